@@ -1,0 +1,49 @@
+#include "app/main/qtmessagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <vector>
+
+#include "app/main/programcommon.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(ToQ(caption));
+  box.setText(ToQ(text));
+  switch (flags & 0xF0) {
+    case kdtq::kMbIconError: box.setIcon(QMessageBox::Critical); break;
+    case kdtq::kMbIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case kdtq::kMbIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case kdtq::kMbIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  struct B { QMessageBox::StandardButton q; int id; };
+  std::vector<B> buttons;
+  switch (flags & 0x0F) {
+    case kdtq::kMbOkCancel: buttons = {{QMessageBox::Ok, kdtq::kIdOk}, {QMessageBox::Cancel, kdtq::kIdCancel}}; break;
+    case kdtq::kMbAbortRetryIgnore:
+      buttons = {{QMessageBox::Abort, kdtq::kIdAbort}, {QMessageBox::Retry, kdtq::kIdRetry}, {QMessageBox::Ignore, kdtq::kIdIgnore}};
+      break;
+    case kdtq::kMbYesNoCancel:
+      buttons = {{QMessageBox::Yes, kdtq::kIdYes}, {QMessageBox::No, kdtq::kIdNo}, {QMessageBox::Cancel, kdtq::kIdCancel}};
+      break;
+    case kdtq::kMbYesNo: buttons = {{QMessageBox::Yes, kdtq::kIdYes}, {QMessageBox::No, kdtq::kIdNo}}; break;
+    case kdtq::kMbRetryCancel: buttons = {{QMessageBox::Retry, kdtq::kIdRetry}, {QMessageBox::Cancel, kdtq::kIdCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, kdtq::kIdOk}}; break;
+  }
+  QMessageBox::StandardButtons all;
+  for (const B& b : buttons) all |= b.q;
+  box.setStandardButtons(all);
+  int r = box.exec();
+  for (const B& b : buttons)
+    if (b.q == r) return b.id;
+  return (flags & 0x0F) == kdtq::kMbOk ? kdtq::kIdOk : kdtq::kIdCancel;
+}
+
+}  // namespace
+
+void InstallQtMessageBox() { kdtq::SetMessageBoxHandler(QtMessageBox); }

@@ -1,0 +1,73 @@
+#include "circuitfile/libstate.h"
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "circuitfile/workdir.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "platform/inifile.h"
+
+namespace {
+void NoProgress(const char*, int) {}
+
+int g_processNum = 0;
+ProgressCallback g_progress = NoProgress;
+bool g_debug = false;
+std::unique_ptr<kdtq::IniFile> g_libMainIni;
+std::string g_cachedWorkDir;
+bool g_argsOverridden = false;
+std::vector<std::string> g_args;
+
+std::vector<std::string> ProgramArgs() {
+  if (g_argsOverridden) return g_args;
+  std::vector<std::string> args;
+  std::ifstream f("/proc/self/cmdline", std::ios::binary);
+  std::string a;
+  while (std::getline(f, a, '\0')) args.push_back(a);
+  return args;
+}
+}  // namespace
+
+int SetProcessNum(int n) {
+  g_processNum = n;
+  return n;
+}
+
+int GetProcessNum() { return g_processNum; }
+
+void NOLTHFILEInit(ProgressCallback callback) {
+  if (callback) g_progress = callback;
+  g_libMainIni.reset(OpenMainIni());
+  g_cachedWorkDir = ReadRegStringWorkDir(nullptr, "");
+  for (const std::string& a : ProgramArgs())
+    if (a == "/D") g_debug = true;
+}
+
+void NOLTHFILEShut(void) {
+  g_libMainIni.reset();
+  g_cachedWorkDir.clear();
+  FreeMsgFiles();
+}
+
+void NoltProgress(const char* text, int code) { g_progress(text ? text : "", code); }
+ProgressCallback NoltProgressCallback() { return g_progress; }
+bool NoltDebugFlag() { return g_debug; }
+
+void SetProgramArgsForTest(int argc, const char* const* argv) {
+  g_argsOverridden = true;
+  g_args.assign(argv, argv + argc);
+}
+
+void ResetLibStateForTest() {
+  g_processNum = 0;
+  g_progress = NoProgress;
+  g_debug = false;
+  g_libMainIni.reset();
+  g_cachedWorkDir.clear();
+  g_argsOverridden = false;
+  g_args.clear();
+}

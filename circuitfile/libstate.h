@@ -1,0 +1,21 @@
+#pragma once
+// Process-wide state of the circuit library: instance number, progress
+// callback, debug flag.
+#include "platform/export.h"
+
+typedef void (*ProgressCallback)(const char* text, int code);
+
+KDTQ_EXTERN_C_BEGIN
+KDTQ_EXPORT int SetProcessNum(int n);
+KDTQ_EXPORT void NOLTHFILEInit(ProgressCallback callback);
+KDTQ_EXPORT void NOLTHFILEShut(void);
+KDTQ_EXTERN_C_END
+
+int GetProcessNum();
+// Reports progress through the program's callback (does nothing before init).
+void NoltProgress(const char* text, int code);
+ProgressCallback NoltProgressCallback();
+bool NoltDebugFlag();
+// The program's arguments as the library sees them (tests set them).
+void SetProgramArgsForTest(int argc, const char* const* argv);
+void ResetLibStateForTest();

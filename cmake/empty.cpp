@@ -1,0 +1,1 @@
+// Deliverables are built from whole units; this file gives each target a source of its own.

@@ -1,0 +1,80 @@
+#include "common/commatext.h"
+
+#include <cstring>
+
+#include "common/textutil.h"
+
+CommaText::CommaText(const char* line) {
+  std::memset(work_, 0, sizeof work_);
+  std::memset(fields_, 0, sizeof fields_);
+  SetText(line);
+}
+
+CommaText::~CommaText() { Free(); }
+
+void CommaText::Free() {
+  for (int i = 0; i < count_; ++i) {
+    delete[] fields_[i];
+    fields_[i] = nullptr;
+  }
+  count_ = 0;
+}
+
+void CommaText::Add(const char* start, int len) {
+  if (count_ >= kMaxFields) return;
+  if (len > kFieldSize - 1) len = kFieldSize - 1;
+  char* f = new char[kFieldSize];
+  std::memset(f, 0, kFieldSize);
+  if (len > 0) std::memcpy(f, start, static_cast<size_t>(len));
+  fields_[count_++] = f;
+}
+
+void CommaText::SetText(const char* line) {
+  Free();
+  if (!line || !*line) return;
+  int len = static_cast<int>(std::strlen(line));
+  int pos = 0;
+  for (int i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    bool sep = c == ',' || c == '"' || c <= 0x20;
+    if (!sep) continue;
+    if (i > pos) {
+      Add(line + pos, i - pos);
+    } else if (c == ',' && (i == 0 || line[i - 1] == ',')) {
+      Add(line, 0);
+    }
+    pos = i + 1;
+  }
+  if (pos < len) Add(line + pos, len - pos);
+  else if (line[len - 1] == ',') Add(line, 0);
+}
+
+const char* CommaText::Get(int index) {
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_)) {
+    work_[0] = 0;
+    return work_;
+  }
+  return fields_[index];
+}
+
+int CommaText::GetInt(int index, int def) {
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_)) return def;
+  std::memset(work_, 0, sizeof work_);
+  std::strncpy(work_, fields_[index], sizeof work_ - 1);
+  if (work_[0] == '0' && work_[1] == 'x') {
+    uint16_t v = 0;
+    if (ParseHexWord(work_ + 2, &v) == 0) return 0;
+    return v;
+  }
+  int v = 0;
+  for (const char* p = work_; *p && *p != '.'; ++p) {
+    if (*p < '0' || *p > '9') return def;
+    v = v * 10 + (*p - '0');
+  }
+  return v;
+}
+
+bool CommaText::Is(int index, const char* text) const {
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_) || !text) return false;
+  return std::strcmp(fields_[index], text) == 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Registry values of the program key, the main INI file (found through the
+// registry), and the user INI file kept in the work folder. Process-wide cached
+// state, used from the GUI thread only.
+#include <string>
+
+namespace kdtq {
+class IniFile;
+}
+
+// Registry string; a missing or empty value gives def (nothing written), a value
+// of another type is replaced by def. Result: a 500-byte process-wide buffer.
+const char* ReadRegString(const char* name, char* dest, const char* def);
+// Registry integer; a missing or unreadable value is written with def.
+int ReadRegInt(const char* name, int def);
+// Writes a registry string / integer under the program key.
+bool WriteRegString(const char* name, const char* value);
+bool WriteRegInt(const char* name, int value);
+
+// A new INI object of the main INI file (caller frees), or null after a message
+// box when the file does not exist.
+kdtq::IniFile* OpenMainIni();
+// Value from the main INI file (opened once); result in a 500-byte buffer.
+const char* MainIniReadString(const char* section, const char* key, const char* def);
+
+bool OpenUserIni();
+// [Save] key of the user INI file; a missing key is written with def.
+const char* UserIniReadString(const char* key, const char* def);
+void UserIniWriteString(const char* key, const char* value);
+
+// The INI folder (registry "IniDir"), ending with '/'.
+std::string IniDirPath();
+
+// Drops every cached path and object of this unit (tests that change the
+// registry or the data home between cases).
+void ResetRegistryCachesForTest();
+
+namespace kdtq::detail {
+// Used by the message layer's FreeMsgFiles.
+void FreeMainAndUserIni();
+}  // namespace kdtq::detail

@@ -1,0 +1,211 @@
+#include "platform/inifile.h"
+
+#include <cstdlib>
+
+#include "platform/atomicfile.h"
+#include "platform/text.h"
+
+namespace kdtq {
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
+
+void IniFile::Reload() {
+  lines_.clear();
+  eol_ = "\r\n";
+  finalEol_ = true;
+  std::string data;
+  if (!ReadWholeFile(path_, data)) return;
+  size_t lf = data.find('\n');
+  if (lf != std::string::npos && (lf == 0 || data[lf - 1] != '\r')) eol_ = "\n";
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = data.find('\n', pos);
+    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back({line});
+    if (e == std::string::npos) {
+      finalEol_ = false;
+      break;
+    }
+    pos = e + 1;
+  }
+}
+
+bool IniFile::ParseHeader(const std::string& line, std::string& name) {
+  std::string t = Trim(line);
+  if (t.size() < 2 || t[0] != '[') return false;
+  size_t close = t.find(']');
+  if (close == std::string::npos) return false;
+  name = Trim(t.substr(1, close - 1));
+  return true;
+}
+
+bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& value) {
+  std::string t = Trim(line);
+  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return false;
+  key = Trim(t.substr(0, eq));
+  value = Trim(t.substr(eq + 1));
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    value = value.substr(1, value.size() - 2);
+  return true;
+}
+
+int IniFile::FindSection(const std::string& section) const {
+  std::string name;
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (ParseHeader(lines_[i].text, name) && EqualsNoCase(name, section)) return static_cast<int>(i);
+  return -1;
+}
+
+int IniFile::SectionEnd(int sectionLine) const {
+  std::string name;
+  size_t i = static_cast<size_t>(sectionLine) + 1;
+  while (i < lines_.size() && !ParseHeader(lines_[i].text, name)) ++i;
+  return static_cast<int>(i);
+}
+
+int IniFile::FindKey(int sectionLine, const std::string& key) const {
+  if (sectionLine < 0) return -1;
+  int end = SectionEnd(sectionLine);
+  std::string k, v;
+  for (int i = sectionLine + 1; i < end; ++i)
+    if (ParseKey(lines_[i].text, k, v) && EqualsNoCase(k, key)) return i;
+  return -1;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  int l = FindKey(FindSection(section), key);
+  if (l < 0) return def;
+  std::string k, v;
+  ParseKey(lines_[l].text, k, v);
+  return v;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
+  std::string v = ReadString(section, key, "");
+  if (v.empty()) return def;
+  const char* s = v.c_str();
+  int base = 10;
+  bool neg = false;
+  if (*s == '-' || *s == '+') {
+    neg = *s == '-';
+    ++s;
+  }
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s += 2;
+  } else if (s[0] == '$') {
+    base = 16;
+    s += 1;
+  }
+  if (!*s) return def;
+  char* end = nullptr;
+  long long r = std::strtoll(s, &end, base);
+  if (!end || *end) return def;
+  if (neg) r = -r;
+  if (r < INT32_MIN || r > UINT32_MAX) return def;
+  return static_cast<int>(static_cast<long long>(static_cast<int32_t>(r)));
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  int s = FindSection(section);
+  if (s < 0) {
+    if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
+    lines_.push_back({"[" + section + "]"});
+    lines_.push_back({key + "=" + value});
+    finalEol_ = true;
+  } else {
+    int k = FindKey(s, key);
+    if (k >= 0) {
+      // Keep the key as it is spelt in the file.
+      std::string line = lines_[k].text;
+      size_t eq = line.find('=');
+      lines_[k].text = line.substr(0, eq + 1) + value;
+    } else {
+      int end = SectionEnd(s);
+      int at = end;
+      while (at > s + 1 && Trim(lines_[at - 1].text).empty()) --at;
+      lines_.insert(lines_.begin() + at, {key + "=" + value});
+    }
+  }
+  return autoFlush_ ? Save() : true;
+}
+
+bool IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  return WriteString(section, key, std::to_string(value));
+}
+bool IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::SectionExists(const std::string& section) const { return FindSection(section) >= 0; }
+bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
+  return FindKey(FindSection(section), key) >= 0;
+}
+
+std::vector<std::string> IniFile::ReadSections() const {
+  std::vector<std::string> out;
+  std::string name;
+  for (const auto& l : lines_)
+    if (ParseHeader(l.text, name)) {
+      bool dup = false;
+      for (const auto& o : out) dup = dup || EqualsNoCase(o, name);
+      if (!dup) out.push_back(name);
+    }
+  return out;
+}
+
+std::vector<std::string> IniFile::ReadSection(const std::string& section) const {
+  std::vector<std::string> out;
+  for (auto& kv : ReadSectionValues(section)) out.push_back(kv.first);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(const std::string& section) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  int s = FindSection(section);
+  if (s < 0) return out;
+  int end = SectionEnd(s);
+  std::string k, v;
+  for (int i = s + 1; i < end; ++i) {
+    if (!ParseKey(lines_[i].text, k, v)) continue;
+    bool dup = false;
+    for (const auto& o : out) dup = dup || EqualsNoCase(o.first, k);
+    if (!dup) out.emplace_back(k, v);
+  }
+  return out;
+}
+
+bool IniFile::EraseSection(const std::string& section) {
+  int s = FindSection(section);
+  if (s < 0) return true;
+  int end = SectionEnd(s);
+  lines_.erase(lines_.begin() + s, lines_.begin() + end);
+  return autoFlush_ ? Save() : true;
+}
+
+bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
+  int k = FindKey(FindSection(section), key);
+  if (k < 0) return true;
+  lines_.erase(lines_.begin() + k);
+  return autoFlush_ ? Save() : true;
+}
+
+bool IniFile::Flush() { return Save(); }
+
+bool IniFile::Save() {
+  std::string out;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    out += lines_[i].text;
+    if (i + 1 < lines_.size() || finalEol_) out += eol_;
+  }
+  return AtomicWriteFile(path_, out);
+}
+
+}  // namespace kdtq

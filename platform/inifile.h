@@ -1,0 +1,62 @@
+#pragma once
+// INI files with the profile semantics callers rely on: sections and keys compare
+// case-insensitively, the first of duplicate keys wins, values are trimmed (and a
+// matching pair of enclosing quotes removed), a missing file reads as empty, and
+// a write keeps the rest of the file (comments, order, blank lines, CRLF) and goes
+// straight to disk through an atomic replace. Text is kept as CP932 bytes.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kdtq {
+
+class IniFile {
+ public:
+  explicit IniFile(std::string path);
+
+  const std::string& FileName() const { return path_; }
+  // Reads the file again (a missing file reads as empty).
+  void Reload();
+
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  // Decimal, or hexadecimal with "0x"/"$"; def when absent or not a number.
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+  // Write-through. false when the file could not be written (the file on disk
+  // is then unchanged; the value stays in memory).
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool WriteInteger(const std::string& section, const std::string& key, int value);
+  bool WriteBool(const std::string& section, const std::string& key, bool value);
+
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(const std::string& section) const;  // key names in file order
+  std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+  bool EraseSection(const std::string& section);
+  bool DeleteKey(const std::string& section, const std::string& key);
+
+  // Batch several writes: with auto-flush off, writes stay in memory until Flush().
+  void SetAutoFlush(bool on) { autoFlush_ = on; }
+  bool Flush();
+
+ private:
+  struct Line {
+    std::string text;  // without line end
+  };
+  int FindSection(const std::string& section) const;                 // line index of the header, -1
+  int FindKey(int sectionLine, const std::string& key) const;        // line index, -1
+  int SectionEnd(int sectionLine) const;                             // first line after the section
+  static bool ParseHeader(const std::string& line, std::string& name);
+  static bool ParseKey(const std::string& line, std::string& key, std::string& value);
+  bool Save();
+
+  std::string path_;
+  std::vector<Line> lines_;
+  std::string eol_ = "\r\n";
+  bool finalEol_ = true;
+  bool autoFlush_ = true;
+};
+
+}  // namespace kdtq

@@ -1,0 +1,112 @@
+#include "platform/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace kdtq {
+namespace {
+
+std::string Convert(const char* to, const char* from, std::string_view in, const char* replacement, bool* ok) {
+  if (ok) *ok = true;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (ok) *ok = false;
+    return std::string(in);
+  }
+  std::string out;
+  out.reserve(in.size() * 2 + 4);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char buf[1024];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, dst - buf);
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL: skip one input byte (a whole UTF-8 sequence when converting from UTF-8).
+      if (ok) *ok = false;
+      out += replacement;
+      size_t skip = 1;
+      if (std::strcmp(from, "UTF-8") == 0) {
+        unsigned char c = static_cast<unsigned char>(*src);
+        skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      }
+      if (skip > srcLeft) skip = srcLeft;
+      src += skip;
+      srcLeft -= skip;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  char* dst = buf;
+  size_t dstLeft = sizeof buf;
+  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+  out.append(buf, dst - buf);
+  iconv_close(cd);
+  return out;
+}
+
+inline unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", nullptr); }
+
+std::string Utf8ToCp932(std::string_view utf8, bool* ok) { return Convert("CP932", "UTF-8", utf8, "?", ok); }
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  bool trail = false;
+  for (; i < a.size() && i < b.size(); ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (!trail) {
+      ca = Fold(ca);
+      cb = Fold(cb);
+    }
+    if (ca != cb) return ca < cb ? -1 : 1;
+    trail = !trail && IsCp932Lead(static_cast<unsigned char>(a[i]));
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (IsCp932Lead(c)) {
+      ++i;
+      continue;
+    }
+    out[i] = static_cast<char>(Fold(c));
+  }
+  return out;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+int FormatBounded(char* dst, size_t size, const char* fmt, ...) {
+  if (!dst || size == 0) return 0;
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(dst, size, fmt, ap);
+  va_end(ap);
+  if (n < 0) {
+    dst[0] = 0;
+    return 0;
+  }
+  return n < static_cast<int>(size) ? n : static_cast<int>(size) - 1;
+}
+
+}  // namespace kdtq

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "circuitfile/libstate.h"
+#include "circuitfile/workdir.h"
+#include "platform/registry.h"
+#include "tests/support/testenv.h"
+
+class WorkFolder : public ::testing::Test {
+ protected:
+  void SetWorkDir(const std::string& dir) {
+    kdtq::reg::WriteString(kdtq::reg::kProgramKey, "WorkDir", dir);
+  }
+  kdtq::test::TestHome home{false};
+};
+
+TEST_F(WorkFolder, DerivedPerInstance) {
+  struct Case { const char* reg; int instance; const char* dir; } cases[] = {
+      {"/opt/App/Temp/", 0, "/opt/App/Temp/"},   {"/opt/App/Temp/", 1, "/opt/App/Temp/"},
+      {"/opt/App/Temp/", 2, "/opt/App/Temp2/"},  {"/opt/App/Temp/", 3, "/opt/App/Temp3/"},
+      {"/opt/App/Temp/", 12, "/opt/App/Temp12/"},
+      // A folder without its final separator is normalised first, so instance 2
+      // does not land in the parent folder.
+      {"/opt/Work", 2, "/opt/Work2/"},           {"/opt/Work", 1, "/opt/Work/"},
+      {"D:\\Work\\", 3, "D:/Work3/"},            {"", 2, "2/"},
+  };
+  for (const auto& c : cases) {
+    SetWorkDir(c.reg);
+    SetProcessNum(c.instance);
+    char dest[500];
+    char* r = ReadRegStringWorkDir(dest, "");
+    EXPECT_STREQ(c.dir, r) << c.reg << " #" << c.instance;
+    EXPECT_STREQ(c.dir, dest);
+    EXPECT_EQ(r, ReadRegStringWorkDir(nullptr, ""));  // one library buffer
+  }
+}
+
+TEST_F(WorkFolder, ProgramFileNames) {
+  SetWorkDir("/w/Temp/");
+  SetProcessNum(2);
+  const char* name = "C:\\Proj\\Main.old";
+  int size = FileNameCreateSize(name, ".smb");
+  std::vector<char> buf(size);
+  FileNameCreateCopy(buf.data(), name, ".smb");
+  EXPECT_STREQ("/w/Temp2/Main.smb", buf.data());
+  EXPECT_EQ(static_cast<int>(std::strlen(buf.data())) + 1, size);
+  std::vector<char> b2(FileNameCreateSize("/x/Prog.par", ""));
+  FileNameCreateCopy(b2.data(), "/x/Prog.par", "");
+  EXPECT_STREQ("/w/Temp2/Prog", b2.data());
+}
+
+namespace {
+std::vector<std::pair<std::string, int>> g_calls;
+void Record(const char* text, int code) { g_calls.emplace_back(text, code); }
+}  // namespace
+
+TEST_F(WorkFolder, InitKeepsCallbackAndDebugFlag) {
+  NoltProgress("before", 8);  // the do-nothing callback
+  const char* plain[] = {"/prog", "/d"};
+  SetProgramArgsForTest(2, plain);
+  NOLTHFILEInit(nullptr);
+  EXPECT_FALSE(NoltDebugFlag());  // lower-case form does not count
+  NOLTHFILEShut();
+
+  const char* debug[] = {"/prog", "x", "/D"};
+  SetProgramArgsForTest(3, debug);
+  g_calls.clear();
+  NOLTHFILEInit(Record);
+  EXPECT_TRUE(NoltDebugFlag());
+  NoltProgress("si Max 0 -> 4", 8);
+  ASSERT_EQ(1u, g_calls.size());
+  EXPECT_EQ("si Max 0 -> 4", g_calls[0].first);
+  NOLTHFILEInit(nullptr);  // null keeps the callback given before
+  NoltProgress("again", 15);
+  EXPECT_EQ(2u, g_calls.size());
+  NOLTHFILEShut();
+  EXPECT_EQ(5, SetProcessNum(5));
+  EXPECT_EQ(5, GetProcessNum());
+}

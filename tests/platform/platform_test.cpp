@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/instancelock.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/retry.h"
+#include "platform/text.h"
+#include "tests/support/testenv.h"
+
+using namespace kdtq;
+using kdtq::test::ReadFile;
+using kdtq::test::WriteFile;
+
+TEST(Cp932, JapaneseRoundTripsAndKeepsBytes) {
+  std::string utf8 = "制御ブロック エディタ ｱｲｳ ①";
+  std::string sj = Utf8ToCp932(utf8);
+  // 制 = 90 A7 in code page 932; half-width katakana are single bytes.
+  EXPECT_EQ(std::string("\x90\xA7", 2), sj.substr(0, 2));
+  EXPECT_EQ(utf8, Cp932ToUtf8(sj));
+  bool ok = true;
+  EXPECT_EQ("a?b", Utf8ToCp932("a\xF0\x9F\x98\x80" "b", &ok));  // no CP932 form
+  EXPECT_FALSE(ok);
+  EXPECT_EQ("x\xEF\xBF\xBD", Cp932ToUtf8("x\x81"));  // a lone lead byte at the end
+}
+
+TEST(Cp932, NoCaseCompareLeavesTrailBytesAlone) {
+  EXPECT_TRUE(EqualsNoCase("DefFile", "deffile"));
+  // 0x83 0x61 and 0x83 0x41 are different katakana; folding the trail byte would equate them.
+  EXPECT_FALSE(EqualsNoCase("\x83\x61", "\x83\x41"));
+  EXPECT_EQ("AB\x83\x61" "C", UpperAscii("ab\x83\x61" "c"));
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  test::TestHome home{false};
+  std::string P(const std::string& n) { return home.Dir() + n; }
+};
+
+TEST_F(PlatformFiles, IniProfileSemantics) {
+  WriteFile(P("a.ini"),
+            "; comment\r\n[Sec]\r\nKey = value one \r\nkey=second\r\nQ=\"quoted\"\r\nHalf=\"a,b\",c\r\n\r\n[Other]\r\nX=1\r\n");
+  IniFile ini(P("a.ini"));
+  EXPECT_EQ("value one", ini.ReadString("SEC", "KEY", "d"));  // case-insensitive, first wins, trimmed
+  EXPECT_EQ("quoted", ini.ReadString("sec", "q", ""));
+  EXPECT_EQ("\"a,b\",c", ini.ReadString("sec", "half", ""));
+  EXPECT_EQ("d", ini.ReadString("none", "x", "d"));
+  EXPECT_EQ(1, ini.ReadInteger("other", "x", 5));
+  EXPECT_EQ(5, ini.ReadInteger("sec", "key", 5));  // not a number
+  EXPECT_EQ((std::vector<std::string>{"Key", "Q", "Half"}), ini.ReadSection("Sec"));
+
+  ASSERT_TRUE(ini.WriteString("sec", "new", "n"));
+  ASSERT_TRUE(ini.WriteString("Sec", "KEY", "changed"));
+  ASSERT_TRUE(ini.WriteString("Third", "T", "3"));
+  EXPECT_EQ(
+      "; comment\r\n[Sec]\r\nKey =changed\r\nkey=second\r\nQ=\"quoted\"\r\nHalf=\"a,b\",c\r\nnew=n\r\n\r\n"
+      "[Other]\r\nX=1\r\n\r\n[Third]\r\nT=3\r\n",
+      ReadFile(P("a.ini")));
+  ASSERT_TRUE(ini.DeleteKey("sec", "new"));
+  ASSERT_TRUE(ini.EraseSection("third"));
+  IniFile again(P("a.ini"));
+  EXPECT_FALSE(again.ValueExists("sec", "new"));
+  EXPECT_FALSE(again.SectionExists("Third"));
+}
+
+TEST_F(PlatformFiles, IniMissingFileReadsEmptyAndWriteCreatesIt) {
+  IniFile ini(P("missing.ini"));
+  EXPECT_EQ("d", ini.ReadString("s", "k", "d"));
+  EXPECT_TRUE(ini.ReadSections().empty());
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 7));
+  EXPECT_EQ("[s]\r\nk=7\r\n", ReadFile(P("missing.ini")));
+}
+
+TEST_F(PlatformFiles, IniKeepsLfFiles) {
+  WriteFile(P("lf.ini"), "[s]\nk=1\n");
+  IniFile ini(P("lf.ini"));
+  ini.WriteString("s", "j", "2");
+  EXPECT_EQ("[s]\nk=1\nj=2\n", ReadFile(P("lf.ini")));
+}
+
+TEST_F(PlatformFiles, AtomicReplaceLeavesOldFileWholeOnFailure) {
+  WriteFile(P("keep.bin"), "old content");
+  {
+    AtomicFileWriter w(P("keep.bin"));
+    ASSERT_TRUE(w.ok());
+    AtomicFileWriter::FailNextWriteForTest();
+    EXPECT_FALSE(w.Write("new"));
+    EXPECT_FALSE(w.Commit());
+  }
+  EXPECT_EQ("old content", ReadFile(P("keep.bin")));
+  {
+    AtomicFileWriter w(P("keep.bin"));
+    w.Write("half");  // never committed
+  }
+  EXPECT_EQ("old content", ReadFile(P("keep.bin")));
+  // No temporary file is left behind.
+  int count = 0;
+  for (auto& e : std::filesystem::directory_iterator(home.Dir())) count += e.path().filename().string().rfind("keep.bin", 0) == 0;
+  EXPECT_EQ(1, count);
+  EXPECT_TRUE(AtomicWriteFile(P("keep.bin"), "new"));
+  EXPECT_EQ("new", ReadFile(P("keep.bin")));
+  EXPECT_FALSE(AtomicWriteFile(P("no/such/dir/x"), "x"));
+}
+
+TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
+  EXPECT_EQ("C:/Proj/Main.old", path::ToSlash("C:\\Proj\\Main.old"));
+  // 0x5C as the trail byte of a double-byte character is not a separator.
+  EXPECT_EQ("\x95\x5C/x", path::ToSlash("\x95\x5C\\x"));
+  EXPECT_EQ("Main.old", path::FileNameOf("C:\\Proj\\Main.old"));
+  EXPECT_EQ("/a/b/", path::DirOf("/a/b/c.txt"));
+  EXPECT_EQ("/a/c.smb", path::ChangeExt("/a/c.txt", ".smb"));
+  EXPECT_EQ("/a/c", path::ChangeExt("/a/c.txt", ""));
+  EXPECT_EQ("/a/", path::WithTrailingSep("/a"));
+  EXPECT_EQ("", path::WithTrailingSep(""));
+
+  WriteFile(P("Ini/NOLTQV.INI"), "x");
+  EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(P("ini/NoltQv.ini")));
+  EXPECT_EQ(P("ini/none.ini"), path::FindCaseInsensitive(P("ini/none.ini")));
+}
+
+TEST_F(PlatformFiles, RegistryKeepsTypes) {
+  const std::string key = reg::kProgramKey;
+  EXPECT_EQ(reg::Type::None, reg::Query(key, "A"));
+  ASSERT_TRUE(reg::WriteString(key, "A", "text with = sign"));
+  ASSERT_TRUE(reg::WriteInt(key, "B", -5));
+  ASSERT_TRUE(reg::WriteString(key + "\\Sub", "A", "sub"));
+  std::string s;
+  int32_t i = 0;
+  EXPECT_TRUE(reg::ReadString(key, "a", s));
+  EXPECT_EQ("text with = sign", s);
+  EXPECT_FALSE(reg::ReadInt(key, "A", i));  // a string is not an integer
+  EXPECT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(-5, i);
+  EXPECT_FALSE(reg::ReadString(key, "B", s));
+  EXPECT_TRUE(reg::ReadString(key + "\\Sub", "A", s));
+  EXPECT_EQ("sub", s);
+  EXPECT_TRUE(path::FileExists(home.ConfigDir() + "HalvardOstrel/TqSeriesWorkdesk.ini"));
+  EXPECT_FALSE(reg::WriteString(key, "C", "two\r\nlines"));
+  EXPECT_FALSE(reg::WriteString("Software\\..\\x", "C", "x"));
+}
+
+TEST_F(PlatformFiles, InstanceNumbersAreLowestFreeAndExclusive) {
+  InstanceLock a, b, c;
+  EXPECT_EQ(1, a.Acquire("T"));
+  EXPECT_EQ(2, b.Acquire("T"));
+  a.Release();
+  EXPECT_EQ(1, c.Acquire("T"));
+  // Many takers at once never share a number.
+  std::vector<int> got(8);
+  {
+    std::vector<std::unique_ptr<InstanceLock>> locks;
+    for (int i = 0; i < 8; ++i) locks.push_back(std::make_unique<InstanceLock>());
+    std::vector<std::thread> ts;
+    for (int i = 0; i < 8; ++i) ts.emplace_back([&, i] { got[i] = locks[i]->Acquire("U"); });
+    for (auto& t : ts) t.join();
+  }
+  std::sort(got.begin(), got.end());
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(i + 1, got[i]);
+}
+
+TEST(Retry, TriesAHundredTimesTenMsApart) {
+  static int slept = 0;
+  SetRetrySleep([](int ms) { slept += ms; });
+  int calls = 0;
+  EXPECT_FALSE(Retry([&] { ++calls; return false; }));
+  EXPECT_EQ(100, calls);
+  EXPECT_EQ(990, slept);
+  calls = 0;
+  EXPECT_TRUE(Retry([&] { return ++calls == 3; }));
+  EXPECT_EQ(3, calls);
+  SetRetrySleep(nullptr);
+}
+
+TEST(MessageBoxHub, RecorderAnswersAsTold) {
+  test::MessageBoxRecorder rec;
+  rec.Answer(kIdNo);
+  EXPECT_EQ(kIdNo, MessageBox("t", "c", kMbYesNo | kMbIconQuestion));
+  EXPECT_EQ(1, MessageBox("t2", "c2", kMbOk));
+  ASSERT_EQ(2u, rec.boxes().size());
+  EXPECT_EQ("t", rec.boxes()[0].text);
+  EXPECT_EQ(0x24u, rec.boxes()[0].flags);
+}
+
+TEST(FormatBoundedTest, NeverWritesPastTheBuffer) {
+  char buf[8] = {};
+  buf[7] = 'Z';
+  char guard = 'G';
+  EXPECT_EQ(6, FormatBounded(buf, 7, "%s", "a very long text"));
+  EXPECT_STREQ("a very", buf);
+  EXPECT_EQ('Z', buf[7]);
+  EXPECT_EQ('G', guard);
+}

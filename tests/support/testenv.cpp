@@ -1,0 +1,108 @@
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "circuitfile/libstate.h"
+#include "common/noltreg.h"
+#include "platform/atomicfile.h"
+#include "platform/datahome.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/retry.h"
+#include "platform/text.h"
+
+namespace kdtq::test {
+namespace {
+MessageBoxRecorder* g_recorder = nullptr;
+void NoSleep(int) {}
+}  // namespace
+
+MessageBoxRecorder::MessageBoxRecorder() {
+  g_recorder = this;
+  SetMessageBoxHandler(&MessageBoxRecorder::Handle);
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() {
+  SetMessageBoxHandler(nullptr);
+  g_recorder = nullptr;
+}
+
+int MessageBoxRecorder::Handle(const std::string& text, const std::string& caption, unsigned flags) {
+  if (!g_recorder) return kIdOk;
+  g_recorder->boxes_.push_back({text, caption, flags});
+  if (g_recorder->answers_.empty()) return g_recorder->fallback;
+  int id = g_recorder->answers_.front();
+  g_recorder->answers_.pop_front();
+  return id;
+}
+
+void TestHome::ResetProcessState() {
+  ResetRegistryCachesForTest();
+  ResetLibStateForTest();
+  ResetDataHomeForTest();
+  SetRetrySleep(NoSleep);
+}
+
+TestHome::TestHome(bool withData) {
+  char tmpl[] = "/tmp/kdtq-test-XXXXXX";
+  char* d = ::mkdtemp(tmpl);
+  root_ = d ? d : "/tmp/kdtq-test";
+  root_ += "/";
+  dir_ = root_ + "home/";
+  config_ = root_ + "config/";
+  path::MakeDirs(dir_);
+  path::MakeDirs(config_);
+  path::MakeDirs(root_ + "run/");
+  ::setenv("KDTQ_HOME", dir_.c_str(), 1);
+  ::setenv("KDTQ_CONFIG_HOME", config_.c_str(), 1);
+  ::setenv("KDTQ_RUNTIME_DIR", (root_ + "run/").c_str(), 1);
+  ::setenv("KDTQ_NO_FSYNC", "1", 1);
+  if (withData) {
+    for (const char* sub : {"Ini", "Inie", "cbEditor", "Cod", "Bmp"}) {
+      std::string from = std::string(KDTQ_TEST_DATA_DIR) + sub;
+      if (path::DirExists(from)) SeedMissing(from, dir_ + sub);
+    }
+  }
+  path::MakeDirs(WorkDir());
+  ResetProcessState();
+}
+
+TestHome::~TestHome() {
+  ResetProcessState();
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+  ::unsetenv("KDTQ_HOME");
+  ::unsetenv("KDTQ_CONFIG_HOME");
+  ::unsetenv("KDTQ_RUNTIME_DIR");
+}
+
+void TestHome::WriteStandardRegistry(bool english) {
+  using namespace kdtq::reg;
+  WriteString(kProgramKey, "WorkDir", WorkDir());
+  WriteString(kProgramKey, "CodDir", dir_ + "Cod/");
+  WriteString(kProgramKey, "BmpDir", dir_ + "Bmp/");
+  WriteString(kProgramKey, "IniDir", dir_ + (english ? "Inie/" : "Ini/"));
+  WriteString(kProgramKey, "MainIni", dir_ + (english ? "inie/NOLTQV.ini" : "ini/NOLTQV.ini"));
+  WriteString(kProgramKey, "UserIni", "ini/User.ini");
+  ResetRegistryCachesForTest();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string s;
+  ReadWholeFile(path, s);
+  return s;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  path::MakeDirs(path::DirOf(path));
+  AtomicWriteFile(path, data);
+}
+
+std::string Sjis(const std::string& utf8) { return Utf8ToCp932(utf8); }
+
+}  // namespace kdtq::test

@@ -58,3 +58,24 @@ function(kdtq_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
 endfunction()
+
+# kdtq_bench(<name> SOURCES <files...> LINKS <targets...>): a Google Benchmark driver.
+function(kdtq_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LINKS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LINKS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin ENABLE_EXPORTS ON)
+endfunction()
+
+# kdtq_fuzz(<name> SOURCES <files...> LINKS <targets...>): a libFuzzer target.
+function(kdtq_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LINKS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+endfunction()

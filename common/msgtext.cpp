@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "common/noltreg.h"
+#include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -25,19 +27,17 @@ char g_swap[2][100];
 int g_swapToggle = 0;
 std::string g_msgText;
 
+// Message files are texts of some hundred kilobytes at most.
+constexpr size_t kMaxMsgFile = 16u << 20;
+
 std::unique_ptr<MsgList> LoadList(const char* defKey) {
   auto list = std::make_unique<MsgList>();
   std::string name = MainIniReadString("DefFile", defKey, "");
   if (name.empty()) return list;
   std::string path = kdtq::path::FindCaseInsensitive(IniDirPath() + kdtq::path::ToSlash(name));
-  std::string data;
-  if (!kdtq::ReadWholeFile(path, data)) return list;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-    pos = e == std::string::npos ? data.size() : e + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::vector<std::string> lines;
+  if (!ReadTextLines(path, lines, kMaxMsgFile)) return list;
+  for (const std::string& line : lines) {
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     list->emplace(kdtq::UpperAscii(line.substr(0, eq)), line.substr(eq + 1));

@@ -1,0 +1,99 @@
+#include "common/strbuf.h"
+
+#include <cstring>
+
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+
+namespace {
+constexpr uint32_t kMasks[] = {255, 511, 1023, 2047, 4095, 8191};
+}
+
+STRBuf::STRBuf(int sizeClass) {
+  if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
+  mask_ = kMasks[sizeClass];
+  slots_.resize(mask_ + 1);
+  used_.assign(mask_ + 1, false);
+  std::memset(work_, 0, sizeof work_);
+}
+
+STRBuf::~STRBuf() = default;
+
+int STRBuf::Add(const char* line) {
+  if (!line) return -1;
+  size_t len = std::strlen(line);
+  if (len >= static_cast<size_t>(kMaxLine)) return -1;
+  uint32_t s = count_ & mask_;
+  slots_[s].assign(line, len);
+  used_[s] = true;
+  ++count_;
+  if (count_ > mask_) wrapped_ = true;
+  return static_cast<int>((count_ - 1) & mask_);
+}
+
+const char* STRBuf::GetLine(int index) const {
+  uint32_t s = static_cast<uint32_t>(index) & mask_;
+  return used_[s] ? slots_[s].c_str() : nullptr;
+}
+
+const char* STRBuf::Line(int i) const { return GetLine(Start() + i); }
+
+const char* STRBuf::FormatLine(int i, const char* prefix, const char* suffix) {
+  std::string s = prefix ? prefix : "";
+  const char* l = Line(i);
+  if (l) s += l;
+  if (suffix) s += suffix;
+  std::memset(work_, 0, sizeof work_);
+  std::memcpy(work_, s.data(), std::min(s.size(), sizeof work_ - 1));
+  return work_;
+}
+
+bool STRBuf::LoadFromFile(const std::string& path) {
+  std::string data;
+  if (!kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data)) return false;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = data.find('\n', pos);
+    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+    pos = e == std::string::npos ? data.size() : e + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Add(line.c_str());
+  }
+  fileName_ = kdtq::path::ChangeExt(kdtq::path::FileNameOf(path), "");
+  return true;
+}
+
+bool STRBuf::LoadFresh(const std::string& path) {
+  Clear();
+  return LoadFromFile(path);
+}
+
+std::string STRBuf::Joined(int first, int n, char end) const {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    const char* l = GetLine(Start() + first + i);
+    if (l) out += l;
+    out += end;
+  }
+  return out;
+}
+
+bool STRBuf::SaveToFile(const std::string& path) const { return kdtq::AtomicWriteFile(path, Joined(0, Count(), '\n')); }
+
+bool STRBuf::SaveRangeToFile(const std::string& path, int first, int n) const {
+  if (first < 0 || n < 0 || first + n > Count()) return false;
+  return kdtq::AtomicWriteFile(path, Joined(first, n, '\r'));
+}
+
+void STRBuf::Clear() {
+  count_ = 0;
+  wrapped_ = false;
+  fileName_.clear();
+  for (auto& s : slots_) std::string().swap(s);
+  used_.assign(mask_ + 1, false);
+}
+
+int STRBuf::PushWord(uint16_t word) {
+  if (words_.size() < mask_) words_.push_back(word);
+  return static_cast<int>(words_.size());
+}

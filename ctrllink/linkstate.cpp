@@ -1,0 +1,45 @@
+#include "ctrllink/linkstate.h"
+
+#include "ctrllink/codetable.h"
+#include "ctrllink/monitorread.h"
+#include "platform/inifile.h"
+
+namespace ctrllink {
+namespace {
+void NoProgress(const char*, int) {}
+void NoFlashFolder(const char*, int) {}
+
+LibState& Fresh() {
+  static LibState s;
+  return s;
+}
+}  // namespace
+
+LibState& Lib() {
+  LibState& s = Fresh();
+  if (!s.progress) s.progress = NoProgress;
+  if (!s.flashFolder) s.flashFolder = NoFlashFolder;
+  return s;
+}
+
+void Progress(const char* text, int code) { Lib().progress(text, code); }
+PlcCommLink* Link() { return Lib().link; }
+CodeProc* Engine() { return Lib().engine.get(); }
+
+void ResetForTest() {
+  CloseMonitorPort();
+  ClearMonitorKeys();
+  LibState& s = Lib();
+  s.progress = NoProgress;
+  s.flashFolder = NoFlashFolder;
+  s.mainIni.reset();
+  s.workDir.clear();
+  s.engine.reset();
+  s.link = nullptr;
+  s.engineFactory = nullptr;
+  FreeCodeTable();
+}
+
+}  // namespace ctrllink
+
+void SetCodeEngineFactory(CodeEngineFactory factory) { ctrllink::Lib().engineFactory = factory; }

@@ -1,0 +1,37 @@
+#pragma once
+// Process-wide state of the controller link library, used from the GUI thread only.
+#include <memory>
+#include <string>
+
+#include "circuitfile/libstate.h"
+#include "ctrllink/codeproc.h"
+#include "ctrllink/plccommlink.h"
+
+namespace kdtq {
+class IniFile;
+}
+
+typedef void (*FlashFolderCallback)(const char* path, int mode);
+
+namespace ctrllink {
+
+struct LibState {
+  ProgressCallback progress;
+  FlashFolderCallback flashFolder;
+  std::unique_ptr<kdtq::IniFile> mainIni;  // null when the file is missing
+  std::string workDir;
+  std::unique_ptr<CodeProc> engine;
+  PlcCommLink* link = nullptr;  // the transport's, never owned
+  CodeEngineFactory engineFactory = nullptr;
+};
+
+LibState& Lib();
+// The host's progress callback (an empty one until QVDLLInit).
+void Progress(const char* text, int code);
+PlcCommLink* Link();
+CodeProc* Engine();
+
+// Clears the library to its load-time state (tests).
+void ResetForTest();
+
+}  // namespace ctrllink

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/sfile.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/support/testenv.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::WriteFile;
+
+namespace {
+
+std::string Record(int n, int size) { return std::string(static_cast<size_t>(size), static_cast<char>('A' + n % 26)); }
+
+// Circuit numbers of the used entries, in entry order.
+std::vector<int> Order(const std::string& file) {
+  SfileEntry e[kSfileEntryCount];
+  EXPECT_EQ(0, sfileindx(file.c_str(), kSfileRead, e, 0));
+  std::vector<int> v;
+  for (const auto& x : e)
+    if (x.circuitNo) v.push_back(x.circuitNo);
+  return v;
+}
+
+std::string Read(const std::string& file, int n) {
+  std::vector<char> buf(kSfileRecordMax);
+  int size = sfileread(file.c_str(), n, buf.data());
+  return size < 0 ? std::string("<none>") : std::string(buf.data(), static_cast<size_t>(size));
+}
+
+uint16_t U16(const std::string& bytes, size_t off) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[off]) | static_cast<unsigned char>(bytes[off + 1]) << 8);
+}
+
+// A store file written byte by byte: entries (number, size) and the data behind.
+std::string RawStore(const std::vector<std::pair<int, int>>& entries, const std::string& data) {
+  std::string s(kSfileIndexSize, '\0');
+  for (size_t i = 0; i < entries.size(); ++i) {
+    s[32 + 4 * i] = static_cast<char>(entries[i].first & 0xFF);
+    s[33 + 4 * i] = static_cast<char>(entries[i].first >> 8);
+    s[34 + 4 * i] = static_cast<char>(entries[i].second & 0xFF);
+    s[35 + 4 * i] = static_cast<char>(entries[i].second >> 8);
+  }
+  return s + data;
+}
+
+class StoreFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home.WriteStandardRegistry(true);
+    file = home.WorkDir() + "prog.smb";
+  }
+  // Circuits 1..count with sizes 10, 20, ...
+  void Fill(int count) {
+    for (int n = 1; n <= count; ++n)
+      ASSERT_EQ(0, sfilewrite(file.c_str(), n, 10 * n, Record(n, 10 * n).data(), 0)) << n;
+  }
+  kdtq::test::TestHome home;
+  kdtq::test::MessageBoxRecorder boxes;
+  std::string file;
+};
+
+}  // namespace
+
+TEST_F(StoreFile, StoringACircuitWithANewSizeMovesItToTheEndAndCutsTheFile) {
+  Fill(10);
+  EXPECT_EQ(4128 + 550, kdtq::path::FileSize(file));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), Order(file));
+
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 3, 33, std::string(33, 'z').data(), 0));
+  EXPECT_EQ((std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9, 10, 3}), Order(file));
+  EXPECT_EQ(4681, kdtq::path::FileSize(file));
+  std::string bytes = ReadFile(file);
+  EXPECT_EQ(std::string(33, 'z'), bytes.substr(4681 - 33));  // last record of the data area
+  for (int n = 1; n <= 10; ++n) {
+    if (n != 3) {
+      EXPECT_EQ(Record(n, 10 * n), Read(file, n)) << n;
+    }
+  }
+  EXPECT_EQ(std::string(33, 'z'), Read(file, 3));
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // The same size again: written in place, the order stays.
+  std::string before = ReadFile(file);
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 5, 50, std::string(50, 'q').data(), 0));
+  EXPECT_EQ((std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9, 10, 3}), Order(file));
+  std::string after = ReadFile(file);
+  ASSERT_EQ(before.size(), after.size());
+  size_t off5 = 4128 + 10 + 20 + 40;
+  EXPECT_EQ(std::string(50, 'q'), after.substr(off5, 50));
+  EXPECT_EQ(before.substr(0, off5), after.substr(0, off5));
+  EXPECT_EQ(before.substr(off5 + 50), after.substr(off5 + 50));
+
+  // Size 0 of an empty circuit writes nothing; storing 0 bytes empties a circuit.
+  EXPECT_EQ(0, sfilewrite(file.c_str(), 11, 0, nullptr, 0));
+  EXPECT_EQ(10, crctmax(file.c_str()));
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 10, 0, nullptr, 0));
+  EXPECT_EQ("<none>", Read(file, 10));
+  EXPECT_EQ(4681 - 100, kdtq::path::FileSize(file));
+}
+
+TEST_F(StoreFile, HeadFieldsFollowKindAndVersionAndOthersPassThrough) {
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "Version", 7);
+  Fill(1);
+  SfileIndex idx;
+  ASSERT_EQ(1, ReadIndex(file.c_str(), &idx));
+  EXPECT_EQ(7, idx.head.version);
+  EXPECT_EQ(0, idx.head.kind);
+  idx.head.programNo = 42;
+  idx.head.argCount = 3;
+  idx.head.reserved24[7] = 0x5A;
+  ASSERT_EQ(0, WriteIndex(file.c_str(), &idx));
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 2, 5, "hello", 1));
+  std::string bytes = ReadFile(file);
+  EXPECT_EQ(1, U16(bytes, 2));   // kind
+  EXPECT_EQ(7, U16(bytes, 4));   // version
+  EXPECT_EQ(3, U16(bytes, 18));  // passed through
+  EXPECT_EQ(42, U16(bytes, 22));
+  EXPECT_EQ(0x5A, static_cast<unsigned char>(bytes[31]));
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 2, 4, "help", 0));  // kind 0 leaves the mark
+  EXPECT_EQ(1, U16(ReadFile(file), 2));
+}
+
+TEST_F(StoreFile, MissingAndEmptyFiles) {
+  SfileIndex idx;
+  std::memset(&idx, 0xCC, sizeof idx);
+  EXPECT_EQ(-1, ReadIndex(file.c_str(), &idx));
+  EXPECT_FALSE(kdtq::path::Exists(file));  // ReadIndex creates nothing
+  EXPECT_EQ(0, idx.head.kind);
+  EXPECT_EQ(0, idx.entries[1023].size);
+
+  EXPECT_EQ(-1, crctmax(file.c_str()));
+  EXPECT_EQ(std::string(4128, '\0'), ReadFile(file));
+
+  // An index without circuits: its head is reset on the next index access.
+  std::string raw = RawStore({}, "");
+  raw[22] = 9;
+  WriteFile(file, raw);
+  EXPECT_EQ(-1, ReadIndex(file.c_str(), &idx));
+  SfileEntry e[kSfileEntryCount];
+  EXPECT_EQ(0, sfileindx(file.c_str(), kSfileRead, e, 0));
+  EXPECT_EQ(std::string(4128, '\0'), ReadFile(file));
+
+  // A file shorter than the index block starts afresh.
+  WriteFile(file, "short");
+  EXPECT_EQ(-1, crctmax(file.c_str()));
+  EXPECT_EQ(4128, kdtq::path::FileSize(file));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(StoreFile, ReadRefusesBadNumbersAndEmptyCircuitsWithTheBufferZeroed) {
+  Fill(3);
+  ASSERT_EQ(0, sfileins(file.c_str(), 3));  // circuit 4, size 0
+  for (int n : {0, 1025, -1, 4, 7}) {
+    std::vector<char> buf(kSfileRecordMax, '\x55');
+    EXPECT_EQ(-1, sfileread(file.c_str(), n, buf.data())) << n;
+    EXPECT_EQ(std::vector<char>(kSfileRecordMax, 0), buf) << n;
+  }
+  std::vector<char> buf(kSfileRecordMax, '\x55');
+  EXPECT_EQ(20, mfileread(file.c_str(), 2, buf.data()));
+  EXPECT_EQ(0, buf[20]);
+}
+
+TEST_F(StoreFile, InsertRenumbersAndRefusesNumbersBeyond1024) {
+  Fill(12);
+  ASSERT_EQ(0, sfileins(file.c_str(), 5));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 6}), Order(file));
+  EXPECT_EQ(Record(6, 60), Read(file, 7));
+  EXPECT_EQ("<none>", Read(file, 6));
+
+  // Refused: a new number above 1024, or circuit 1024 pushed to 1025.
+  std::string before = ReadFile(file);
+  EXPECT_EQ(-1, sfileins(file.c_str(), 1024));
+  EXPECT_EQ(-1, sfileins(file.c_str(), -1));
+  EXPECT_EQ(before, ReadFile(file));
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 1024, 4, "last", 0));
+  before = ReadFile(file);
+  EXPECT_EQ(-1, sfileins(file.c_str(), 20));
+  EXPECT_EQ(before, ReadFile(file));
+  EXPECT_EQ(-1, sfileins(file.c_str(), 1023));  // would give a second 1024
+  EXPECT_EQ(before, ReadFile(file));
+}
+
+TEST_F(StoreFile, InsertIntoAFullIndexChangesNothing) {
+  std::vector<std::pair<int, int>> entries;
+  for (int n = 1; n <= 1024; ++n) entries.push_back({n, 0});
+  WriteFile(file, RawStore(entries, ""));
+  std::string before = ReadFile(file);
+  EXPECT_EQ(-1, sfileins(file.c_str(), 0));
+  EXPECT_EQ(before, ReadFile(file));
+}
+
+TEST_F(StoreFile, DeleteMovesLaterRecordsAndRenumbers) {
+  Fill(10);
+  std::string before = ReadFile(file);
+  for (int n : {0, -3, 1025}) EXPECT_EQ(-1, sfiledel(file.c_str(), n)) << n;
+  EXPECT_EQ(before, ReadFile(file));  // circuit 1 never becomes the free marker
+
+  ASSERT_EQ(0, sfiledel(file.c_str(), 3));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}), Order(file));
+  EXPECT_EQ(Record(2, 20), Read(file, 2));
+  for (int n = 3; n <= 9; ++n) EXPECT_EQ(Record(n + 1, 10 * (n + 1)), Read(file, n)) << n;
+  EXPECT_EQ(4678, kdtq::path::FileSize(file));  // not shortened
+
+  // An absent number still moves the higher ones down.
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 3, 0, nullptr, 0));  // empties 3 but keeps the entry
+  ASSERT_EQ(0, sfiledel(file.c_str(), 3));
+  ASSERT_EQ(0, sfiledel(file.c_str(), 20));
+  EXPECT_EQ(8, crctmax(file.c_str()));
+  ASSERT_EQ(0, sfiledel(file.c_str(), 2));
+  EXPECT_EQ(Record(5, 50), Read(file, 2));
+}
+
+TEST_F(StoreFile, MoveRenumbersAndReturnsTheFirstMovedNumber) {
+  Fill(8);
+  // Each step: the move, its result, then the records found at numbers 1..6 (by their sizes).
+  struct Step { int n, from, to, result; std::vector<int> sizes; } steps[] = {
+      {5, 2, 3, 4, {10, 40, 50, 20, 30, 60}},  // 4, 5 -> 2, 3 and 2, 3 -> 4, 5
+      {1, 5, 6, 2, {10, 30, 60, 40, 50, 20}},  // 2, 3, 4 -> 4, 5, 6 and 5, 6 -> 2, 3
+  };
+  for (const auto& st : steps) {
+    EXPECT_EQ(st.result, sfilemove(file.c_str(), st.n, st.from, st.to));
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(Record(st.sizes[c - 1] / 10, st.sizes[c - 1]), Read(file, c)) << c;
+  }
+
+  std::string before = ReadFile(file);
+  // Behind one of the moved circuits: nothing changes (the result follows the same rule).
+  EXPECT_EQ(1, sfilemove(file.c_str(), 3, 2, 4));
+  EXPECT_EQ(before.substr(32), ReadFile(file).substr(32));
+  EXPECT_EQ(-1, sfilemove(file.c_str(), 1, 4, 2));
+  EXPECT_EQ(-1, sfilemove(file.c_str(), 1, 0, 2));
+  EXPECT_EQ(-1, sfilemove(file.c_str(), 1, 5, 1025));
+}
+
+namespace {
+// Test circuits of element records 'L', length byte, payload; a zero byte ends them.
+int TestRecordReader(const unsigned char* circuit, int* pos, unsigned char* out) {
+  if (*pos > kSfileRecordMax) return -1;
+  if (circuit[*pos] == 0) return 0;
+  if (circuit[*pos] != 'L') return -1;
+  int len = circuit[*pos + 1];
+  std::memcpy(out, circuit + *pos, static_cast<size_t>(len));
+  *pos += len;
+  return len;
+}
+std::string Element(int len, uint16_t operand) {
+  std::string r(static_cast<size_t>(len), '\x11');
+  r[0] = 'L';
+  r[1] = static_cast<char>(len);
+  if (len >= 6) {
+    r[4] = static_cast<char>(operand & 0xFF);
+    r[5] = static_cast<char>(operand >> 8);
+  }
+  return r;
+}
+}  // namespace
+
+TEST_F(StoreFile, CopyBetweenProgramsClearsCircuitOperands) {
+  std::string src = home.WorkDir() + "other.smb";
+  std::string c1 = Element(6, 7) + Element(8, 7) + Element(6, 300);
+  std::string c2 = Element(4, 0) + Element(6, 2);
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 1, static_cast<int>(c1.size()), c1.data(), 0));
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 2, static_cast<int>(c2.size()), c2.data(), 0));
+  Fill(3);
+
+  ASSERT_EQ(0, sfilecopy(TestRecordReader, file.c_str(), src.c_str(), 1, 1, 2, 3));
+  EXPECT_EQ(5, crctmax(file.c_str()));
+  EXPECT_EQ(Record(1, 10), Read(file, 1));
+  EXPECT_EQ(Element(6, 1025) + Element(8, 7) + Element(6, 1025), Read(file, 2));
+  EXPECT_EQ(Element(4, 0) + Element(6, 1025), Read(file, 3));
+  EXPECT_EQ(Record(2, 20), Read(file, 4));
+  EXPECT_EQ(Record(3, 30), Read(file, 5));
+  EXPECT_EQ(c1, Read(src, 1));  // the source is untouched
+
+  // Within one file the operands stay.
+  ASSERT_EQ(0, crct_copy(TestRecordReader, src.c_str(), src.c_str(), 2, 1, 1, 2));
+  EXPECT_EQ(c1, Read(src, 3));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(StoreFile, CopyFailuresLeaveTheTargetAsItWas) {
+  std::string src = home.WorkDir() + "other.smb";
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 1, 6, Element(6, 1).data(), 0));
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 2, 6, Element(6, 2).data(), 0));
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 3, 6, Element(6, 3).data(), 0));
+  Fill(2);
+  // The source's last record lies beyond its end: the third read fails.
+  std::string raw = ReadFile(src);
+  WriteFile(src, raw.substr(0, raw.size() - 3));
+  std::vector<int> order = Order(file);
+
+  EXPECT_EQ(-1, sfilecopy(TestRecordReader, file.c_str(), src.c_str(), 2, 1, 3, 2));
+  EXPECT_EQ(order, Order(file));  // no copy, and no empty circuit left behind
+  EXPECT_EQ(Record(2, 20), Read(file, 2));
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ("copy halt", boxes.boxes().back().text);
+
+  // Numbers beyond 1024, or not enough free entries.
+  std::vector<std::pair<int, int>> full;
+  for (int n = 1; n <= 1023; ++n) full.push_back({n, 0});
+  WriteFile(file, RawStore(full, ""));
+  boxes.Clear();
+  EXPECT_EQ(-1, sfilecopy(TestRecordReader, file.c_str(), src.c_str(), 0, 1, 2, 1023));
+  EXPECT_TRUE(boxes.boxes().empty());
+  full.push_back({1024, 0});
+  WriteFile(file, RawStore(full, ""));
+  std::string before = ReadFile(file);
+  EXPECT_EQ(-1, sfilecopy(TestRecordReader, file.c_str(), src.c_str(), 0, 1, 1, 1000));
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ("sfilecopy indx over kx=0 ix=1", boxes.boxes().back().text);
+  EXPECT_EQ(before, ReadFile(file));
+}
+
+TEST_F(StoreFile, OversizedAndTruncatedRecordsNeverOverrun) {
+  // Circuit 1 claims 9000 bytes, circuit 2 follows it.
+  std::string big(9000, 'b');
+  WriteFile(file, RawStore({{1, 9000}, {2, 10}}, big + std::string(10, 'c')));
+  std::vector<char> buf(kSfileRecordMax + 16, '\x77');
+  EXPECT_EQ(8192, sfileread(file.c_str(), 1, buf.data()));
+  EXPECT_EQ(std::string(8192, 'b'), std::string(buf.data(), 8192));
+  EXPECT_EQ('\x77', buf[8192]);  // nothing written past the 8192-byte buffer
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Circuit size error!", boxes.boxes()[0].text);
+  EXPECT_EQ(std::string(10, 'c'), Read(file, 2));
+
+  // Storing 8192 bytes moves the too-large record out instead of overwriting it in place.
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 1, 8192, std::string(8192, 'n').data(), 0));
+  EXPECT_EQ(std::string(10, 'c'), Read(file, 2));
+  EXPECT_EQ(std::string(8192, 'n'), Read(file, 1));
+  EXPECT_EQ(4128 + 10 + 8192, kdtq::path::FileSize(file));
+  // Deleting a too-large record moves the rest correctly as well.
+  WriteFile(file, RawStore({{1, 9000}, {2, 10}}, big + std::string(10, 'c')));
+  ASSERT_EQ(0, sfiledel(file.c_str(), 1));
+  EXPECT_EQ(std::string(10, 'c'), Read(file, 1));
+
+  EXPECT_EQ(-1, sfilewrite(file.c_str(), 1, 8193, std::string(8193, 'x').data(), 0));
+  EXPECT_EQ(-1, sfilewrite(file.c_str(), 0, 1, "x", 0));
+  EXPECT_EQ(-1, sfilewrite(file.c_str(), 1025, 1, "x", 0));
+
+  // A record that lies beyond the end of the file: an error box, no data.
+  WriteFile(file, RawStore({{1, 100}}, std::string(50, 'd')));
+  boxes.Clear();
+  EXPECT_EQ("<none>", Read(file, 1));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(0x10u, boxes.boxes()[0].flags);
+}
+
+TEST_F(StoreFile, AFailedRewriteAttemptIsRetriedAndKeepsTheContent) {
+  Fill(4);
+  kdtq::AtomicFileWriter::FailNextWriteForTest();
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 2, 5, "fives", 0));
+  EXPECT_EQ(4128 + 10 + 30 + 40 + 5, kdtq::path::FileSize(file));
+  EXPECT_EQ("fives", Read(file, 2));
+  EXPECT_EQ(Record(4, 40), Read(file, 4));
+  EXPECT_TRUE(boxes.boxes().empty());
+}

@@ -55,6 +55,7 @@ void NOLTHFILEShut(void) {
 
 void NoltProgress(const char* text, int code) { g_progress(text ? text : "", code); }
 ProgressCallback NoltProgressCallback() { return g_progress; }
+ProgressCallback GetNoltProgressCallback(void) { return g_progress; }
 bool NoltDebugFlag() { return g_debug; }
 
 void SetProgramArgsForTest(int argc, const char* const* argv) {

@@ -87,6 +87,29 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
   return true;
 }
 
+int64_t AtomicFileWriter::Tell() const {
+  if (!ok()) return -1;
+  return static_cast<int64_t>(::lseek(fd_, 0, SEEK_CUR));
+}
+
+bool AtomicFileWriter::Seek(int64_t offset) {
+  if (!ok() || offset < 0) return false;
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool AtomicFileWriter::TruncateHere() {
+  int64_t pos = Tell();
+  if (pos < 0 || ::ftruncate(fd_, static_cast<off_t>(pos)) != 0) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
 bool AtomicFileWriter::Commit() {
   if (!ok()) return false;
   // Data reaches the disk before the rename makes it the file. Tests that write

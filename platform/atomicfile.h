@@ -2,6 +2,7 @@
 // Replacing a user's file: the new content goes to a temporary file in the same
 // folder, which is renamed over the old one only when it is complete. A crash or
 // a full disk leaves the old file whole.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ class AtomicFileWriter {
   bool ok() const { return fd_ >= 0 && !failed_; }
   bool Write(const void* data, size_t size);
   bool Write(std::string_view s) { return Write(s.data(), s.size()); }
+  // Writes that go back into what was written (a header filled in later):
+  // position of the next write, move it, and cut the file at the current position.
+  int64_t Tell() const;
+  bool Seek(int64_t offset);
+  bool TruncateHere();
   bool Commit();
   const std::string& TempPath() const { return temp_; }
 

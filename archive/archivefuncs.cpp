@@ -1,0 +1,174 @@
+// Packing, unpacking, comparing and testing project archives.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "archive/archivestate.h"
+#include "archive/dclcodec.h"
+#include "archive/qvdcl.h"
+#include "archive/unpack.h"
+#include "archive/zipformat.h"
+#include "archive/zipwriter.h"
+#include "circuitfile/workdir.h"
+#include "common/filematch.h"
+#include "common/noltreg.h"
+#include "common/textutil.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+using namespace kdtq::zip;
+
+namespace {
+
+std::string FolderOrWork(const char* folder) {
+  if (folder && *folder) return kdtq::path::WithTrailingSep(kdtq::path::ToSlash(folder));
+  return kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
+}
+
+std::string DefaultArchive(const kdtq::IniFile& ini, const std::string& work) {
+  return work + kdtq::path::ToSlash(ini.ReadString("ZipFileName", "ZipFileName", ""));
+}
+
+std::vector<std::string> SectionValues(const kdtq::IniFile* ini, const char* section) {
+  std::vector<std::string> values;
+  if (section) ReadIniSectionValues(ini, values, section);
+  return values;
+}
+
+bool ReadArchive(const std::string& path, std::string& image) {
+  return kdtq::path::FileExists(path) && kdtq::ReadWholeFile(path, image);
+}
+
+// Unpacks into folder every member matching wanted; returns the count unpacked.
+int UnpackArchive(const std::string& archive, const std::string& wanted, const std::string& folder, int overwrite) {
+  std::string image;
+  if (!ReadArchive(archive, image)) return -1;
+  return ExtractMembers(image, wanted, folder, overwrite != 0);
+}
+
+}  // namespace
+
+int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section, const char* workFolder) {
+  SetArchiveLog(log);
+  std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+  if (!ini) return -1;
+  TakeArchiveTrace();
+  std::string work = FolderOrWork(workFolder);
+  std::string archive = archivePath && *archivePath ? kdtq::path::ToSlash(archivePath) : DefaultArchive(*ini, work);
+
+  std::vector<std::string> files;
+  int64_t total = 0;
+  for (const std::string& value : SectionValues(ini.get(), section)) {
+    for (const std::string& name : FindMatchingFiles(work, value)) {
+      files.push_back(work + name);
+      total += std::max<int64_t>(0, kdtq::path::FileSize(work + name));
+    }
+  }
+  std::stable_sort(files.begin(), files.end(),
+                   [](const std::string& a, const std::string& b) { return kdtq::CompareNoCase(a, b) < 0; });
+
+  int64_t free = FreeSpaceOf(kdtq::path::DirOf(archive));
+  if (free >= 0 && total > free) {
+    ArchiveErrorBox(kCaptionPack, "Compressed file size over!");
+    return -2;
+  }
+  if (files.empty()) {
+    ArchiveErrorBox(kCaptionPack, "There is no compressed file.");
+    return 0;
+  }
+  std::vector<const char*> argv;
+  argv.push_back("");
+  argv.push_back(archive.c_str());
+  for (const std::string& f : files) argv.push_back(f.c_str());
+  if (ZipArchiveDriver(static_cast<int>(argv.size()), argv.data()) != 0) {
+    ArchiveErrorBox(kCaptionPack, "Zip file save error!");
+    return -3;
+  }
+  return 0;
+}
+
+int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite) {
+  SetArchiveLog(log);
+  std::string dest = FolderOrWork(folder);
+  std::string archive;
+  if (archivePath && *archivePath) {
+    archive = kdtq::path::ToSlash(archivePath);
+  } else {
+    std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+    if (!ini) return -1;
+    TakeArchiveTrace();
+    archive = DefaultArchive(*ini, FolderOrWork(nullptr));
+  }
+  return UnpackArchive(archive, "", dest, overwrite) < 0 ? -1 : 0;
+}
+
+int NoltUnZipFile(ArchiveLog*, const char* memberName) {
+  std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+  if (!ini) return -1;
+  TakeArchiveTrace();
+  std::string work = FolderOrWork(nullptr);
+  // An empty wanted name would match every member.
+  if (!memberName || !*memberName) return -1;
+  return UnpackArchive(DefaultArchive(*ini, work), memberName, work, 1) == 1 ? 0 : -1;
+}
+
+int NoltUnZip2(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite) {
+  SetArchiveLog(log);
+  std::string dest = FolderOrWork(folder);
+  std::string archive;
+  std::string wanted = ".msg";
+  if (archivePath && *archivePath) {
+    archive = kdtq::path::ToSlash(archivePath);
+    wanted = kdtq::path::FileNameOf(kdtq::path::ChangeExt(archive, ".msg"));
+  } else {
+    std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+    if (!ini) return -1;
+    TakeArchiveTrace();
+    archive = DefaultArchive(*ini, FolderOrWork(nullptr));
+  }
+  return UnpackArchive(archive, wanted, dest, overwrite);
+}
+
+char ZipFileCompare(const char* archiveA, const char* archiveB) {
+  std::string a = kdtq::path::ToSlash(archiveA ? archiveA : "");
+  std::string b = kdtq::path::ToSlash(archiveB ? archiveB : "");
+  if (!kdtq::path::FileExists(a) || !kdtq::path::FileExists(b)) return 1;
+  if (kdtq::path::FileSize(a) != kdtq::path::FileSize(b)) return 1;
+  std::string ia, ib;
+  if (!kdtq::ReadWholeFile(a, ia) || !kdtq::ReadWholeFile(b, ib) || ia.size() != ib.size()) return 1;
+  size_t pos = 0;
+  for (;;) {
+    LocalHeader ha, hb;
+    if (!ReadRecord(ia, pos, &ha) || !ReadRecord(ib, pos, &hb)) return 0;
+    if (ha.signature == kCentralSignature || hb.signature == kCentralSignature) return 0;
+    if (!CheckZipLocalHeader(ha) || !CheckZipLocalHeader(hb)) return 1;
+    size_t data = pos + sizeof(LocalHeader) + ha.nameLength;
+    if (data > ia.size() || ha.compressedSize > ia.size() - data) return 1;
+    if (ia.compare(data, ha.compressedSize, ib, data, ha.compressedSize) != 0) return 1;
+    pos = data + ha.compressedSize;
+  }
+}
+
+char CompressionExistCheck(const char* archivePath, const char* section, int maximum) {
+  std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+  if (!ini) return 0;
+  std::string archive = kdtq::path::ToSlash(archivePath ? archivePath : "");
+  if (!kdtq::path::FileExists(archive)) return 0;
+  TakeArchiveTrace();
+  std::string image;
+  if (!kdtq::ReadWholeFile(archive, image)) return 0;
+  std::vector<std::string> values = SectionValues(ini.get(), section);
+  for (int i = 0; i < maximum && i < static_cast<int>(values.size()); ++i) {
+    bool found = false;
+    WalkMembers(image, [&](const Member& m) {
+      found = !values[i].empty() && !MemberNameDiffers(values[i], m.name);
+      return !found;
+    });
+    if (!found) return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,203 @@
+#include "archive/zipwriter.h"
+
+#include <sys/stat.h>
+
+#include "archive/archivestate.h"
+#include "common/noltreg.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+
+using namespace kdtq::zip;
+
+unsigned int ReadImplodeBlock(char* buffer, unsigned int* size, void* param) {
+  auto* b = static_cast<ImplodeBlock*>(param);
+  size_t n = std::fread(buffer, 1, *size, b->input);
+  if (n < *size && std::ferror(b->input)) b->readFailed = true;
+  b->crc = Crc32(b->crc, buffer, n);
+  b->bytesRead += n;
+  return static_cast<unsigned int>(n);
+}
+
+void WriteImplodeBlock(char* buffer, unsigned int* size, void* param) {
+  auto* b = static_cast<ImplodeBlock*>(param);
+  if (b->writeFailed || !b->output->Write(buffer, *size)) {
+    b->writeFailed = true;
+    return;
+  }
+  b->compressedCount += *size;
+}
+
+ZIPFILE::ZIPFILE(ImplodeBlock* block) : block_(block) {
+  block_->input = nullptr;
+  block_->output = nullptr;
+  block_->crc = 0;
+  end_.signature = kEndSignature;
+  end_.commentLength = 2;
+  end_.comment = static_cast<uint16_t>(ReadRegInt("Version", 0) & 0xFFFF);
+}
+
+ZIPFILE::~ZIPFILE() = default;
+
+int ZIPFILE::Create(const char* path) {
+  path_ = kdtq::path::ToSlash(path ? path : "");
+  if (path_.empty() || kdtq::path::FileNameOf(path_).empty()) return 1;
+  if (kdtq::path::FileNameOf(path_).find('.') == std::string::npos) path_ += ".zip";
+  out_ = std::make_unique<kdtq::AtomicFileWriter>(path_);
+  if (!out_->ok()) {
+    out_.reset();
+    return 1;
+  }
+  block_->output = out_.get();
+  return 0;
+}
+
+bool ZIPFILE::Put(const void* data, size_t size) { return out_ && out_->Write(data, size); }
+
+ZIPFILE::AddResult ZIPFILE::Skip(const std::string& name) {
+  ArchiveLogLine("Skipping file: %s", name.c_str());
+  if (!out_->Seek(localOffset_)) ArchiveLogLine("Error seeking to local header position");
+  return kFailed;
+}
+
+ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
+  if (!out_ || !out_->ok() || !path) return kFailed;
+  struct stat st;
+  if (::stat(path, &st) != 0) return kMissing;
+  std::string name = kdtq::path::FileNameOf(path);
+  localOffset_ = out_->Tell();
+  if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || name.size() > kMaxMemberName || count_ >= kMaxMembers ||
+      localOffset_ < 0 || localOffset_ > 0xFFFFFFFFll) {
+    ArchiveLogLine("Error opening file: %s", path);
+    return Skip(name);
+  }
+
+  LocalHeader h = NewLocalHeader(name.size(), st.st_mtime);
+  if (!Put(&h, sizeof h)) {
+    ArchiveLogLine("Asked to write %d bytes, wrote %d", static_cast<int>(sizeof h), 0);
+    return Skip(name);
+  }
+  if (!Put(name.data(), name.size())) {
+    ArchiveLogLine("Error writing file name into local header");
+    return Skip(name);
+  }
+
+  uncompressedSize_ = static_cast<uint32_t>(st.st_size);
+  block_->crc = 0;
+  block_->compressedCount = 0;
+  block_->bytesRead = 0;
+  block_->readFailed = false;
+  block_->writeFailed = false;
+  ArchiveLogLine("DCL imploding: %s", path);
+  block_->input = std::fopen(path, "rb");
+  if (!block_->input) {
+    ArchiveLogLine("Error opening file: %s", path);
+    return Skip(name);
+  }
+  unsigned int type = block_->type;
+  unsigned int dict = block_->dictSize;
+  unsigned int r = implode(block_->read, block_->write, work, block_, &type, &dict);
+  std::fclose(block_->input);
+  block_->input = nullptr;
+  // A file that changed while it was read is stored as read, so size and CRC agree.
+  if (r != 0 || block_->readFailed || block_->writeFailed || block_->bytesRead > 0xFFFFFFFFull) {
+    ArchiveLogLine("Error imploding the file");
+    return Skip(name);
+  }
+  uncompressedSize_ = static_cast<uint32_t>(block_->bytesRead);
+  h.crc = block_->crc;
+  h.compressedSize = block_->compressedCount;
+  h.uncompressedSize = uncompressedSize_;
+
+  int64_t endPos = out_->Tell();
+  if (!out_->Seek(localOffset_ + static_cast<int64_t>(kLocalCrcOffset)) ||
+      out_->Tell() != localOffset_ + static_cast<int64_t>(kLocalCrcOffset)) {
+    ArchiveLogLine("Error seeking to local header position");
+    return kFailed;  // the writer has failed; the archive is not put in place
+  }
+  if (!Put(&h.crc, 12) || !out_->Seek(endPos)) return kFailed;
+
+  Entry e;
+  e.entry = CentralEntryFor(h, kAttrArchive | ((st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly),
+                            static_cast<uint32_t>(localOffset_));
+  e.name = name;
+  central_.push_back(std::move(e));
+  ++count_;
+  centralSize_ += static_cast<uint32_t>(sizeof(CentralEntry) + name.size());
+  return kAdded;
+}
+
+bool ZIPFILE::WriteCentralDirectory() {
+  if (!out_) return false;
+  int64_t pos = out_->Tell();
+  if (pos < 0 || pos > 0xFFFFFFFFll) return false;
+  centralOffset_ = static_cast<uint32_t>(pos);
+  for (const Entry& e : central_)
+    if (!Put(&e.entry, sizeof e.entry) || !Put(e.name.data(), e.name.size())) return false;
+  return true;
+}
+
+bool ZIPFILE::WriteEndRecord() {
+  if (!out_) return false;
+  end_.entriesHere = static_cast<uint16_t>(count_);
+  end_.entriesTotal = static_cast<uint16_t>(count_);
+  end_.centralSize = centralSize_;
+  end_.centralOffset = centralOffset_;
+  // Nothing of a failed last member may follow the end record.
+  return Put(&end_, sizeof end_) && out_->TruncateHere();
+}
+
+bool ZIPFILE::Close() {
+  if (!out_) return false;
+  bool ok = out_->Commit();
+  out_.reset();
+  block_->output = nullptr;
+  return ok;
+}
+
+int ZipArchiveDriver(int argc, const char* const* argv) {
+  ArchiveLogLine("DCL zip packer for project archives");
+  unsigned int type = kDclBinary;
+  unsigned int dict = kDclDict4096;
+  std::vector<const char*> names;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!a) continue;
+    if (a[0] == '-') {
+      if (a[1] == 'a' || a[1] == 'A') type = kDclAscii;
+      if (a[1] == '1') dict = 1024;
+      if (a[1] == '2') dict = 2048;
+      if (a[1] == '4') dict = 4096;
+      continue;
+    }
+    names.push_back(a);
+  }
+  if (names.empty()) {
+    ArchiveLogLine("Usage: archive [-a] [-1|-2|-4] archive files...");
+    return -1;
+  }
+  if (names.size() < 2) {
+    ArchiveLogLine("Usage: archive [-a] [-1|-2|-4] archive files...");
+    ArchiveLogLine("\nInvalid number of files specified\n");
+  } else {
+    ArchiveLogLine("Using %s compression, %d dictionary size\n", type == kDclBinary ? "Binary" : "ASCII",
+                   static_cast<int>(dict));
+  }
+  std::unique_ptr<char[]> work(new (std::nothrow) char[kImplodeWorkSize]);
+  if (!work) {
+    ArchiveLogLine("Error allocating DCL work buffer");
+    return -1;
+  }
+  ImplodeBlock block;
+  block.type = type;
+  block.dictSize = dict;
+  block.read = ReadImplodeBlock;
+  block.write = WriteImplodeBlock;
+  ZIPFILE zip(&block);
+  if (zip.Create(names[0]) != 0) return -1;
+  ArchiveLogLine("Creating: %s\n", zip.Path().c_str());
+  bool allPacked = true;
+  for (size_t i = 1; i < names.size(); ++i)
+    if (zip.AddFile(names[i], work.get()) == ZIPFILE::kFailed) allPacked = false;
+  if (!zip.WriteCentralDirectory() || !zip.WriteEndRecord() || !allPacked) return -1;
+  return zip.Close() ? 0 : -1;
+}

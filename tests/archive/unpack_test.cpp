@@ -1,0 +1,222 @@
+// Unpacking, comparing and testing archives through the library's exports.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "archive/qvdcl.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "tests/archive/archivefixture.h"
+
+using namespace archivetest;
+using kdtq::test::ReadFile;
+
+namespace {
+int FilesIn(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+class ArchiveUnpack : public ArchiveTest {};
+
+TEST_F(ArchiveUnpack, RoundTripRestoresBytesAndTimes) {
+  std::vector<std::string> paths;
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += static_cast<char>(i % 251);
+  std::vector<std::pair<std::string, std::string>> files = {{"M.smb", big}, {"M.par", "p"}, {"Zero.cmt", ""}};
+  for (auto& f : files) {
+    paths.push_back(Work() + f.first);
+    Put(paths.back(), f.second, 1600000000);
+  }
+  ASSERT_EQ(0, Pack(Work() + "P.zip", paths));
+  std::string out = Dir("out");
+  EXPECT_EQ(0, NoltUnZip(nullptr, (Work() + "P.zip").c_str(), out.c_str(), 1));
+  for (auto& f : files) {
+    EXPECT_EQ(f.second, ReadFile(out + f.first)) << f.first;
+    struct stat st;
+    ASSERT_EQ(0, ::stat((out + f.first).c_str(), &st));
+    EXPECT_NEAR(1600000000, st.st_mtime, 2) << f.first;
+  }
+  EXPECT_EQ(3, FilesIn(out));  // no scratch or temporary file left behind
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ArchiveUnpack, OverwriteZeroKeepsExistingFiles) {
+  std::string image = MakeArchive({{"A.par", "new A"}, {"B.par", "new B"}});
+  std::string out = Dir("out");
+  Put(out + "P.zip", image);
+  Put(out + "A.par", "old A");
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 0));
+  EXPECT_EQ("old A", ReadFile(out + "A.par"));
+  EXPECT_EQ("new B", ReadFile(out + "B.par"));
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ("new A", ReadFile(out + "A.par"));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(-1, NoltUnZip(nullptr, (out + "none.zip").c_str(), out.c_str(), 1));
+}
+
+TEST_F(ArchiveUnpack, NamesThatAreNoPlainFileNameAreRefused) {
+  std::string parent = Dir("victim");
+  std::string out = Dir("victim/out");
+  const char* bad[] = {"../escape.txt", "sub/x.txt", "sub\\x.txt", "C:x.txt", "", "a\x01.txt", "..", "/abs.txt"};
+  std::vector<RawMember> members;
+  for (const char* n : bad) members.push_back({n, "evil"});
+  // A Japanese name whose second byte is 0x5C is a plain file name.
+  members.push_back({"\x95\x5C.txt", "table"});
+  members.push_back({"ok.txt", "fine"});
+  Put(parent + "P.zip", MakeArchive(members));
+  EXPECT_EQ(0, NoltUnZip2(nullptr, (parent + "P.zip").c_str(), out.c_str(), 1));  // wants P.msg only
+  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_EQ(0, NoltUnZip(nullptr, (parent + "P.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ("fine", ReadFile(out + "ok.txt"));
+  EXPECT_EQ("table", ReadFile(out + "\x95\x5C.txt"));
+  EXPECT_EQ(2, FilesIn(out));
+  EXPECT_EQ(1, FilesIn(parent));  // only the archive
+  EXPECT_FALSE(kdtq::path::Exists("/abs.txt"));
+  EXPECT_EQ(std::size(bad), boxes.boxes().size());  // one report per refused member, no count box
+  for (const auto& b : boxes.boxes()) {
+    EXPECT_NE(std::string::npos, b.text.find("explode error !"));
+    EXPECT_EQ("QvDCL.DLL", b.caption);
+  }
+}
+
+TEST_F(ArchiveUnpack, DamagedMembersKeepThePreviousFile) {
+  std::string data(20000, 'q');
+  data += "end of data";
+  struct Case {
+    const char* what;
+    RawMember member;
+  } cases[] = {
+      {"wrong CRC", {"D.smb", data, 0x12345678}},
+      {"declared longer than it expands", {"D.smb", data, -1, static_cast<long long>(data.size()) + 10}},
+      {"declared shorter than it expands", {"D.smb", data, -1, static_cast<long long>(data.size()) - 10}},
+      {"compressed stream cut short", {"D.smb", data, -1, -1, 40}},
+      {"empty member with a CRC", {"D.smb", "", 7}},
+  };
+  std::string out = Dir("out");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.Clear();
+    Put(out + "D.smb", "previous");
+    Put(out + "P.zip", MakeArchive({c.member, {"Ok.par", "good"}}));
+    EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+    EXPECT_EQ("previous", ReadFile(out + "D.smb"));
+    EXPECT_EQ("good", ReadFile(out + "Ok.par"));
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ("[" + out + "D.smb] explode error !", boxes.boxes()[0].text);
+    EXPECT_EQ(3, FilesIn(out));  // no temporary file left
+  }
+  // Counted by NoltUnZip2, which reports the number unpacked.
+  Put(out + "P.zip", MakeArchive({{"P.msg", data, 1}}));
+  EXPECT_EQ(0, NoltUnZip2(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+  Put(out + "P.zip", MakeArchive({{"P.msg", data}}));
+  EXPECT_EQ(1, NoltUnZip2(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ(data, ReadFile(out + "P.msg"));
+}
+
+TEST_F(ArchiveUnpack, MemberNamedLikeTheOldScratchFileIsSafe) {
+  std::string out = Dir("out");
+  Put(out + "P.zip", MakeArchive({{"Temp.cmp", "member content"}, {"Other.par", std::string(9000, 'o')}}));
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ("member content", ReadFile(out + "Temp.cmp"));
+  EXPECT_EQ(std::string(9000, 'o'), ReadFile(out + "Other.par"));
+  // A user's file of that name survives unpacking the other members.
+  Put(out + "P.zip", MakeArchive({{"Other.par", "x"}}));
+  Put(out + "Temp.cmp", "user file");
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ("user file", ReadFile(out + "Temp.cmp"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ArchiveUnpack, ForeignArchivesAndEndRecords) {
+  std::string out = Dir("out");
+  // An ordinary tool's archive: stored member, 22-byte end record.
+  RawMember stored{"A.txt", "plain"};
+  stored.method = 0;
+  Put(out + "tool.zip", MakeArchive({stored}, false));
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "tool.zip").c_str(), out.c_str(), 1));
+  EXPECT_FALSE(kdtq::path::Exists(out + "A.txt"));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("explode file count error ! header=1/256 explode=0", boxes.boxes()[0].text);
+  EXPECT_EQ("QvDCL.DLL", boxes.boxes()[0].caption);
+  EXPECT_EQ(unsigned{kdtq::kMbIconError}, boxes.boxes()[0].flags);
+
+  // Our layout without the comment still unpacks without the count box.
+  boxes.Clear();
+  Put(out + "nocomment.zip", MakeArchive({{"B.txt", "bee"}, {"C.txt", "sea"}}, false));
+  EXPECT_EQ(0, NoltUnZip(nullptr, (out + "nocomment.zip").c_str(), out.c_str(), 1));
+  EXPECT_EQ("bee", ReadFile(out + "B.txt"));
+  EXPECT_EQ("sea", ReadFile(out + "C.txt"));
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // Cut archives and garbage end the walk without reading past the end.
+  std::string good = MakeArchive({{"E.txt", std::string(3000, 'e')}});
+  size_t memberEnd = 30 + 5 + Parse(good).locals.at(0).compressedSize;
+  for (size_t keep : {size_t{0}, size_t{3}, size_t{29}, size_t{30}, size_t{34}, memberEnd - 1}) {
+    boxes.Clear();
+    Put(out + "cut.zip", good.substr(0, keep));
+    EXPECT_EQ(0, NoltUnZip(nullptr, (out + "cut.zip").c_str(), out.c_str(), 1)) << keep;
+  }
+  EXPECT_FALSE(kdtq::path::Exists(out + "E.txt"));
+}
+
+TEST_F(ArchiveUnpack, UnzipFileFromTheWorkFolderArchive) {
+  SetIni("ZipFileName", "ZipFileName", "User.zip");
+  Put(Work() + "User.zip", MakeArchive({{"one.bin", "1"}, {"Two.bin", "2"}, {"two.BIN", "again"}}));
+  EXPECT_EQ(0, NoltUnZipFile(nullptr, "ONE.BIN"));  // names match without regard to case
+  EXPECT_EQ("1", ReadFile(Work() + "one.bin"));
+  EXPECT_EQ(-1, NoltUnZipFile(nullptr, "two.bin"));  // two members match
+  EXPECT_EQ(-1, NoltUnZipFile(nullptr, "none.bin"));
+  EXPECT_EQ(-1, NoltUnZipFile(nullptr, ""));
+  // No archive path: the work folder's archive.
+  std::string out = Dir("o2");
+  EXPECT_EQ(0, NoltUnZip(nullptr, nullptr, out.c_str(), 1));
+  EXPECT_EQ("2", ReadFile(out + "Two.bin"));
+}
+
+TEST_F(ArchiveUnpack, CompareArchives) {
+  std::vector<std::string> paths;
+  for (const char* n : {"X.par", "X.smb"}) {
+    paths.push_back(Work() + n);
+    Put(paths.back(), std::string(3999, n[2]) + "a");
+  }
+  std::string a = Work() + "a.zip", b = Work() + "b.zip", c = Work() + "c.zip";
+  ASSERT_EQ(0, Pack(a, paths));
+  Put(paths[0], std::string(3999, 'p') + "a", 1200000000);  // same bytes, other time
+  ASSERT_EQ(0, Pack(b, paths));
+  ASSERT_NE(ReadFile(a), ReadFile(b));
+  Put(paths[1], std::string(3999, 's') + "b");  // the last byte differs
+  ASSERT_EQ(0, Pack(c, paths));
+  ASSERT_EQ(ReadFile(a).size(), ReadFile(c).size());
+  EXPECT_EQ(0, ZipFileCompare(a.c_str(), a.c_str()));
+  EXPECT_EQ(0, ZipFileCompare(a.c_str(), b.c_str()));
+  EXPECT_EQ(1, ZipFileCompare(a.c_str(), c.c_str()));
+  EXPECT_EQ(1, ZipFileCompare(a.c_str(), (Work() + "none.zip").c_str()));
+  EXPECT_EQ(1, ZipFileCompare(nullptr, a.c_str()));
+  // A header that is not ours differs.
+  std::string bad = ReadFile(a);
+  bad[8] = 8;  // method
+  Put(Work() + "bad.zip", bad);
+  EXPECT_EQ(1, ZipFileCompare(a.c_str(), (Work() + "bad.zip").c_str()));
+}
+
+TEST_F(ArchiveUnpack, ExistCheckOfSectionMembers) {
+  std::string z = Work() + "E.zip";
+  Put(z, MakeArchive({{"MAIN.SMB", "m"}, {"Tk1List.txt", "Main"}}));
+  struct Case {
+    std::vector<std::string> values;
+    int maximum;
+    char expected;
+  } cases[] = {
+      {{"main.smb", "Tk1List.txt"}, 2, 1}, {{"main.smb", "Missing.txt"}, 2, 0}, {{"main.smb", "Missing.txt"}, 1, 1},
+      {{"Missing.txt"}, 0, 1},             {{}, 4, 1},                          {{"main.smb"}, 9, 1},
+  };
+  for (const Case& c : cases) {
+    SetSection("ZipFile", c.values);
+    EXPECT_EQ(c.expected, CompressionExistCheck(z.c_str(), "ZipFile", c.maximum)) << c.values.size() << " " << c.maximum;
+  }
+  EXPECT_EQ(0, CompressionExistCheck((Work() + "none.zip").c_str(), "ZipFile", 0));
+}

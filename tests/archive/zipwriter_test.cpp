@@ -1,0 +1,210 @@
+// The archive layout as the writer produces it, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "archive/archivestate.h"
+#include "archive/qvdcl.h"
+#include "archive/zipwriter.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/archive/archivefixture.h"
+
+using namespace archivetest;
+using namespace kdtq::zip;
+using kdtq::test::ReadFile;
+
+namespace {
+std::string Bytes(const std::string& s, size_t pos, size_t n) { return s.substr(pos, n); }
+}  // namespace
+
+class ArchiveWriter : public ArchiveTest {};
+
+TEST_F(ArchiveWriter, EmptyFileGivesOneShortMemberAndVersionComment) {
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "Version", 0x0203);
+  std::string f = Work() + "Empty.par";
+  Put(f, "");
+  ASSERT_EQ(0, Pack(Work() + "one.zip", {f}));
+  std::string a = ReadFile(Work() + "one.zip");
+
+  LocalHeader h{};
+  ASSERT_TRUE(ReadRecord(a, 0, &h));
+  EXPECT_EQ(kLocalSignature, h.signature);
+  EXPECT_EQ(20, h.versionNeeded);
+  EXPECT_EQ(0, h.flags);
+  EXPECT_EQ(10, h.method);
+  EXPECT_EQ(0u, h.crc);
+  EXPECT_EQ(0u, h.uncompressedSize);
+  EXPECT_GT(h.compressedSize, 0u);
+  EXPECT_EQ(9, h.nameLength);
+  EXPECT_EQ(0, h.extraLength);
+  EXPECT_EQ("Empty.par", Bytes(a, 30, 9));
+  uint16_t t, d;
+  DosTimeOf(1700000000, &t, &d);
+  EXPECT_EQ(t, h.time);
+  EXPECT_EQ(d, h.date);
+
+  size_t cd = 30 + 9 + h.compressedSize;
+  CentralEntry c{};
+  ASSERT_TRUE(ReadRecord(a, cd, &c));
+  EXPECT_EQ(kCentralSignature, c.signature);
+  EXPECT_EQ(10, c.versionMadeBy);
+  EXPECT_EQ(20, c.versionNeeded);
+  EXPECT_EQ(0, std::memcmp(&h.time, &c.time, 16));  // time, date, CRC, both sizes
+  EXPECT_EQ(0, c.commentLength);
+  EXPECT_EQ(0x20u, c.externalAttributes);
+  EXPECT_EQ(0u, c.localHeaderOffset);
+  EXPECT_EQ("Empty.par", Bytes(a, cd + 46, 9));
+
+  ASSERT_EQ(cd + 46 + 9 + 24, a.size());
+  EndRecord e{};
+  ASSERT_TRUE(ReadRecord(a, a.size() - 24, &e));
+  EXPECT_EQ(kEndSignature, e.signature);
+  EXPECT_EQ(0, e.diskNumber);
+  EXPECT_EQ(0, e.centralDisk);
+  EXPECT_EQ(1, e.entriesHere);
+  EXPECT_EQ(1, e.entriesTotal);
+  EXPECT_EQ(46u + 9, e.centralSize);
+  EXPECT_EQ(cd, e.centralOffset);
+  EXPECT_EQ(2, e.commentLength);
+  EXPECT_EQ(std::string("\x03\x02", 2), a.substr(a.size() - 2));
+}
+
+TEST_F(ArchiveWriter, MembersInOrderWithOffsetsAndIndependentlyDecodable) {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"B.smb", std::string(5000, 'x') + "tail"}, {"a.par", "short"}, {"Cc.cmt", ""}};
+  std::string big;
+  for (int i = 0; i < 70000; ++i) big += static_cast<char>((i * 7919) >> 3);
+  files.push_back({"Long.msg", big});
+  std::vector<std::string> paths;
+  for (auto& f : files) {
+    paths.push_back(Work() + f.first);
+    Put(paths.back(), f.second);
+  }
+  paths.insert(paths.begin() + 1, Work() + "Missing.par");  // left out, not counted
+  ASSERT_EQ(0, Pack(Work() + "three.zip", paths));
+  std::string a = ReadFile(Work() + "three.zip");
+  Parsed p = Parse(a);
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(4u, p.names.size());
+  EXPECT_EQ(4, p.end.entriesHere);
+  size_t sum = 0, cdSize = 0;
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].first);
+    EXPECT_EQ(files[i].first, p.names[i]);
+    EXPECT_EQ(sum, p.localOffsets[i]);
+    EXPECT_EQ(files[i].first, a.substr(sum + 30, files[i].first.size()));
+    EXPECT_EQ(files[i].second.size(), p.locals[i].uncompressedSize);
+    EXPECT_EQ(Crc32(0, files[i].second.data(), files[i].second.size()), p.locals[i].crc);
+    // The public stream header: binary coding, 4096-byte dictionary.
+    ASSERT_GE(p.streams[i].size(), 2u);
+    EXPECT_EQ(std::string("\x00\x06", 2), p.streams[i].substr(0, 2));
+    if (files[i].second.empty()) {
+      // Header, then only the end-of-stream code (length 519): libstorm refuses
+      // to expand so short a stream, so empty members are never expanded.
+      EXPECT_EQ(std::string("\x00\x06\x01\xFF", 4), p.streams[i]);
+    } else {
+      unsigned rc = 99;
+      EXPECT_EQ(files[i].second, Explode(p.streams[i], &rc));
+      EXPECT_EQ(0u, rc);
+    }
+    sum += 30 + p.names[i].size() + p.locals[i].compressedSize;
+    cdSize += 46 + p.names[i].size();
+  }
+  EXPECT_EQ(sum, p.end.centralOffset);
+  EXPECT_EQ(cdSize, p.end.centralSize);
+  EXPECT_EQ(sum + cdSize + 24, a.size());
+  EXPECT_EQ(std::string("PK\x03\x04", 4), a.substr(0, 4));
+}
+
+TEST_F(ArchiveWriter, ZipExtensionAddedOnlyWhenTheFileNameHasNone) {
+  std::string f = Work() + "x.par";
+  Put(f, "data");
+  Dir("W.x");
+  Dir("W");
+  struct Case {
+    const char* given;
+    const char* written;
+  } cases[] = {{"W/out", "W/out.zip"}, {"W.x/out", "W.x/out.zip"}, {"W/out.arc", "W/out.arc"},
+               {"W\\back", "W/back.zip"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(0, Pack(home.Path(c.given), {f})) << c.given;
+    EXPECT_TRUE(kdtq::path::FileExists(home.Path(c.written))) << c.given;
+  }
+  EXPECT_FALSE(kdtq::path::FileExists(home.Path("W/out.arc.zip")));
+}
+
+TEST_F(ArchiveWriter, SameFilesPackToIdenticalBytes) {
+  std::vector<std::string> paths;
+  for (const char* n : {"P1.smb", "P1.msg", "P1.par"}) {
+    paths.push_back(Work() + n);
+    Put(paths.back(), std::string(3000, n[3]) + n);
+  }
+  ASSERT_EQ(0, Pack(Work() + "a1.zip", paths));
+  ASSERT_EQ(0, Pack(Work() + "a2.zip", paths));
+  EXPECT_EQ(ReadFile(Work() + "a1.zip"), ReadFile(Work() + "a2.zip"));
+  EXPECT_EQ(0, ZipFileCompare((Work() + "a1.zip").c_str(), (Work() + "a2.zip").c_str()));
+}
+
+TEST_F(ArchiveWriter, FailedMemberLeavesNothingAndTheDriverKeepsTheOldArchive) {
+  std::string good1 = Work() + "G1.par", good2 = Work() + "G2.par";
+  Put(good1, std::string(2000, 'g'));
+  Put(good2, "second");
+  std::string folder = Dir("Temp/Sub.smb");  // exists but is no file
+
+  // The writer skips the failed member so that the next one takes its place.
+  ImplodeBlock block;
+  block.read = ReadImplodeBlock;
+  block.write = WriteImplodeBlock;
+  std::vector<char> work(kImplodeWorkSize);
+  {
+    ZIPFILE zip(&block);
+    ASSERT_EQ(0, zip.Create((Work() + "skip.zip").c_str()));
+    EXPECT_EQ(ZIPFILE::kAdded, zip.AddFile(good1.c_str(), work.data()));
+    EXPECT_EQ(ZIPFILE::kFailed, zip.AddFile(folder.c_str(), work.data()));
+    EXPECT_EQ(ZIPFILE::kMissing, zip.AddFile((Work() + "none").c_str(), work.data()));
+    EXPECT_EQ(ZIPFILE::kAdded, zip.AddFile(good2.c_str(), work.data()));
+    EXPECT_EQ(2, zip.Count());
+    ASSERT_TRUE(zip.WriteCentralDirectory());
+    ASSERT_TRUE(zip.WriteEndRecord());
+    ASSERT_TRUE(zip.Close());
+  }
+  ASSERT_EQ(0, Pack(Work() + "direct.zip", {good1, good2}));
+  EXPECT_EQ(ReadFile(Work() + "direct.zip"), ReadFile(Work() + "skip.zip"));
+
+  // The driver does not put an archive with a failed member in place of the old one.
+  std::string before = ReadFile(Work() + "direct.zip");
+  EXPECT_EQ(-1, Pack(Work() + "direct.zip", {good1, folder, good2}));
+  EXPECT_EQ(before, ReadFile(Work() + "direct.zip"));
+  // A ZIPFILE that is never closed leaves no archive and no temporary file.
+  {
+    ZIPFILE zip(&block);
+    ASSERT_EQ(0, zip.Create((Work() + "never.zip").c_str()));
+    zip.AddFile(good1.c_str(), work.data());
+  }
+  EXPECT_FALSE(kdtq::path::Exists(Work() + "never.zip"));
+  int leftovers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(Work()))
+    leftovers += e.path().filename().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(0, leftovers);
+}
+
+TEST_F(ArchiveWriter, LogTargetReceivesTheWriterLines) {
+  std::vector<std::string> lines;
+  ArchiveLog log{[](void* ctx, const char* line) { static_cast<std::vector<std::string>*>(ctx)->push_back(line); },
+                 &lines};
+  SetArchiveLog(&log);
+  std::string f = Work() + "L.par";
+  Put(f, "log me");
+  ASSERT_EQ(0, Pack(Work() + "log", {f}));
+  auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+  EXPECT_TRUE(has("Using Binary compression, 4096 dictionary size\n"));
+  EXPECT_TRUE(has("Creating: " + Work() + "log.zip\n"));
+  EXPECT_TRUE(has("DCL imploding: " + f));
+  lines.clear();
+  ASSERT_EQ(0, Pack(Work() + "none.zip", {}));
+  EXPECT_TRUE(has("\nInvalid number of files specified\n"));
+  EXPECT_EQ(24u, ReadFile(Work() + "none.zip").size());  // an archive without members
+  SetArchiveLog(nullptr);
+}

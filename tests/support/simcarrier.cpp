@@ -104,6 +104,7 @@ int SimCarrier::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacit
   if (injected) {
     result = queue.front();
     queue.pop_front();
+    if (result == kPass) injected = false;
   }
   bool busy = result == kLoaderBusy || result == kLoaderBusy2;
   if (!injected || busy) {

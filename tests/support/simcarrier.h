@@ -45,7 +45,9 @@ class SimCarrier : public PlcCommLink {
   SimCarrier();
 
   // --- set-up
-  // The next `times` commands `command` answer `result` (in order of injection).
+  // The next `times` commands `command` answer `result` (in order of injection);
+  // kPass lets a command through unchanged, so a later one can be made to fail.
+  static constexpr int kPass = -1;
   void Inject(uint16_t command, int result, int times = 1);
   void SetWords(uint8_t area, uint16_t address, uint8_t program, const std::vector<uint16_t>& words);
   uint16_t Word(uint8_t area, uint16_t address, uint8_t program) const;

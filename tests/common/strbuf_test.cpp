@@ -1,0 +1,58 @@
+#include "common/strbuf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/testenv.h"
+
+namespace kdtq::test {
+namespace {
+
+TEST(STRBuf, RingExposesTheNewestMaskLines) {
+  STRBuf b(0);  // 256 slots
+  EXPECT_EQ(b.Mask(), 255u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(b.Add(std::to_string(i).c_str()), i & 255);
+  EXPECT_EQ(b.Count(), 255);
+  EXPECT_STREQ(b.Line(0), "45");
+  EXPECT_STREQ(b.Line(254), "299");
+  EXPECT_STREQ(b.GetLine(256 + 3), "259");
+  EXPECT_EQ(STRBuf(9).Mask(), 255u);  // a class outside 0..5 is 0
+  EXPECT_EQ(STRBuf().Mask(), 8191u);
+
+  EXPECT_EQ(b.Add(std::string(100, 'x').c_str()), -1);
+  EXPECT_EQ(b.Add(std::string(99, 'x').c_str()), 300 & 255);
+  b.Clear();
+  EXPECT_EQ(b.Count(), 0);
+  EXPECT_EQ(b.GetLine(3), nullptr);
+}
+
+TEST(STRBuf, WordStoreStopsAtTheMask) {
+  STRBuf b;
+  for (int i = 0; i < 8191; ++i) b.PushWord(static_cast<uint16_t>(i));
+  EXPECT_EQ(b.PushWord(1), 8191);
+  EXPECT_EQ(b.PushWord(2), 8191);
+  EXPECT_EQ(b.Words().back(), 8190);
+}
+
+TEST(STRBuf, FilesAndFormatting) {
+  TestHome home(false);
+  const std::string in = home.Path("Lines.txt");
+  WriteFile(in, "one\r\ntwo\r\n" + std::string(120, 'z') + "\r\nthree");
+  STRBuf b(1);
+  b.Add("old");
+  EXPECT_TRUE(b.LoadFresh(in));
+  EXPECT_EQ(b.Count(), 3);  // the long line is skipped
+  EXPECT_EQ(b.FileName(), "Lines");
+  EXPECT_STREQ(b.FormatLine(1, "<", ">"), "<two>");
+  EXPECT_TRUE(b.SaveToFile(home.Path("out.txt")));
+  EXPECT_EQ(ReadFile(home.Path("out.txt")), "one\ntwo\nthree\n");
+  EXPECT_TRUE(b.SaveRangeToFile(home.Path("range.txt"), 1, 2));
+  EXPECT_EQ(ReadFile(home.Path("range.txt")), "two\rthree\r");
+  EXPECT_FALSE(b.SaveRangeToFile(home.Path("bad.txt"), 2, 2));
+  EXPECT_FALSE(b.LoadFresh(home.Path("missing.txt")));
+  EXPECT_EQ(b.Count(), 0);
+}
+
+}  // namespace
+}  // namespace kdtq::test

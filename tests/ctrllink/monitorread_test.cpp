@@ -1,0 +1,259 @@
+#include <cstring>
+#include <string>
+
+#include "ctrllink/monitorread.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/serialport.h"
+#include "tests/ctrllink/fixture.h"
+#include "tests/support/simdrive.h"
+
+namespace kdtq::test {
+namespace {
+
+using ctrllink::ReadMonitorFrame;
+using Fault = SimDrive::Fault;
+
+class MonitorReadTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    ASSERT_TRUE(drive.ok());
+    reg::WriteString(reg::kProgramKey, "COM", drive.SlavePath());
+    reg::WriteInt(reg::kProgramKey, "TimeOut", 100);
+  }
+  void TearDown() override {
+    COMMUNICATION(0);
+    LinkTest::TearDown();
+  }
+  // Reads count 2 at 0x1234 on a freshly opened port.
+  int ReadOnce(uint32_t* v) {
+    drive.ClearRequests();
+    return ReadMonitorFrame(0x1234, 2, v);
+  }
+  MonitorItemRecord items[kMonitorItemCount] = {};
+  SimDrive drive;
+};
+
+TEST(MonitorFrame, RequestBytesAreExact) {
+  uint8_t req[17];
+  ctrllink::BuildReadRequest(0x1234, 2, req);
+  const uint8_t expected[17] = {0x05, 0x20, 0x72, 0x46, 0x46, 0x46, 0x46, 0x31, 0x32,
+                                0x33, 0x34, 0x30, 0x32, 0x42, 0x36, 0x0D, 0x0A};
+  EXPECT_EQ(0, std::memcmp(req, expected, 17));
+  // Only the low 16 bits of an address are sent.
+  ctrllink::BuildReadRequest(0xABCD1234, 2, req);
+  EXPECT_EQ(0, std::memcmp(req, expected, 17));
+}
+
+TEST_F(MonitorReadTest, GoodReplyOnTheWireGivesTheValue) {
+  drive.SetWord(0xFFFF1234, 0x00FF);
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  items[5].read = 1;
+  items[5].driveAddress = 0x1234;
+  items[9].read = 0;  // not marked: untouched
+  SetMonitorItemValue(items[9], 77);
+  items[9].valid = 1;
+  const intptr_t key = 0x7001;
+  EXPECT_EQ(r_data_get(key, items), 0);  // first call only registers
+  EXPECT_EQ(drive.RequestCount(), 0);
+  EXPECT_EQ(r_data_get(key, items), 1);
+  EXPECT_EQ(static_cast<uint16_t>(MonitorItemValue(items[5])), 0x00FF);
+  EXPECT_EQ(items[5].valid, 1);
+  EXPECT_EQ(MonitorItemValue(items[9]), 77);
+  ASSERT_EQ(drive.RequestCount(), 1);
+  EXPECT_EQ(drive.Requests()[0], std::string("\x05 rFFFF123402B6\r\n"));
+
+  // A new engine forgets every registered caller.
+  SwitchOfPLCIFProcess();
+  EXPECT_EQ(r_data_get(key, items), 0);
+  EXPECT_EQ(drive.RequestCount(), 1);
+}
+
+TEST_F(MonitorReadTest, EachFaultGivesItsCodeWithTheRightNumberOfAttempts) {
+  drive.SetWord(0xFFFF1234, 0x0102);
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  struct Case {
+    Fault fault;
+    int times;
+    char code;
+    int expected;
+    int requests;
+  };
+  const Case cases[] = {
+      {Fault::kNakBadForm, 1, 'v', ctrllink::kFrameNakBadForm, 1},
+      {Fault::kNak, 1, 'v', ctrllink::kFrameNak, 1},
+      {Fault::kNak, 1, 'e', ctrllink::kFrameNak, 1},
+      {Fault::kBadStart, 1, 0, ctrllink::kFrameBadStart, 1},
+      {Fault::kBadSecond, 1, 0, ctrllink::kFrameBadSecond, 1},
+      {Fault::kNoLf, 1, 0, ctrllink::kFrameNoLf, 1},
+      {Fault::kNoCr, 1, 0, ctrllink::kFrameNoCr, 1},
+      {Fault::kBadEcho, 1, 0, ctrllink::kFrameBadEcho, 1},
+      {Fault::kBadSum, 1, 0, ctrllink::kFrameBadSum, 1},
+      // Missing or broken replies are tried again, ten attempts in all.
+      {Fault::kSilence, 10, 0, ctrllink::kFrameNoReply, 10},
+      {Fault::kShort, 10, 0, ctrllink::kFrameNoReply, 10},
+      {Fault::kDrop, 10, 0, ctrllink::kFrameNoReply, 10},
+      {Fault::kSilence, 9, 0, ctrllink::kFrameOk, 10},
+      {Fault::kDrop, 1, 0, ctrllink::kFrameOk, 2},
+      // Stray bytes after a reply never reach the next exchange.
+      {Fault::kExtra, 1, 0, ctrllink::kFrameOk, 1},
+      {Fault::kShort, 1, 0, ctrllink::kFrameOk, 2},
+  };
+  for (const Case& c : cases) {
+    drive.InjectFault(c.fault, c.times, c.code);
+    uint32_t v = 0;
+    EXPECT_EQ(ReadOnce(&v), c.expected) << static_cast<int>(c.fault) << " x" << c.times;
+    EXPECT_EQ(drive.RequestCount(), c.requests) << static_cast<int>(c.fault) << " x" << c.times;
+    if (c.expected == 0) {
+      EXPECT_EQ(v, 0x0102u);
+    }
+  }
+  // After every fault the line still answers correctly.
+  uint32_t v = 0;
+  EXPECT_EQ(ReadOnce(&v), 0);
+  EXPECT_EQ(v, 0x0102u);
+}
+
+TEST_F(MonitorReadTest, SlowLineWithinTheTimeOutsStillReads) {
+  drive.SetWord(0xFFFF1234, 0xBEEF);
+  drive.SetByteGapMs(5);
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  uint32_t v = 0;
+  EXPECT_EQ(ReadOnce(&v), 0);
+  EXPECT_EQ(v, 0xBEEFu);
+  EXPECT_EQ(drive.RequestCount(), 1);
+}
+
+TEST_F(MonitorReadTest, AFailedItemStopsThePassAndLeavesLaterItems) {
+  drive.SetWord(0xFFFF0010, 0x1111);
+  drive.SetWord(0xFFFF0020, 0x2222);
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  for (int i : {0, 1, 2}) {
+    items[i].read = 1;
+    items[i].driveAddress = 0x10 * static_cast<uint32_t>(i + 1);
+    SetMonitorItemValue(items[i], -1);
+    items[i].valid = 1;
+  }
+  ASSERT_EQ(r_data_get(1, items), 0);
+  drive.InjectFault(Fault::kBadSum, 1);
+  drive.InjectFault(Fault::kNone, 1);
+  drive.InjectFault(Fault::kNak, 1);  // second item of the next pass refused
+  // The first read fails with a bad checksum: the pass ends at item 0.
+  EXPECT_EQ(r_data_get(1, items), 0);
+  EXPECT_EQ(items[0].valid, 0);
+  EXPECT_EQ(items[1].valid, 1);
+  EXPECT_EQ(MonitorItemValue(items[1]), -1);
+  // Next pass: item 0 reads, item 1 is refused, item 2 keeps its old value.
+  EXPECT_EQ(r_data_get(1, items), 0);
+  EXPECT_EQ(items[0].valid, 1);
+  EXPECT_EQ(MonitorItemValue(items[0]), 0x1111);
+  EXPECT_EQ(items[1].valid, 0);
+  EXPECT_EQ(MonitorItemValue(items[2]), -1);
+  EXPECT_EQ(r_data_get(1, items), 1);
+  EXPECT_EQ(MonitorItemValue(items[2]), 0);
+}
+
+TEST_F(MonitorReadTest, CallerKeys) {
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  items[0].read = 1;
+  // A key of 0 never reads.
+  EXPECT_EQ(r_data_get(0, items), 0);
+  EXPECT_EQ(r_data_get(0, items), 0);
+  EXPECT_EQ(drive.RequestCount(), 0);
+  // Twenty keys fit; a twenty-first clears the table and everyone registers again.
+  for (intptr_t k = 1; k <= 20; ++k) EXPECT_EQ(r_data_get(k, items), 0);
+  EXPECT_EQ(r_data_get(20, items), 1);
+  EXPECT_EQ(r_data_get(21, items), 0);
+  EXPECT_EQ(r_data_get(20, items), 0);
+  EXPECT_EQ(r_data_get(20, items), 1);
+}
+
+TEST_F(MonitorReadTest, PortSettingsFromTheRegistry) {
+  // TimeOut below the minimum is raised and written back; Band gets its default.
+  reg::WriteInt(reg::kProgramKey, "TimeOut", 50);
+  reg::DeleteValue(reg::kProgramKey, "Band");
+  EXPECT_EQ(COMMUNICATION(1), 0);
+  int32_t v = 0;
+  EXPECT_TRUE(reg::ReadInt(reg::kProgramKey, "TimeOut", v));
+  EXPECT_EQ(v, 100);
+  EXPECT_TRUE(reg::ReadInt(reg::kProgramKey, "Band", v));
+  EXPECT_EQ(v, 19200);
+  // Opening again while open closes first; closing makes reads fail without a write.
+  EXPECT_EQ(COMMUNICATION(1), 0);
+  EXPECT_EQ(COMMUNICATION(0), 0);
+  uint32_t out = 0;
+  EXPECT_EQ(ReadMonitorFrame(0x1234, 2, &out), ctrllink::kFrameWriteFailed);
+  EXPECT_EQ(drive.RequestCount(), 0);
+
+  reg::WriteString(reg::kProgramKey, "COM", "");
+  EXPECT_EQ(COMMUNICATION(1), -1);
+  reg::WriteString(reg::kProgramKey, "COM", home.Path("not-a-port"));
+  WriteFile(home.Path("not-a-port"), "x");
+  EXPECT_EQ(COMMUNICATION(1), -1);  // a plain file is not a port
+  reg::WriteString(reg::kProgramKey, "COM", drive.SlavePath());
+  reg::WriteInt(reg::kProgramKey, "Band", 12345);
+  EXPECT_EQ(COMMUNICATION(1), -3);
+}
+
+TEST(SerialDeviceName, Settings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"1", "/dev/ttyS0"},         {"12", "/dev/ttyS11"},
+      {"COM2", "/dev/ttyS1"},           {"com12", "/dev/ttyS11"},    {" 3 ", "/dev/ttyS2"},
+      {"ttyUSB1", "/dev/ttyUSB1"},      {"", ""},                    {"0", ""},
+      {"COM257", ""},                   {"../etc/passwd", ""},       {"a/b", ""},
+  };
+  for (auto& [in, out] : cases) EXPECT_EQ(SerialDeviceName(in), out) << in;
+  EXPECT_EQ(SerialDeviceName(std::string(300, 'x')), "");
+}
+
+class TrendAddressTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    path::MakeDirs(home.Path("cbEditor/"));
+    WriteFile(home.Path("cbEditor/RegAdd.INI"),
+              "[register]\r\ni0001=0,$80,24xx\r\nt0002=0,100,20\r\ni0003=\r\ni0004=1,2\r\ni0005=0,abc,12\r\n"
+              "[AutoReg]\r\ng0001=0,4,01\r\n[Parea]\r\np0001=0,$7,F0\r\n[ri_reg]\r\nr0001=0,9,9\r\n");
+    WriteFile(home.Path("cbEditor/RlyAdd.INI"), "[relay]\r\nX0001=5,$81,00\r\nX0002=\r\n");
+  }
+};
+
+TEST_F(TrendAddressTest, RegisterAndRelayAddresses) {
+  EXPECT_EQ(TrendRegAddressSet("i0001"), 0x8024);
+  EXPECT_EQ(TrendRegAddressSet("t0002"), 10020);
+  EXPECT_EQ(TrendRegAddressSet("g0001"), 401);
+  EXPECT_EQ(TrendRegAddressSet("p0001"), 0x7F0);
+  EXPECT_EQ(TrendRegAddressSet("r0001"), 99);
+  EXPECT_TRUE(boxes.boxes().empty());
+  int bit = -1;
+  EXPECT_EQ(TrendRlyAddressSet("X0001", &bit), 0x8100);
+  EXPECT_EQ(bit, 5);
+
+  // Refused without a message.
+  EXPECT_EQ(TrendRegAddressSet(""), -1);
+  EXPECT_EQ(TrendRegAddressSet("i000001"), -1);
+  EXPECT_EQ(TrendRlyAddressSet("0", &bit), -1);
+  EXPECT_EQ(TrendRlyAddressSet(nullptr, &bit), -1);
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // Refused with a message: unknown area, no definition, a malformed definition.
+  const std::string notDefined = Sjis("がアドレス定義されていないためモニタできません。");
+  EXPECT_EQ(TrendRegAddressSet("x123"), -1);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, Sjis("モニタ機能において定義されていないレジスタを参照"));
+  for (const char* name : {"i0003", "i0004", "i0005", "o0009"}) {
+    boxes.Clear();
+    EXPECT_EQ(TrendRegAddressSet(name), -1) << name;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << name;
+    EXPECT_EQ(boxes.boxes()[0].text, name + notDefined);
+  }
+  boxes.Clear();
+  bit = 42;
+  EXPECT_EQ(TrendRlyAddressSet("X0002", &bit), -1);
+  EXPECT_EQ(bit, 42);
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kdtq::test

@@ -1,0 +1,286 @@
+#include "tests/support/simdrive.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace kdtq::test {
+namespace {
+
+constexpr char kEnq = 0x05, kStx = 0x02, kAck = 0x06, kNak = 0x15, kCr = 0x0D, kLf = 0x0A;
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SleepUntil(double t) {
+  double left = t - Now();
+  if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+}
+
+bool ParseHex(const std::string& s, size_t at, size_t n, uint32_t& out) {
+  if (at + n > s.size()) return false;
+  out = 0;
+  for (size_t i = at; i < at + n; ++i) {
+    char c = s[i];
+    int v = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+    if (v < 0) return false;
+    out = out * 16 + static_cast<uint32_t>(v);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SimDrive::Hex(uint32_t value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<size_t>(i)] = kDigits[value & 15];
+  return s;
+}
+
+uint8_t SimDrive::Checksum(const std::string& s, size_t from, size_t to) {
+  unsigned sum = 0;
+  for (size_t i = from; i <= to && i < s.size(); ++i) sum += static_cast<uint8_t>(s[i]);
+  return static_cast<uint8_t>(sum);
+}
+
+SimDrive::SimDrive() {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    return;
+  }
+  char name[128];
+  if (::ptsname_r(master_, name, sizeof name) != 0) {
+    ::close(master_);
+    master_ = -1;
+    return;
+  }
+  slavePath_ = name;
+  // Holding the slave open keeps the line up between the opens of the code under
+  // test; raw mode so nothing is echoed or translated.
+  slaveKeep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slaveKeep_ >= 0) {
+    termios t{};
+    ::tcgetattr(slaveKeep_, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(slaveKeep_, TCSANOW, &t);
+  }
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  handlers_['r'] = [](SimDrive& d, const Request& q) -> std::optional<Reply> {
+    uint32_t address = 0, count = 0;
+    if (q.fields.size() != 10 || !ParseHex(q.fields, 0, 8, address) || !ParseHex(q.fields, 8, 2, count))
+      return std::nullopt;
+    std::string body = "r" + q.fields;
+    for (uint32_t i = 0; i < count; ++i) body += Hex(d.Byte(address + i), 2);
+    return Reply{kStx, body};
+  };
+  handlers_['w'] = [](SimDrive& d, const Request& q) -> std::optional<Reply> {
+    uint32_t address = 0, word = 0;
+    if (q.fields.size() != 12 || !ParseHex(q.fields, 0, 8, address) || !ParseHex(q.fields, 8, 4, word))
+      return std::nullopt;
+    d.SetWord(address, static_cast<uint16_t>(word));
+    return Reply{kAck, "w" + q.fields.substr(0, 8)};
+  };
+  thread_ = std::thread([this] { Run(); });
+}
+
+SimDrive::~SimDrive() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (slaveKeep_ >= 0) ::close(slaveKeep_);
+  if (master_ >= 0) ::close(master_);
+}
+
+void SimDrive::SetByte(uint32_t address, uint8_t value) {
+  std::lock_guard<std::mutex> l(mu_);
+  memory_[address] = value;
+}
+
+uint8_t SimDrive::Byte(uint32_t address) const {
+  std::lock_guard<std::mutex> l(mu_);
+  auto it = memory_.find(address);
+  return it == memory_.end() ? 0 : it->second;
+}
+
+void SimDrive::SetWord(uint32_t address, uint16_t value) {
+  SetByte(address, static_cast<uint8_t>(value >> 8));
+  SetByte(address + 1, static_cast<uint8_t>(value));
+}
+
+uint16_t SimDrive::Word(uint32_t address) const {
+  return static_cast<uint16_t>((Byte(address) << 8) | Byte(address + 1));
+}
+
+void SimDrive::SetText(uint32_t address, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) SetByte(address + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
+}
+
+void SimDrive::InjectFault(Fault fault, int times, char code) {
+  std::lock_guard<std::mutex> l(mu_);
+  for (int i = 0; i < times; ++i) faults_.emplace_back(fault, code);
+}
+
+void SimDrive::SetHandler(char command, Handler handler) {
+  std::lock_guard<std::mutex> l(mu_);
+  handlers_[command] = std::move(handler);
+}
+
+int SimDrive::RequestCount() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return static_cast<int>(requests_.size());
+}
+
+std::vector<std::string> SimDrive::Requests() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return requests_;
+}
+
+void SimDrive::ClearRequests() {
+  std::lock_guard<std::mutex> l(mu_);
+  requests_.clear();
+}
+
+void SimDrive::Run() {
+  std::string frame;
+  double frameStart = 0;
+  while (!stop_) {
+    pollfd pf{master_, POLLIN, 0};
+    int pr = ::poll(&pf, 1, 20);
+    if (pr <= 0) continue;
+    char buf[256];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n <= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    bytesIn_ += static_cast<uint64_t>(n);
+    for (ssize_t i = 0; i < n; ++i) {
+      char c = buf[i];
+      if (c == kEnq) {
+        frame.clear();
+        frameStart = Now();
+      }
+      if (frame.empty() && c != kEnq) continue;  // noise between frames
+      frame += c;
+      if (c == kLf) {
+        Serve(frame, frameStart);
+        frame.clear();
+      }
+    }
+  }
+}
+
+std::optional<SimDrive::Reply> SimDrive::Dispatch(const Request& req) {
+  Handler h;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    auto it = handlers_.find(req.command);
+    if (it == handlers_.end()) return std::nullopt;
+    h = it->second;
+  }
+  return h(*this, req);
+}
+
+void SimDrive::Serve(const std::string& frame, double frameStart) {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    requests_.push_back(frame);
+  }
+  int baud = baud_;
+  // The request reaches a real drive only after its last byte crossed the line.
+  if (baud > 0) SleepUntil(frameStart + static_cast<double>(frame.size()) * 10.0 / baud);
+
+  std::string reply;
+  bool sumOk = frame.size() >= 8 && frame[1] == ' ' && frame[frame.size() - 2] == kCr;
+  if (sumOk) {
+    uint32_t sum = 0;
+    size_t sumAt = frame.size() - 4;
+    sumOk = ParseHex(frame, sumAt, 2, sum) && sum == Checksum(frame, 2, sumAt - 1);
+  }
+  std::optional<Reply> r;
+  if (sumOk) {
+    Request q;
+    q.command = frame[2];
+    q.frame = frame;
+    q.fields = frame.substr(3, frame.size() - 7);
+    r = Dispatch(q);
+  }
+  if (r) {
+    reply = std::string(1, static_cast<char>(r->lead)) + " " + r->body;
+    reply += Hex(Checksum(reply, 2, reply.size() - 1), 2);
+    reply += kCr;
+    reply += kLf;
+  } else {
+    reply = std::string{kNak, ' ', sumOk ? 'x' : 'c'};
+  }
+
+  std::optional<std::pair<Fault, char>> fault;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (!faults_.empty()) {
+      fault = faults_.front();
+      faults_.pop_front();
+    }
+  }
+  size_t upTo = reply.size();
+  if (fault) {
+    const size_t len = reply.size();
+    switch (fault->first) {
+      case Fault::kNone: break;
+      case Fault::kSilence: return;
+      case Fault::kNak: reply = std::string{kNak, ' ', fault->second}; upTo = reply.size(); break;
+      case Fault::kNakBadForm: reply = std::string{kNak, fault->second, ' '}; upTo = reply.size(); break;
+      case Fault::kBadStart: reply[0] = '?'; break;
+      case Fault::kBadSecond: reply[1] = '#'; break;
+      case Fault::kNoLf: reply[len - 1] = ' '; break;
+      case Fault::kNoCr: reply[len - 2] = ' '; break;
+      case Fault::kBadEcho:
+        if (len > 12) {
+          reply[10] = reply[10] == '0' ? '1' : '0';
+          std::string s = Hex(Checksum(reply, 2, len - 5), 2);
+          reply[len - 4] = s[0];
+          reply[len - 3] = s[1];
+        }
+        break;
+      case Fault::kBadSum: reply[len - 3] = reply[len - 3] == '0' ? '1' : '0'; break;
+      case Fault::kShort: upTo = len - 1; break;
+      case Fault::kDrop: upTo = len / 2; break;
+      case Fault::kExtra: reply += "\x02 r"; upTo = reply.size(); break;
+    }
+  }
+  Send(reply, upTo);
+}
+
+void SimDrive::Send(const std::string& bytes, size_t upTo) {
+  int baud = baud_, gap = gapMs_;
+  if (baud <= 0 && gap <= 0) {
+    size_t done = 0;
+    while (done < upTo && !stop_) {
+      ssize_t n = ::write(master_, bytes.data() + done, upTo - done);
+      if (n > 0) done += static_cast<size_t>(n);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bytesOut_ += done;
+    return;
+  }
+  double per = (baud > 0 ? 10.0 / baud : 0.0) + gap / 1000.0;
+  double t = Now();
+  for (size_t i = 0; i < upTo && !stop_; ++i) {
+    t += per;
+    SleepUntil(t);
+    while (::write(master_, bytes.data() + i, 1) != 1 && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++bytesOut_;
+  }
+}
+
+}  // namespace kdtq::test

@@ -1,0 +1,110 @@
+#pragma once
+// A simulated drive on a pseudo-terminal. It owns the master side and answers the
+// drive's ASCII request frames from a byte memory; the code under test opens the
+// slave side (SlavePath) as its serial port, exactly as it would a real port.
+//
+// Frames: ENQ ' ' <command letter> <fields> <2 hex checksum> CR LF. Built in: 'r'
+// (8 hex address, 2 hex byte count -> STX ' ' echo data sum CR LF) and 'w' (8 hex
+// address, 4 hex word -> ACK ' ' echo sum CR LF). Further requests are added with
+// SetHandler. Faults are injected per reply; the line can be paced at a baud rate.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kdtq::test {
+
+class SimDrive {
+ public:
+  enum class Fault {
+    kNone,        // a correct reply (keeps a place in the fault queue)
+    kSilence,     // no reply at all
+    kNak,         // NAK ' ' code
+    kNakBadForm,  // NAK code ' ' (second byte not a blank)
+    kBadStart,    // first byte not STX / ACK
+    kBadSecond,   // second byte not a blank
+    kNoLf,        // last byte not LF (length kept)
+    kNoCr,        // byte before the last not CR (length kept)
+    kBadEcho,     // the reply repeats another address
+    kBadSum,      // checksum wrong
+    kShort,       // the reply lacks its last byte
+    kDrop,        // the line drops after half of the reply
+    kExtra,       // a correct reply followed by stray bytes
+  };
+
+  struct Request {
+    char command = 0;
+    std::string frame;    // the whole request as received
+    std::string fields;   // between the command letter and the checksum
+  };
+  // A handler returns the reply body after "<STX or ACK> ' '" and before the
+  // checksum (the checksum, CR and LF are added), or nullopt for a refusal.
+  struct Reply {
+    uint8_t lead = 0x02;
+    std::string body;
+  };
+  using Handler = std::function<std::optional<Reply>(SimDrive&, const Request&)>;
+
+  SimDrive();
+  ~SimDrive();
+  SimDrive(const SimDrive&) = delete;
+  SimDrive& operator=(const SimDrive&) = delete;
+
+  bool ok() const { return master_ >= 0; }
+  const std::string& SlavePath() const { return slavePath_; }
+
+  // Memory (byte addressed; words are stored high byte first).
+  void SetByte(uint32_t address, uint8_t value);
+  uint8_t Byte(uint32_t address) const;
+  void SetWord(uint32_t address, uint16_t value);
+  uint16_t Word(uint32_t address) const;
+  void SetText(uint32_t address, const std::string& text);
+  // The ROM name the identification reads (10 or 12 characters at 0x8024).
+  static constexpr uint32_t kRomNameAddress = 0x8024;
+  void SetRomName(const std::string& name) { SetText(kRomNameAddress, name); }
+
+  // The next `times` replies carry the fault (code: the NAK code character).
+  void InjectFault(Fault fault, int times = 1, char code = 'v');
+  // Paces every byte sent and received at the line's rate (0: as fast as possible).
+  void SetBaud(int baud) { baud_ = baud; }
+  // Pause between reply bytes (a slow line), in milliseconds.
+  void SetByteGapMs(int ms) { gapMs_ = ms; }
+  void SetHandler(char command, Handler handler);
+
+  int RequestCount() const;
+  std::vector<std::string> Requests() const;
+  void ClearRequests();
+  uint64_t BytesIn() const { return bytesIn_; }
+  uint64_t BytesOut() const { return bytesOut_; }
+
+  static std::string Hex(uint32_t value, int digits);
+  static uint8_t Checksum(const std::string& s, size_t from, size_t to);  // bytes from..to inclusive
+
+ private:
+  void Run();
+  void Serve(const std::string& frame, double frameStart);
+  void Send(const std::string& bytes, size_t upTo);
+  std::optional<Reply> Dispatch(const Request& req);
+
+  int master_ = -1;
+  int slaveKeep_ = -1;
+  std::string slavePath_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mu_;
+  std::map<uint32_t, uint8_t> memory_;
+  std::deque<std::pair<Fault, char>> faults_;
+  std::map<char, Handler> handlers_;
+  std::vector<std::string> requests_;
+  std::atomic<int> baud_{0};
+  std::atomic<int> gapMs_{0};
+  std::atomic<uint64_t> bytesIn_{0}, bytesOut_{0};
+};
+
+}  // namespace kdtq::test

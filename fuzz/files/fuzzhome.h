@@ -10,6 +10,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/retry.h"
 
 namespace kdtq::fuzz {
@@ -28,6 +29,7 @@ inline const std::string& ScratchDir() {
     ::setenv("KDTQ_NO_FSYNC", "1", 1);
     SetMessageBoxHandler(SilentBox);
     SetRetrySleep(NoSleep);
+    reg::WriteString(reg::kProgramKey, "WorkDir", d);
     return d;
   }();
   return dir;

@@ -1,0 +1,25 @@
+// Parameter files from outside: any head and any block lengths must read without
+// overrun, and every value must format and write back.
+#include "common/prmproc.h"
+#include "fuzz/files/fuzzhome.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Most inputs get a valid format mark so the blocks are reached.
+  if (bytes.size() >= 4 && !(data[0] & 0x80)) {
+    bytes[2] = 2;
+    bytes[3] = 0;
+  }
+  kdtq::fuzz::ScratchFile("prog.par", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  PrmProc p("prog");
+  char text[kPrmTextSize];
+  char name[7];
+  for (int kind : {kPrmKindTS, kPrmKindTR, kPrmKindNP, kPrmKindKi, kPrmKindKr}) {
+    for (int i = 0; i < 4; ++i) {
+      p.ValueText(kind, i, text, 2);
+      p.ParamText(kind, i, name, text, 16, 2);
+    }
+  }
+  if (size > 0 && (data[0] & 1)) p.WriteFile((kdtq::fuzz::ScratchDir() + "out.par").c_str());
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "circuitfile/libstate.h"
+#include "common/cstbl.h"
 #include "common/noltreg.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
@@ -44,6 +45,7 @@ int MessageBoxRecorder::Handle(const std::string& text, const std::string& capti
 void TestHome::ResetProcessState() {
   ResetRegistryCachesForTest();
   ResetLibStateForTest();
+  ResetCodeTableCachesForTest();
   ResetDataHomeForTest();
   SetRetrySleep(NoSleep);
 }

@@ -1,0 +1,155 @@
+#pragma once
+// The controller's instruction and symbol table: instruction rows (CS.CSV), the
+// register areas, operand checks, named coils and index registers (CCODE.INI),
+// and the register-name services built on them. One object per program or view;
+// the instruction, area and check rows are read once per process and copied
+// from process-wide caches by every later object. GUI thread only.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/prmarea.h"
+
+namespace kdtq {
+class IniFile;
+}
+
+struct CodeSym {
+  uint8_t code = 255;     // instruction code; 255: the mnemonic has no code
+  char ccode[10] = {};    // mnemonic
+  uint8_t sym[6] = {};    // glyph bytes sym0 .. sym5 (0 = none)
+  uint8_t opl = 0;        // stored element length
+  int16_t CodeType = 0;   // drawing class bits
+  int16_t CodeInf = 0;    // drawing pattern bits
+  uint32_t indx = 0;      // 1: takes an index register
+};
+
+struct Mm_Nm_T {
+  char m_nm[12] = {};     // area name
+  int32_t max = -1;       // highest valid address, -1: none
+  uint8_t useb = 0;       // may be written in register names
+  uint8_t type = 0;       // 0 B, 1 I, 2 W, 3 R, 4 U, 5 V
+  uint8_t rw = 0;         // 0x01 readable, 0x02 writable
+  int32_t Kind = 0;       // 1: project-wide
+  char Help1[100] = {};
+  char Help2[100] = {};
+};
+
+struct Chk {
+  uint16_t symbol = 0;    // glyph cell code (lead byte high)
+  uint8_t def1 = 0;
+  uint8_t def2 = 0;
+  uint8_t def3 = 0;
+  char Help[100] = {};
+};
+
+class CSTBL {
+ public:
+  static constexpr int kCacheRows = 200;       // rows per kind kept for the process
+  static constexpr int kCodeMapSize = 200;     // instruction codes 0 .. 199
+  static constexpr int kCircuitSize = 8192;    // bytes of one stored circuit
+  static constexpr int kRecordSize = 100;      // element record buffer of the callers
+  static constexpr int kLineBytes = 118;       // ruled-line template buffers
+  static constexpr int kPlainText = 200;       // NormalizeRegName: text kept as typed
+  static constexpr int kIndexArea = 100;       // areas 100 .. 102: index registers X, Y, Z
+
+  // progPath (may be null) only names the program.
+  explicit CSTBL(const char* progPath = nullptr);
+  ~CSTBL();
+  CSTBL(const CSTBL&) = delete;
+  CSTBL& operator=(const CSTBL&) = delete;
+
+  // Element record at circuit[*pos] (circuit holds kCircuitSize bytes) copied to
+  // out (outSize bytes): its length, 0 at the end of the circuit, -1 for a bad
+  // record. *pos advances by the length.
+  int getcrec(const unsigned char* circuit, int* pos, unsigned char* out, int outSize = kRecordSize) const;
+
+  // Register names. name buffers hold at least nameSize bytes (names are at most
+  // 6 characters).
+  int NormalizeRegName(char* name, int chkIndex, size_t nameSize = 7) const;
+  void FormatRegName(int area, int address, char* out, size_t outSize = 7) const;
+  int FormatOperandName(int area, int qualifier, uint16_t address, char* out, size_t outSize = 7) const;
+  int ParseRegName(char* name) const;
+  const char* RegCodeToName(int code) const;
+  int MakeRegCode(int area, int address) const;
+  int FindRegArea(const char* name) const;
+  int GetRegKind(const char* name) const;
+  const char* RegTypeLetter(const char* name) const;
+  int FindChk(const unsigned char* symbol) const;
+  int FindChkCode(uint16_t code) const;
+
+  void SetAreaLimitsFor(const char* progPath);
+  void SetAreaLimits(const PrmAreaTable& table);
+  bool IsAddressInRange(const char* name, int area, int address) const;
+  int RegCountToEnd(const char* name) const;
+  int GetRelayMonitorAddress(char* name, int* address) const;
+
+  // Row of a mnemonic in the OPCODE list (file order), -1 when absent.
+  int OpcodeOf(const char* mnemonic) const;
+  // First instruction row whose code equals code, -1 when none.
+  int RowOfCode(int code) const;
+
+  // Tables.
+  int CodeSymCount() const { return static_cast<int>(codeSym_.size()); }
+  const CodeSym* CodeSymAt(int row) const;
+  int MmNmCount() const { return static_cast<int>(mmNm_.size()); }
+  const Mm_Nm_T* MmNmAt(int row) const;
+  Mm_Nm_T* MmNmAt(int row);
+  int ChkCount() const { return static_cast<int>(chk_.size()); }
+  const Chk* ChkAt(int row) const;
+  const std::vector<std::pair<std::string, std::string>>& OpcodeList() const { return opcodes_; }
+
+  // Name lists: coil names are 6 characters padded with blanks. null past the end.
+  int CoilCount() const { return static_cast<int>(coil_.size()); }
+  const char* CoilName(int i) const;
+  int ReturnNameCount() const { return static_cast<int>(rtn_.size()); }
+  const char* ReturnName(int i) const;
+  int IndexNameCount() const { return static_cast<int>(indx_.size()); }
+  const char* IndexName(int i) const;
+
+  // Ruled-line templates 1 .. 3 (118-byte buffers, zero-terminated cell runs).
+  const char* LineTemplate(int k) const;
+
+  const std::string& ProgramName() const { return progName_; }
+  bool HasProgramName() const { return hasProgName_; }
+  const std::string& SsubF() const { return ssubF_; }
+  const std::string& FuncFile1() const { return funcFile1_; }
+  const std::string& LoadStoreText() const { return lstab_; }
+  const std::string& RegLabelPath() const { return regLabelPath_; }
+  const std::string& IniDir() const { return iniDir_; }
+  kdtq::IniFile* CcodeIni() const { return ccode_.get(); }
+
+  // The process-wide code map entry of an instruction code (-1: none).
+  static int CodeMapEntry(int code);
+
+ private:
+  void LoadCodeSym(const std::string& csvPath);
+  void LoadCoilTables();
+  void LoadMmNmTable();
+  void LoadChkTable();
+  void InitLineTemplates();
+  int AreaMax(int area) const;
+
+  std::string iniDir_;
+  std::unique_ptr<kdtq::IniFile> ccode_;
+  std::string progName_;
+  bool hasProgName_ = false;
+  std::string ssubF_;
+  std::string funcFile1_;
+  std::vector<std::pair<std::string, std::string>> opcodes_;
+  std::vector<CodeSym> codeSym_;
+  std::vector<std::string> coil_;
+  std::vector<std::string> rtn_;
+  std::vector<std::string> indx_;
+  std::vector<Mm_Nm_T> mmNm_;
+  std::vector<Chk> chk_;
+  char lines_[3][kLineBytes] = {};
+  std::string lstab_;
+  std::string regLabelPath_;
+};
+
+// Forgets the process-wide rows and code map (tests that change the tables).
+void ResetCodeTableCachesForTest();

@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""Writes the installed code tables, address lists and block definitions from the
+instruction-set description (instructions.py), as UTF-8 sources under data/.
+
+  geninstrset.py [<data-dir>]           write the files
+  geninstrset.py [<data-dir>] --check   exit 1 when a written file would differ
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import instructions as D  # noqa: E402
+
+TYPE_LETTERS = "BIWRUV"
+
+
+def hexb(v):
+    return "0x%02X" % v
+
+
+# ---------------------------------------------------------------------------- checks
+def validate():
+    codes = [row[0] for row in D.INSTRUCTIONS]
+    assert codes == list(range(137)), "instruction rows must hold codes 0..136 in order"
+    mns = [row[1] for row in D.INSTRUCTIONS] + [v[1] for v in D.VARIANTS]
+    assert len(set(mns)) == len(mns), "mnemonics must be unique"
+    assert all(len(m) <= 9 for m in mns)
+    ops = {}
+    for row in D.INSTRUCTIONS + [v for v in D.VARIANTS]:
+        op = row[6]
+        if op is None or op == 0x43:
+            continue
+        assert op not in ops, "opcode 0x%02X used twice (%s, %s)" % (op, ops[op], row[1])
+        ops[op] = row[1]
+    for row in D.INSTRUCTIONS:
+        if row[6] == 0x43:
+            assert row[2] == 4, "%s: the plain class carries no operand" % row[1]
+    assert len(D.AREAS) == 139, "area rows 0..138"
+    names = [a[0] for a in D.AREAS]
+    assert len(set(names)) == len(names), "area names must be unique"
+    syms = dict(D.SYMBOLS)
+    assert len(set(syms.values())) == len(syms)
+    pos = [c[0] for c in D.CHECKS]
+    assert pos == list(range(len(pos))), "check rows are numbered in order"
+    for p, s in D.CHECK_POSITIONS.items():
+        assert D.CHECKS[p][1] == s, "check row %d must be %s" % (p, s)
+    for c in D.CHECKS:
+        assert c[1] in syms, c
+    for row in D.INSTRUCTIONS:
+        for cell in row[9]:
+            assert cell is None or cell in syms, (row[1], cell)
+    assert len(D.BLOCKS) <= 20
+    for b in D.BLOCKS:
+        assert len(b[0]) == 4 and b[1] + b[2] == len(b[7]) <= 15, b
+        assert all(c in dict(D.CNV_CODES) for c in b[7]), b
+        if b[3]:
+            assert b[2] % 2 == 0, "%s: a block with a scan byte has an even relay count" % b[0]
+    assert len(D.COILS) == 6 and all(len(c) <= 6 for c in D.COILS)
+
+
+# ---------------------------------------------------------------------------- tables
+def area_rows():
+    """Area rows with their listed addresses: [(row, name, [(address, value)])]."""
+    return list(enumerate(D.AREAS))
+
+
+def default_max(area):
+    return -1 if area[1] is None else int(area[1], 16)
+
+
+def listed_addresses(area):
+    """Addresses of an area that the fixed address lists carry."""
+    mx = default_max(area)
+    if mx < 0:
+        return []
+    low = list(range(0, min(mx, D.LIST_CAP - 1) + 1))
+    if area[8] == "local":
+        high = [D.LOCAL_HIGH + k for k in range(D.LOCAL_HIGH_COUNT) if D.LOCAL_HIGH + k <= mx]
+        return low + high
+    if area[5] == 0 and area[8] == "reg" and mx >= D.LOCAL_HIGH:
+        return low + [D.LOCAL_HIGH + k for k in range(D.LOCAL_HIGH_COUNT)]
+    return low
+
+
+def op_name(name, addr):
+    return "%s%04X" % (name, addr)
+
+
+def build_address_map():
+    relays = []      # (name, bit, address)
+    registers = []   # (name, address)
+    byte = D.RELAY_BASE
+    reg = D.REGISTER_BASE
+    for row, a in area_rows():
+        role = a[8]
+        if role in ("relay", "local"):
+            for k, addr in enumerate(listed_addresses(a)):
+                relays.append((op_name(a[0], addr), k % 8, byte + k // 8))
+            byte += (len(listed_addresses(a)) + 7) // 8
+        elif role == "reg":
+            width = 4 if a[3] in (2, 3, 5) else 2
+            for addr in listed_addresses(a):
+                registers.append((op_name(a[0], addr), reg))
+                reg += width
+    assert byte < D.TEMP1_BITS and reg < D.POOL_BASE, "address map overflow"
+    for k, n in enumerate(D.INDEX_NAMES):
+        registers.append((op_name(n, 0), D.INDEX_XYZ_BASE + 2 * k))
+    return relays, registers
+
+
+def csv_text(rows):
+    return "".join(",".join(str(f) for f in r) + "\n" for r in rows)
+
+
+def gen_cs_csv():
+    header = ["no", "ccode", "kind", "opl", "crct", "pat", "indx", "time",
+              "sym0", "sym1", "sym2", "sym3", "sym4", "sym5", "text"]
+    syms = dict(D.SYMBOLS)
+    rows = [header]
+    allrows = [(r, False) for r in D.INSTRUCTIONS] + [(v, True) for v in D.VARIANTS]
+    for n, (r, variant) in enumerate(allrows):
+        code, mn, opl, crct, pat, indx, op, oplen, time, cells, text = r
+        b = []
+        for cell in cells:
+            if cell is None:
+                b += [0, 0]
+            else:
+                v = syms[cell]
+                b += [v >> 8, v & 0xFF]
+        kind = "variant" if variant else ("plain" if op == 0x43 else ("none" if op is None else "code"))
+        rows.append([n, mn, kind, opl, crct, pat, indx, time] + [hexb(x) for x in b] + ['"%s"' % text])
+    return csv_text(rows)
+
+
+def gen_ccode():
+    out = ["; Instruction, area and symbol tables of the controller.", ""]
+    out.append("[OPCODE]")
+    for r in D.INSTRUCTIONS:
+        out.append("%s=%d" % (r[1], r[0]))
+    out += ["", "[CodeType]"] + ["%s=%d" % kv for kv in D.CODE_TYPES]
+    out += ["", "[CodeInf]"] + ["%s=%d" % kv for kv in D.CODE_INFS]
+    out += ["", "[SYMBOL]"] + ["%s=0x%04X" % kv for kv in D.SYMBOLS]
+    out += ["", "[coil_tbl]"] + ["%d=%s" % (k, c) for k, c in enumerate(D.COILS)]
+    out += ["", "[rtn_s]"] + ["%d=%s" % (k, c) for k, c in enumerate(D.RETURN_NAMES)]
+    out += ["", "[indx_tbl]"] + ["%d=%s" % (k, c) for k, c in enumerate(D.INDEX_NAMES)]
+    out += ["", "[mm_nm]", "struct=m_nm,max,useb,type,rw,Kind,Help1,Help2"]
+    for row, a in area_rows():
+        name, mx, useb, typ, rw, kind, h1, h2, role = a
+        out.append('%02d=%s,%s,%d,%d,%d,%d,"%s","%s"' % (row, name, mx if mx else "-1", useb, typ, rw, kind, h1, h2))
+    out += ["", "[chk]", "struct=sym,def1,def2,def3,Help"]
+    for c in D.CHECKS:
+        out.append('%02d=%s,%02X,%02X,%02X,"%s"' % (c[0], c[1], c[2], c[3], c[4], c[5]))
+    out += ["", "[LoadStoreTable]", "lstab=" + D.LOAD_STORE]
+    rly = [(row, a[0]) for row, a in area_rows() if a[0][0].isupper() and a[0] != "WI" and a[0] != "--"]
+    reg = [(row, a[0]) for row, a in area_rows() if not a[0][0].isupper() and a[0] != "--"]
+    reg += [(row, a[0]) for row, a in area_rows() if a[0] == "WI" or a[8] == "index"]
+    out += ["", "[RlyNAMTBL]"] + ["%s=%d" % (n, row) for row, n in rly]
+    out += ["", "[RegNAMTBL]"] + ["%s=%d" % (n, row) for row, n in sorted(reg)]
+    return "\n".join(out) + "\n"
+
+
+def err_check(a):
+    if a[2] == 0 or a[8] in ("none",):
+        return 4
+    return 3 if a[5] == 1 else 2
+
+
+def gen_opcode_ini():
+    out = ["; Drive instruction encoding of the compiler and the code reader.", "", "[code]"]
+    for r in D.INSTRUCTIONS + list(D.VARIANTS):
+        if r[6] is None:
+            continue
+        out.append("%s=0x%02X,%d" % (r[1], r[6], r[7]))
+    for mn, op, ln, _t in D.EXTRA_OPCODES:
+        out.append("%s=0x%02X,%d" % (mn, op, ln))
+    out += ["", "[SPBcode]"]
+    for b in D.BLOCKS:
+        out.append(spb_value(D.BLOCKS.index(b), b))
+    out += ["", "[CnvSPBcode]"] + ["%s=%s" % kv for kv in D.CNV_CODES]
+    rly = [a for a in D.AREAS if a[0][0].isupper() and a[0] != "WI" and a[0] != "--"]
+    reg = [a for a in D.AREAS if not a[0][0].isupper() and a[0] != "--"] + [a for a in D.AREAS if a[0] == "WI"]
+    out += ["", "[RegSymlErrChk]"] + ["%s=%d" % (a[0], err_check(a)) for a in reg]
+    out += ["", "[RlySymlErrChk]"] + ["%s=%d" % (a[0], err_check(a)) for a in rly]
+    out += ["", "[Version]", "Version=3C930000"]
+    return "\n".join(out) + "\n"
+
+
+def spb_layout(b):
+    """(scan offset, work offset, units) of a general block's drive code."""
+    name, r, q, scan, units, consts, time, codes, text = b
+    body = 4 + 2 * r + 3 * q
+    a = body if scan else 0
+    w = body + (1 if scan else 0) if units else 0
+    return a, w, units
+
+
+def spb_value(number, b):
+    name, r, q, scan, units, consts, time, codes, text = b
+    a, w, units = spb_layout(b)
+    # number, return bytes (relay bit positions), scan offset, work offset,
+    # work units, register count, constant words, time
+    return "%s=%d,%d,%d,%d,%d,%d,%d,%d" % (name, number, q, a, w, units, r, consts, time)
+
+
+def gen_spbcode_csv():
+    rows = [["; function block argument codes"],
+            ["no", "name", "arguments"],
+            ["; 100: P register with a fixed address; other codes: [CnvSPBcode] of opcode.INI"]]
+    for k, b in enumerate(D.BLOCKS):
+        rows.append([k, b[0]] + b[7])
+    return csv_text(rows)
+
+
+def label_item(text):
+    # Readers split these lines at blanks as well as commas: labels are written
+    # as one word each.
+    return "".join(w[:1].upper() + w[1:] for w in text.split())
+
+
+def gen_func_file():
+    out = ["0,1,FbFixedA,Filters"]
+    items = D.FIXED_BLOCKS
+    for k, (kind, name, types, labels) in enumerate(items):
+        if k == 7:
+            out.append("0,2,FbFixedB,Controllers")
+        mode, key = (5, k) if k < 7 else (6, k - 7)
+        mn = [r[1] for r in D.INSTRUCTIONS if r[0] == kind][0]
+        out.append(",".join([str(mode), str(key), "Fb" + name, name, mn, "0", str(len(labels)), types]
+                            + [label_item(l) for l in labels]))
+    out.append("0,10,FbPalette,Function blocks")
+    out.append("0")
+    return "\n".join(out) + "\n"
+
+
+def gen_regadd(variant):
+    relays, registers = build_address_map()
+    out = ["; Register addresses of the controller (%s)." % variant.strip("_"), ""]
+    out += ["[MemoryAddress]", "Count=0", "", "[UsedAdd]", "used=", ""]
+    out.append("[Address]")
+    out += ["%d=0x00,%s,%s" % (k, hexb((D.POOL_BASE + 2 * k) >> 8), hexb((D.POOL_BASE + 2 * k) & 0xFF))
+            for k in range(D.POOL_SIZE)]
+    out += ["", "[AutoReg]", "", "[P_reg]", "", "[Parea]"]
+    parea = [a for a in D.AREAS if a[8] == "pool:Parea"][0]
+    for k in range(default_max(parea) + 1):
+        ad = D.PAREA_BASE + 2 * k
+        out.append("%s=0x00,%s,%s" % (op_name(parea[0], k), hexb(ad >> 8), hexb(ad & 0xFF)))
+    out += ["", "[temp]", "", "[ri_UsedAdd]", "used=", "", "[ri_temp]"]
+    out += ["%d=0x00,%s,%s" % (k, hexb((D.INDEX_POOL_BASE + 2 * k) >> 8), hexb((D.INDEX_POOL_BASE + 2 * k) & 0xFF))
+            for k in range(D.INDEX_POOL_SIZE)]
+    out += ["", "[ri_reg]", "", "[register]"]
+    out += ["%s=0x00,%s,%s" % (n, hexb(ad >> 8), hexb(ad & 0xFF)) for n, ad in registers]
+    return "\n".join(out) + "\n"
+
+
+def temp_slots(group):
+    tm = [a for a in D.AREAS if a[8] == "mark"][0][0]
+    return ["%s%d%03X" % (tm, group, k) for k in range(D.TEMP_RELAYS)]
+
+
+def gen_rlyadd(variant):
+    relays, registers = build_address_map()
+    out = ["; Relay addresses of the controller (%s)." % variant.strip("_"), "", "[relay]"]
+    out += ["%s=%d,%s,%s" % (n, bit, hexb(ad >> 8), hexb(ad & 0xFF)) for n, bit, ad in relays]
+    for g, base in ((1, D.TEMP1_BITS), (5, D.TEMP5_BITS)):
+        out += ["", "[temp%d]" % g] + ["%s=" % s for s in temp_slots(g)]
+        out += ["", "[temp%dbitAdd]" % g]
+        out += ["%d=%d,%s,%s" % (k, k % 8, hexb((base + k // 8) >> 8), hexb((base + k // 8) & 0xFF))
+                for k in range(D.TEMP_RELAYS)]
+        out += ["", "[Usedtemp%d]" % g, "used="]
+        out += ["", "[TempChange%d]" % g] + ["%s=" % s for s in temp_slots(g)]
+    for buf in ("TS_Buf", "TR_Buf"):
+        out += ["", "[%s]" % buf] + ["%d=0" % k for k in range(16)]
+    out += ["", "[temp]"]
+    return "\n".join(out) + "\n"
+
+
+def outputs():
+    files = {}
+    files["shared-ini/CCODE.INI"] = gen_ccode()
+    files["shared-ini/CS.CSV"] = gen_cs_csv()
+    files["shared-ini/opcode.INI"] = gen_opcode_ini()
+    files["shared-ini/SPBcode.csv"] = gen_spbcode_csv()
+    files["shared-ini/" + D.FUNC_FILE] = gen_func_file()
+    files["home/cbEditor/opcode.INI"] = files["shared-ini/opcode.INI"]
+    files["home/cbEditor/SPBcode.csv"] = files["shared-ini/SPBcode.csv"]
+    files["home/cbEditor/RegAdd.INI"] = gen_regadd("_original")
+    files["home/cbEditor/RlyAdd.INI"] = gen_rlyadd("_original")
+    for v in D.VARIANTS_SUFFIX:
+        files["home/cbEditor/RegAdd%s.ini" % v] = gen_regadd(v)
+        files["home/cbEditor/RlyAdd%s.ini" % v] = gen_rlyadd(v)
+        files["shared-ini/RegAdd%s.ini" % v] = gen_regadd(v)
+        files["shared-ini/RlyAdd%s.ini" % v] = gen_rlyadd(v)
+    return files
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    data = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+    check = "--check" in argv
+    validate()
+    bad = 0
+    for rel, text in sorted(outputs().items()):
+        path = os.path.join(data, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, "r", encoding="utf-8", newline="") as f:
+                old = f.read()
+        if check:
+            if old != text:
+                print("differs from the instruction set: " + rel)
+                bad += 1
+            continue
+        if old != text:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

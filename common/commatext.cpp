@@ -1,5 +1,6 @@
 #include "common/commatext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/textutil.h"
@@ -77,4 +78,24 @@ int CommaText::GetInt(int index, int def) {
 bool CommaText::Is(int index, const char* text) const {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_) || !text) return false;
   return std::strcmp(fields_[index], text) == 0;
+}
+
+void CommaText::SetField(int index, const char* text) {
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_) || !text) return;
+  std::memset(fields_[index], 0, kFieldSize);
+  std::strncpy(fields_[index], text, kFieldSize - 1);
+}
+
+const char* CommaText::JoinFields() {
+  std::memset(work_, 0, sizeof work_);
+  size_t used = 0;
+  for (int i = 0; i < count_; ++i) {
+    const char* parts[2] = {i ? " " : "", fields_[i]};
+    for (const char* part : parts) {
+      size_t n = std::min(std::strlen(part), sizeof work_ - 1 - used);
+      std::memcpy(work_ + used, part, n);
+      used += n;
+    }
+  }
+  return work_;
 }

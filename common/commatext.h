@@ -19,6 +19,11 @@ class CommaText {
   const char* Get(int index);
   int GetInt(int index, int def);
   bool Is(int index, const char* text) const;
+  // Replaces the text of an existing field (cut to 99 characters); an index at
+  // or beyond the count, or a null text, changes nothing.
+  void SetField(int index, const char* text);
+  // All fields separated by one blank, in the work buffer (cut to fit).
+  const char* JoinFields();
 
  private:
   void Free();

@@ -1,10 +1,15 @@
 #include "common/nolttask.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "circuitfile/workdir.h"
 #include "common/noltreg.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 NoltTask::NoltTask() {
   workDir_ = kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
@@ -36,4 +41,24 @@ int NoltTask::ReadInteger(const char* section, const char* key, int def) {
   if (!Open()) return def;
   lastValue_ = ini_->ReadInteger(section, key, def);
   return lastValue_;
+}
+
+double NoltTask::ReadFloat(const char* section, const char* key, double def) {
+  if (!Open()) return def;
+  std::string v = kdtq::Trim(ini_->ReadString(section, key, ""));
+  if (v.empty()) return def;
+  char* end = nullptr;
+  double d = std::strtod(v.c_str(), &end);
+  return end && *end == 0 && std::isfinite(d) ? d : def;
+}
+
+void NoltTask::WriteFloat(const char* section, const char* key, double value) {
+  if (!Open()) return;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  ini_->WriteString(section, key, buf);
+}
+
+void NoltTask::WriteInteger(const char* section, const char* key, int value) {
+  if (Open()) ini_->WriteInteger(section, key, value);
 }

@@ -13,6 +13,11 @@ class NoltTask {
   ~NoltTask();
   int Open();
   int ReadInteger(const char* section, const char* key, int def);
+  // Real numbers and integers; each does nothing (or gives def) when the file
+  // cannot be opened. A value that is not a number reads as def.
+  double ReadFloat(const char* section, const char* key, double def);
+  void WriteFloat(const char* section, const char* key, double value);
+  void WriteInteger(const char* section, const char* key, int value);
   kdtq::IniFile* Ini() { return ini_.get(); }
 
  private:

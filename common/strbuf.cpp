@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 
@@ -49,16 +50,9 @@ const char* STRBuf::FormatLine(int i, const char* prefix, const char* suffix) {
 }
 
 bool STRBuf::LoadFromFile(const std::string& path) {
-  std::string data;
-  if (!kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data)) return false;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-    pos = e == std::string::npos ? data.size() : e + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Add(line.c_str());
-  }
+  std::vector<std::string> lines;
+  if (!kdtq::path::FileExists(path) || !ReadTextLines(path, lines, kMaxFileBytes)) return false;
+  for (const std::string& line : lines) Add(line.c_str());
   fileName_ = kdtq::path::ChangeExt(kdtq::path::FileNameOf(path), "");
   return true;
 }

@@ -11,6 +11,7 @@ class STRBuf {
  public:
   static constexpr int kMaxLine = 100;  // a stored line is shorter than this
   static constexpr int kWorkSize = 500;
+  static constexpr size_t kMaxFileBytes = 64u << 20;  // larger files are not read
 
   STRBuf() : STRBuf(5) {}
   // Size class 0..5 gives 256..8192 slots; any other class is taken as 0.

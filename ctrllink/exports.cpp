@@ -10,6 +10,7 @@
 #include "common/noltreg.h"
 #include "common/nolttask.h"
 #include "ctrllink/codetable.h"
+#include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"

@@ -6,12 +6,11 @@
 #include "circuitfile/libstate.h"
 #include "ctrllink/codeproc.h"
 #include "ctrllink/plccommlink.h"
+#include "ctrllink/qvdll.h"
 
 namespace kdtq {
 class IniFile;
 }
-
-typedef void (*FlashFolderCallback)(const char* path, int mode);
 
 namespace ctrllink {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/msgtext.h"
+#include "common/plainmsg.h"
 #include "common/strbuf.h"
 #include "common/textutil.h"
 #include "ctrllink/linkstate.h"
@@ -373,9 +374,7 @@ int BinTextFileUpLoad(const char* file, int start) {
   ReportLoaderError(kCmdReadBlock, r, true);
   // The user's file is replaced only by a complete block.
   if (r == 0 && !buffer.SaveToFile(kdtq::path::ToSlash(file))) r = -1;
-  char text[100];
-  std::snprintf(text, sizeof text, "Time %X TempSize %d", buffer.stamp, static_cast<int>(buffer.extra));
-  kdtq::MessageBox(text, "QVDLL", kdtq::kMbIconInformation);
+  ShowPlainMessageF("Time %X TempSize %d", buffer.stamp, static_cast<int>(buffer.extra));
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include "common/commatext.h"
 #include "common/msgtext.h"
 #include "common/noltreg.h"
+#include "common/plainmsg.h"
 #include "ctrllink/qvdll.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
@@ -159,7 +160,7 @@ std::string AddressFile(const char* name) {
 void NotDefined(const char* name) {
   std::string text = name;
   text += kdtq::Utf8ToCp932("がアドレス定義されていないためモニタできません。");
-  kdtq::MessageBox(text, "", kdtq::kMbIconWarning);
+  ShowPlainMessage(text.c_str());
 }
 
 // "$" introduces a hexadecimal number, else decimal; false for anything else.
@@ -225,7 +226,7 @@ int TrendRegAddressSet(const char* registerName) {
     case 'p': section = "Parea"; break;
     case 'r': section = "ri_reg"; break;
     default:
-      kdtq::MessageBox(kdtq::Utf8ToCp932("モニタ機能において定義されていないレジスタを参照"), "", kdtq::kMbIconWarning);
+      ShowPlainMessage(kdtq::Utf8ToCp932("モニタ機能において定義されていないレジスタを参照").c_str());
       return -1;
   }
   return LookupAddress("RegAdd.INI", section, registerName, nullptr);

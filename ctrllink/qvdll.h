@@ -9,10 +9,11 @@
 #include "circuitfile/libstate.h"
 #include "circuitfile/monitoritem.h"
 #include "ctrllink/iecbinaddress.h"
-#include "ctrllink/linkstate.h"
 #include "platform/export.h"
 
 class PlcCommLink;
+// The host's flash-folder callback, kept for the transport's simulator carrier.
+typedef void (*FlashFolderCallback)(const char* path, int mode);
 
 KDTQ_EXTERN_C_BEGIN
 

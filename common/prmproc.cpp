@@ -142,45 +142,58 @@ PrmProc::PrmProc(const char* progPath) {
 }
 
 void PrmProc::HeadToAreaTable(const PrmHead& h) {
-  area_ = PrmAreaTable{h.b0, h.ls, h.us, h.ds, h.ts, h.tr, h.np, h.mi, h.mr, h.ki, h.kr, h.pi, h.pr, {}, {}};
+  area_ = PrmAreaTable{};
+  area_.B0 = h.b0;
+  area_.LS = h.ls;
+  area_.US = h.us;
+  area_.DS = h.ds;
+  area_.TS = h.ts;
+  area_.TR = h.tr;
+  area_.NP = h.np;
+  area_.mi = h.mi;
+  area_.mr = h.mr;
+  area_.ki = h.ki;
+  area_.kr = h.kr;
+  area_.PI = h.pi;
+  area_.PR = h.pr;
   for (int g = 0; g < kPrmGroups; ++g) {
-    area_.piGroup[g] = h.piGroup[g];
-    area_.prGroup[g] = h.prGroup[g];
+    area_.piGroups[g] = h.piGroup[g];
+    area_.prGroups[g] = h.prGroup[g];
   }
 }
 
 void PrmProc::SetAreaTable(PrmAreaTable& t) {
-  for (int32_t* c : {&t.b0, &t.ls, &t.us, &t.ds, &t.mi, &t.np, &t.ki}) *c = RoundEven(*c);
+  for (int32_t* c : {&t.B0, &t.LS, &t.US, &t.DS, &t.mi, &t.NP, &t.ki}) *c = RoundEven(*c);
   // Counts are 16-bit in the head: the arrays are sized for what the head says.
-  for (int32_t* c : {&t.ts, &t.tr, &t.np, &t.ki, &t.kr}) *c = Count(*c);
+  for (int32_t* c : {&t.TS, &t.TR, &t.NP, &t.ki, &t.kr}) *c = Count(*c);
   for (int g = 0; g < kPrmGroups; ++g) {
-    t.piGroup[g] = Count(t.piGroup[g]);
-    t.prGroup[g] = Count(t.prGroup[g]);
+    t.piGroups[g] = Count(t.piGroups[g]);
+    t.prGroups[g] = Count(t.prGroups[g]);
   }
-  head_.b0 = Count(t.b0);
-  head_.ls = Count(t.ls);
-  head_.us = Count(t.us);
-  head_.ds = Count(t.ds);
+  head_.b0 = Count(t.B0);
+  head_.ls = Count(t.LS);
+  head_.us = Count(t.US);
+  head_.ds = Count(t.DS);
   head_.mi = Count(t.mi);
   head_.mr = Count(t.mr);
   Grow(ki, t.ki, head_.ki);
   head_.ki = Count(t.ki);
   Grow(kr, t.kr, head_.kr);
   head_.kr = Count(t.kr);
-  Grow(ts, t.ts, head_.ts);
-  head_.ts = Count(t.ts);
-  Grow(tr, t.tr, head_.tr);
-  head_.tr = Count(t.tr);
-  Grow(np, t.np, head_.np);
-  head_.np = Count(t.np);
+  Grow(ts, t.TS, head_.ts);
+  head_.ts = Count(t.TS);
+  Grow(tr, t.TR, head_.tr);
+  head_.tr = Count(t.TR);
+  Grow(np, t.NP, head_.np);
+  head_.np = Count(t.NP);
   for (int g = 0; g < kPrmGroups; ++g) {
-    GrowBytes(piGroup[g], t.piGroup[g], head_.piGroup[g], kPrmPiEntry);
-    head_.piGroup[g] = Count(t.piGroup[g]);
-    GrowBytes(prGroup[g], t.prGroup[g], head_.prGroup[g], kPrmPrEntry);
-    head_.prGroup[g] = Count(t.prGroup[g]);
+    GrowBytes(piGroup[g], t.piGroups[g], head_.piGroup[g], kPrmPiEntry);
+    head_.piGroup[g] = Count(t.piGroups[g]);
+    GrowBytes(prGroup[g], t.prGroups[g], head_.prGroup[g], kPrmPrEntry);
+    head_.prGroup[g] = Count(t.prGroups[g]);
   }
-  head_.pi = Count(t.pi);
-  head_.pr = Count(t.pr);
+  head_.pi = Count(t.PI);
+  head_.pr = Count(t.PR);
   if (&t != &area_) area_ = t;
 }
 
@@ -393,4 +406,11 @@ int FormatTimerText(double x, char* out) {
   }
   kdtq::FormatBounded(out, kPrmTextSize, "%s", s.c_str());
   return 0;
+}
+
+bool ReadPrmAreaTable(const char* progPath, PrmAreaTable* out) {
+  if (!out) return false;
+  PrmProc p(progPath);
+  *out = p.AreaTable();
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/prmarea.h"
 #include "platform/export.h"
 
 inline constexpr int kPrmHeadSize = 98;
@@ -38,15 +39,6 @@ struct KDTQ_PACKED PrmHead {
   uint16_t prGroup[kPrmGroups];     // entries of PR groups 1..10
 };
 static_assert(sizeof(PrmHead) == kPrmHeadSize);
-
-// Parameter-area sizes of a program, from which the code table takes its
-// register-area limits.
-struct PrmAreaTable {
-  int32_t b0, ls, us, ds, ts, tr, np, mi, mr, ki, kr, pi, pr;
-  int32_t piGroup[kPrmGroups];
-  int32_t prGroup[kPrmGroups];
-};
-static_assert(sizeof(PrmAreaTable) == 33 * 4);
 
 class PrmProc {
  public:
@@ -109,3 +101,7 @@ int ParseTimerText(const char* text, float* out);
 // "01H30M15.50S", "01H00M", "59S", "00.50S"; below 0.01 s: "00.01S" above
 // 0.009 s, else "00.00S". out holds kPrmTextSize bytes. 0.
 int FormatTimerText(double seconds, char* out);
+
+// The area table of the program at progPath as its parameter file (or the main
+// INI defaults) gives it; fits PrmAreaTableReader. Always true.
+bool ReadPrmAreaTable(const char* progPath, PrmAreaTable* out);

@@ -49,7 +49,7 @@ TEST_F(ParamFile, NewProgramStartsFromTheMainIniCounts) {
   EXPECT_EQ((std::vector<int>{0, 16, 16, 8, 0, 0, 16, 16, 0, 0, 0, 0, 0}),
             (std::vector<int>{h.b0, h.ls, h.us, h.ds, h.mi, h.mr, h.ts, h.tr, h.np, h.ki, h.kr, h.pi, h.pr}));
   EXPECT_EQ(16u, p.ts.size());
-  EXPECT_EQ(16, p.AreaTable().tr);
+  EXPECT_EQ(16, p.AreaTable().TR);
   EXPECT_FALSE(kdtq::path::Exists(par));
 
   kdtq::IniFile ini(home.Dir() + "Inie/NOLTQV.INI");
@@ -67,14 +67,14 @@ TEST_F(ParamFile, WrittenFileHasTheHeadAndBlocksInOrder) {
   PrmAreaTable t = p.AreaTable();
   t.ki = 2;
   t.kr = 1;
-  t.ts = 1;
-  t.tr = 2;
-  t.np = 2;
+  t.TS = 1;
+  t.TR = 2;
+  t.NP = 2;
   t.mr = 5;
-  t.pi = 1;
-  t.piGroup[0] = 1;
-  t.pr = 2;
-  t.prGroup[1] = 1;
+  t.PI = 1;
+  t.piGroups[0] = 1;
+  t.PR = 2;
+  t.prGroups[1] = 1;
   p.SetAreaTable(t);
   p.ki[0] = -2;
   p.ki[1] = 7;
@@ -136,6 +136,10 @@ TEST_F(ParamFile, OddCountsReadRoundedAndShortBlocksReadAsZeros) {
   EXPECT_EQ(9.5f, p.ts[0]);
   EXPECT_EQ(2, p.Head().np);
   EXPECT_EQ(std::vector<uint16_t>({0, 0}), p.np);  // not whole: zeros
+  PrmAreaTable t;
+  ASSERT_TRUE(ReadPrmAreaTable("prog.smb", &t));
+  EXPECT_EQ(4, t.ki);
+  EXPECT_EQ(2, t.NP);  // the file's counts, rounded
 
   // Another format, a short head or no file: the object keeps what it has.
   for (const std::string& bad : {std::string(98, '\0'), std::string(50, '\2')}) {
@@ -162,11 +166,11 @@ TEST_F(ParamFile, AreaTableGrowsArraysAndNeverShrinksThem) {
   p.SetAreaTable(t);
   EXPECT_EQ(2, p.Head().ki);
   EXPECT_EQ(10u, p.ki.size());
-  t.ls = 5;
-  t.ds = 7;
+  t.LS = 5;
+  t.DS = 7;
   t.kr = 3;  // not rounded
   p.SetAreaTable(t);
-  EXPECT_EQ(6, t.ls);
+  EXPECT_EQ(6, t.LS);
   EXPECT_EQ(8, p.Head().ds);
   EXPECT_EQ(3, p.Head().kr);
   EXPECT_EQ(-1, [&] { char x[kPrmTextSize]; return p.ValueText(kPrmKindKi, 2, x, 2); }());
@@ -175,7 +179,7 @@ TEST_F(ParamFile, AreaTableGrowsArraysAndNeverShrinksThem) {
 TEST_F(ParamFile, ValueTextsSetAndGet) {
   PrmProc p("prog");
   PrmAreaTable t = p.AreaTable();
-  t.ki = t.np = t.kr = 2;
+  t.ki = t.NP = t.kr = 2;
   p.SetAreaTable(t);
   struct Case { int kind; const char* text; int result; const char* shown; } cases[] = {
       {kPrmKindNP, "FFFFH", 0, " 65535"},  {kPrmKindNP, "10000H", -1, " 65535"}, {kPrmKindNP, "12", 0, "    12"},
@@ -203,7 +207,7 @@ TEST_F(ParamFile, ParamTextNamesAndRadix) {
   PrmProc p("prog");
   PrmAreaTable t = p.AreaTable();
   t.ki = 0x1C;
-  t.np = 2;
+  t.NP = 2;
   p.SetAreaTable(t);
   p.ki[0x1A] = 26;
   p.ki[1] = -1;

@@ -77,6 +77,7 @@ TEST_F(Installed, InstructionRowsCodesAndLengths) {
   EXPECT_EQ(0xEBE4, Mid(table->CodeSymAt(76)));
   EXPECT_EQ(0xEBE5, Mid(table->CodeSymAt(77)));
   EXPECT_EQ(0xEB9F, Mid(table->CodeSymAt(0)));
+  EXPECT_EQ(0xEBA2, Mid(table->CodeSymAt(6)));
   EXPECT_EQ(0xEBA0, Mid(table->CodeSymAt(3)));
   EXPECT_EQ(0xEBA1, Mid(table->CodeSymAt(7)));
   EXPECT_EQ(0xEBD9, Mid(table->CodeSymAt(135)));
@@ -97,6 +98,18 @@ TEST_F(Installed, InstructionRowsCodesAndLengths) {
       if (Mid(x) == Mid(y) && Mid(x) != 0 && x->opl == 4 && y->opl == 4 && !(x->CodeInf & 0x40))
         EXPECT_EQ(0, x->CodeType & y->CodeType & 7) << a << " " << b;
     }
+  // One class letter per instruction code: L reads, S writes, F anything else.
+  const std::string& lstab = table->LoadStoreText();
+  ASSERT_EQ(137u, lstab.size());
+  EXPECT_EQ(std::string::npos, lstab.find_first_not_of("LSF"));
+  for (int c : {0, 1, 2, 3, 4, 5, 14, 49, 76}) EXPECT_EQ('L', lstab[c]) << c;
+  for (int c : {6, 16, 54, 100, 136}) EXPECT_EQ('S', lstab[c]) << c;
+  for (int c : {7, 18, 103, 113, 128}) EXPECT_EQ('F', lstab[c]) << c;
+  // Connectors stand at their own column and carry no operand name.
+  for (int c = 104; c <= 109; ++c) EXPECT_NE(0, table->CodeSymAt(c)->CodeType & 0x08) << c;
+  EXPECT_EQ(0xEB, table->CodeSymAt(104)->sym[0]);
+  EXPECT_EQ(0xA4, table->CodeSymAt(104)->sym[1]);
+  EXPECT_EQ(0xA5, table->CodeSymAt(107)->sym[1]);
   // Variant rows of codes 14 and 16 (first operand 0x5D).
   EXPECT_EQ(table->CodeSymAt(14)->opl, table->CodeSymAt(137)->opl);
   EXPECT_EQ(table->CodeSymAt(16)->opl, table->CodeSymAt(138)->opl);

@@ -150,7 +150,9 @@ def gen_ccode():
     out += ["", "[chk]", "struct=sym,def1,def2,def3,Help"]
     for c in D.CHECKS:
         out.append('%02d=%s,%02X,%02X,%02X,"%s"' % (c[0], c[1], c[2], c[3], c[4], c[5]))
-    out += ["", "[LoadStoreTable]", "lstab=" + D.LOAD_STORE]
+    classes = "".join("S" if r[0] in D.STORE_CODES else "L" if r[0] in D.LOAD_CODES else "F"
+                      for r in D.INSTRUCTIONS)
+    out += ["", "[LoadStoreTable]", "lstab=" + classes]
     rly = [(row, a[0]) for row, a in area_rows() if a[0][0].isupper() and a[0] != "WI" and a[0] != "--"]
     reg = [(row, a[0]) for row, a in area_rows() if not a[0][0].isupper() and a[0] != "--"]
     reg += [(row, a[0]) for row, a in area_rows() if a[0] == "WI" or a[8] == "index"]

@@ -20,13 +20,14 @@ Reading guide
 CODE_TYPES = [
     ("none", 0x00), ("bit", 0x01), ("word", 0x02), ("real", 0x04),
     ("num", 0x06), ("any", 0x07), ("mark", 0x08), ("bitmark", 0x09),
+    ("wordmark", 0x0A), ("realmark", 0x0C),
 ]
 # CodeInf bits: 0x01 glyph, 0x02 series wire, 0x04 OR branch / second input,
 # 0x08 block join, 0x10 output branch, 0x20 compare/constant, 0x40 output box.
 CODE_INFS = [
     ("none", 0x00), ("glyph", 0x01), ("series", 0x03), ("orbranch", 0x04),
     ("join", 0x08), ("outbranch", 0x10), ("start", 0x20), ("output", 0x40),
-    ("outsel", 0x41),
+    ("glyphjoin", 0x09),
 ]
 
 # --- glyph cells ----------------------------------------------------------------
@@ -172,12 +173,12 @@ _i(101, "RET", 4, "bit", "output", 0x43, 4, 20, ("W_H", "OUT", None), "return fr
 _i(102, "WDT", 4, "bit", "output", 0x43, 4, 20, ("W_H", "OUT", None), "watchdog restart")
 _i(103, "BLANK", 4, "none", "none", 0x43, 4, 0, (None, None, None), "blank line")
 # connectors: line ends (types 1, 2, 4) and line starts (types 1, 2, 4)
-_i(104, "CEND", 8, "bit", "join", 0x31, 4, 20, _C3("CON_END"), "connector end")
-_i(105, "CENDW", 8, "word", "join", 0x32, 4, 20, _C3("CON_ENDW"), "integer connector end")
-_i(106, "CENDR", 8, "real", "join", 0x4E, 4, 20, _C3("CON_ENDR"), "real connector end")
-_i(107, "CSTA", 8, "bitmark", "outbranch", 0x33, 4, 20, ("CON_STA", "W_H", None), "connector start")
-_i(108, "CSTAW", 8, "word", "outbranch", 0x34, 4, 20, ("CON_STA", "W_H", None), "integer connector start")
-_i(109, "CSTAR", 8, "real", "outbranch", 0x4F, 4, 20, ("CON_STA", "W_H", None), "real connector start")
+_i(104, "CEND", 8, "bitmark", "glyphjoin", 0x31, 4, 20, ("CON_END", None, None), "connector end")
+_i(105, "CENDW", 8, "wordmark", "glyphjoin", 0x32, 4, 20, ("CON_ENDW", None, None), "integer connector end")
+_i(106, "CENDR", 8, "realmark", "glyphjoin", 0x4E, 4, 20, ("CON_ENDR", None, None), "real connector end")
+_i(107, "CSTA", 8, "bitmark", "glyph", 0x33, 4, 20, ("CON_STA", "W_H", None), "connector start")
+_i(108, "CSTAW", 8, "wordmark", "glyph", 0x34, 4, 20, ("CON_STA", "W_H", None), "integer connector start")
+_i(109, "CSTAR", 8, "realmark", "glyph", 0x4F, 4, 20, ("CON_STA", "W_H", None), "real connector start")
 _i(110, "JMPN", 8, "bit", "output", 0x50, 8, 80, ("W_H", "OUT", None), "jump to named circuit")
 _i(111, "BRN", 8, "bit", "join", 0x0A, 6, 30, (None, None, None), "branch point")
 _i(112, "WLS", 4, "bit", "glyph", 0x43, 4, 0, ("W_H", "W_H", "W_H"), "wire line start")
@@ -417,7 +418,10 @@ CHECK_POSITIONS = {
     70: "SBF", 71: "LBL", 86: "SUBF", 91: "XCH",
 }
 
-LOAD_STORE = "LDW:STW,LDU:STU,RLDR:RSTR,RLDI:RSTI,LDIX:STIX,LDIY:STIY,LDIZ:STIZ,LDXW:STYW,LDTB:STTB"
+# Class letter of every instruction code (the load/store text, indexed by code):
+# L reads its operand, S writes it, F any other (arithmetic, blocks, marks).
+STORE_CODES = {6, 11, 12, 13, 16, 17, 28, 29, 54, 55, 56, 57, 58, 73, 75, 98, 100, 101, 102, 110, 135, 136}
+LOAD_CODES = set(range(0, 6)) | {8, 9, 10, 14, 15, 30, 31, 49, 50, 51, 52, 53, 72, 74, 76, 77}
 
 # --- function blocks ------------------------------------------------------------------
 # General blocks (element code 128), block number = position (at most 20).

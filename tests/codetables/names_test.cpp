@@ -229,7 +229,7 @@ TEST_F(RegNames, RelayMonitorAddress) {
   EXPECT_EQ(1, mr[0]);
   EXPECT_EQ(0x2001, address);
   EXPECT_TRUE(boxes.boxes().empty());
-  for (const char* bad : {"XR0013", "XR0014", "XR00FF", "MR0009X"}) {
+  for (const char* bad : {"XR0013", "XR0014", "XR0100", "MR0009X"}) {
     char buf[16];
     std::strcpy(buf, bad);
     boxes.Clear();

@@ -73,7 +73,8 @@ def listed_addresses(area):
     mx = default_max(area)
     if mx < 0:
         return []
-    low = list(range(0, min(mx, D.LIST_CAP - 1) + 1))
+    cap = D.LIST_CAP_LOCAL if area[8] == "local" else D.LIST_CAP_RELAY if area[8] == "relay" else D.LIST_CAP_REG
+    low = list(range(0, min(mx, cap - 1) + 1))
     if area[8] == "local":
         high = [D.LOCAL_HIGH + k for k in range(D.LOCAL_HIGH_COUNT) if D.LOCAL_HIGH + k <= mx]
         return low + high
@@ -102,7 +103,7 @@ def build_address_map():
             for addr in listed_addresses(a):
                 registers.append((op_name(a[0], addr), reg))
                 reg += width
-    assert byte < D.TEMP1_BITS and reg < D.POOL_BASE, "address map overflow"
+    assert byte < D.TEMP1_BITS and reg < 0xF000, "address map overflow"
     for k, n in enumerate(D.INDEX_NAMES):
         registers.append((op_name(n, 0), D.INDEX_XYZ_BASE + 2 * k))
     return relays, registers

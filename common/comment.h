@@ -1,0 +1,115 @@
+#pragma once
+// Register comments (at most 6 bytes of text each). A comment file holds a
+// 32-byte head, the entry counts of 26 register areas, then the addresses and
+// the 6-byte texts of all entries, grouped by area in area order. A program's
+// local registers have their comments in its ".cmt" file; project-wide areas
+// (Kind 1 in the code table) have theirs in the project's comment file.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/export.h"
+
+class CSTBL;
+
+inline constexpr int kCmtAreas = 26;
+inline constexpr int kCmtOldAreas = 22;   // area counts of the older layout
+inline constexpr int kCmtMaxEntries = 3570;
+inline constexpr int kCmtTextSize = 6;
+inline constexpr int kCmtHeadSize = 32;
+
+struct KDTQ_PACKED CmtHead {
+  uint16_t reserved0;
+  uint16_t format;     // 2; 1 = older layout
+  int16_t version;     // registry "Version" when written
+  uint8_t keep6[6];
+  uint16_t areaFlag;   // 1; 0 = older layout
+  uint16_t areaCount;  // 26
+  uint8_t keep16[6];
+  uint16_t entries;    // at most 3570
+  uint8_t keep24[8];
+};
+static_assert(sizeof(CmtHead) == kCmtHeadSize);
+
+class CcmData {
+ public:
+  // table: the code table for the area names; null builds one for this object.
+  CcmData(const char* path, CSTBL* table);
+  ~CcmData();
+  CcmData(const CcmData&) = delete;
+  CcmData& operator=(const CcmData&) = delete;
+
+  // A missing or short file gives an empty object; an unreadable or damaged one
+  // an error box and an empty object. 0, or -1 for a damaged file.
+  int Read(const char* path);
+  // Writes the current layout; the file is replaced whole or not at all. 0 or -1.
+  int Write(const char* path);
+  // out (7 bytes) gets the comment of regName: its length, or -1.
+  int Get(const char* regName, char* out) const;
+  // Stores text (its first 6 bytes) as regName's comment; mode 1 keeps an
+  // existing one. 0, -1 (no comment area) or -2 (file full).
+  int Set(const char* regName, const char* text, int mode);
+  // Removes the entries of an area (by the first two characters of areaName, or
+  // areaIndex 0..25 when areaName is null). 0 or -1.
+  int ClearArea(const char* areaName, int areaIndex);
+
+  static bool IsLeadByte(unsigned char b);
+  // True when text[pos] starts a complete double-byte character.
+  static bool IsDoubleByteAt(const char* text, int pos);
+
+  // Area row (0..25) whose name is the first two characters of name; -1.
+  int AreaOf(const char* name) const;
+
+  const CmtHead& Head() const { return head_; }
+  int Entries() const { return head_.entries; }
+  int AreaCount(int area) const { return area >= 0 && area < kCmtAreas ? counts_[area] : 0; }
+  uint16_t Address(int k) const { return addr_[k]; }
+  std::string Text(int k) const;
+
+ private:
+  void Clear();
+  int AreaStart(int area) const;
+  // Trimmed first 6 characters of regName, area and address; false when the
+  // name has no comment (index qualifier, unknown area).
+  bool ParseName(const char* regName, int* area, uint16_t* address) const;
+  int Find(int area, uint16_t address) const;
+
+  std::unique_ptr<CSTBL> ownTable_;
+  CSTBL* table_;
+  CmtHead head_{};
+  uint16_t counts_[kCmtAreas] = {};
+  uint16_t addr_[kCmtMaxEntries] = {};
+  char text_[kCmtMaxEntries][kCmtTextSize] = {};
+};
+
+class CommentProcess {
+ public:
+  // progPath names the program; table null builds one.
+  CommentProcess(const char* progPath, CSTBL* table);
+  ~CommentProcess();
+  CommentProcess(const CommentProcess&) = delete;
+  CommentProcess& operator=(const CommentProcess&) = delete;
+
+  // Reads both files again. 0.
+  int Load();
+  // Drops entries kept in the wrong file, then writes the project's and the
+  // program's file. 0, or -1 when a write failed.
+  int Save();
+  int GetComment(const char* regName, char* out) const;
+  int SetComment(const char* regName, const char* text, int mode);
+
+  const std::string& GlobalPath() const { return globalPath_; }
+  const std::string& LocalPath() const { return localPath_; }
+  CcmData& Local() { return *local_; }
+  CcmData& Global() { return *global_; }
+
+ private:
+  int KindOf(int area) const;
+
+  std::unique_ptr<CSTBL> ownTable_;
+  CSTBL* table_;
+  std::unique_ptr<CcmData> local_;
+  std::unique_ptr<CcmData> global_;
+  std::string globalPath_;
+  std::string localPath_;
+};

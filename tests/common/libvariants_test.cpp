@@ -53,9 +53,9 @@ TEST(ParamArrays, AllocatedAnewFromTheHeadCounts) {
   PrmAreaTable t = p.AreaTable();
   t.ki = 10;
   t.kr = 3;
-  t.ts = 0;
-  t.pi = 1;
-  t.piGroup[0] = 2;
+  t.TS = 0;
+  t.PI = 1;
+  t.piGroups[0] = 2;
   p.SetAreaTable(t);
   p.ki.assign(12, 5);  // longer than the head says, and not zero
   p.kr[1] = 2.5f;

@@ -133,11 +133,7 @@ PrmProc::PrmProc(const char* progPath) {
 
   head_ = defaultHead_;
   HeadToAreaTable(head_);
-  ki.assign(head_.ki, 0);
-  kr.assign(head_.kr, 0.0f);
-  ts.assign(head_.ts, 0.0f);
-  tr.assign(head_.tr, 0.0f);
-  np.assign(head_.np, 0);
+  AllocateArrays();
   Reload();
 }
 

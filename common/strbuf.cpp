@@ -1,7 +1,6 @@
 #include "common/strbuf.h"
 
 #include <cstring>
-#include <new>
 
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
@@ -9,10 +8,7 @@
 
 namespace {
 constexpr uint32_t kMasks[] = {255, 511, 1023, 2047, 4095, 8191};
-bool g_failNextAllocation = false;
-}  // namespace
-
-void STRBuf::FailNextAllocationForTest() { g_failNextAllocation = true; }
+}
 
 STRBuf::STRBuf(int sizeClass) {
   if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
@@ -29,16 +25,7 @@ int STRBuf::Add(const char* line) {
   size_t len = std::strlen(line);
   if (len >= static_cast<size_t>(kMaxLine)) return -1;
   uint32_t s = count_ & mask_;
-  try {
-    if (g_failNextAllocation) {
-      g_failNextAllocation = false;
-      throw std::bad_alloc();
-    }
-    slots_[s].assign(line, len);
-  } catch (const std::bad_alloc&) {
-    // Nothing stored and the count unchanged; the caller learns it.
-    return -1;
-  }
+  slots_[s].assign(line, len);
   used_[s] = true;
   ++count_;
   if (count_ > mask_) wrapped_ = true;

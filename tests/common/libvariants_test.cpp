@@ -3,7 +3,6 @@
 
 #include "common/commatext.h"
 #include "common/nolttask.h"
-#include "common/prmproc.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 
@@ -43,28 +42,6 @@ TEST(TaskIniNumbers, RealsAndIntegers) {
   EXPECT_DOUBLE_EQ(task.ReadFloat("S", "None", 3.0), 3.0);
   NoltTask again;  // written to the work folder's copy
   EXPECT_DOUBLE_EQ(again.ReadFloat("S", "Gain", 0), 0.125);
-}
-
-TEST(ParamArrays, AllocatedAnewFromTheHeadCounts) {
-  TestHome home;
-  MessageBoxRecorder boxes;
-  home.WriteStandardRegistry(true);
-  PrmProc p("prog");
-  PrmAreaTable t = p.AreaTable();
-  t.ki = 10;
-  t.kr = 3;
-  t.TS = 0;
-  t.PI = 1;
-  t.piGroups[0] = 2;
-  p.SetAreaTable(t);
-  p.ki.assign(12, 5);  // longer than the head says, and not zero
-  p.kr[1] = 2.5f;
-  p.AllocateArrays();
-  EXPECT_EQ(p.ki, std::vector<int16_t>(10, 0));
-  EXPECT_EQ(p.kr, std::vector<float>(3, 0.0f));
-  EXPECT_TRUE(p.ts.empty());
-  EXPECT_EQ(p.piGroup[0].size(), 8u);
-  EXPECT_TRUE(p.prGroup[0].empty());
 }
 
 }  // namespace

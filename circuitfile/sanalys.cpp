@@ -45,7 +45,7 @@ bool WriteRecord(const std::string& file, int circuitNo, int size, const unsigne
 }  // namespace
 
 void SetCircuitCompiler(CircuitCompileFn fn) { g_compiler = fn; }
-CircuitCompileFn GetCircuitCompiler() { return g_compiler ? g_compiler : KeepStoredCircuit; }
+
 
 void S_ANALYS::RaiseAreaExtent(int area, int address) {
   int v = -1;
@@ -201,7 +201,7 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
   e.storeCircuitNo = *circuitNo;
   e.doubleCoilCheck = ReadRegInt("DoubleCoil", 0) != 0;
   // 8..10: compile.
-  const int length = GetCircuitCompiler()(e);
+  const int length = (g_compiler ? g_compiler : CompileCircuit)(e);
   e.storeCircuitNo = 0;
   if (length == -6) return -6;
   if (length < 0) {

@@ -95,21 +95,26 @@ class S_ANALYS {
   int SetComment(const char* reg, const char* text, int mode) const;
 };
 
-// The compile of a stored image (the step between the checks and the write).
-// It fills engine.circuitBuf and returns the record length (>= 0), or -1 with
-// engine.errCode/errRow/errCol set (errCode 0: no box), -2 when the user
-// declined to store after the double-coil report, -6 when the image is empty
-// and the user agreed to delete the circuit. It also refills engine.textBuf
-// from the image (CollectTexts) and raises the area extent.
-using CircuitCompileFn = int (*)(S_ANALYS& engine);
-// Installs the compile; null restores KeepStoredCircuit.
-void SetCircuitCompiler(CircuitCompileFn fn);
-CircuitCompileFn GetCircuitCompiler();
-// The compile used until one is installed: an image without any element glyph
-// asks whether to delete the circuit (Serr_mes[10]); otherwise the element
-// records stay those stored for the current circuit (as drawn), the texts are
-// collected from the image and the stored registers raise the area extent.
+// The compile of a stored image (the step of Scrct between the checks and the
+// write). It fills engine.circuitBuf and returns the record length (>= 0), or
+// -1 with engine.errCode/errRow/errCol set (errCode 0: no box), -2 when the user
+// declined to store after the double-coil report, -6 when the image is empty and
+// the user agreed to delete the circuit. It also refills engine.textBuf from the
+// image (CollectTexts) and raises the area extent (RaiseAreaExtent).
+//
+// Seam: until the circuit compiler is built, circuitfile/compileseam.cpp
+// defines CompileCircuit as KeepStoredCircuit; the compiler replaces that file
+// with its own CompileCircuit.
+int CompileCircuit(S_ANALYS& engine);
+// The interim compile: an image without anything on its element rows asks
+// whether to delete the circuit (Serr_mes[10], caption Sym_Main); otherwise the
+// element records stay those stored for the circuit being stored (as drawn; a
+// circuit never stored keeps none), the texts are collected from the image and
+// the kept registers raise the area extent.
 int KeepStoredCircuit(S_ANALYS& engine);
+// Tests may put another compile in place (null: CompileCircuit again).
+using CircuitCompileFn = int (*)(S_ANALYS& engine);
+void SetCircuitCompiler(CircuitCompileFn fn);
 
 KDTQ_EXTERN_C_BEGIN
 // Creates the engine for the program named by progPath (its file-name part is

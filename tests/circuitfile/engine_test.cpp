@@ -12,6 +12,7 @@
 #include "common/sfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 
@@ -212,6 +213,62 @@ TEST_F(Engine, SampleProjectIsStoredThroughTheEngine) {
   SfileIndex index;
   ASSERT_EQ(1, ReadIndex((home.WorkDir() + "SUB.smb").c_str(), &index));
   EXPECT_EQ(4, index.head.engineValue);
+}
+
+}  // namespace
+
+namespace {
+
+// A compile that fails as told.
+struct FakeCompile {
+  static inline int result = -1, code = 0, doubleCoil = 0, seenStoreNo = -1, seenCheck = -1;
+  static int Run(S_ANALYS& e) {
+    seenStoreNo = e.storeCircuitNo;
+    seenCheck = e.doubleCoilCheck;
+    e.errCode = code;
+    e.errRow = 7;
+    e.errCol = 10;
+    e.doubleCoilFound = doubleCoil;
+    return result;
+  }
+};
+
+class EngineCompile : public Engine {
+ protected:
+  void TearDown() override {
+    SetCircuitCompiler(nullptr);
+    Engine::TearDown();
+  }
+};
+
+TEST_F(EngineCompile, CompileFailuresKeepTheCircuitAndPointAtTheCell) {
+  OpenProgram(2, 2);
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "DoubleCoil", 1);
+  SetCircuitCompiler(FakeCompile::Run);
+  struct Case {
+    const char* what;
+    int result, code, doubleCoil, row, col;
+    const char* box;
+  };
+  const Case cases[] = {{"error with a code", -1, 24, 0, 7, 10, "Serr_mes[24]"},
+                        {"error without a code", -1, 0, 0, 7, 10, nullptr},
+                        {"double coil declined", -2, 0, 1, 1, 0, nullptr}};
+  for (const auto& c : cases) {
+    boxes.Clear();
+    FakeCompile::result = c.result;
+    FakeCompile::code = c.code;
+    FakeCompile::doubleCoil = c.doubleCoil;
+    EXPECT_EQ(-12, Store(33)) << c.what;
+    EXPECT_EQ(c.row, row) << c.what;
+    EXPECT_EQ(c.col, col) << c.what;
+    EXPECT_EQ(2, no) << c.what;
+    EXPECT_EQ(2, count) << c.what;
+    EXPECT_EQ(2, FakeCompile::seenStoreNo) << c.what;
+    EXPECT_EQ(1, FakeCompile::seenCheck) << c.what;
+    EXPECT_EQ(0, engine->storeCircuitNo) << c.what;
+    ASSERT_EQ(c.box ? 1u : 0u, boxes.boxes().size()) << c.what;
+    if (c.box) EXPECT_EQ(LookupMsgText(c.box), boxes.boxes()[0].text) << c.what;
+  }
 }
 
 }  // namespace

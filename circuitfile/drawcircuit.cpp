@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/libstate.h"
@@ -482,10 +483,13 @@ int Drawer::Draw(const unsigned char* rec0, int pos, int limit) {
   return length;
 }
 
+// The message text is data: its first "%d" takes the circuit number, nothing
+// else in it is read as a format.
 void ReportDamaged(int circuitNo) {
-  char text[200];
-  std::snprintf(text, sizeof text, GetMsgPtr("CrctDamaged"), circuitNo);
-  NoltProgress(text, 15);
+  std::string text = GetMsgPtr("CrctDamaged");
+  const size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(circuitNo));
+  NoltProgress(text.c_str(), 15);
 }
 
 }  // namespace

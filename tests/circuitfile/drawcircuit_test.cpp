@@ -124,6 +124,7 @@ TEST_F(Drawing, DamagedRecordsDrawWhatIsValidAndReport) {
     EXPECT_EQ(c.damaged ? 1 : 0, DrawRaw(c.record, texts)) << c.what;
     EXPECT_EQ("ABC", image.Text(7, 100, 3)) << c.what;
     EXPECT_EQ(c.damaged, !Progress().empty()) << c.what;
+    if (c.damaged) EXPECT_NE(std::string::npos, Progress()[0].first.find("1")) << c.what;
   }
   // A text entry without its closing zero inside the buffer.
   std::vector<unsigned char> openText(8192, 'A');
@@ -209,6 +210,34 @@ TEST_F(Drawing, ImConvOfAMissingCircuitLeavesABlankImage) {
   for (int r = 0; r < 57; ++r) EXPECT_TRUE(image.RowBlank(r)) << r;
   EXPECT_EQ(1, ImConvdh(engine, 1, 16));
   EXPECT_EQ(circuit::kOutput, image.Cell(1, 86));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Drawing, ContactCommentsAreDrawnAndTypedCommentsKept) {
+  kdtq::test::WriteProgram(home.WorkDir(), "PROG", {{ElementRecord().Reg(1, 2, 0, 0, 1).Reg(1, 86, 6, 8, 1).Bytes(), ""}});
+  Open();
+  ASSERT_EQ(0, engine->comments->SetComment("MR0001", "PUMP", 0));
+  ASSERT_EQ(0, engine->comments->Save());
+  ImConv(engine, 1);
+  EXPECT_EQ("US0001", image.Text(1, 88, 6));
+  EXPECT_EQ("PUMP  ", image.Text(2, 0, 6));
+  // A comment typed below the contact and one beside the output.
+  image.Put(2, 0, "VALVE ");
+  image.Put(1, 96, "MOTOR");
+  CollectTexts(*engine);
+  char text[8];
+  EXPECT_EQ(5, engine->GetComment("MR0001", text));
+  EXPECT_STREQ("VALVE", text);
+  EXPECT_EQ(5, engine->GetComment("US0001", text));
+  EXPECT_STREQ("MOTOR", text);
+  EXPECT_EQ(5, engine->GetComment("UC0001", text));  // the companion output
+  EXPECT_STREQ("MOTOR", text);
+  // The comment below the contact is no text entry; the margin text is.
+  EXPECT_EQ(std::string("\x01\x60" "MOTOR", 7), std::string(reinterpret_cast<const char*>(engine->textBuf.get()), 7));
+  EXPECT_EQ(0, engine->textBuf[8]);
 }
 
 }  // namespace

@@ -241,3 +241,31 @@ TEST_F(Drawing, ContactCommentsAreDrawnAndTypedCommentsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, TwoInputInstructionTakesItsSecondInputFromTheLineBelow) {
+  // Second input first, then the instruction, then the store: the order in
+  // which an instruction line is stored.
+  Draw(ElementRecord()
+           .Reg(1, 2, 14, 70, 1)
+           .Reg(4, 2, 14, 70, 2)
+           .Plain(1, 10, 18)
+           .Reg(1, 18, 16, 33, 1)
+           .Bytes());
+  struct Cell {
+    int r, c;
+    uint16_t code;
+  };
+  const Cell cells[] = {{1, 2, circuit::kLoad},   {1, 8, circuit::kWireH},   {1, 10, 0xEBAD},
+                        {1, 14, circuit::kWireH}, {1, 18, circuit::kStore},  {2, 10, circuit::kWireV},
+                        {3, 10, circuit::kWireV}, {4, 2, circuit::kLoad},    {4, 6, circuit::kWireH},
+                        {4, 8, circuit::kWireH},  {4, 10, circuit::kCornerUL}};
+  for (const auto& c : cells) EXPECT_EQ(c.code, image.Cell(c.r, c.c)) << c.r << "," << c.c;
+  EXPECT_EQ("ki0001", image.Text(0, 0, 6));
+  EXPECT_EQ("ki0002", image.Text(3, 0, 6));
+  EXPECT_EQ("yw0001", image.Text(0, 16, 6));
+  EXPECT_EQ("      ", image.Text(0, 8, 6));  // the instruction has no operand
+}
+
+}  // namespace

@@ -272,3 +272,34 @@ TEST_F(EngineCompile, CompileFailuresKeepTheCircuitAndPointAtTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Engine, RemovedTextsEmptyTheTextRecord) {
+  kdtq::test::WriteProgram(home.WorkDir(), "PROG",
+                           {{ElementRecord().Line(1, 1, 1).Bytes(), TextRecord().Add(1, 96, "PUMP ON").Bytes()}});
+  Open(0);
+  ImConv(engine, 1);
+  EXPECT_EQ("PUMP ON", image.Text(1, 96, 7));
+  image.Put(1, 96, "       ");
+  EXPECT_EQ(0, Store(0));
+  std::vector<unsigned char> buf(8192);
+  EXPECT_EQ(-1, mfileread(Msg().c_str(), 1, buf.data()));  // stored empty
+  EXPECT_EQ("       ", image.Text(1, 96, 7));
+}
+
+TEST_F(Engine, WithoutAProgressCallbackTheExtentIsRaisedSilently) {
+  ResetLibStateForTest();
+  NOLTHFILEInit(nullptr);  // keeps the do-nothing callback
+  kdtq::test::WriteProgram(home.WorkDir(), "PROG",
+                           {{ElementRecord().Reg(1, 2, 0, kdtq::test::kAreaSE, 0x40).Reg(1, 86, 6, 4, 1).Bytes(), ""}});
+  Open(0);
+  ImConv(engine, 1);
+  EXPECT_EQ(0, Store(0));
+  EXPECT_TRUE(Progress().empty());
+  SfileIndex index;
+  ASSERT_EQ(1, ReadIndex(Smb().c_str(), &index));
+  EXPECT_EQ(6, index.head.engineValue);  // 2 + 2 x (0x40 / 32)
+}
+
+}  // namespace

@@ -388,8 +388,9 @@ class Drawer {
         slots[k].empty = 0;
         slots[k].secondFlag = 0;
       }
-      if (el.i == 128 || el.i == 130) e_.funcArgs->LoadSubroutine(name, e_.circuitNo, r, c, el.i);
-      e_.funcArgs->SetEntry(r, c, el.i, n, m, slots);
+      const int code = el.rec[3];
+      if (code == 128 || code == 130) e_.funcArgs->LoadSubroutine(name, e_.circuitNo, r, c, code);
+      e_.funcArgs->SetEntry(r, c, code, n, m, slots);
     }
     return 11 + 4 * n;
   }
@@ -436,7 +437,9 @@ int Drawer::Draw(const unsigned char* rec0, int pos, int limit) {
   }
   const int inf = el.sym->CodeInf, type = el.sym->CodeType;
   if (inf & kInfGlyph) Glyph(el.i, el.r, el.c);
-  if (!(type & kTypeAtColumn) && el.opl > 4 && (inf & (kInfGlyph | kInfSeries)))
+  // Only register elements carry an operand word; a name formatted from the
+  // zero word of a block or label would be drawn as a register that is not there.
+  if (!(type & kTypeAtColumn) && el.opl == 8 && (inf & (kInfGlyph | kInfSeries)))
     OperandText(inf, el.W, el.A, el.r, el.c);
   if (el.opl == 11) {
     FunctionBlock(el, n, m);

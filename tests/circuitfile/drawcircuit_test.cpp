@@ -269,3 +269,29 @@ TEST_F(Drawing, TwoInputInstructionTakesItsSecondInputFromTheLineBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, FunctionBlocksAreRecordedInTheInstanceTable) {
+  // DIF block (code 113) at (1, 10) with two arguments, after a contact; an
+  // older block (code 95) with no argument on the next line.
+  Draw(ElementRecord()
+           .Reg(1, 2, 0, 0, 1)
+           .Raw(1, 10, 113, {2, ' ', ' ', ' ', ' ', ' ', ' ', 70, 0, 3, 0, 33, 0, 1, 0})
+           .Reg(4, 2, 0, 0, 2)
+           .Raw(4, 10, 95, {0, 'O', 'L', 'D', 'F', 'B', ' '})
+           .Bytes());
+  EXPECT_EQ(0xEBCB, image.Cell(1, 10));
+  EXPECT_EQ("      ", image.Text(0, 8, 6));
+  EXPECT_EQ(circuit::kWireH, image.Cell(1, 6));
+  FunctionArgSlot slots[FunctionArgument::kArgs];
+  ASSERT_EQ(2, engine->funcArgs->GetEntry(1, 10, slots, nullptr));
+  EXPECT_EQ(70, slots[0].area);
+  EXPECT_EQ(3, slots[0].address);
+  EXPECT_EQ(33, slots[1].area);
+  EXPECT_EQ(1, slots[1].address);
+  EXPECT_EQ(0xEBE1, image.Cell(4, 10));
+  EXPECT_EQ("      ", image.Text(3, 8, 6));  // no register name above a block
+}
+
+}  // namespace

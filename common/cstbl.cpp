@@ -8,6 +8,7 @@
 #include "circuitfile/workdir.h"
 #include "common/commalist.h"
 #include "common/commatext.h"
+#include "common/monitoraddr.h"
 #include "common/noltreg.h"
 #include "common/nolttask.h"
 #include "common/plainmsg.h"
@@ -679,39 +680,15 @@ int CSTBL::GetRelayMonitorAddress(char* name, int* address) const {
   std::string path = kdtq::path::FindCaseInsensitive(kdtq::DataHome() + "cbEditor/RlyAdd.ini");
   kdtq::IniFile ini(path);
   std::string value = ini.ReadString("relay", key, "");
-  std::vector<std::string> items = SplitCommaList(value, 4);
-  // Three decimal items (kind, high part, low part) or the stored form
-  // "bit,0xHH,0xLL"; anything else counts as not defined.
-  bool ok = items.size() >= 3;
   int kind = 0;
-  long addr = 0;
-  if (ok) {
-    kind = DecimalOr(items[0], -1);
-    ok = kind >= 0;
-  }
-  if (ok) {
-    const std::string& hi = items[1];
-    const std::string& lo = items[2];
-    auto isHex = [](const std::string& s) { return s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'); };
-    std::string digits;
-    int base = 10;
-    if (isHex(hi) && isHex(lo)) {
-      digits = hi.substr(2) + lo.substr(2);
-      base = 16;
-    } else {
-      digits = hi + lo.substr(0, std::min<size_t>(lo.size(), 2));
-    }
-    ok = !digits.empty() && digits.size() <= 8;
-    for (char ch : digits)
-      if (!(base == 16 ? std::isxdigit(static_cast<unsigned char>(ch)) : std::isdigit(static_cast<unsigned char>(ch)))) ok = false;
-    if (ok) addr = std::strtol(digits.c_str(), nullptr, base);
-  }
+  int addr = 0;
+  bool ok = ParseAddressDefinition(value, &kind, &addr);
   if (!ok) {
     ShowCp932("モニタ機能においてアドレスが定義されていない");
     return -1;
   }
   name[0] = static_cast<char>(kind & 0xFF);
   name[1] = 0;
-  *address = static_cast<int>(addr);
+  *address = addr;
   return 0;
 }

@@ -1,14 +1,22 @@
 #include "ctrllink/codetable.h"
 
-namespace ctrllink {
+#include <memory>
 
-// No instruction table is installed with the library yet: no area rows.
-void CreateCodeTable() {}
-void FreeCodeTable() {}
-int AreaRowCount() { return 0; }
-bool AreaRowName(int, char name[3]) {
-  name[0] = 0;
-  return false;
+#include "common/cstbl.h"
+
+namespace ctrllink {
+namespace {
+std::unique_ptr<CSTBL> g_table;
+}
+
+void CreateCodeTable() { g_table = std::make_unique<CSTBL>(nullptr); }
+void FreeCodeTable() { g_table.reset(); }
+CSTBL* CodeTable() { return g_table.get(); }
+int AreaRowCount() { return g_table ? g_table->MmNmCount() : 0; }
+
+const char* AreaRowName(int row) {
+  const Mm_Nm_T* r = g_table ? g_table->MmNmAt(row) : nullptr;
+  return r ? r->m_nm : nullptr;
 }
 
 }  // namespace ctrllink

@@ -1,12 +1,15 @@
 #pragma once
 // The library's code table, used for register-name lookups.
 
+class CSTBL;
+
 namespace ctrllink {
 
 void CreateCodeTable();
 void FreeCodeTable();
-// Number of register area rows; the two-letter area name of a row.
+CSTBL* CodeTable();  // null before QVDLLInit
+// Number of register area rows; the area name of a row (null when none).
 int AreaRowCount();
-bool AreaRowName(int row, char name[3]);
+const char* AreaRowName(int row);
 
 }  // namespace ctrllink

@@ -79,7 +79,7 @@ void SwitchOfPLCIFProcess(void) {
   LibState& s = Lib();
   // The engine it replaces is freed: nothing keeps a reference to it.
   s.engine = s.engineFactory ? s.engineFactory() : CreateCodeEngine();
-  if (s.engine) s.engine->Init(nullptr, s.progress);
+  if (s.engine) s.engine->Init(CodeTable(), s.progress);
   ClearMonitorKeys();
 }
 
@@ -205,9 +205,9 @@ bool PLCAdrConv(int packed, IECBinAddress* out, const char* programName, const c
                                        out);
   }
   const int row = area - 1;
-  char areaName[3];
-  if (row >= 0 && row < AreaRowCount() && AreaRowName(row, areaName)) {
-    char name[16];
+  const char* areaName = row >= 0 && row < AreaRowCount() ? AreaRowName(row) : nullptr;
+  if (areaName) {
+    char name[24];
     std::snprintf(name, sizeof name, "%2s%04X", areaName, offset & 0xFFFF);
     return NoltLabToIECBin(name, out, programName, fbText);
   }

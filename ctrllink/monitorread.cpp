@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/commatext.h"
+#include "common/monitoraddr.h"
 #include "common/msgtext.h"
 #include "common/noltreg.h"
 #include "common/plainmsg.h"
@@ -163,46 +163,16 @@ void NotDefined(const char* name) {
   ShowPlainMessage(text.c_str());
 }
 
-// "$" introduces a hexadecimal number, else decimal; false for anything else.
-bool ParseAddressNumber(std::string text, long long& out) {
-  text = kdtq::Trim(text);
-  int base = 10;
-  if (!text.empty() && text[0] == '$') {
-    base = 16;
-    text.erase(0, 1);
-  }
-  if (text.empty() || text.size() > 12) return false;
-  char* end = nullptr;
-  out = std::strtoll(text.c_str(), &end, base);
-  return end && *end == 0 && text[0] != '-' && text[0] != '+';
-}
-
-// "addr,part,suffix...": the number formed by field 1 followed by the first two
-// characters of field 2; field 0 is the relay bit. -1 for a value that does not
-// have this form.
-int AddressFromValue(const std::string& value, int* field0) {
-  CommaText ct(value.c_str());
-  if (ct.Count() < 3) return -1;
-  std::string joined = std::string(ct.Get(1)) + std::string(ct.Get(2)).substr(0, 2);
-  long long addr = 0, bit = 0;
-  if (!ParseAddressNumber(joined, addr) || addr > 0x7FFFFFFF) return -1;
-  if (field0) {
-    if (!ParseAddressNumber(ct.Get(0), bit) || bit > 0x7FFFFFFF) return -1;
-    *field0 = static_cast<int>(bit);
-  }
-  return static_cast<int>(addr);
-}
-
 int LookupAddress(const char* file, const char* section, const char* name, int* field0) {
   kdtq::IniFile ini(AddressFile(file));
-  std::string value = ini.ReadString(section, name, "0");
-  if (value.empty()) {
+  // A missing key reads as "0", which is no definition either.
+  int first = 0, address = 0;
+  if (!ParseAddressDefinition(ini.ReadString(section, name, "0"), &first, &address)) {
     NotDefined(name);
     return -1;
   }
-  int r = AddressFromValue(value, field0);
-  if (r < 0) NotDefined(name);
-  return r;
+  if (field0) *field0 = first;
+  return address;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cstbl.h"
 #include "common/strbuf.h"
 #include "ctrllink/loader.h"
 #include "platform/retry.h"
@@ -483,6 +484,14 @@ TEST_F(LoaderTest, RouteSetUpAndReset) {
 struct FakeEngine : CodeProc {
   static int alive;
   static std::vector<int> fbArgs;
+  static std::string lastName;
+  static CSTBL* table;
+  void Init(CSTBL* t, ProgressCallback) override { table = t; }
+  bool LabToIECBin(const char* name, IECBinAddress* out, const char*, const char*) override {
+    lastName = name;
+    out->type = 9;
+    return true;
+  }
   FakeEngine() { ++alive; }
   ~FakeEngine() override { --alive; }
   bool FBInstanceAddress(const char*, const char*, int a, int b, int c, IECBinAddress* out) override {
@@ -495,6 +504,8 @@ struct FakeEngine : CodeProc {
 };
 int FakeEngine::alive = 0;
 std::vector<int> FakeEngine::fbArgs;
+std::string FakeEngine::lastName;
+CSTBL* FakeEngine::table = nullptr;
 std::unique_ptr<CodeProc> MakeFake() { return std::make_unique<FakeEngine>(); }
 
 TEST_F(LoaderTest, EngineAndConnection) {
@@ -510,10 +521,19 @@ TEST_F(LoaderTest, EngineAndConnection) {
   const int packed = (140 << 20) | (0x55 << 9) | (0x13 << 4) | 0x9;
   EXPECT_TRUE(PLCAdrConv(packed, &a, nullptr, "FB"));
   EXPECT_EQ(FakeEngine::fbArgs, (std::vector<int>{0x55, 0x13, 0x9}));
+  // Other areas: the register name of the area row and offset goes to the engine.
+  ASSERT_NE(FakeEngine::table, nullptr);
+  ASSERT_GT(FakeEngine::table->MmNmCount(), 3);
+  const std::string row3 = FakeEngine::table->MmNmAt(3)->m_nm;
+  EXPECT_TRUE(PLCAdrConv((4 << 20) | 0x2A1C, &a, "P1", ""));
+  char expected[24];
+  std::snprintf(expected, sizeof expected, "%2s2A1C", row3.c_str());
+  EXPECT_EQ(FakeEngine::lastName, expected);
   // Area 0, an area beyond the table and negative codes give zeros and false.
-  for (int bad : {0x1234, (150 << 20) | 5, -(3 << 20)}) {
+  const int beyond = (FakeEngine::table->MmNmCount() + 2) << 20;  // past the rows and area 140
+  for (int bad : {0x1234, beyond | 5, -(3 << 20)}) {
     std::memset(&a, 0xEE, sizeof a);
-    EXPECT_FALSE(PLCAdrConv(bad, &a, "P", ""));
+    EXPECT_FALSE(PLCAdrConv(bad, &a, "P", "")) << bad << " rows " << FakeEngine::table->MmNmCount();
     EXPECT_EQ(a.area | a.type | a.addrLow | a.addrHigh | a.program | a.bit, 0);
   }
   QVDLLShut();

@@ -213,7 +213,7 @@ class TrendAddressTest : public LinkTest {
     LinkTest::SetUp();
     path::MakeDirs(home.Path("cbEditor/"));
     WriteFile(home.Path("cbEditor/RegAdd.INI"),
-              "[register]\r\ni0001=0,$80,24xx\r\nt0002=0,100,20\r\ni0003=\r\ni0004=1,2\r\ni0005=0,abc,12\r\n"
+              "[register]\r\ni0001=0,$80,24xx\r\no0001=0,0x12,0x34\r\nt0002=0,100,20\r\ni0003=\r\ni0004=1,2\r\ni0005=0,abc,12\r\n"
               "[AutoReg]\r\ng0001=0,4,01\r\n[Parea]\r\np0001=0,$7,F0\r\n[ri_reg]\r\nr0001=0,9,9\r\n");
     WriteFile(home.Path("cbEditor/RlyAdd.INI"), "[relay]\r\nX0001=5,$81,00\r\nX0002=\r\n");
   }
@@ -222,6 +222,7 @@ class TrendAddressTest : public LinkTest {
 TEST_F(TrendAddressTest, RegisterAndRelayAddresses) {
   EXPECT_EQ(TrendRegAddressSet("i0001"), 0x8024);
   EXPECT_EQ(TrendRegAddressSet("t0002"), 10020);
+  EXPECT_EQ(TrendRegAddressSet("o0001"), 0x1234);
   EXPECT_EQ(TrendRegAddressSet("g0001"), 401);
   EXPECT_EQ(TrendRegAddressSet("p0001"), 0x7F0);
   EXPECT_EQ(TrendRegAddressSet("r0001"), 99);
@@ -253,6 +254,13 @@ TEST_F(TrendAddressTest, RegisterAndRelayAddresses) {
   EXPECT_EQ(TrendRlyAddressSet("X0002", &bit), -1);
   EXPECT_EQ(bit, 42);
   EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(LinkTest, InstalledRelayAddresses) {
+  int bit = -1;
+  EXPECT_EQ(TrendRlyAddressSet("MR0009", &bit), 0x2001);
+  EXPECT_EQ(bit, 1);
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 }  // namespace

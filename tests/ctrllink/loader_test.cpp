@@ -552,6 +552,39 @@ TEST_F(LoaderTest, EngineAndConnection) {
   EXPECT_EQ(sim.hangups, 1);
 }
 
+// The simulated controller keeps what the code transfer engine writes: a page
+// sent in two packets reads back in pages of the asked size.
+TEST_F(LoaderTest, SimulatedControllerKeepsPages) {
+  sim.maxPacketWords = 7;
+  uint8_t more = 1, seq = 1;
+  int32_t len = 12 + 2, token = 0;
+  uint8_t first[14] = {3, 0, 2, 0, 3, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0xAA, 0x00};
+  EXPECT_EQ(Snd_Cmd(first, nullptr, 0, 0x0117, &more, &seq, &len, &token), 0);
+  uint8_t rest[4] = {0xBB, 0, 0xCC, 0};
+  more = 0;
+  seq = 2;
+  len = 4;
+  EXPECT_EQ(Snd_Cmd(rest, nullptr, 0, 0x0117, &more, &seq, &len, &token), 0);
+  ASSERT_TRUE(sim.errors.empty()) << sim.errors[0];
+  uint8_t req[6] = {3, 0, 2, 0, 2, 0};
+  uint8_t reply[20] = {};
+  seq = 1;
+  len = 6;
+  EXPECT_EQ(Snd_Cmd(req, reply, sizeof reply, 0x0017, &more, &seq, &len, &token), 0);
+  EXPECT_EQ(len, 16);
+  EXPECT_EQ(more, 1);
+  EXPECT_EQ(reply[4], 3);  // words in the page
+  EXPECT_EQ(reply[8] | (reply[11] << 24), 0x12000078);
+  EXPECT_EQ(reply[14], 0xBB);
+  seq = 2;
+  len = 6;
+  std::memcpy(reply, req, 6);
+  EXPECT_EQ(Snd_Cmd(reply, reply, sizeof reply, 0x0017, &more, &seq, &len, &token), 0);
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(more, 0);
+  EXPECT_EQ(reply[0], 0xCC);
+}
+
 TEST_F(LoaderTest, ShutClosesAnOpenNetworkRoute) {
   SetSetsuzokuID(5, 2, 7, 0);
   sim.transcript.clear();

@@ -165,6 +165,13 @@ int SimCarrier::Segment(uint16_t command, const std::vector<uint8_t>& req, uint8
     b.extra = U16(seg_.header, 8);
     for (size_t i = 0; i + 1 < seg_.data.size(); i += 2) b.words.push_back(U16(seg_.data, i));
     blocks[start] = b;
+  } else if (command == 0x0117) {
+    SimBlock p;
+    p.stamp = static_cast<uint32_t>(U16(seg_.header, 8) | (U16(seg_.header, 10) << 16));
+    for (size_t i = 0; i + 1 < seg_.data.size(); i += 2) p.words.push_back(U16(seg_.data, i));
+    if (p.words.size() != U16(seg_.header, 4))
+      errors.push_back(Fault("page of %d words declared %d", static_cast<int>(p.words.size()), U16(seg_.header, 4)));
+    pages[{U16(seg_.header, 0), U16(seg_.header, 2)}] = p;
   } else if (command == 0x010C) {
     uint16_t number = U16(seg_.header, 0), total = U16(seg_.header, 2);
     if (seg_.data.size() != 2u * total)
@@ -172,6 +179,24 @@ int SimCarrier::Segment(uint16_t command, const std::vector<uint8_t>& req, uint8
     userFiles[number] = seg_.data;
   }
   transfers.push_back(seg_);
+  return 0;
+}
+
+int SimCarrier::Paged(const std::string& key, const std::vector<uint8_t>& head, const std::vector<uint16_t>& words,
+                      uint16_t want, uint8_t seq, uint8_t* more, std::vector<uint8_t>& reply) {
+  size_t at = 0;
+  if (want == 0 || seq <= 1 || readKey_ != key) {
+    reply = head;
+    at = head.size();
+    readPos_ = 0;
+    readKey_ = want ? key : std::string();
+  }
+  size_t n = std::min<size_t>(want, words.size() - std::min(readPos_, words.size()));
+  for (size_t i = 0; i < n; ++i) Put16(reply, at + 2 * i, words[readPos_ + i]);
+  readPos_ += n;
+  bool left = want != 0 && readPos_ < words.size();
+  if (more) *more = left ? 1 : 0;
+  if (!left) readKey_.clear();
   return 0;
 }
 
@@ -199,30 +224,48 @@ int SimCarrier::Handle(const std::vector<uint8_t>& req, std::vector<uint8_t>& re
       uint16_t start = U16(req, 0), want = U16(req, 2);
       auto it = blocks.find(start);
       if (it == blocks.end()) {
-        readOpen_ = false;
+        readKey_.clear();
         return 0x31;
       }
       const SimBlock& b = it->second;
-      size_t at = 0;
-      if (want == 0 || seq <= 1 || !readOpen_ || readStart_ != start) {
-        reply.resize(10);
-        Put16(reply, 0, start);
-        Put16(reply, 2, static_cast<uint16_t>(declareTotal ? declareTotal : static_cast<int>(b.words.size())));
-        Put32(reply, 4, b.stamp);
-        Put16(reply, 8, b.extra);
-        at = 10;
-        readPos_ = 0;
-        readStart_ = start;
-        readOpen_ = want != 0;
-      }
-      size_t n = std::min<size_t>(want, b.words.size() - readPos_);
-      for (size_t i = 0; i < n; ++i) Put16(reply, at + 2 * i, b.words[readPos_ + i]);
-      readPos_ += n;
-      bool left = want != 0 && readPos_ < b.words.size();
-      if (more) *more = left ? 1 : 0;
-      if (!left) readOpen_ = false;
+      std::vector<uint8_t> head(10);
+      Put16(head, 0, start);
+      Put16(head, 2, static_cast<uint16_t>(declareTotal ? declareTotal : static_cast<int>(b.words.size())));
+      Put32(head, 4, b.stamp);
+      Put16(head, 8, b.extra);
+      return Paged("block" + std::to_string(start), head, b.words, want, seq, more, reply);
+    }
+    case 0x0017: {
+      uint16_t program = U16(req, 0), page = U16(req, 2), want = U16(req, 4);
+      auto it = pages.find({program, page});
+      if (it == pages.end()) return 0x31;
+      std::vector<uint8_t> head(12);
+      Put16(head, 0, program);
+      Put16(head, 2, page);
+      Put16(head, 4, static_cast<uint16_t>(it->second.words.size()));
+      Put32(head, 8, it->second.stamp);
+      return Paged("page" + std::to_string(program) + "/" + std::to_string(page), head, it->second.words, want, seq,
+                   more, reply);
+    }
+    case 0x000A: {
+      uint16_t program = U16(req, 0), want = U16(req, 2);
+      const std::vector<uint16_t>& words = fbInstances[program];
+      std::vector<uint8_t> head(8);
+      Put16(head, 0, program);
+      Put16(head, 2, static_cast<uint16_t>(words.size()));
+      return Paged("fb" + std::to_string(program), head, words, want, seq, more, reply);
+    }
+    case 0x000C: {
+      uint16_t number = U16(req, 0);
+      auto it = userFiles.find(number);
+      reply.assign(8, 0);
+      Put16(reply, 0, number);
+      Put16(reply, 2, static_cast<uint16_t>(it == userFiles.end() ? 0 : (it->second.size() + 1) / 2));
       return 0;
     }
+    case 0x0119:
+      paramWrites.push_back(req);
+      return 0;
     case 0x0102:
       return Segment(command, req, moreIn, seq, 10);
     case 0x010C:

@@ -52,6 +52,8 @@ class SimCarrier : public PlcCommLink {
   void SetWords(uint8_t area, uint16_t address, uint8_t program, const std::vector<uint16_t>& words);
   uint16_t Word(uint8_t area, uint16_t address, uint8_t program) const;
   std::map<uint16_t, SimBlock> blocks;   // by start address (0x0002 / 0x0102)
+  std::map<std::pair<uint16_t, uint16_t>, SimBlock> pages;  // (program, page) (0x0017 / 0x0117)
+  std::map<uint16_t, std::vector<uint16_t>> fbInstances;    // by program (0x000A)
   std::vector<uint8_t> status = std::vector<uint8_t>(16, 0);  // reply of 0x0301
   uint16_t routeConnectionId = 3;        // reply of 0x0802
   int openResult = 0;
@@ -64,7 +66,8 @@ class SimCarrier : public PlcCommLink {
   std::vector<SimCommand> transcript;
   std::vector<SimTransfer> transfers;
   std::vector<std::string> errors;  // protocol faults the caller made
-  std::map<int, std::vector<uint8_t>> userFiles;  // 0x010C data by file number
+  std::map<int, std::vector<uint8_t>> userFiles;  // 0x010C data by file number (size: 0x000C)
+  std::vector<std::vector<uint8_t>> paramWrites;  // requests of 0x0119
   int opens = 0, closes = 0, hangups = 0, restarts = 0;
   bool inSession = false;
   int Count(uint16_t command) const;
@@ -86,6 +89,10 @@ class SimCarrier : public PlcCommLink {
  private:
   int Handle(const std::vector<uint8_t>& req, std::vector<uint8_t>& reply, uint16_t command, uint8_t* more,
              uint8_t seq);
+  // A reply read in pages: the header and the first words, then words only while
+  // the caller asks on with the next packet number.
+  int Paged(const std::string& key, const std::vector<uint8_t>& head, const std::vector<uint16_t>& words,
+            uint16_t want, uint8_t seq, uint8_t* more, std::vector<uint8_t>& reply);
   int Segment(uint16_t command, const std::vector<uint8_t>& req, uint8_t more, uint8_t seq, size_t headerLen);
 
   std::map<uint16_t, std::deque<int>> injected_;
@@ -95,9 +102,8 @@ class SimCarrier : public PlcCommLink {
   bool segOpen_ = false;
   uint8_t segSeq_ = 0;
   SimTransfer seg_;
-  // block read in progress
-  bool readOpen_ = false;
-  uint16_t readStart_ = 0;
+  // paged read in progress
+  std::string readKey_;
   size_t readPos_ = 0;
 };
 

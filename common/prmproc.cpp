@@ -133,11 +133,7 @@ PrmProc::PrmProc(const char* progPath) {
 
   head_ = defaultHead_;
   HeadToAreaTable(head_);
-  ki.assign(head_.ki, 0);
-  kr.assign(head_.kr, 0.0f);
-  ts.assign(head_.ts, 0.0f);
-  tr.assign(head_.tr, 0.0f);
-  np.assign(head_.np, 0);
+  AllocateArrays();
   Reload();
 }
 
@@ -413,4 +409,16 @@ bool ReadPrmAreaTable(const char* progPath, PrmAreaTable* out) {
   PrmProc p(progPath);
   *out = p.AreaTable();
   return true;
+}
+
+void PrmProc::AllocateArrays() {
+  ki.assign(head_.ki, 0);
+  kr.assign(head_.kr, 0.0f);
+  ts.assign(head_.ts, 0.0f);
+  tr.assign(head_.tr, 0.0f);
+  np.assign(head_.np, 0);
+  for (int g = 0; g < kPrmGroups; ++g) {
+    piGroup[g].assign(static_cast<size_t>(head_.piGroup[g]) * kPrmPiEntry, 0);
+    prGroup[g].assign(static_cast<size_t>(head_.prGroup[g]) * kPrmPrEntry, 0);
+  }
 }

@@ -61,6 +61,9 @@ class PrmProc {
   // The table's counts become the current counts (B0, LS, US, DS, mi, NP and ki
   // rounded up to even, in the table itself); value arrays grow, never shrink.
   void SetAreaTable(PrmAreaTable& table);
+  // Every value array anew, zeroed, exactly as long as the head's count of its
+  // kind (empty for a count of 0); used when the image is rebuilt from the controller.
+  void AllocateArrays();
 
   // mode 2: text (kPrmTextSize bytes) gets the value's text; mode 1: the value
   // is set from text. 0, or -1 for a bad kind, index or value.

@@ -1,6 +1,7 @@
 #include "common/strbuf.h"
 
 #include <cstring>
+#include <new>
 
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
@@ -8,7 +9,10 @@
 
 namespace {
 constexpr uint32_t kMasks[] = {255, 511, 1023, 2047, 4095, 8191};
-}
+bool g_failNextAllocation = false;
+}  // namespace
+
+void STRBuf::FailNextAllocationForTest() { g_failNextAllocation = true; }
 
 STRBuf::STRBuf(int sizeClass) {
   if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
@@ -25,7 +29,16 @@ int STRBuf::Add(const char* line) {
   size_t len = std::strlen(line);
   if (len >= static_cast<size_t>(kMaxLine)) return -1;
   uint32_t s = count_ & mask_;
-  slots_[s].assign(line, len);
+  try {
+    if (g_failNextAllocation) {
+      g_failNextAllocation = false;
+      throw std::bad_alloc();
+    }
+    slots_[s].assign(line, len);
+  } catch (const std::bad_alloc&) {
+    // Nothing stored and the count unchanged; the caller learns it.
+    return -1;
+  }
   used_[s] = true;
   ++count_;
   if (count_ > mask_) wrapped_ = true;

@@ -20,7 +20,8 @@ class STRBuf {
   STRBuf(const STRBuf&) = delete;
   STRBuf& operator=(const STRBuf&) = delete;
 
-  // The slot used, or -1 when the line is too long (nothing stored).
+  // The slot used, or -1 when the line is too long or could not be stored
+  // (nothing stored, count unchanged).
   int Add(const char* line);
   int Count() const { return wrapped_ ? static_cast<int>(mask_) : static_cast<int>(count_); }
   // Line i, 0 = oldest readable; null for a slot that holds none.
@@ -41,6 +42,8 @@ class STRBuf {
   void Clear();
 
   uint32_t Mask() const { return mask_; }
+  // Test hook: the next line's storage cannot be allocated.
+  static void FailNextAllocationForTest();
   const std::string& FileName() const { return fileName_; }
 
   // Word store: at most mask words. Returns the number of words held.

@@ -74,6 +74,30 @@ void CloseMonitorPort() { g_port.Close(); }
 
 bool MonitorPortOpen() { return g_port.IsOpen(); }
 
+int CheckReadReply(const uint8_t request[17], const uint8_t* reply, size_t got, int count, uint32_t* out) {
+  if (count < 1 || count > 4) return kFrameWriteFailed;
+  const size_t expect = 2 * static_cast<size_t>(count) + 17;
+  if (got != expect) {
+    if (got > 0 && reply[0] == kNak) return got > 1 && reply[1] == kBlank ? kFrameNak : kFrameNakBadForm;
+    return kFrameTryAgain;
+  }
+  if (reply[0] != kStx) return kFrameBadStart;
+  if (reply[1] != kBlank) return kFrameBadSecond;
+  if (reply[expect - 1] != kLf) return kFrameNoLf;
+  if (reply[expect - 2] != kCr) return kFrameNoCr;
+  if (std::memcmp(reply + 2, request + 2, 11) != 0) return kFrameBadEcho;
+  int hi = HexValue(reply[expect - 4]), lo = HexValue(reply[expect - 3]);
+  if (hi < 0 || lo < 0 || hi * 16 + lo != Checksum(reply, 2, expect - 5)) return kFrameBadSum;
+  uint32_t v = 0;
+  for (int i = 0; i < count; ++i) {
+    int a = HexValue(reply[13 + 2 * i]), b = HexValue(reply[14 + 2 * i]);
+    if (a < 0 || b < 0) return kFrameBadSum;
+    v = v * 256 + static_cast<uint32_t>(a * 16 + b);
+  }
+  if (out) *out = v;
+  return kFrameOk;
+}
+
 int ReadMonitorFrame(uint32_t address, int count, uint32_t* out) {
   if (count < 1 || count > 4 || !g_port.IsOpen()) return kFrameWriteFailed;
   uint8_t req[17];
@@ -87,25 +111,8 @@ int ReadMonitorFrame(uint32_t address, int count, uint32_t* out) {
     if (!g_port.Write(req, sizeof req, 100 * static_cast<int>(sizeof req) + 100)) return kFrameWriteFailed;
     std::memset(reply, 0, sizeof reply);
     size_t got = g_port.Read(reply, expect, g_intervalMs, 10 * static_cast<int>(expect) + 100);
-    if (got != expect) {
-      if (got > 0 && reply[0] == kNak) return reply[1] != kBlank ? kFrameNakBadForm : kFrameNak;
-      continue;
-    }
-    if (reply[0] != kStx) return kFrameBadStart;
-    if (reply[1] != kBlank) return kFrameBadSecond;
-    if (reply[expect - 1] != kLf) return kFrameNoLf;
-    if (reply[expect - 2] != kCr) return kFrameNoCr;
-    if (std::memcmp(reply + 2, req + 2, 11) != 0) return kFrameBadEcho;
-    int hi = HexValue(reply[expect - 4]), lo = HexValue(reply[expect - 3]);
-    if (hi < 0 || lo < 0 || hi * 16 + lo != Checksum(reply, 2, expect - 5)) return kFrameBadSum;
-    uint32_t v = 0;
-    for (int i = 0; i < count; ++i) {
-      int a = HexValue(reply[13 + 2 * i]), b = HexValue(reply[14 + 2 * i]);
-      if (a < 0 || b < 0) return kFrameBadSum;
-      v = v * 256 + static_cast<uint32_t>(a * 16 + b);
-    }
-    if (out) *out = v;
-    return kFrameOk;
+    int r = CheckReadReply(req, reply, got, count, out);
+    if (r != kFrameTryAgain) return r;
   }
   return kFrameNoReply;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Direct serial read of live values: short ASCII read frames to the drive on the
 // port named by the registry, without the loader command layer.
+#include <cstddef>
 #include <cstdint>
 
 namespace ctrllink {
@@ -31,6 +32,10 @@ bool MonitorPortOpen();
 // One request/reply exchange for count (1..4) bytes at the low 16 bits of address;
 // the bytes, first byte most significant, go to out.
 int ReadMonitorFrame(uint32_t address, int count, uint32_t* out);
+// Checks got bytes of a reply to request (count data bytes): a result above, or
+// kFrameTryAgain for a reply of the wrong length that is no refusal.
+inline constexpr int kFrameTryAgain = -1;
+int CheckReadReply(const uint8_t request[17], const uint8_t* reply, size_t got, int count, uint32_t* out);
 // Forgets every registered caller key.
 void ClearMonitorKeys();
 

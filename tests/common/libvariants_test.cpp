@@ -4,6 +4,7 @@
 #include "common/commatext.h"
 #include "common/monitoraddr.h"
 #include "common/nolttask.h"
+#include "common/prmproc.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 

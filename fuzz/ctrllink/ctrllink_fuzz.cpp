@@ -1,0 +1,118 @@
+// What reaches the controller link library from outside: drive replies on the
+// serial line, controller replies behind the link (any length, any continuation
+// flag), block text files and address definition values. None may overrun.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/strbuf.h"
+#include "ctrllink/linkstate.h"
+#include "ctrllink/loader.h"
+#include "ctrllink/monitorread.h"
+#include "ctrllink/qvdll.h"
+#include "fuzz/files/fuzzhome.h"
+#include "platform/paths.h"
+
+namespace {
+
+// A link whose replies come from the fuzzer: per command a length byte, a
+// continuation byte and that many reply bytes (cut to the caller's buffer only
+// by the claim of the length, which the library must check).
+class ScriptLink : public PlcCommLink {
+ public:
+  ScriptLink(const uint8_t* d, size_t n) : data_(d), size_(n) { maxPacketWords = 7; }
+  int Open() override { return 0; }
+  int Close() override { return 0; }
+  int Restart() override { return 0; }
+  int HangUp() override { return 0; }
+  int Transact(const uint8_t*, uint8_t* recv, int32_t cap, uint16_t, uint8_t* more, uint8_t*, int32_t* len,
+               int32_t*) override {
+    if (pos_ + 3 > size_ || ++calls_ > 64) {
+      if (len) *len = 0;
+      return 0xFF;
+    }
+    int result = data_[pos_] & 0x0F ? 0 : data_[pos_];
+    size_t claim = data_[pos_ + 1];
+    if (more) *more = data_[pos_ + 2] & 1;
+    pos_ += 3;
+    size_t avail = std::min(claim, size_ - pos_);
+    if (recv) std::memcpy(recv, data_ + pos_, std::min<size_t>(avail, static_cast<size_t>(std::max(cap, 0))));
+    pos_ += avail;
+    if (len) *len = static_cast<int32_t>(claim);
+    return result;
+  }
+  int BlockSend(const uint8_t*, int32_t, int32_t) override { return 0; }
+  int BlockRecv(uint8_t*, int32_t, int32_t) override { return 0; }
+  int SerialSend(const uint8_t*, int32_t, int32_t) override { return 0; }
+  int SerialRecv(uint8_t*, int32_t, int32_t) override { return 0; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& dir = kdtq::fuzz::ScratchDir();
+  if (size < 2) return 0;
+  const uint8_t mode = data[0] % 4;
+  const uint8_t* rest = data + 1;
+  const size_t n = size - 1;
+  switch (mode) {
+    case 0: {  // a drive reply
+      uint8_t req[17];
+      int count = rest[0] % 6;
+      ctrllink::BuildReadRequest(0x1234, std::max(count, 1), req);
+      uint8_t reply[25] = {};
+      size_t got = std::min<size_t>(n - 1, sizeof reply);
+      std::memcpy(reply, rest + 1, got);
+      uint32_t v = 0;
+      ctrllink::CheckReadReply(req, reply, got, count, &v);
+      break;
+    }
+    case 1: {  // a block text sent down
+      ScriptLink link(rest, 0);
+      SetPlcCommLink(&link);
+      STRBuf b(1);
+      std::string text(reinterpret_cast<const char*>(rest), n);
+      size_t pos = 0;
+      while (pos < text.size()) {
+        size_t e = text.find('\n', pos);
+        if (e == std::string::npos) e = text.size();
+        b.Add(text.substr(pos, e - pos).c_str());
+        pos = e + 1;
+      }
+      ctrllink::SegmentedDownload(b);
+      SetPlcCommLink(nullptr);
+      break;
+    }
+    case 2: {  // controller replies to a block read
+      ScriptLink link(rest, n);
+      SetPlcCommLink(&link);
+      STRBuf b(0);
+      ctrllink::SegmentedUpload(b, 0x8100, rest[0] & 1);
+      uint8_t buf[16];
+      int32_t len = 0;
+      Snd_Cmd(nullptr, buf, sizeof buf, 0x0301, nullptr, nullptr, &len, nullptr);
+      SetPlcCommLink(nullptr);
+      break;
+    }
+    case 3: {  // an address definition
+      kdtq::path::MakeDirs(dir + "cbEditor/");
+      std::string value(reinterpret_cast<const char*>(rest), n);
+      value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                  value.end());
+      kdtq::AtomicWriteFile(dir + "cbEditor/RegAdd.INI", "[register]\r\ni0001=" + value + "\r\n");
+      kdtq::AtomicWriteFile(dir + "cbEditor/RlyAdd.INI", "[relay]\r\nX0001=" + value + "\r\n");
+      TrendRegAddressSet("i0001");
+      int bit = 0;
+      TrendRlyAddressSet("X0001", &bit);
+      break;
+    }
+  }
+  return 0;
+}

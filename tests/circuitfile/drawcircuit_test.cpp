@@ -124,7 +124,9 @@ TEST_F(Drawing, DamagedRecordsDrawWhatIsValidAndReport) {
     EXPECT_EQ(c.damaged ? 1 : 0, DrawRaw(c.record, texts)) << c.what;
     EXPECT_EQ("ABC", image.Text(7, 100, 3)) << c.what;
     EXPECT_EQ(c.damaged, !Progress().empty()) << c.what;
-    if (c.damaged) EXPECT_NE(std::string::npos, Progress()[0].first.find("1")) << c.what;
+    if (c.damaged) {
+      EXPECT_NE(std::string::npos, Progress()[0].first.find("1")) << c.what;
+    }
   }
   // A text entry without its closing zero inside the buffer.
   std::vector<unsigned char> openText(8192, 'A');

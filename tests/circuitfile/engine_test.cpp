@@ -267,7 +267,9 @@ TEST_F(EngineCompile, CompileFailuresKeepTheCircuitAndPointAtTheCell) {
     EXPECT_EQ(1, FakeCompile::seenCheck) << c.what;
     EXPECT_EQ(0, engine->storeCircuitNo) << c.what;
     ASSERT_EQ(c.box ? 1u : 0u, boxes.boxes().size()) << c.what;
-    if (c.box) EXPECT_EQ(LookupMsgText(c.box), boxes.boxes()[0].text) << c.what;
+    if (c.box) {
+      EXPECT_EQ(LookupMsgText(c.box), boxes.boxes()[0].text) << c.what;
+    }
   }
 }
 

@@ -6,25 +6,31 @@
 
 #include "platform/export.h"
 
+// The record serves three tables: items read from the drive, trend channels, and
+// the debugger's write list. A write-list item uses the value area (i16, i32 or
+// float32 in its first 4 bytes), the controller's 6-byte binary address in
+// place of the drive address (bytes 37..42), the valid flag as its
+// selected-for-write flag, and the fields marked "write list"; its value text
+// shares the bytes of the trend channel's comment, which a write-list item has not.
 struct KDTQ_PACKED MonitorItemRecord {
   uint8_t value[32];       // 0: words read from the drive (word 0 = the 16-bit value)
   int32_t byteCount;       // 32: register lists: bytes to read
   uint8_t inUse;           // 36
-  uint32_t driveAddress;   // 37
-  uint8_t reserved41[2];   // 41
-  uint8_t valid;           // 43: value valid (set by the reader)
+  uint32_t driveAddress;   // 37: drive address; write list: binary address bytes 0..3
+  uint8_t reserved41[2];   // 41: write list: binary address bytes 4..5
+  uint8_t valid;           // 43: value valid (set by the reader); write list: selected
   uint8_t read;            // 44: read this item
   uint8_t reserved45[3];   // 45
   uint32_t penColour;      // 48: trend channel colour 0x00BBGGRR
-  uint32_t reserved52;     // 52
+  uint32_t valueType;      // 52: write list: 1 integer, 2 real or time (trend: cleared)
   char name[8];            // 56: register or relay name (6 characters and a zero)
   float upper;             // 64
   float lower;             // 68
-  uint32_t reserved72;     // 72
-  char comment[20];        // 76
-  uint32_t reserved96;     // 96
+  int32_t areaRow;         // 72: write list: area row of the register (trend: cleared)
+  char comment[20];        // 76: trend comment; write list: value text (19 characters)
+  int32_t address;         // 96: write list: register address (trend: cleared)
   uint32_t relayBit;       // 100: relay bit number (from the relay address file)
-  uint8_t reserved104[20]; // 104
+  char regName[20];        // 104: write list: register name (19 characters)
 };
 static_assert(sizeof(MonitorItemRecord) == 124);
 
@@ -37,3 +43,6 @@ inline int16_t MonitorItemValue(const MonitorItemRecord& r) {
   return v;
 }
 inline void SetMonitorItemValue(MonitorItemRecord& r, int16_t v) { __builtin_memcpy(r.value, &v, 2); }
+// Offsets of the write-list fields.
+inline constexpr int kMonitorItemBinAddressAt = 37;
+inline constexpr int kMonitorItemTextBytes = 20;

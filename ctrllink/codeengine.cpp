@@ -1,5 +1,5 @@
 #include "ctrllink/codeproc.h"
+#include "ctrllink/noltcodeproc.h"
 
-// The engine of the current project. Until the transfer engine is part of the
-// library no engine exists, and every export that needs one reports failure.
-std::unique_ptr<CodeProc> CreateCodeEngine() { return nullptr; }
+// The engine of the current project.
+std::unique_ptr<CodeProc> CreateCodeEngine() { return std::make_unique<ctrllink::NoltCodeProc>(); }

@@ -15,6 +15,7 @@
 #include "common/strbuf.h"
 #include "common/textutil.h"
 #include "ctrllink/linkstate.h"
+#include "ctrllink/progresstext.h"
 #include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
@@ -39,19 +40,6 @@ uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <<
 uint32_t GetU32(const uint8_t* p) { return GetU16(p) | (static_cast<uint32_t>(GetU16(p + 2)) << 16); }
 
 bool IsBusy(int r) { return r == kLoaderBusy || r == kLoaderBusy2; }
-
-void ProgressF(int code, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void ProgressF(int code, const char* fmt, ...) {
-  char buf[300];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  Progress(buf, code);
-}
-
-// Progress texts are the system's own Japanese texts, kept as CP932.
-std::string J(const char* utf8) { return kdtq::Utf8ToCp932(utf8); }
 
 // The words of a hexadecimal block text: lines of 4, 9 or 14 characters hold 1, 2
 // or 3 words; other lines are skipped. false on a digit that is not hexadecimal

@@ -12,6 +12,8 @@ using NoLinkTest = LinkTest;
 // Every export that needs the link reports its failure while none is installed,
 // and none of them touches a missing link or engine.
 TEST_F(NoLinkTest, EveryExportFailsWithoutALink) {
+  // No engine either: opening the link makes none.
+  SetCodeEngineFactory([] { return std::unique_ptr<CodeProc>(); });
   IECBinAddress a{};
   uint16_t words[4] = {};
   uint8_t buf[16] = {};

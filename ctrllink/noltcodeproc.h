@@ -1,0 +1,108 @@
+#pragma once
+// The code transfer engine of a project: program numbers, register names to the
+// controller's binary addresses and back, circuit pages, parameter images and
+// the function-block instance table read from the controller.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ctrllink/codeproc.h"
+
+namespace ctrllink {
+
+// Loader commands of the engine.
+enum : uint16_t {
+  kCmdReadInstances = 0x000A,
+  kCmdReadPage = 0x0017,
+  kCmdWritePage = 0x0117,
+  kCmdApplyParameters = 0x0118,
+  kCmdWriteParameters = 0x0119,
+  kCmdParHeaderOff = 0x0603,
+  kCmdParHeaderOn = 0x0604,
+};
+
+// Header bytes in front of the data of a first page packet and of a parameter write.
+inline constexpr int kPageHeaderBytes = 12;
+// Size of the parameter file head the controller keeps, and its offset in the image.
+inline constexpr int kParImageBase = 100;
+// The page buffer: the largest circuit plus its rounding to whole 4-byte units.
+inline constexpr int kPageBufferBytes = 8196;
+
+// Seconds since 1970-01-01 00:00 counted from the local date and time fields
+// (no time-zone conversion), as the controller stamps pages and parameters.
+uint32_t LocalStamp(int64_t unixSeconds);
+uint32_t LocalStampNow();
+
+// One function-block instance as the controller lists it: key and base address.
+struct InstanceRecord {
+  uint32_t key;
+  uint32_t base;
+};
+
+class NoltCodeProc : public CodeProc {
+ public:
+  NoltCodeProc() = default;
+
+  void Init(CSTBL* table, ProgressCallback progress) override;
+  void Release() override;
+  bool FBInstanceAddress(const char* program, const char* text, int a, int b, int c, IECBinAddress* out) override;
+  int ProgramSize(const char* storePath) override;
+  int ApplyParameters(PrmProc* now, PrmProc* before) override;
+  int TransferParameters(PrmProc* now, PrmProc* before) override;
+  bool LabToIECBin(const char* name, IECBinAddress* out, const char* program, const char* instance) override;
+  int WriteParHeader(int kind, const char* program) override;
+  bool ReadParFlag(const char* program) override;
+  int DownloadMessages() override;
+  int ComparePage(const char* programPath, const char* ignored, int page) override;
+  int PageDownload(const char* file, const char* program, const char* ext, int page) override;
+  const char* ProgramName(int number) override;
+
+  // The number under which the controller knows the program (0 when its store
+  // file gives none); cached.
+  int ProgramNumber(const char* name);
+  // Sends one page of count words (0x0117, split at the packet limit).
+  int PageSend(int program, int page, const uint16_t* words, int count, uint32_t stamp, int32_t* token);
+  // Reads one page (0x0017) into out; stamp (optional) gets the page's stamp.
+  int PageRead(std::vector<uint8_t>& out, int program, int page, uint32_t* stamp);
+  // Reads the program's instance table (0x000A) into out.
+  int FBInstanceRead(std::vector<uint8_t>& out, int program);
+  // Compares two parameter images and writes the differing runs (0x0119) of
+  // now for the program, inside one session.
+  int TransferImages(int program, const std::vector<uint8_t>& now, const std::vector<uint8_t>& before);
+
+  uint16_t StatusWord() const { return status_; }
+  const std::string& WorkDir() const { return workDir_; }
+
+ private:
+  bool EnsureInstances(int program);
+  const InstanceRecord* FindInstance(int a, int b, int c) const;
+  int ReadPaged(uint16_t command, const std::vector<uint16_t>& request, int headerLen, int totalAt,
+                std::vector<uint8_t>& out, uint32_t* stamp);
+  std::vector<std::string> ProgramLists() const;
+
+  uint16_t status_ = 0;
+  std::string workDir_;
+  std::vector<std::pair<std::string, int>> numbers_;
+  std::vector<InstanceRecord> instances_;
+  int instanceProgram_ = 0;
+};
+
+// Parameter image of a program in transfer order: kr, TS, TR (4 bytes each),
+// ki, NP (2 bytes each), PI groups 1..10, PR groups 1..10.
+std::vector<uint8_t> ParameterImage(const PrmProc& image);
+// Program name of a parameter image (file name without folder and extension).
+std::string ParameterProgram(const PrmProc& image);
+
+}  // namespace ctrllink
+
+#include "platform/export.h"
+
+KDTQ_EXTERN_C_BEGIN
+// Binary address to register name and program name. name holds at least 8
+// bytes, program at least kProgramNameBytes; both are emptied first. false for
+// an address without a program number or whose program is not in the project.
+KDTQ_EXPORT bool sHAddrToNoltLab(const IECBinAddress* address, char* name, char* program);
+KDTQ_EXTERN_C_END
+
+inline constexpr int kProgramNameBytes = 64;

@@ -116,16 +116,17 @@ int name_check(char* name, int* row, int* address, MonitorItemRecord* item, cons
   const size_t len = strnlen(name, 64);
   if (len < 3 || len > 6) return -1;
   int found = -1;
+  AreaRow a;
   for (int r = 0; r < std::min(AreaCount(), 139) && found < 0; ++r) {
-    const AreaRow* a = AreaAt(r);
-    if (r != kAreaCircuitNumber && a->name.size() == 2 && a->name[0] == name[0] && a->name[1] == name[1]) found = r;
+    if (r != kAreaCircuitNumber && AreaAt(r, &a) && a.name.size() == 2 && a.name[0] == name[0] &&
+        a.name[1] == name[1])
+      found = r;
   }
   if (found < 0) return -1;
   // The address: one to four hexadecimal digits and nothing else.
   uint16_t at = 0;
   if (ParseHexWord(name + 2, &at) != static_cast<int>(len - 2)) return -1;
-  const AreaRow* a = AreaAt(found);
-  if (a->max <= 0 || a->max < at) return -1;
+  if (a.max <= 0 || a.max < at) return -1;
   *row = found;
   *address = at;
   FormatRegName(found, at, name, 7);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/cstbl.h"
 #include "ctrllink/codetable.h"
 
 namespace ctrllink {
@@ -10,42 +11,42 @@ namespace {
 
 const std::vector<AreaRow>* g_testRows = nullptr;
 
-// The library's code table, read row by row.
-std::vector<AreaRow>& TableRows() {
-  static std::vector<AreaRow> rows;
-  rows.clear();
-  const int n = ctrllink::AreaRowCount();
-  for (int i = 0; i < n; ++i) {
-    char nm[3] = {};
-    AreaRow r;
-    if (AreaRowName(i, nm)) r.name = nm;
-    rows.push_back(r);
-  }
-  return rows;
+bool NameMatches(const char* rowName, const char* name) {
+  return rowName[0] == name[0] && rowName[1] == name[1] && rowName[0] && rowName[1];
 }
-
-const std::vector<AreaRow>& Rows() { return g_testRows ? *g_testRows : TableRows(); }
 
 }  // namespace
 
 void SetAreaRowsForTest(const std::vector<AreaRow>* rows) { g_testRows = rows; }
 
-int AreaCount() { return static_cast<int>(Rows().size()); }
+int AreaCount() {
+  if (g_testRows) return static_cast<int>(g_testRows->size());
+  const CSTBL* t = CodeTable();
+  return t ? t->MmNmCount() : 0;
+}
 
-const AreaRow* AreaAt(int row) {
-  const auto& rows = Rows();
-  if (row < 0 || row >= static_cast<int>(rows.size())) return nullptr;
-  return &rows[static_cast<size_t>(row)];
+bool AreaAt(int row, AreaRow* out) {
+  if (row < 0 || row >= AreaCount()) return false;
+  if (g_testRows) {
+    *out = (*g_testRows)[static_cast<size_t>(row)];
+    return true;
+  }
+  const Mm_Nm_T* r = CodeTable()->MmNmAt(row);
+  if (!r) return false;
+  out->name.assign(r->m_nm, strnlen(r->m_nm, sizeof r->m_nm));
+  out->max = r->max;
+  out->useb = r->useb != 0;
+  out->type = r->type;
+  return true;
 }
 
 int FindArea(const char* name, bool writable) {
   if (!name || !name[0] || !name[1]) return -1;
-  const auto& rows = Rows();
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const AreaRow& r = rows[i];
-    if (r.name.size() == 2 && r.name[0] == name[0] && r.name[1] == name[1] && (!writable || r.useb))
-      return static_cast<int>(i);
-  }
+  if (!g_testRows && writable) return CodeTable() ? CodeTable()->FindRegArea(name) : -1;
+  const int n = AreaCount();
+  AreaRow r;
+  for (int i = 0; i < n; ++i)
+    if (AreaAt(i, &r) && NameMatches(r.name.c_str(), name) && (!writable || r.useb)) return i;
   return -1;
 }
 
@@ -55,17 +56,21 @@ const char* AreaTypeLetter(int type) {
 }
 
 const char* RegTypeLetter(const char* name, int* row) {
-  int r = FindArea(name, true);
-  if (r < 0) return "N";
+  const int r = FindArea(name, true);
+  AreaRow a;
+  if (r < 0 || !AreaAt(r, &a)) return "N";
   if (row) *row = r;
-  return AreaTypeLetter(AreaAt(r)->type);
+  return AreaTypeLetter(a.type);
 }
 
 bool FormatRegName(int area, unsigned address, char* out, size_t size) {
   if (size) out[0] = 0;
-  const AreaRow* r = AreaAt(area);
-  if (!r || size == 0) return false;
-  std::snprintf(out, size, "%2s%04X", r->name.c_str(), address & 0xFFFF);
+  if (size == 0 || area < 0 || area >= AreaCount()) return false;
+  if (!g_testRows) {
+    CodeTable()->FormatRegName(area, static_cast<int>(address & 0xFFFF), out, size);
+    return out[0] != 0;
+  }
+  std::snprintf(out, size, "%2s%04X", (*g_testRows)[static_cast<size_t>(area)].name.c_str(), address & 0xFFFF);
   return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The register areas of the library's code table as the engine and the
+// The register areas of the library's code table (CSTBL) as the engine and the
 // debugger commands see them: name, highest address, whether names may use the
 // area, and its value type (0 B, 1 I, 2 W, 3 R, 4 U, 5 V).
 #include <cstddef>
@@ -39,8 +39,8 @@ enum : int {
 };
 
 int AreaCount();
-// Null when row is outside the table.
-const AreaRow* AreaAt(int row);
+// false when row is outside the table.
+bool AreaAt(int row, AreaRow* out);
 // First row whose name equals the first two characters of name; writable: only
 // rows whose useb is set. -1 when none.
 int FindArea(const char* name, bool writable);
@@ -53,7 +53,7 @@ const char* RegTypeLetter(const char* name, int* row);
 // outside the table.
 bool FormatRegName(int area, unsigned address, char* out, size_t size);
 
-// Tests install their own rows (null returns to the library's code table).
+// Tests install rows of their own (null returns to the library's code table).
 void SetAreaRowsForTest(const std::vector<AreaRow>* rows);
 
 }  // namespace ctrllink

@@ -30,7 +30,6 @@ TEST_F(EngineTest, RegisterNamesConvertToBinaryAddresses) {
       {"xl0001", true, Bin(0x85, 9, 1, 5, 0)},       // V
       {"zz0000", false, {}},                        // no such area
       {"st0001", false, {}},                        // area not usable in names
-      {"--0000", false, {}},                        // the unnamed row: no code of its own
       {"MR", false, {}},                            // no address
       {"MRQ000", false, {}},                        // address not hexadecimal
   };
@@ -55,6 +54,18 @@ TEST_F(EngineTest, RegisterNamesConvertToBinaryAddresses) {
   a.program = 0;
   EXPECT_FALSE(sHAddrToNoltLab(&a, name, program));
   EXPECT_STREQ(name, "");
+}
+
+// The unnamed row between bit and word areas would give code 0xFF, which names
+// no area: refused even where a table lets names use it.
+TEST_F(EngineTest, UnnamedRowHasNoBinaryAddress) {
+  MakeProgram("MAIN", 5);
+  IECBinAddress a;
+  EXPECT_FALSE(NoltLabToIECBin("--0000", &a, "MAIN", nullptr));
+  ctrllink::SetAreaRowsForTest(&EngineAreaRows());
+  EXPECT_FALSE(NoltLabToIECBin("--0000", &a, "MAIN", nullptr));
+  EXPECT_EQ(Bin(a), BinAddress{});
+  EXPECT_TRUE(NoltLabToIECBin("g00001", &a, "MAIN", nullptr)) << "the rows around it convert";
 }
 
 // A program whose store file is missing or gives no number fails, with the one
@@ -96,7 +107,7 @@ TEST_F(EngineTest, ProgramNamesComeFromTheProgramLists) {
 TEST_F(EngineTest, InstanceRegistersUseTheControllersInstanceTable) {
   MakeProgram("MAIN", 2);
   // Key numbers (1, 2, 3) and (4, 5, 6); the low 8 bits are not compared.
-  eng.instances[2] = {{(4u << 20) | (5u << 12) | (6u << 8) | 0x77, 0x0400}, {(1u << 20) | (2u << 12) | (3u << 8), 0x0200}};
+  eng.SetInstances(2, {{(4u << 20) | (5u << 12) | (6u << 8) | 0x77, 0x0400}, {(1u << 20) | (2u << 12) | (3u << 8), 0x0200}});
   struct Case {
     const char* name;
     const char* text;
@@ -139,7 +150,9 @@ TEST_F(EngineTest, InstanceRegistersUseTheControllersInstanceTable) {
 TEST_F(EngineTest, LongInstanceTableIsReadInPackets) {
   MakeProgram("MAIN", 2);
   eng.maxPacketWords = 12;
-  for (uint32_t i = 0; i < 10; ++i) eng.instances[2].push_back({(i + 1) << 20, 0x100 * i});
+  std::vector<std::pair<uint32_t, uint32_t>> records;
+  for (uint32_t i = 0; i < 10; ++i) records.emplace_back((i + 1) << 20, 0x100 * i);
+  eng.SetInstances(2, records);
   std::vector<uint8_t> bytes;
   EXPECT_EQ(Engine().FBInstanceRead(bytes, 2), 0);
   ASSERT_EQ(bytes.size(), 80u);
@@ -270,11 +283,13 @@ TEST_F(EngineTest, ComparePageAgainstTheController) {
   const std::string path = home.WorkDir() + "MAIN";
   std::vector<uint8_t> circuit(12, 0);
   for (int i = 0; i < 10; ++i) circuit[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
-  eng.pages[{4, 1}] = {0x111, circuit};
+  eng.SetPage(4, 1, 0x111, circuit);
   EXPECT_EQ(FBTimeStampCheck2(path.c_str(), "", 1), 1);
-  eng.pages[{4, 1}].bytes[3] ^= 1;
+  circuit[3] ^= 1;
+  eng.SetPage(4, 1, 0x111, circuit);
   EXPECT_EQ(FBTimeStampCheck2(path.c_str(), "", 1), 0);
-  eng.pages[{4, 1}].bytes = std::vector<uint8_t>(circuit.begin(), circuit.begin() + 8);
+  circuit[3] ^= 1;
+  eng.SetPage(4, 1, 0x111, std::vector<uint8_t>(circuit.begin(), circuit.begin() + 8));
   EXPECT_EQ(FBTimeStampCheck2(path.c_str(), "", 1), 0) << "a shorter page is not the same page";
   EXPECT_EQ(FBTimeStampCheck2(path.c_str(), "", 2), 0) << "no such circuit";
   EXPECT_EQ(SmdToIcodeMain((home.WorkDir() + "MAIN.cmt").c_str()), 5);

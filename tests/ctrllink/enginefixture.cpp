@@ -21,7 +21,7 @@ const std::vector<ctrllink::AreaRow>& EngineAreaRows() {
     set(22, "SE", 0xFF, true, 0);
     set(23, "JP", 0x400, true, 0);
     set(25, "SM", 0xFF, true, 0);
-    // The unnamed row: given a name here so that the refusal itself is seen.
+    // The unnamed row, here usable in names.
     set(26, "--", -1, true, 0);
     set(27, "g0", 0x13FF, true, 1);
     set(28, "gr", 0x13FE, true, 3);
@@ -50,7 +50,6 @@ const std::vector<ctrllink::AreaRow>& EngineAreaRows() {
 
 void EngineTest::SetUp() {
   LinkTest::SetUp();
-  ctrllink::SetAreaRowsForTest(&EngineAreaRows());
   SetPlcCommLink(&eng);
   SwitchOfPLCIFProcess();
 }

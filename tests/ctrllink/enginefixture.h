@@ -1,7 +1,6 @@
 #pragma once
 // The engine's tests: the library with the simulated controller that knows
-// points, pages and instance tables, a register-area table laid out like the
-// installed one, and a project of programs in the work folder.
+// points and write lists, and a project of programs in the work folder.
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 
 namespace kdtq::test {
 
-// Rows 0..138: the rows the engine and the debugger give a meaning, with the
-// names, limits and types of the installed table; the others are fillers.
+// Rows 0..138 laid out like the installed table, the unnamed row 26 usable in
+// names; the rows without a fixed meaning are fillers.
 const std::vector<ctrllink::AreaRow>& EngineAreaRows();
 
 class EngineTest : public LinkTest {

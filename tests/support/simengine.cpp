@@ -28,19 +28,32 @@ uint32_t SimEngine::Point(const BinAddress& a) const {
   return U16(it->second.data()) | (static_cast<uint32_t>(U16(it->second.data() + 2)) << 16);
 }
 
+void SimEngine::SetInstances(uint16_t program, const std::vector<std::pair<uint32_t, uint32_t>>& records) {
+  std::vector<uint16_t>& words = fbInstances[program];
+  words.clear();
+  for (auto& [key, base] : records)
+    for (uint32_t v : {key, base}) {
+      words.push_back(static_cast<uint16_t>(v));
+      words.push_back(static_cast<uint16_t>(v >> 16));
+    }
+}
+
+void SimEngine::SetPage(uint16_t program, uint16_t page, uint32_t stamp, const std::vector<uint8_t>& bytes) {
+  SimBlock b;
+  b.stamp = stamp;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) b.words.push_back(U16(&bytes[i]));
+  pages[{program, page}] = b;
+}
+
 int SimEngine::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacity, uint16_t command, uint8_t* more,
                         uint8_t* seq, int32_t* len, int32_t* token) {
-  if (command != 0x0200 && command != 0x0600 && command != 0x0017 && command != 0x000A)
+  if (command != 0x0200 && command != 0x0600)
     return SimCarrier::Transact(send, recv, recvCapacity, command, more, seq, len, token);
   // Injected results and the transcript come from the base; the reply from here.
   std::vector<uint8_t> request(send, send + (send && len ? std::max(*len, 0) : 0));
-  uint8_t moreIn = more ? *more : 0;
-  uint8_t seqIn = seq ? *seq : 0;
-  int32_t dummyLen = static_cast<int32_t>(request.size());
-  int result = SimCarrier::Transact(request.data(), nullptr, 0, command, more, seq, &dummyLen, token);
-  (void)moreIn;
+  int32_t requestLen = static_cast<int32_t>(request.size());
+  int result = SimCarrier::Transact(request.data(), nullptr, 0, command, more, seq, &requestLen, token);
   std::vector<uint8_t> reply;
-  if (more) *more = 0;
   if (result == 0) {
     if (command == 0x0200 && request.size() >= 8) {
       BinAddress a;
@@ -62,49 +75,6 @@ int SimEngine::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacity
         SetPoint(a, value);
       }
       writeLists.push_back(list);
-    } else if ((command == 0x0017 || command == 0x000A) && request.size() >= 4) {
-      const size_t header = command == 0x0017 ? 12 : 8;
-      const uint16_t maxWords = U16(&request[request.size() - 2]);
-      if (seqIn <= 1) {
-        std::vector<uint8_t> data;
-        uint32_t stamp = 0;
-        const int program = U16(request.data());
-        if (command == 0x0017) {
-          auto it = pages.find({program, U16(&request[2])});
-          if (it == pages.end()) {
-            transcript.back().result = 0x31;
-            return 0x31;
-          }
-          data = it->second.bytes;
-          stamp = it->second.stamp;
-        } else {
-          for (auto& [key, base] : instances[program]) {
-            uint8_t rec[8];
-            Put32(rec, key);
-            Put32(rec + 4, base);
-            data.insert(data.end(), rec, rec + 8);
-          }
-        }
-        reply.assign(header, 0);
-        Put16(&reply[0], static_cast<uint16_t>(program));
-        Put16(&reply[command == 0x0017 ? 4 : 2], static_cast<uint16_t>(data.size() / 2));
-        if (command == 0x0017) {
-          Put16(&reply[2], U16(&request[2]));
-          Put32(&reply[8], stamp);
-        }
-        pending_ = data;
-        pendingAt_ = 0;
-        const size_t room = 2 * static_cast<size_t>(maxWords) - header;
-        const size_t k = std::min(room, pending_.size());
-        reply.insert(reply.end(), pending_.begin(), pending_.begin() + static_cast<long>(k));
-        pendingAt_ = k;
-      } else {
-        const size_t k = std::min(2 * static_cast<size_t>(maxWords), pending_.size() - pendingAt_);
-        reply.assign(pending_.begin() + static_cast<long>(pendingAt_),
-                     pending_.begin() + static_cast<long>(pendingAt_ + k));
-        pendingAt_ += k;
-      }
-      if (more) *more = pendingAt_ < pending_.size() ? 1 : 0;
     }
   }
   if (recv) std::memcpy(recv, reply.data(), std::min<size_t>(reply.size(), static_cast<size_t>(recvCapacity)));

@@ -14,7 +14,6 @@
 #include "ctrllink/qvdll.h"
 #include "ctrllink/regareas.h"
 
-#if __has_include("common/prmproc.h")
 #include "common/prmproc.h"
 
 namespace ctrllink {
@@ -250,11 +249,3 @@ intptr_t DebuggerParameter(PrmProc* image, const char* program, int request) {
   }
   return request;
 }
-
-#else
-// Without parameter files no parameter value can be written.
-int single_ap(const char*, const char*, const char*, const char*) { return -1; }
-int dat_tr_pl(MonitorItemRecord*, int, const char*, const char*) { return -1; }
-int SetPtnData(PrmProc*, int, int, const char*) { return -1; }
-intptr_t DebuggerParameter(PrmProc*, const char*, int) { return 0; }
-#endif

@@ -6,7 +6,6 @@
 #include "ctrllink/noltcodeproc.h"
 #include "platform/paths.h"
 
-#if __has_include("common/prmproc.h")
 #include "common/prmproc.h"
 
 namespace ctrllink {
@@ -46,9 +45,3 @@ int NoltCodeProc::TransferParameters(PrmProc* now, PrmProc* before) {
 }
 
 }  // namespace ctrllink
-#else
-namespace ctrllink {
-// Without parameter files there is nothing to transfer.
-int NoltCodeProc::TransferParameters(PrmProc*, PrmProc*) { return kLoaderBadRequest; }
-}  // namespace ctrllink
-#endif

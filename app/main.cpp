@@ -1,20 +1,30 @@
-// Program entry: takes the lowest free instance number, opens the main window and
-// runs until it closes.
-#include <QApplication>
+// Program entry: takes the lowest free instance number, creates the main window
+// (whose creation prepares everything else), the start menu and the model
+// selection window, and runs until the main window closes.
 #include <QTimer>
 
 #include <cstdlib>
 
+#include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/qtmessagebox.h"
+#include "app/main/seams.h"
 #include "circuitfile/libstate.h"
+#include "common/noltreg.h"
 #include "platform/instancelock.h"
 #include "platform/msgbox.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  InstallQtMessageBox();
+  TApplication app(argc, argv);
+  QCoreApplication::setApplicationName("Halvard KdTq Series Workdesk");
+  // Unattended runs (KDTQ_AUTOCLOSE_MS: the start-up check of the test suite, the
+  // start-up benchmark) answer every box with its default and log its text.
+  const char* autoClose = std::getenv("KDTQ_AUTOCLOSE_MS");
+  if (!autoClose) InstallQtMessageBox();
 
+  bool useVane = ReadRegInt("uVANE", 0) != 0;
+  // The number is taken atomically (an exclusive lock per number) and held until
+  // the process ends, however it ends.
   kdtq::InstanceLock lock;
   int instance = lock.Acquire();
   if (instance == 0) {
@@ -23,13 +33,13 @@ int main(int argc, char** argv) {
   }
   SetProcessNum(instance);
 
-  TMainForm form(instance);
+  TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
+  seam::Run(seam::kStartMenu, nullptr);
+  seam::Run(seam::kModelSelect, nullptr);
   form.show();
 
-  // Unattended runs (the start-up check of the test suite) close the window after a while.
-  if (const char* ms = std::getenv("KDTQ_AUTOCLOSE_MS")) {
-    QTimer::singleShot(std::atoi(ms), &form, &QWidget::close);
-  }
+  // Unattended runs close the window after a while.
+  if (autoClose) QTimer::singleShot(std::atoi(autoClose), &form, &QWidget::close);
   return app.exec();
 }

@@ -94,7 +94,8 @@ bool OpenUserIni() {
   std::string iniDir = IniDirPath();
   if (!g_userIniNameRead) {
     g_userIniName = kdtq::path::FileNameOf(ReadRegString("UserIni", nullptr, ""));
-    g_userIniNameRead = true;
+    // An empty name is not kept: the program writes the value during start-up.
+    g_userIniNameRead = !g_userIniName.empty();
   }
   if (g_userIniName.empty()) return false;
   std::string target = work + g_userIniName;
@@ -119,6 +120,8 @@ const char* UserIniReadString(const char* key, const char* def) {
 void UserIniWriteString(const char* key, const char* value) {
   if (g_userIni) g_userIni->WriteString("Save", key, value ? value : "");
 }
+
+kdtq::IniFile* UserIniObject() { return OpenUserIni() ? g_userIni.get() : nullptr; }
 
 namespace kdtq::detail {
 void FreeMainAndUserIni() {

@@ -27,6 +27,9 @@ bool OpenUserIni();
 // [Save] key of the user INI file; a missing key is written with def.
 const char* UserIniReadString(const char* key, const char* def);
 void UserIniWriteString(const char* key, const char* value);
+// The user INI object opened by OpenUserIni (null when there is none); shared by
+// every reader and writer of the user INI file in this library.
+kdtq::IniFile* UserIniObject();
 
 // The INI folder (registry "IniDir"), ending with '/'.
 std::string IniDirPath();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cstbl.h"
 #include "common/msgtext.h"
 #include "common/noltreg.h"
 #include "common/plainmsg.h"
@@ -447,6 +448,19 @@ int sfilecopy(const SfileRecordReader& getcrec, const char* dst, const char* src
   return -1;
 }
 
+namespace {
+SfileRecordReader ReaderOf(const CSTBL* table) {
+  if (!table) return nullptr;
+  return [table](const unsigned char* circuit, int* pos, unsigned char* out) {
+    return table->getcrec(circuit, pos, out, kSfileRecordMax);
+  };
+}
+}  // namespace
+
+int sfilecopy(const CSTBL* table, const char* dst, const char* src, int n, int from, int to, int after) {
+  return sfilecopy(ReaderOf(table), dst, src, n, from, to, after);
+}
+
 int crct_ins(const char* file, int n) { return sfileins(file, n); }
 int crct_write(const char* file, int circuitNo, int size, const void* data) {
   return sfilewrite(file, circuitNo, size, data, 0);
@@ -457,4 +471,7 @@ int crct_copy(const SfileRecordReader& getcrec, const char* dst, const char* src
               int after) {
   sfilecopy(getcrec, dst, src, n, from, to, after);
   return 0;
+}
+int crct_copy(const CSTBL* table, const char* dst, const char* src, int n, int from, int to, int after) {
+  return crct_copy(ReaderOf(table), dst, src, n, from, to, after);
 }

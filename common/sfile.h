@@ -104,6 +104,10 @@ using SfileRecordReader = std::function<int(const unsigned char* circuit, int* p
 int sfilecopy(const SfileRecordReader& getcrec, const char* dst, const char* src, int n, int from, int to,
               int after);
 
+// The same with a code table's record reader (null: no operand changes).
+class CSTBL;
+int sfilecopy(const CSTBL* table, const char* dst, const char* src, int n, int from, int to, int after);
+
 // Thin forms used by the circuit engine.
 int crct_ins(const char* file, int n);
 int crct_write(const char* file, int circuitNo, int size, const void* data);
@@ -111,3 +115,4 @@ int crct_del(const char* file, int n);
 int crct_indx(const char* file, int mode, SfileEntry* entries);
 int crct_copy(const SfileRecordReader& getcrec, const char* dst, const char* src, int n, int from, int to,
               int after);
+int crct_copy(const CSTBL* table, const char* dst, const char* src, int n, int from, int to, int after);

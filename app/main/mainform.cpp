@@ -1,27 +1,277 @@
 #include "app/main/mainform.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 
+#include "app/main/fatalerror.h"
 #include "app/main/programcommon.h"
+#include "app/main/progress.h"
+#include "app/main/screentexts.h"
+#include "app/main/seams.h"
+#include "app/main/toolbars.h"
+#include "app/main/toolmodes.h"
 #include "circuitfile/libstate.h"
 #include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "ctrllink/qvdll.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
 
-TMainForm::TMainForm(int instance, QWidget* parent) : QMainWindow(parent), instance_(instance) {
+TMainForm* MainForm = nullptr;
+int EditorActive = 0;
+int ConsoleActive = 0;
+int MonitorActive = 0;
+
+// ---- component helpers ------------------------------------------------------
+
+int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : 0; }
+void SetTag(QObject* o, int tag) {
+  if (o) o->setProperty("Tag", tag);
+}
+
+void BindSeam(QAction* a, const char* seamName) {
+  a->setProperty("seam", QString(seamName));
+  QObject::connect(a, &QAction::triggered, a, [a, seamName]() { seam::Run(seamName, a); });
+}
+
+static void ApplyEnabled(QAction* a) {
+  bool want = a->property("wantEnabled").toBool();
+  QString s = a->property("seam").toString();
+  bool filled = s.isEmpty() || !seam::IsOpen(s.toStdString());
+  a->setEnabled(want && filled);
+}
+
+void SetCommandEnabled(QAction* a, bool on) {
+  if (!a) return;
+  a->setProperty("wantEnabled", on);
+  ApplyEnabled(a);
+}
+
+bool CommandWanted(const QAction* a) { return a && a->property("wantEnabled").toBool(); }
+
+// The simulator's flash memory folders are prepared by the project part of the
+// program; until it is there the request is refused.
+void FlashFolderCallbackProc(const char* path, int mode) {
+  QAction request(nullptr);
+  request.setObjectName("FlashFolderRequest");
+  request.setProperty("path", QString::fromLocal8Bit(path ? path : ""));
+  request.setProperty("mode", mode);
+  seam::Run(seam::kFlashFolders, &request);
+}
+
+// ---- the window -------------------------------------------------------------
+
+TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
+    : QMainWindow(parent), instance_(instance), useVane_(useVane) {
   setObjectName("MainForm");
-  mdi_ = new QMdiArea(this);
-  setCentralWidget(mdi_);
+  MainForm = this;
+  BuildComponents();
+  QPointer<TMainForm> self(this);
+  seam::OnChange([self]() {
+    if (self) self->RefreshSeamStates();
+  });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateActions(); });
   FormCreate();
 }
 
 TMainForm::~TMainForm() {
-  if (startedOk_) NOLTHFILEShut();
-  FreeMsgFiles();
+  if (startedOk_ && !closed_) FormClose();
+  delete SplashForm;
+  SplashForm = nullptr;
+  if (!startedOk_) FreeMsgFiles();
+  if (MainForm == this) MainForm = nullptr;
 }
 
+QObject* TMainForm::Component(const QString& name) const {
+  if (objectName() == name) return const_cast<TMainForm*>(this);
+  return findChild<QObject*>(name);
+}
+QAction* TMainForm::Act(const QString& name) const { return findChild<QAction*>(name); }
+QToolBar* TMainForm::Bar(const QString& name) const { return findChild<QToolBar*>(name); }
+
+void TMainForm::SetStatusPanelText(const std::string& text, int panel) {
+  if (panel >= 0 && panel < 4) StatusPanels[panel]->setText(ToQ(text));
+}
+
+QString TMainForm::StatusPanelText(int panel) const {
+  return panel >= 0 && panel < 4 ? StatusPanels[panel]->text() : QString();
+}
+
+int TMainForm::LeftPanelWidth() const { return LeftPanel->isVisible() ? LeftPanel->width() : leftPanelWidth_; }
+
+void TMainForm::SetLeftPanelWidth(int w) {
+  leftPanelWidth_ = w;
+  if (LeftPanel->isVisible()) {
+    QList<int> sizes = Splitter2->sizes();
+    int total = sizes.value(0) + sizes.value(1);
+    Splitter2->setSizes({w, qMax(0, total - w)});
+  }
+}
+
+QWidget* TMainForm::ActiveChild() const {
+  QMdiSubWindow* sub = mdi_->activeSubWindow();
+  if (!sub) return nullptr;
+  return sub->widget() ? sub->widget() : sub;
+}
+
+void TMainForm::RefreshSeamStates() {
+  for (QAction* a : findChildren<QAction*>())
+    if (!a->property("seam").toString().isEmpty()) ApplyEnabled(a);
+}
+
+// Creation: progress window, exception handling, folders, texts, libraries,
+// menus, tool mode 1, standard address lists.
 void TMainForm::FormCreate() {
-  if (!PrepareFolders(config_, instance_)) return;
-  setWindowTitle(ToQ(config_.TitleText));
-  NOLTHFILEInit(nullptr);
-  resize(1024, 720);
-  startedOk_ = true;
+  new TSplashForm(this, useVane_);
+  QApplication::processEvents();
+  try {
+    ShowStartupStep(nullptr, 0);
+    ShowStartupStep(nullptr, 0);
+    if (!PrepareFolders(config_, instance_)) {
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      return;
+    }
+    ShowStartupStep(nullptr, 0);
+    LoadScreenTexts(this);
+    setWindowTitle(ToQ(config_.TitleText));
+    ShowStartupStep(nullptr, 0);
+    NOLTHFILEInit(ProgressCallbackProc);
+    ShowStartupStep(nullptr, 0);
+    QVDLLInit(ProgressCallbackProc, FlashFolderCallbackProc);
+    seam::Run(seam::kArchiveProgress, nullptr);
+    ShowStartupStep(nullptr, 0);
+    seam::Run(seam::kSymbolPainter, nullptr);
+    ProgramListMenu(this, 0);
+    seam::Run(seam::kEditorMenus, nullptr);
+    InitWindowMenu(this);
+    RegisterProjectFileType(FromQ(QCoreApplication::applicationFilePath()));
+    SetToolMode(this, 1);
+    seam::Run(seam::kVariantAddFiles, nullptr);
+    startedOk_ = true;
+  } catch (...) {
+    // The rest of the creation step is skipped; the program ends.
+    FatalExceptionHandler();
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!shownOnce_ && startedOk_) {
+    shownOnce_ = true;
+    GuardedCall([this]() { FormShow(); });
+  }
+}
+
+// First show: bounds, folder check, menu pictures, toolbars, tool mode 1.
+void TMainForm::FormShow() {
+  QRect screen(0, 0, 1024, 768);
+  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
+  int top = UserIniReadInt("MainTop", 0);
+  int left = UserIniReadInt("MainLeft", 0);
+  int height = UserIniReadInt("MainHeight", screen.height());
+  int width = UserIniReadInt("MainWidth", screen.width());
+  setGeometry(left, top, width, height);
+  int panel = UserIniReadInt("LeftPanelWidth", 100);
+  SetLeftPanelWidth(panel == 0 ? 100 : panel);
+  if (!kdtq::path::DirExists(config_.IniDir) || !kdtq::path::DirExists(config_.CodDir)) {
+    ShowErrorBox("MainErr14");
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+  seam::Run(seam::kMenuPictures, nullptr);
+  BuildToolBars(this);
+  SetToolMode(this, 1);
+  if (SplashForm) SplashForm->hide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (closed_) {
+    e->accept();
+    return;
+  }
+  bool canClose = true;
+  GuardedCall([&]() { canClose = FormCloseQuery(); });
+  if (!canClose) {
+    e->ignore();
+    return;
+  }
+  GuardedCall([this]() { FormClose(); });
+  e->accept();
+}
+
+bool TMainForm::event(QEvent* e) {
+  // Hints go to status panel 3 (while a circuit window is active), not over the panels.
+  if (e->type() == QEvent::StatusTip) {
+    ShowHintInStatusBar(this, static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+static int AskTitled(const char* key) {
+  std::string caption = LookupMsgText("Title");
+  std::string text = LookupMsgText(key);
+  return kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation);
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (!startedOk_) return true;
+  if (HourglassShown()) return false;
+  SetHourglass(true);
+  if (SplashForm) {
+    SplashForm->SetSplashMode(0);
+    SplashForm->show();
+    SplashForm->StartupCaption->setText(MsgQ("MainMsg1"));
+    SplashForm->Label2->setText(MsgQ("MainMsg1"));
+  }
+  QApplication::processEvents();
+  SetHourglass(true);
+  CloseAllMdiChildren(this);
+  if (SplashForm) SplashForm->hide();
+  if (EditorActive == 1 && ProjectTree->isEnabled()) {
+    if (AskTitled("MainMsg3") == kdtq::kIdYes) seam::Run(seam::kProject, Act("FileProjectSave"));
+  }
+  if (AskTitled("MainMsg2") == kdtq::kIdNo) {
+    SetHourglass(false);
+    return false;
+  }
+  if (SplashForm) {
+    SplashForm->show();
+    delete SplashForm;
+    SplashForm = nullptr;
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() != "Form6") continue;
+    if (auto* lang = w->findChild<QComboBox*>("ComboBox2")) WriteRegInt("EIGO", lang->currentIndex());
+    break;
+  }
+  return true;
+}
+
+// Close: layout, menus and lists freed, libraries shut down, normal end marked.
+void TMainForm::FormClose() {
+  closed_ = true;
+  int panelWidth = LeftPanelWidth();
+  SaveMainWindowLayout(this);
+  ProgramListMenu(this, 2);
+  config_.MainIni.reset();
+  for (auto* list : {&Task1Programs, &Task2Programs, &Group5Programs, &Group6Programs, &Group4Programs, &AllTaskPrograms, &TaskAddList, &SubAddList})
+    list->clear();
+  seam::Run(seam::kSymbolPainter, this);
+  QVDLLShut();
+  NOLTHFILEShut();
+  FreeMsgFiles();
+  UserIniWriteInt("NormalEnd", 1);
+  UserIniWriteInt("LeftPanelWidth", panelWidth);
+  SetHourglass(false);
 }

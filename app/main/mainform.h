@@ -1,27 +1,184 @@
 #pragma once
-// The main window: an MDI frame holding the tools' windows.
+// The main window: the MDI frame inside which the tools' windows open, with its
+// menus, toolbars and element palettes, the left panel (project tree and compile
+// boxes), the message list and the status bar.
+//
+// The window is split over several files, one per concern:
+//   mainform.cpp        life cycle: creation, first show, close query, close
+//   formlayout.cpp      the components (what a form resource would hold)
+//   screentexts.cpp     captions and hints by message key, the Window menu
+//   toolmodes.cpp       tool modes, routing of tool commands to the active child
+//   toolbars.cpp        toolbars, element palettes and their saved layout
+// Components are found by their names (objectName), as the rest of the program
+// refers to them; menu items and tool buttons are QActions.
+#include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/main/folders.h"
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QGroupBox;
+class TSplashForm;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMainForm(int instance, QWidget* parent = nullptr);
+  static constexpr int kToolBarCount = 7;
+  static constexpr int kPaletteSlots = 100;
+  static constexpr int kProgramListSlots = 100;
+  static constexpr int kWindowMenuSlots = 20;
+
+  explicit TMainForm(int instance, bool useVane = false, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // false when start-up failed and the program must end.
   bool StartedOk() const { return startedOk_; }
+  int Instance() const { return instance_; }
+  bool UseVane() const { return useVane_; }
   const MainConfig& Config() const { return config_; }
   QMdiArea* MdiArea() const { return mdi_; }
 
+  // A component by name (menu item, tool button, toolbar, panel ...), or null.
+  QObject* Component(const QString& name) const;
+  QAction* Act(const QString& name) const;
+  QToolBar* Bar(const QString& name) const;
+
+  // Status bar panel text (panels 0..3); text is CP932.
+  void SetStatusPanelText(const std::string& text, int panel);
+  QString StatusPanelText(int panel) const;
+  // The trend sample time shown by SampleTimeUpDown.
+  void SetSampleTimeValue(int ms);
+
+  // Width of the left panel, kept while the panel is hidden.
+  int LeftPanelWidth() const;
+  void SetLeftPanelWidth(int w);
+
+  // The active MDI child's widget (null when none).
+  QWidget* ActiveChild() const;
+  // Re-applies the rules that keep actions in step with the active child.
+  void UpdateActions();
+  // Enabled state of commands bound to a seam: wanted state and seam filled.
+  void RefreshSeamStates();
+
+  // ---- components -------------------------------------------------------
+  QMenu* MainMenuFile = nullptr;
+  QMenu* MainMenuEdit = nullptr;
+  QMenu* MainMenuView = nullptr;
+  QMenu* MainMenuOnline = nullptr;
+  QMenu* MainMenuTool = nullptr;
+  QMenu* MainMenuWindow = nullptr;
+  QMenu* MainMenuHelp = nullptr;
+  QMenu* ViewToolBarMenu = nullptr;
+  QMenu* ListViewMenu = nullptr;
+  QMenu* TreePopupMenu = nullptr;
+  QMenu* ProgListPopupMenu = nullptr;
+  QMenu* PopupMenuEdit = nullptr;
+  QMenu* MemoPopMenu = nullptr;
+
+  // In ToolBarSet order: Main, Common, Trend, Ladder, Calculation, Function, Function2.
+  std::array<QToolBar*, kToolBarCount> ToolBarSet{};
+  QToolBar* ToolBarMain = nullptr;
+  QToolBar* ToolBarCommon = nullptr;
+  QToolBar* ToolBarTrend = nullptr;
+  QToolBar* ToolBarLadder = nullptr;
+  QToolBar* ToolBarCalculation = nullptr;
+  QToolBar* ToolBarFunction = nullptr;
+  QToolBar* ToolBarFunction2 = nullptr;
+  std::array<QToolBar*, 4> PaletteBars{};
+  std::array<QAction*, kPaletteSlots> PaletteButtons{};
+  // Image lists filled from the bitmap folder (positions = indexes).
+  std::vector<QIcon> ToolButtonImage;
+  std::vector<QIcon> ProjectImage;
+  QSpinBox* SampleTimeUpDown = nullptr;
+  int SampleTimeMs = 100;
+  // Height the top control bar is asked to take (23 palettes hidden, 165 shown).
+  int TopControlBarHeight = 23;
+
+  QWidget* LeftPanel = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QTreeWidget* ProjectTree = nullptr;
+  QComboBox* PLCBRK = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QPlainTextEdit* InformationMemo = nullptr;
+  QSplitter* Splitter2 = nullptr;  // beside the left panel
+  QSplitter* Splitter3 = nullptr;  // above the message list
+  std::array<QLabel*, 4> StatusPanels{};
+
+  // ---- state of the screen texts and the Window menu -----------------------
+  std::vector<std::string> Task1Programs, Task2Programs, AllTaskPrograms, Group4Programs,
+      Group5Programs, Group6Programs;
+  std::array<std::string, 5> GroupParentNames;  // group codes 2..6
+  std::string TreeAddText;
+  std::vector<std::string> TaskAddList, SubAddList;
+  int WindowMenuCount = 0;
+  std::array<QAction*, kWindowMenuSlots> WindowMenuItems{};
+  std::array<QPointer<QWidget>, kWindowMenuSlots> WindowMenuForms{};
+  std::array<QAction*, kProgramListSlots> ProgramListItems{};
+
+  // Texts of the project file dialogs.
+  std::string OpenDialogTitle, OpenDialogFilter, SaveDialogTitle, SaveDialogFilter, SaveDialogDefaultExt;
+
+  // The application's hint pauses read from the main INI [Help].
+  int HintHidePauseMs = 5000;
+  int HintPauseMs = 300;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
+
  private:
+  void BuildComponents();  // formlayout.cpp
   void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
 
   int instance_;
+  bool useVane_;
+  int leftPanelWidth_ = 160;
   bool startedOk_ = false;
+  bool shownOnce_ = false;
+  bool closed_ = false;
   MainConfig config_;
   QMdiArea* mdi_ = nullptr;
 };
+
+// The one main window (null before it exists and after it is gone).
+extern TMainForm* MainForm;
+// Which tools of the start menu run (set by the start menu and the tools).
+extern int EditorActive;
+extern int ConsoleActive;
+extern int MonitorActive;
+
+// Handed to the controller link library at creation (path, mode); the request
+// goes to the FlashFolders seam as a QAction named "FlashFolderRequest" with the
+// properties "path" and "mode".
+void FlashFolderCallbackProc(const char* path, int mode);
+
+// Component helpers: the "Tag" of a component, its command seam, and the
+// enabled state a command asks for (shown only while its seam is filled).
+int TagOf(const QObject* o);
+void SetTag(QObject* o, int tag);
+void BindSeam(QAction* a, const char* seamName);
+void SetCommandEnabled(QAction* a, bool on);
+bool CommandWanted(const QAction* a);

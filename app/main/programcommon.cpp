@@ -1,14 +1,41 @@
 #include "app/main/programcommon.h"
 
+#include <QApplication>
+#include <QCursor>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "common/msgtext.h"
 #include "common/noltreg.h"
+#include "common/nolttask.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 
-bool UseEnglishTexts() {
-  if (ReadRegInt("EIGO", 0) != 0) return true;
+namespace {
+char g_sectionStringBuf[100];
+bool g_hourglass = false;
+
+std::string DataFolder() {
+  const char* e = std::getenv("XDG_DATA_HOME");
+  if (e && *e) return kdtq::path::WithTrailingSep(e);
+  const char* home = std::getenv("HOME");
+  return kdtq::path::WithTrailingSep(home && *home ? home : "/tmp") + ".local/share/";
+}
+
+bool WriteIfDifferent(const std::string& path, const std::string& text) {
+  std::string current;
+  if (kdtq::ReadWholeFile(path, current) && current == text) return true;
+  kdtq::path::MakeDirs(kdtq::path::DirOf(path));
+  return kdtq::AtomicWriteFile(path, text);
+}
+}  // namespace
+
+bool IsNonJapaneseSystem() {
   const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
   for (const char* v : vars) {
     const char* e = std::getenv(v);
@@ -17,7 +44,125 @@ bool UseEnglishTexts() {
   return true;
 }
 
+bool UseEnglishTexts() { return IsNonJapaneseSystem() || ReadRegInt("EIGO", 0) != 0; }
+
 QString ToQ(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
 QString ToQ(const char* cp932) { return ToQ(std::string(cp932 ? cp932 : "")); }
 std::string FromQ(const QString& text) { return kdtq::Utf8ToCp932(text.toStdString()); }
 QString MsgQ(const char* key) { return ToQ(LookupMsgText(key)); }
+
+int ShowWarningBox(const char* key) { return ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
+int ShowQuestionBox(const char* key, unsigned buttons) {
+  return ShowMsgBox(key, "AboutMsg1", buttons | kdtq::kMbIconWarning);
+}
+void ShowInfoBox(const char* key) { ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconInformation); }
+
+int MainIniReadInteger(const char* section, const char* key, int def) {
+  std::string text = MainIniReadString(section, key, "");
+  char* end = nullptr;
+  std::string t = kdtq::Trim(text);
+  if (t.empty()) return def;
+  long v = 0;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
+    v = std::strtol(t.c_str() + 2, &end, 16);
+  else if (t[0] == '$')
+    v = std::strtol(t.c_str() + 1, &end, 16);
+  else
+    v = std::strtol(t.c_str(), &end, 10);
+  if (!end || *end != '\0') return def;
+  return static_cast<int>(v);
+}
+
+int UserIniReadSectionInt(const char* section, const char* key, int def) {
+  kdtq::IniFile* ini = UserIniObject();
+  if (!ini) return def;
+  int v = ini->ReadInteger(section, key, def);
+  if (v == def) ini->WriteInteger(section, key, def);
+  return v;
+}
+
+void UserIniWriteSectionInt(const char* section, const char* key, int value) {
+  if (kdtq::IniFile* ini = UserIniObject()) ini->WriteInteger(section, key, value);
+}
+
+int UserIniReadInt(const char* key, int def) { return UserIniReadSectionInt("Save", key, def); }
+void UserIniWriteInt(const char* key, int value) { UserIniWriteSectionInt("Save", key, value); }
+
+const char* UserIniReadSectionString(const char* section, const char* key, const char* def) {
+  std::memset(g_sectionStringBuf, 0, sizeof g_sectionStringBuf);
+  const char* d = def ? def : "";
+  kdtq::IniFile* ini = UserIniObject();
+  if (!ini) return d;
+  std::string v = ini->ReadString(section, key, d);
+  std::strncpy(g_sectionStringBuf, v.c_str(), sizeof g_sectionStringBuf - 1);
+  if (v == d) ini->WriteString(section, key, d);
+  return g_sectionStringBuf;
+}
+
+void UserIniWriteSectionString(const char* section, const char* key, const char* value) {
+  if (kdtq::IniFile* ini = UserIniObject()) ini->WriteString(section, key, value ? value : "");
+}
+
+bool WriteSimulatorRegString(const char* name, const char* value) {
+  return kdtq::reg::WriteString(kSimulatorKey, name, value ? value : "");
+}
+
+std::string DesktopExecLine(const std::string& programPath) {
+  // Inside double quotes the characters " ` $ \ take a backslash; the value
+  // itself then escapes each backslash once more, and % is doubled.
+  std::string quoted = "\"";
+  for (char c : programPath) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += "\\\\";
+    else if (c == '%') value += "%%";
+    else if (c == '\n') value += "\\n";
+    else value += c;
+  }
+  return value + " %f";
+}
+
+bool RegisterProjectFileType(const std::string& programPath) {
+  const std::string data = DataFolder();
+  const std::string mime =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+      "  <mime-type type=\"application/x-kdtq-project\">\n"
+      "    <comment>KdTq Workdesk project</comment>\n"
+      "    <glob pattern=\"*.kdpn\"/>\n"
+      "  </mime-type>\n"
+      "</mime-info>\n";
+  const std::string desktop =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Name=KdTq Workdesk\n"
+      "Exec=" + DesktopExecLine(programPath) + "\n"
+      "MimeType=application/x-kdtq-project;\n"
+      "Terminal=false\n"
+      "NoDisplay=false\n"
+      "Categories=Development;Engineering;\n";
+  bool ok = WriteIfDifferent(data + "mime/packages/kdtq-workdesk-project.xml", mime);
+  ok = WriteIfDifferent(data + "applications/kdtq-workdesk.desktop", desktop) && ok;
+  return ok;
+}
+
+bool TaskIniTypeIs7() {
+  NoltTask task;
+  return task.ReadInteger("Boundary", "TypeNum", 0) == 7;
+}
+
+void SetHourglass(bool on) {
+  if (on == g_hourglass) return;
+  g_hourglass = on;
+  if (!qApp) return;
+  if (on)
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+bool HourglassShown() { return g_hourglass; }

@@ -1,8 +1,12 @@
 #pragma once
-// Program-side helpers shared by the main window's parts.
+// Program-side helpers shared by the main window's parts: language, screen text
+// conversion, the program's message boxes, integer and per-section access to the
+// main and user INI files, registry writes and the project file type.
 #include <QString>
 #include <string>
 
+// True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
+bool IsNonJapaneseSystem();
 // True when the user interface speaks English: the system language is not
 // Japanese, or the registry flag "EIGO" is set.
 bool UseEnglishTexts();
@@ -14,3 +18,42 @@ std::string FromQ(const QString& text);
 
 // Message text by key, ready for the screen.
 QString MsgQ(const char* key);
+
+// Boxes with text and caption by key (caption key "AboutMsg1").
+int ShowWarningBox(const char* key);                    // exclamation icon, OK
+int ShowQuestionBox(const char* key, unsigned buttons);  // buttons | exclamation icon
+void ShowInfoBox(const char* key);                       // information icon, OK
+
+// Main INI integer (the main INI object of MainIniReadString).
+int MainIniReadInteger(const char* section, const char* key, int def);
+
+// User INI: reading writes the default back when the value read equals it (so a
+// missing key is created). Without a user INI file reads give their defaults and
+// writes are dropped.
+int UserIniReadInt(const char* key, int def);  // section [Save]
+void UserIniWriteInt(const char* key, int value);
+int UserIniReadSectionInt(const char* section, const char* key, int def);
+void UserIniWriteSectionInt(const char* section, const char* key, int value);
+// Result in a 100-byte process-wide buffer (a longer value is cut to 99 bytes).
+const char* UserIniReadSectionString(const char* section, const char* key, const char* def);
+void UserIniWriteSectionString(const char* section, const char* key, const char* value);
+
+// String value under the simulator's key.
+bool WriteSimulatorRegString(const char* name, const char* value);
+inline constexpr const char* kSimulatorKey = "Software\\HalvardOstrel\\uNoltQv Simulator";
+
+// Registers the project file type the freedesktop way in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share): a MIME type for ".kdpn" files and a
+// desktop entry whose Exec line opens them with this program (path quoted).
+// Files that already hold the same text are left alone. false when a file could
+// not be written (nothing is reported to the user).
+bool RegisterProjectFileType(const std::string& programPath);
+// The Exec value for a program path, quoted and escaped as desktop entries require.
+std::string DesktopExecLine(const std::string& programPath);
+
+// True when the task INI file's [Boundary] "TypeNum" is 7.
+bool TaskIniTypeIs7();
+
+// The screen cursor: hourglass while a long operation runs.
+void SetHourglass(bool on);
+bool HourglassShown();

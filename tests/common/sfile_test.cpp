@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cstbl.h"
 #include "common/sfile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -358,4 +359,32 @@ TEST_F(StoreFile, AFailedRewriteAttemptIsRetriedAndKeepsTheContent) {
   EXPECT_EQ("fives", Read(file, 2));
   EXPECT_EQ(Record(4, 40), Read(file, 4));
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(StoreFile, CopyWithTheCodeTableFindsTheCircuitOperands) {
+  CSTBL table;
+  // An instruction stored in 6 bytes (without a variable part) and one of another length.
+  int six = -1, other = -1;
+  for (int r = 0; r < table.CodeSymCount(); ++r) {
+    const CodeSym* c = table.CodeSymAt(r);
+    if (c->code == 255 || (c->code >= 94 && c->code <= 97) || (c->code >= 113 && c->code <= 130)) continue;
+    if (CSTBL::CodeMapEntry(c->code) != r) continue;
+    if (c->opl == 6 && six < 0) six = c->code;
+    if (c->opl == 4 && other < 0) other = c->code;
+  }
+  ASSERT_GE(six, 0);
+  ASSERT_GE(other, 0);
+  const std::string sixRec = {'L', 1, 2, static_cast<char>(six), 7, 0};
+  const std::string fourRec = {'L', 1, 10, static_cast<char>(other)};
+  const std::string circuit = sixRec + fourRec + sixRec;
+  std::string src = home.WorkDir() + "other.smb";
+  ASSERT_EQ(0, sfilewrite(src.c_str(), 1, static_cast<int>(circuit.size()), circuit.data(), 0));
+  ASSERT_EQ(0, sfilecopy(&table, file.c_str(), src.c_str(), 0, 1, 1, 0));
+  std::string copied = Read(file, 1);
+  ASSERT_EQ(circuit.size(), copied.size());
+  EXPECT_EQ(1025, U16(copied, 4));
+  EXPECT_EQ(fourRec, copied.substr(6, 4));
+  EXPECT_EQ(1025, U16(copied, 14));
+  ASSERT_EQ(0, crct_copy(&table, src.c_str(), src.c_str(), 1, 1, 1, 1));
+  EXPECT_EQ(circuit, Read(src, 2));
 }

@@ -1,0 +1,309 @@
+#include "app/main/toolbars.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QMenu>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/toolmodes.h"
+#include "common/commatext.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "common/plainmsg.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+void SetComponentText(TMainForm* f, const QString& name, const QString& text, bool hint);
+
+namespace {
+
+// One entry of the group map: an element or a group of the definition file.
+struct DefEntry {
+  std::string name;
+  int item = 0;
+  int group = 0;
+  std::string text;
+};
+
+const char* const kGroupNames[] = {"Control", "Ladder", "Numerical", "Calculation", "Function"};
+
+const DefEntry* Lookup(const std::vector<DefEntry>& map, const std::string& name) {
+  for (const DefEntry& e : map)
+    if (kdtq::EqualsNoCase(e.name, name)) return &e;
+  return nullptr;
+}
+
+std::vector<DefEntry> ReadDefinitions(const std::string& path) {
+  std::vector<DefEntry> map;
+  std::string data;
+  if (!kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data)) return map;
+  std::istringstream in(data);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    CommaText fields(line.c_str());
+    if (fields.Count() < 4) continue;
+    DefEntry e;
+    e.item = fields.GetInt(0, 0);
+    e.group = fields.GetInt(1, 0);
+    e.text = fields.Get(3);
+    std::string name = fields.Get(2);
+    if (!name.empty()) {
+      e.name = name;
+    } else {
+      if (e.group < 0 || e.group > 4) continue;
+      e.name = kGroupNames[e.group];
+    }
+    map.push_back(e);
+  }
+  return map;
+}
+
+struct KeyTarget {
+  const char* key;
+  const char* component;
+  bool hint;
+};
+const KeyTarget kToolBarTexts[] = {
+    {"LineDelete", "LineDelete", true},
+    {"ResisterMenu1", "HexDex", true},
+    {"RelayMsg8", "RelayONOFF", true},
+    {"ResisterMsg11", "ResisterChange", true},
+    {"ZoomIn", "ZoomIn", true},
+    {"ZoomOut", "ZoomOut", true},
+    {"trend_title", "ToolButtonTrend", true},
+    {"Relay_title", "ToolButtonRelay", true},
+    {"Resister_title", "ToolButtonResister", true},
+    {"TrendScrollBar->Hint", "TrendScrollBar", true},
+    {"PauseButton->Hint", "PauseButton", true},
+    {"KeisenButton->Hint", "KeisenButton", true},
+    {"GraphPrintToolButton->Hint", "GraphPrintToolButton", true},
+    {"GraphSaveToolButton->Hint", "GraphSaveToolButton", true},
+    {"CsvSaveToolButton->Hint", "CsvSaveToolButton", true},
+    {"SampleTime->Hint", "SampleTimeUpDown", true},
+    {"ProjectOpen", "ToolButtonProjectOpen", true},
+    {"ProjectSave", "ToolButtonProjectSave", true},
+    {"Print", "ToolButtonPrint", true},
+    {"Download", "ToolButtonDownLoad", true},
+    {"PrmSmbDOWNLOAD", "ToolButtonProgramDownload", true},
+    {"PLCConnect", "ToolButtonPLCConnect", true},
+    {"ToolBar", "ToolBar", false},
+};
+const char* const kToolBarNames[] = {"ToolBarMain", "ToolBarCommon", "ToolBarTrend", "ToolBarLadder",
+                                     "ToolBarCalculation", "ToolBarFunction", "ToolBarFunction2"};
+const bool kDefaultVisible[] = {true, true, false, false, false, false, false};
+
+void PlainMessage(const std::string& text) { ShowPlainMessage(text.c_str()); }
+
+}  // namespace
+
+int32_t PaletteButtonTag(int group, int item, int symbol) {
+  uint32_t v = (0x70u + static_cast<uint32_t>(group)) * (1u << 24) + static_cast<uint32_t>(item) * (1u << 16) +
+               static_cast<uint32_t>(symbol);
+  return static_cast<int32_t>(v);
+}
+
+void LoadImageList(TMainForm* f, const char* name) {
+  std::vector<QIcon>* list = nullptr;
+  if (std::string(name) == "ToolButtonImage") list = &f->ToolButtonImage;
+  if (std::string(name) == "ProjectImage") list = &f->ProjectImage;
+  kdtq::IniFile* ini = f->Config().MainIni.get();
+  if (!list || !ini) return;
+  list->clear();
+  std::string folder = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegString("BmpDir", nullptr, "")));
+  int i = 0;
+  for (const std::string& key : ini->ReadSection(name)) {
+    std::string file = kdtq::path::FindCaseInsensitive(folder + kdtq::path::ToSlash(key));
+    QPixmap pm;
+    if (kdtq::path::FileExists(file) && pm.load(ToQ(file))) {
+      pm.setMask(pm.createMaskFromColor(Qt::white));
+      list->push_back(QIcon(pm));
+    } else {
+      PlainMessage(key + "not found. ix=" + std::to_string(i));
+    }
+    ++i;
+  }
+}
+
+void AssignToolButtonImages(TMainForm* f, QToolBar* bar) {
+  kdtq::IniFile* ini = f->Config().MainIni.get();
+  if (!bar || !ini) return;
+  std::string section = bar->objectName().toStdString();
+  for (QAction* a : bar->actions()) {
+    if (TagOf(a) == 0 || a->objectName().isEmpty()) continue;
+    int idx = ini->ReadInteger(section, a->objectName().toStdString(), -1);
+    if (idx >= 0 && idx < static_cast<int>(f->ToolButtonImage.size()))
+      a->setIcon(f->ToolButtonImage[idx]);
+    else
+      a->setIcon(QIcon());
+  }
+}
+
+void BuildToolBars(TMainForm* f) {
+  // 1, 2. Pictures.
+  LoadImageList(f, "ToolButtonImage");
+  LoadImageList(f, "ProjectImage");
+  for (QToolBar* t : {f->ToolBarMain, f->ToolBarCommon, f->ToolBarTrend}) AssignToolButtonImages(f, t);
+  // 3, 4. Handlers and texts.
+  for (const KeyTarget& t : kToolBarTexts) SetComponentText(f, t.component, MsgQ(t.key), t.hint);
+  for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
+    QString view = QString("View") + kToolBarNames[i];
+    QString text = MsgQ(view.toUtf8().constData());
+    f->ToolBarSet[i]->setWindowTitle(text);
+    if (QAction* a = f->Act(view)) {
+      a->setText(text);
+      a->setCheckable(true);
+      QObject::disconnect(a, &QAction::triggered, f, nullptr);
+      QObject::connect(a, &QAction::triggered, f, [f, a]() { ToggleToolBarClick(f, a); });
+    }
+  }
+  int tag = 1;
+  for (const char* n : {"ToolButtonTrend", "ToolButtonRelay", "ToolButtonResister"}) {
+    QAction* a = f->Act(n);
+    SetTag(a, tag++);
+    if (auto* b = qobject_cast<QToolButton*>(f->ToolBarCommon->widgetForAction(a))) {
+      b->setMenu(f->ProgListPopupMenu);
+      b->setPopupMode(QToolButton::InstantPopup);
+      QObject::connect(b, &QToolButton::pressed, f, [f, a]() { ProgramListButtonMouseDown(f, a); });
+    }
+  }
+  // 5. The files.
+  kdtq::IniFile* ini = f->Config().MainIni.get();
+  std::string iniDir = f->Config().IniDir;
+  std::string toolBarIni = ini ? kdtq::path::ToSlash(ini->ReadString("IniFile", "ToolBar", "")) : "";
+  std::string codeIni = ini ? kdtq::path::ToSlash(ini->ReadString("IniFile", "Ccode", "")) : "";
+  std::string defFile = ini ? kdtq::path::ToSlash(ini->ReadString("DefFile", "FuncFile1", "")) : "";
+  std::string toolBarPath = kdtq::path::FindCaseInsensitive(iniDir + toolBarIni);
+  if (toolBarIni.empty() || !kdtq::path::FileExists(toolBarPath)) {
+    PlainMessage("Can't find File ToolBarIni");
+    return;
+  }
+  std::string codePath = kdtq::path::FindCaseInsensitive(iniDir + codeIni);
+  bool haveCodes = !codeIni.empty() && kdtq::path::FileExists(codePath);
+  if (!haveCodes) PlainMessage("Can't find CCODE.INI");
+  kdtq::IniFile toolBars(toolBarPath);
+  kdtq::IniFile codes(haveCodes ? codePath : std::string());
+  // 6. Group map.
+  std::vector<DefEntry> map;
+  if (!defFile.empty()) map = ReadDefinitions(kdtq::path::FindCaseInsensitive(iniDir + defFile));
+  // 7, 8. Palettes and their buttons.
+  const char* groupOf[4] = {"Ladder", "Calculation", "Function", "Function"};
+  QToolBar* bars[4] = {f->ToolBarLadder, f->ToolBarCalculation, f->ToolBarFunction, f->ToolBarFunction2};
+  int slot = 0;
+  for (int p = 0; p < 4; ++p) {
+    QToolBar* bar = bars[p];
+    f->PaletteBars[p] = bar;
+    std::vector<std::string> keys = toolBars.ReadSection(bar->objectName().toStdString());
+    bar->setProperty("PaletteWidth", 25 * static_cast<int>(keys.size()));
+    if (const DefEntry* g = Lookup(map, groupOf[p])) bar->setWindowTitle(ToQ(g->text));
+    for (const std::string& key : keys) {
+      if (slot >= TMainForm::kPaletteSlots) break;
+      auto* b = new QAction(bar);
+      b->setObjectName(ToQ(key));
+      f->PaletteButtons[slot++] = b;
+      if (key == "Sepaarator") {
+        b->setSeparator(true);
+        bar->addAction(b);
+        continue;
+      }
+      int symbol = haveCodes ? codes.ReadInteger("SYMBOL", key, 0) : 0;
+      if (const DefEntry* e = Lookup(map, key)) {
+        SetTag(b, PaletteButtonTag(e->group, e->item, symbol));
+        b->setToolTip(ToQ(e->text));
+        b->setStatusTip(ToQ(e->text));
+        QObject::connect(b, &QAction::triggered, f, [f, b]() { PaletteButtonClick(f, b); });
+      } else {
+        SetTag(b, symbol);
+      }
+      // The cell painter draws the element while it exists; until then the name shows.
+      b->setText(ToQ(key));
+      SetCommandEnabled(b, false);
+      bar->addAction(b);
+    }
+  }
+  // 10 to 12.
+  ToolBarLayout(f, -9);
+  std::string sample = kdtq::Trim(LookupMsgText("SampleTimeValue"));
+  char* end = nullptr;
+  long ms = std::strtol(sample.c_str(), &end, 10);
+  f->SetSampleTimeValue(sample.empty() || *end ? 100 : static_cast<int>(ms));
+  f->UpdateActions();
+}
+
+void TMainForm::SetSampleTimeValue(int ms) {
+  SampleTimeMs = ms;
+  SampleTimeUpDown->setValue(ms & 0xFFFF);
+}
+
+void ToolBarLayout(TMainForm* f, int operation) {
+  if (operation == -9) {
+    for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
+      QToolBar* t = f->ToolBarSet[i];
+      std::string name = kToolBarNames[i];
+      int top = UserIniReadSectionInt("ToolBarSave", ("Top" + name).c_str(), t->y());
+      int left = UserIniReadSectionInt("ToolBarSave", ("Left" + name).c_str(), t->x());
+      (void)top;
+      (void)left;
+      t->setVisible(UserIniReadSectionInt("ToolBarSave", ("Visible" + name).c_str(), kDefaultVisible[i] ? 1 : 0) != 0);
+    }
+    for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
+      QToolBar* t = f->ToolBarSet[i];
+      std::string name = kToolBarNames[i];
+      if (!t->isVisible() || UserIniReadSectionInt("Floating", name.c_str(), 0) == 0) continue;
+      int left = UserIniReadSectionInt("ToolBarSave", ("Left" + name).c_str(), t->x());
+      int top = UserIniReadSectionInt("ToolBarSave", ("Top" + name).c_str(), t->y());
+      QSize size = t->size();
+      t->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+      t->move(left, top);
+      t->resize(size);
+      t->show();
+    }
+  } else if (operation == -10) {
+    for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
+      QToolBar* t = f->ToolBarSet[i];
+      std::string name = kToolBarNames[i];
+      bool visible = t->isVisible();
+      UserIniWriteSectionInt("ToolBarSave", ("Visible" + name).c_str(), visible ? 1 : 0);
+      bool floating = visible && t->isFloating();
+      QPoint pos = t->pos();
+      UserIniWriteSectionInt("ToolBarSave", ("Top" + name).c_str(), pos.y());
+      UserIniWriteSectionInt("ToolBarSave", ("Left" + name).c_str(), pos.x());
+      UserIniWriteSectionInt("Floating", name.c_str(), floating ? 1 : 0);
+    }
+  } else if (operation == 0) {
+    for (const char* n : {"ViewToolBarCommon", "ViewToolBarLadder", "ViewToolBarCalculation", "ViewToolBarFunction"}) {
+      QAction* a = f->Act(n);
+      a->setCheckable(true);
+      if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(t->isVisible());
+    }
+  }
+  for (const char* n : {"ViewToolBarMain", "ViewToolBarTrend", "ViewToolBarFunction2"}) f->Act(n)->setVisible(false);
+  for (QToolBar* t : {f->ToolBarMain, f->ToolBarTrend, f->ToolBarFunction2}) t->hide();
+}
+
+void SaveMainWindowLayout(TMainForm* f) {
+  QRect g = f->geometry();
+  UserIniWriteInt("MainTop", g.y());
+  UserIniWriteInt("MainLeft", g.x());
+  UserIniWriteInt("MainHeight", g.height());
+  UserIniWriteInt("MainWidth", g.width());
+  UserIniWriteInt("LeftPanelWidth", f->LeftPanelWidth());
+  ToolBarLayout(f, -10);
+  for (QToolBar* t : f->ToolBarSet) t->setEnabled(false);
+  for (QAction*& b : f->PaletteButtons) {
+    delete b;
+    b = nullptr;
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Toolbars and element palettes: pictures from the bitmap folder, texts from the
+// message files, the palette buttons from the toolbar INI, the function-block
+// definition file and the code INI, and the layout saved in the user INI.
+#include <cstdint>
+#include <string>
+
+class QToolBar;
+class TMainForm;
+
+void BuildToolBars(TMainForm* f);
+// name: "ToolButtonImage" or "ProjectImage".
+void LoadImageList(TMainForm* f, const char* name);
+void AssignToolButtonImages(TMainForm* f, QToolBar* bar);
+// -9 restores, -10 saves, 0 refreshes the View check marks.
+void ToolBarLayout(TMainForm* f, int operation);
+void SaveMainWindowLayout(TMainForm* f);
+
+// A palette button's Tag: (0x70 + group) * 2^24 + item * 2^16 + symbol code, in
+// 32-bit arithmetic.
+int32_t PaletteButtonTag(int group, int item, int symbol);

@@ -14,6 +14,7 @@
 #include "ctrllink/loader.h"
 #include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"
+#include "ctrllink/sysdef.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -56,6 +57,7 @@ void QVDLLShut(void) {
   CloseMonitorPort();
   LibState& s = Lib();
   FreeCodeTable();
+  FreeCatalogue();
   s.engine.reset();
   s.mainIni.reset();
   FreeMsgFiles();

@@ -1,0 +1,77 @@
+#pragma once
+// The project's IO definition file (one record per module of the system
+// definition), the check that a project's archive members are in the work
+// folder, and the IO configuration built from a textual system definition with
+// the module catalogue.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/export.h"
+
+namespace kdtq {
+class IniFile;
+}
+
+// One module of the IO definition: 236 bytes in memory; on disk the 36-byte
+// head followed by its parameter words.
+struct KDTQ_PACKED IODefRecord {
+  uint32_t marker;        // kIODefMarker; a record without it ends the table
+  uint32_t reserved4;
+  uint32_t entry;         // entry number set by the builder
+  uint32_t counter;       // word counter value set by the builder
+  uint16_t group;         // group number set by the builder
+  uint16_t level;         // nesting level of the module's line, 1..4
+  uint32_t count;         // count set by the builder
+  uint8_t marked;         // non-zero: bit 7 of the module's system definition entry
+  uint8_t reserved25;
+  uint8_t fillNumber;     // non-zero: the module's words are filled with its number
+  uint8_t typeCode;
+  uint8_t representCode;
+  uint8_t inputWords;
+  uint8_t outputWords;
+  uint8_t reserved31;
+  uint32_t paramWords;    // at most kIODefMaxParams
+  uint16_t params[100];
+};
+static_assert(sizeof(IODefRecord) == 236);
+
+inline constexpr uint32_t kIODefMarker = 0x5AA5A55A;
+inline constexpr int kIODefHeadBytes = 36;
+inline constexpr int kIODefMaxParams = 100;
+inline constexpr int kIODefRecords = 256;
+static_assert(sizeof(IODefRecord) * kIODefRecords == 0xEC00);
+// Operations of IODefSetGet.
+inline constexpr int kIODefRead = -9;
+inline constexpr int kIODefWrite = -10;
+
+namespace ctrllink {
+
+// The module catalogue: the INI tables "IOInf.ini", "Module.ini" and
+// "IODef.ini" of the INI folder, read when first needed and kept until the
+// library shuts down. A value is taken from the first table that has it.
+class IOTables {
+ public:
+  IOTables();
+  ~IOTables();
+  std::string Value(const std::string& section, const std::string& key, const std::string& def) const;
+  int Int(const std::string& section, const std::string& key, int def) const;
+  // The group section that lists the module (its name cut at the first comma);
+  // empty when no group of section "SystemDef" holds it.
+  std::string GroupOf(const std::string& module) const;
+
+ private:
+  std::unique_ptr<kdtq::IniFile> files_[3];
+};
+
+IOTables& Catalogue();
+void FreeCatalogue();
+
+}  // namespace ctrllink
+
+KDTQ_EXTERN_C_BEGIN
+KDTQ_EXPORT void IODefSetGet(IODefRecord* records, int operation, const char* folder);
+KDTQ_EXPORT bool ProjectUnZipFileExists(int n);
+KDTQ_EXPORT const char* Translation(const char* text);
+KDTQ_EXPORT void IORegCalculation(char* text, int length, IODefRecord* records);
+KDTQ_EXTERN_C_END

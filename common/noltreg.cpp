@@ -107,6 +107,8 @@ bool OpenUserIni() {
   return true;
 }
 
+kdtq::IniFile* UserIniFile() { return OpenUserIni() ? g_userIni.get() : nullptr; }
+
 const char* UserIniReadString(const char* key, const char* def) {
   std::memset(g_userIniBuf, 0, sizeof g_userIniBuf);
   const char* d = def ? def : "";

@@ -24,6 +24,8 @@ kdtq::IniFile* OpenMainIni();
 const char* MainIniReadString(const char* section, const char* key, const char* def);
 
 bool OpenUserIni();
+// The user INI object after OpenUserIni (null when it could not be opened).
+kdtq::IniFile* UserIniFile();
 // [Save] key of the user INI file; a missing key is written with def.
 const char* UserIniReadString(const char* key, const char* def);
 void UserIniWriteString(const char* key, const char* value);

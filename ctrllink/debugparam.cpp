@@ -164,9 +164,9 @@ int dat_tr_pl(MonitorItemRecord* items, int count, const char* program, const ch
   std::vector<MonitorItemRecord> direct;
   for (int i = 0; i < count; ++i) {
     MonitorItemRecord& item = items[i];
-    CheckNumberText(item.regName, 0);
     item.regName[kMonitorItemTextBytes - 1] = 0;
     item.comment[kMonitorItemTextBytes - 1] = 0;
+    CheckNumberText(item.regName, 0);
     CheckNumberText(item.comment, 0);
     item.valid = 0;
     if (!item.comment[0]) continue;

@@ -418,8 +418,9 @@ int NoltCodeProc::TransferImages(int program, const std::vector<uint8_t>& now, c
   if (!link) return kLoaderLinkLost;
   // A run longer than one packet holds goes in several writes.
   const int maxLen = link->MaxLen();
-  if (maxLen < kMinPacketWords) return kLoaderBadRequest;
-  const size_t chunk = static_cast<size_t>(2 * (maxLen - kPageHeaderBytes / 2)) / 4 * 4;
+  const int room = 2 * (maxLen - kPageHeaderBytes / 2) / 4 * 4;
+  if (room < 4) return kLoaderBadRequest;
+  const size_t chunk = static_cast<size_t>(room);
   auto unitEqual = [&](size_t at) {
     for (size_t i = at; i < at + 4; ++i) {
       const bool inNow = i < now.size(), inBefore = i < before.size();

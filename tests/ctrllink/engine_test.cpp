@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "common/nolttask.h"
 #include "common/sfile.h"
+#include "platform/inifile.h"
 #include "ctrllink/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
@@ -269,6 +271,13 @@ TEST_F(EngineTest, TransferParametersSendsOnlyTheDifferingRuns) {
     }
   EXPECT_EQ(writes, (std::vector<std::pair<int, size_t>>{{50, 4}, {100, 20}, {110, 20}, {120, 20}}));
 
+  // A packet limit that leaves no room for a value refuses the transfer.
+  eng.transcript.clear();
+  eng.maxPacketWords = 7;
+  EXPECT_EQ(Engine().TransferImages(9, changed, big), ctrllink::kLoaderBadRequest);
+  EXPECT_TRUE(eng.transcript.empty());
+  eng.maxPacketWords = 16;
+
   // A failing write ends the transfer and is reported.
   eng.transcript.clear();
   eng.Inject(ctrllink::kCmdWriteParameters, 0x31);
@@ -317,6 +326,25 @@ TEST_F(EngineTest, ParameterHeaderFlag) {
   EXPECT_EQ(Engine().WriteParHeader(4, "MAIN"), 0);
   EXPECT_TRUE(Engine().ReadParFlag("MAIN"));
   EXPECT_EQ(eng.busy, 0);
+}
+
+}  // namespace
+}  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+// A new engine sets the task configuration's boundaries for its controller type.
+TEST_F(EngineTest, NewEngineWritesTheTaskBoundaries) {
+  kdtq::IniFile& ini = *ctrllink::Lib().mainIni;
+  ini.WriteString("BoundaryDefault", "7", "Bound7");
+  ini.WriteString("Bound7", "Task1Top", "100");
+  ini.WriteString("Bound7", "Task2Top", "0x20");
+  SwitchOfPLCIFProcess();
+  EXPECT_EQ(ProjectCPU(), 7);
+  NoltTask task;
+  EXPECT_EQ(task.ReadInteger("Boundary", "Task1Top", -1), 100);
+  EXPECT_EQ(task.ReadInteger("Boundary", "Task2Top", -1), 0x20);
 }
 
 }  // namespace

@@ -332,14 +332,14 @@ int NoltCodeProc::ComparePage(const char* programPath, const char*, int page) {
   return std::equal(received.begin(), received.end(), circuit.begin()) ? 1 : 0;
 }
 
-int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int count, uint32_t stamp,
-                           int32_t* token) {
+int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const uint16_t* words, int count,
+                  int32_t* token, int reportCommand) {
   PlcCommLink* link = Link();
   if (!link) return kLoaderLinkLost;
   const int maxLen = link->MaxLen();
-  ProgressF(8, "csize%d Comm->MaxLen%d", count, maxLen);
-  if (maxLen < kMinPacketWords || count < 0 || (count > 0 && !words)) {
-    Progress(ReportLoaderError(kCmdWriteBlock, kLoaderBadRequest, true), 1);
+  const int headWords = static_cast<int>(header.size() / 2);
+  if (maxLen < kMinPacketWords || maxLen <= headWords || count < 0 || (count > 0 && !words)) {
+    Progress(ReportLoaderError(reportCommand, kLoaderBadRequest, true), 1);
     return kLoaderBadRequest;
   }
   std::vector<uint8_t> pkt;
@@ -348,15 +348,10 @@ int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int cou
   int result = 0;
   bool first = true;
   while (first || sent < count) {
-    const int head = first ? kPageHeaderBytes : 0;
-    const int k = std::min(first ? maxLen - 6 : maxLen, count - sent);
+    const int head = first ? static_cast<int>(header.size()) : 0;
+    const int k = std::min(first ? maxLen - headWords : maxLen, count - sent);
     pkt.assign(static_cast<size_t>(head + 2 * k), 0);
-    if (first) {
-      PutLe16(&pkt[0], static_cast<uint16_t>(program));
-      PutLe16(&pkt[2], static_cast<uint16_t>(page));
-      PutLe16(&pkt[4], static_cast<uint16_t>(count));
-      PutLe32(&pkt[8], stamp);
-    }
+    if (first) std::copy(header.begin(), header.end(), pkt.begin());
     for (int i = 0; i < k; ++i) PutLe16(&pkt[static_cast<size_t>(head + 2 * i)], words[sent + i]);
     uint8_t more = sent + k < count ? 1 : 0;
     if (first)
@@ -364,14 +359,25 @@ int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int cou
     else
       Progress(J(more ? "継続" : "最終").c_str(), 8);
     seq = NextSequence(seq);
-    result = LinkCommand(kCmdWritePage, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, token, &more, &seq);
-    result = ApplyBusyRule(result, token, kCmdWriteBlock);
+    result = LinkCommand(command, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, token, &more, &seq);
+    result = ApplyBusyRule(result, token, reportCommand);
     sent += k;
     first = false;
     if (result != 0) break;
   }
-  Progress(ReportLoaderError(kCmdWriteBlock, result, true), 1);
+  Progress(ReportLoaderError(reportCommand, result, true), 1);
   return result;
+}
+
+int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int count, uint32_t stamp,
+                           int32_t* token) {
+  ProgressF(8, "csize%d Comm->MaxLen%d", count, Link() ? Link()->MaxLen() : 0);
+  std::vector<uint8_t> header(kPageHeaderBytes, 0);
+  PutLe16(&header[0], static_cast<uint16_t>(program));
+  PutLe16(&header[2], static_cast<uint16_t>(page));
+  PutLe16(&header[4], static_cast<uint16_t>(count));
+  PutLe32(&header[8], stamp);
+  return SendSegmented(kCmdWritePage, header, words, count, token, kCmdWriteBlock);
 }
 
 int NoltCodeProc::PageDownload(const char* file, const char* programText, const char* ext, int page) {
@@ -510,6 +516,67 @@ bool NoltCodeProc::ReadParFlag(const char* program) {
   const std::string par = workDir_ + program + ".par";
   if (!kdtq::ReadWholeFile(par, data) || data.size() < 98) return true;
   return GetLe16(reinterpret_cast<const uint8_t*>(&data[16])) == 0;
+}
+
+int NoltCodeProc::WriteIOFiles(int32_t* token) {
+  std::string io, cpu;
+  const std::string ioName = MainIniString("ProjectFileList", "IOFile", "");
+  if (ioName.empty() || !kdtq::ReadWholeFile(workDir_ + kdtq::path::ToSlash(ioName), io)) {
+    ShowErrorBox("sHErrorMes1");
+    return -1;
+  }
+  SendLoaderCommand(kCmdPrepareIO, 0xFFFF, token, 2);
+  auto toWords = [](const std::string& bytes, size_t from, size_t n) {
+    std::vector<uint16_t> w(n / 2);
+    for (size_t i = 0; i < w.size(); ++i) w[i] = GetLe16(reinterpret_cast<const uint8_t*>(&bytes[from + 2 * i]));
+    return w;
+  };
+  const std::vector<uint16_t> words = toWords(io, 0, io.size() & ~size_t{1});
+  if (words.size() > 0xFFFD) return kLoaderBadRequest;
+  std::vector<uint8_t> head(8, 0);
+  PutLe16(&head[0], 1);
+  PutLe16(&head[2], static_cast<uint16_t>(words.size() + 2));
+  int result = SendSegmented(kCmdWriteIO, head, words.data(), static_cast<int>(words.size()), token, kCmdWriteIO);
+  if (result != 0) return result;
+
+  const std::string cpuName = MainIniString("ProjectFileList", "sHCPUDef", "");
+  if (cpuName.empty() || !kdtq::ReadWholeFile(workDir_ + kdtq::path::ToSlash(cpuName), cpu)) {
+    ShowErrorBox("sHErrorMes2");
+    return -1;
+  }
+  for (int r = 0; r < kCpuDefRecords && result == 0; ++r) {
+    const size_t at = static_cast<size_t>(r) * kCpuDefBytes;
+    if (at + kCpuDefBytes > cpu.size()) break;
+    const std::vector<uint16_t> rec = toWords(cpu, at, kCpuDefBytes);
+    if (rec[2] == 0) continue;
+    PutLe16(&head[0], static_cast<uint16_t>(kCpuDefFirst + r));
+    PutLe16(&head[2], kCpuDefBytes);
+    result = SendSegmented(kCmdWriteIO, head, rec.data(), static_cast<int>(rec.size()), token, kCmdWriteIO);
+  }
+  return result;
+}
+
+int NoltCodeProc::WriteIOAssignment() {
+  PlcCommLink* link = Link();
+  if (!link) return kLoaderLinkLost;
+  int32_t token = 0;
+  RunLoaderSession(kCmdSessionBegin, &token);
+  Progress(J("IO割付書き込み").c_str(), 8);
+  const int result = WriteIOFiles(&token);
+  if (result != 0) {
+    RunLoaderSession(kCmdSessionEnd, &token);
+    return result;
+  }
+  RunLoaderSession(kCmdSessionEnd, &token);
+  ShowMsgBox("DownLoad3", "Title", kdtq::kMbIconInformation);
+  const int restart = ApplyBusyRule(link->Restart(), &token);
+  Progress(ReportLoaderError(kCmdRestart, restart, true), 1);
+  uint8_t status[16] = {};
+  int32_t got = 0;
+  if (LinkCommand(kCmdStatus, nullptr, 0, status, sizeof status, nullptr, nullptr, nullptr, &got) == 0 && got >= 2)
+    status_ = GetLe16(status);
+  DownloadMessages();
+  return restart;
 }
 
 int NoltCodeProc::DownloadMessages() {

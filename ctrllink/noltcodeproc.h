@@ -20,7 +20,15 @@ enum : uint16_t {
   kCmdWriteParameters = 0x0119,
   kCmdParHeaderOff = 0x0603,
   kCmdParHeaderOn = 0x0604,
+  kCmdPrepareIO = 0x0111,
+  kCmdWriteIO = 0x0106,
+  kCmdRestart = 0x0403,
 };
+
+// CPU definition records in the controller, 48 bytes each.
+inline constexpr int kCpuDefFirst = 80;
+inline constexpr int kCpuDefRecords = 10;
+inline constexpr int kCpuDefBytes = 48;
 
 // Header bytes in front of the data of a first page packet and of a parameter write.
 inline constexpr int kPageHeaderBytes = 12;
@@ -33,6 +41,12 @@ inline constexpr int kPageBufferBytes = 8196;
 // (no time-zone conversion), as the controller stamps pages and parameters.
 uint32_t LocalStamp(int64_t unixSeconds);
 uint32_t LocalStampNow();
+
+// Sends a header and count words with command in packets of the link's limit
+// (the first packet carries the header); busy results are reported as
+// reportCommand, and so is the result.
+int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const uint16_t* words, int count,
+                  int32_t* token, int reportCommand);
 
 // One function-block instance as the controller lists it: key and base address.
 struct InstanceRecord {
@@ -54,6 +68,7 @@ class NoltCodeProc : public CodeProc {
   int WriteParHeader(int kind, const char* program) override;
   bool ReadParFlag(const char* program) override;
   int DownloadMessages() override;
+  int WriteIOAssignment() override;
   int ComparePage(const char* programPath, const char* ignored, int page) override;
   int PageDownload(const char* file, const char* program, const char* ext, int page) override;
   const char* ProgramName(int number) override;
@@ -70,6 +85,9 @@ class NoltCodeProc : public CodeProc {
   // Compares two parameter images and writes the differing runs (0x0119) of
   // now for the program, inside one session.
   int TransferImages(int program, const std::vector<uint8_t>& now, const std::vector<uint8_t>& before);
+
+  // The project's IO file and CPU definition records, inside the caller's session.
+  int WriteIOFiles(int32_t* token);
 
   uint16_t StatusWord() const { return status_; }
   const std::string& WorkDir() const { return workDir_; }

@@ -1,8 +1,10 @@
 #include <cstring>
 
+#include "common/msgtext.h"
 #include "common/nolttask.h"
 #include "common/sfile.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "ctrllink/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
@@ -345,6 +347,52 @@ TEST_F(EngineTest, NewEngineWritesTheTaskBoundaries) {
   NoltTask task;
   EXPECT_EQ(task.ReadInteger("Boundary", "Task1Top", -1), 100);
   EXPECT_EQ(task.ReadInteger("Boundary", "Task2Top", -1), 0x20);
+}
+
+}  // namespace
+}  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+// The IO assignment download: the IO file in packets, the CPU definition
+// records in use, the restart and the controller's verdict.
+TEST_F(EngineTest, IOAssignmentDownload) {
+  eng.maxPacketWords = 20;
+  std::string io(60, '\0');
+  for (size_t i = 0; i < io.size(); ++i) io[i] = static_cast<char>(i);
+  WriteFile(home.WorkDir() + "IOFile.dat", io);
+  std::string cpu(480, '\0');
+  cpu[4] = 1;                // record 80 in use
+  cpu[3 * 48 + 4] = 2;       // record 83 in use
+  WriteFile(home.WorkDir() + "CPUDef.dat", cpu);
+  eng.status[0] = 4;
+  EXPECT_EQ(Engine().WriteIOAssignment(), 0);
+  std::vector<int> heads;
+  size_t ioWords = 0;
+  for (const SimCommand& c : eng.transcript) {
+    if (c.command != ctrllink::kCmdWriteIO) continue;
+    if (c.seq == 1) heads.push_back(GetLe16(&c.request[0]));
+    EXPECT_LE(c.request.size(), 40u);
+    if (heads.size() == 1) ioWords += c.request.size() / 2 - (c.seq == 1 ? 4 : 0);
+  }
+  EXPECT_EQ(heads, (std::vector<int>{1, 80, 83}));
+  EXPECT_EQ(ioWords, 30u);
+  EXPECT_EQ(eng.Count(ctrllink::kCmdPrepareIO), 1);
+  EXPECT_EQ(eng.restarts, 1);
+  EXPECT_EQ(Engine().StatusWord(), 4);
+  ASSERT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(boxes.boxes()[0].text, LookupMsgText("DownLoad3"));
+  EXPECT_EQ(boxes.boxes()[1].text, LookupMsgText("DownLoadMsg0004"));
+
+  // Without the IO file nothing is written and the session is ended.
+  path::RemoveFile(home.WorkDir() + "IOFile.dat");
+  eng.transcript.clear();
+  boxes.Clear();
+  EXPECT_EQ(Engine().WriteIOAssignment(), -1);
+  EXPECT_EQ(eng.Commands(), (std::vector<uint16_t>{ctrllink::kCmdSessionBegin, ctrllink::kCmdSessionEnd}));
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, LookupMsgText("sHErrorMes1"));
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ std::string IODefPath(const char* folder) {
   return dir + kdtq::path::ToSlash(name);
 }
 
-void ReadIODef(IODefRecord* records, const std::string& path) {
+}  // namespace
+
+void ReadIODefFile(IODefRecord* records, const std::string& path) {
   std::memset(records, 0, sizeof(IODefRecord) * kIODefRecords);
   std::string data;
   if (!kdtq::ReadWholeFile(path, data)) return;  // the stored file stays as it is
@@ -57,6 +59,8 @@ void ReadIODef(IODefRecord* records, const std::string& path) {
     at += bytes;
   }
 }
+
+namespace {
 
 // The table as the file holds it; false (after the message) when a record
 // cannot be written whole.
@@ -143,7 +147,7 @@ void IODefSetGet(IODefRecord* records, int operation, const char* folder) {
     return;
   }
   if (kdtq::path::Exists(path)) {
-    ReadIODef(records, path);
+    ReadIODefFile(records, path);
   } else {
     std::memset(records, 0, sizeof(IODefRecord) * kIODefRecords);
     WriteIODef(records, path);

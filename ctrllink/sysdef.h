@@ -64,6 +64,10 @@ class IOTables {
   std::unique_ptr<kdtq::IniFile> files_[3];
 };
 
+// Reads an IO definition file into the 256 records (zeroed first); a damaged
+// record ends the table after its message.
+void ReadIODefFile(IODefRecord* records, const std::string& path);
+
 IOTables& Catalogue();
 void FreeCatalogue();
 

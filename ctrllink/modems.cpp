@@ -9,8 +9,6 @@
 
 #include "common/noltreg.h"
 #include "common/textutil.h"
-#include "ctrllink/linkstate.h"
-#include "ctrllink/progresstext.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -132,7 +130,6 @@ ModemList::ModemList() {
   blank.event = -1;
   blank.comm = -1;
   table_.assign(modems_.size(), blank);
-  Progress(J("CComTapiMngrコンストラクタ").c_str(), 8);
 }
 
 ModemList::~ModemList() = default;

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/editops.h"
+#include "circuitfile/sanalys.h"
+#include "tests/circuitfile/blankcircuit.h"
+#include "tests/support/circuitfixture.h"
+
+using circuit::WirePart;
+using kdtq::test::TestImage;
+
+namespace {
+
+constexpr unsigned F(int n) { return 111u + n; }
+
+// The wire table, row by row: present glyph, parts, new codes by mask.
+struct WireCase {
+  uint16_t present;
+  std::vector<WirePart> parts;
+  const char* codes;  // 16 second bytes, or "all XX", or "XX x8, YY x8"
+};
+
+std::vector<int> Codes(const std::string& text) {
+  std::vector<int> out;
+  if (text.rfind("all ", 0) == 0) return std::vector<int>(16, std::stoi(text.substr(4), nullptr, 16));
+  if (text.find(" x8") != std::string::npos) {
+    std::vector<int> v(8, std::stoi(text.substr(0, 2), nullptr, 16));
+    v.resize(16, std::stoi(text.substr(text.find(", ") + 2, 2), nullptr, 16));
+    return v;
+  }
+  std::istringstream in(text);
+  std::string t;
+  while (in >> t) out.push_back(std::stoi(t, nullptr, 16));
+  return out;
+}
+
+using enum circuit::WirePart;
+const std::vector<WireCase> kWireCases = {
+    {0x2020, {kHStart}, "A2 B6 A2 B6 CE BE CE BE A2 D6 A2 D6 CE DE CE DE"},
+    {0x2020, {kHMiddle}, "A2 D6 A2 D6 CE DE CE DE A2 D6 A2 D6 CE DE CE DE"},
+    {0x2020, {kHEnd}, "A2 BA A2 D6 CE C6 CE C6 A2 BA A2 D6 CE C6 CE DE"},
+    {0x2020, {kVTop}, "A4 A4 CE BE A4 A4 CE BE C6 C6 CE DE C6 C6 CE DE"},
+    {0x2020, {kVMiddle}, "A4 A4 BE BE A4 A4 BE BE C6 C6 DE DE C6 C6 DE DE"},
+    {0x2020, {kVBottom}, "A4 A4 B6 B6 A4 A4 BE BE BA BA D6 D6 C6 C6 DE DE"},
+    {0x86A2, {kHStart, kHMiddle, kHEnd}, "A2 D6 A2 D6 CE DE CE DE A2 D6 A2 D6 CE DE CE DE"},
+    {0x86A2, {kVTop}, "CE DE CE DE CE DE CE DE DE DE CE DE CE DE CE DE"},
+    {0x86A2, {kVMiddle}, "all DE"},
+    {0x86A2, {kVBottom}, "D6 D6 D6 D6 DE DE DE DE D6 D6 D6 D6 DE DE DE DE"},
+    {0x86A4, {kHStart}, "BE x8, DE x8"},
+    {0x86A4, {kHMiddle}, "all DE"},
+    {0x86A4, {kHEnd}, "C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE"},
+    {0x86A4, {kVTop, kVMiddle, kVBottom}, "A4 A4 BE BE A4 A4 BE BE C6 C6 DE DE C6 C6 DE DE"},
+    {0x86B6, {kHStart, kVBottom}, "B6 B6 B6 B6 BE BE BE BE D6 D6 D6 D6 DE DE DE DE"},
+    {0x86B6, {kHMiddle, kHEnd}, "D6 D6 D6 D6 DE DE DE DE D6 D6 D6 D6 DE DE DE DE"},
+    {0x86B6, {kVTop, kVMiddle}, "BE x8, DE x8"},
+    {0x86BA, {kHStart, kHMiddle}, "D6 D6 D6 D6 DE DE DE DE D6 D6 D6 D6 DE DE DE DE"},
+    {0x86BA, {kHEnd, kVBottom}, "BA BA D6 D6 C6 C6 DE DE BA BA D6 D6 C6 C6 DE DE"},
+    {0x86BA, {kVTop, kVMiddle}, "C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE"},
+    {0x86BE, {kHStart, kVTop, kVMiddle, kVBottom}, "BE x8, DE x8"},
+    {0x86BE, {kHMiddle, kHEnd}, "all DE"},
+    {0x86C6, {kHStart, kHMiddle}, "all DE"},
+    {0x86C6, {kHEnd, kVTop, kVMiddle, kVBottom}, "C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE C6 C6 DE DE"},
+    {0x86CE, {kHStart, kHMiddle, kHEnd, kVTop}, "CE DE CE DE CE DE CE DE CE DE CE DE CE DE CE DE"},
+    {0x86CE, {kVMiddle, kVBottom}, "all DE"},
+    {0x86D6, {kHStart, kHMiddle, kHEnd, kVBottom}, "D6 D6 D6 D6 DE DE DE DE D6 D6 D6 D6 DE DE DE DE"},
+    {0x86D6, {kVTop, kVMiddle}, "all DE"},
+};
+
+TEST(WireTable, EveryRowPartAndMask) {
+  ASSERT_EQ(28u, kWireCases.size());
+  for (const WireCase& w : kWireCases) {
+    const std::vector<int> codes = Codes(w.codes);
+    ASSERT_EQ(16u, codes.size()) << w.codes;
+    for (WirePart part : w.parts)
+      for (int mask = 0; mask < 16; ++mask)
+        EXPECT_EQ(0x8600 | codes[mask], circuit::WireGlyph(w.present, part, mask))
+            << std::hex << w.present << " part " << part << " mask " << mask;
+  }
+  // A full-width space is blank; element glyphs and letters are not wire cells.
+  EXPECT_EQ(0x86A2, circuit::WireGlyph(0x8140, kHMiddle, 0));
+  EXPECT_EQ(0, circuit::WireGlyph(0xEB9F, kHMiddle, 0));
+  EXPECT_EQ(0, circuit::WireGlyph(0x4D52, kVTop, 0));
+}
+
+class EditOps : public BlankCircuitTest {
+ protected:
+  int Key(int page, unsigned vk) { return pfkey(engine, image.Rows(), page, vk, &row, &col, &sym); }
+  int Chk(uint16_t code) { return engine->table->FindChkCode(code); }
+  std::vector<std::string> Snapshot() {
+    std::vector<std::string> v;
+    for (int r = 0; r < 60; ++r) v.push_back(image.Text(r, 0, 118));
+    return v;
+  }
+  int row = 0, col = 0, sym = -5;
+};
+
+TEST_F(EditOps, OutputBoxGoesToColumn86AndCursorToItsName) {
+  for (int start : {0, 40, 93}) {
+    image.Clear();
+    row = 4;
+    col = start;
+    const int r = Key(3, F(4));
+    EXPECT_EQ(Chk(0xEBA2), r) << start;
+    EXPECT_EQ(0xEBA2, image.Cell(4, 86));
+    EXPECT_EQ(std::string(6, ' '), image.Text(4, 88, 6));
+    EXPECT_EQ(0xEBA3, image.Cell(4, 94));
+    EXPECT_EQ(4, row);
+    EXPECT_EQ(88, col);
+    // The output is joined to the left rail by a wire.
+    EXPECT_EQ(0x86A2, image.Cell(4, 0));
+    EXPECT_EQ(0x86A2, image.Cell(4, 84));
+  }
+  // Not before column 94, and never on a text row.
+  for (auto [r0, c0] : {std::pair{4, 94}, std::pair{3, 40}, std::pair{5, 10}}) {
+    image.Clear();
+    row = r0;
+    col = c0;
+    EXPECT_EQ(0, Key(3, F(4)));
+    EXPECT_EQ(r0, row);
+    EXPECT_EQ(c0, col);
+    for (int i = 0; i < 60; ++i) EXPECT_TRUE(image.RowBlank(i));
+  }
+}
+
+TEST_F(EditOps, ContactSnapsToSlotStartAndCursorGoesToOperand) {
+  row = 4;
+  col = 13;
+  const int r = Key(3, F(2));
+  EXPECT_EQ(Chk(0xEB9F), sym);
+  EXPECT_EQ(0x86A2, image.Cell(4, 8));
+  EXPECT_EQ(0xEB9F, image.Cell(4, 10));
+  EXPECT_EQ(0x86A2, image.Cell(4, 12));
+  EXPECT_TRUE(image.Text(4, 0, 8) == std::string(8, ' '));
+  EXPECT_EQ(3, row);
+  EXPECT_EQ(8, col);
+  EXPECT_EQ(Chk(0xEB9F), r);
+}
+
+TEST_F(EditOps, RefusedKeysLeaveImageAndCursor) {
+  struct Case {
+    int page;
+    unsigned vk;
+    int row, col;
+  } cases[] = {
+      {3, F(1), 4, 8},     // F1 has no element
+      {3, 120u + 2, 4, 8},  // not a function key
+      {1, F(2), 4, 8},     // page without elements
+      {3, F(6), 4, 8},     // empty key
+      {3, F(2), 3, 8},     // contact on a text row
+      {3, F(2), 4, 86},    // contact past column 85
+      {3, F(2), 4, 14},    // contact on a wire cell
+      {7, F(2), 4, 8},     // 2-byte cell on a glyph cell
+      {3, F(10), 4, 2},    // corner before column 6
+      {3, F(2), 4, 114},   // past the row
+  };
+  for (const Case& c : cases) {
+    image.Clear();
+    row = c.row;
+    col = c.col;
+    EXPECT_EQ(0, Key(c.page, c.vk)) << c.page << " " << c.vk << " " << c.col;
+    EXPECT_EQ(c.row, row);
+    EXPECT_EQ(c.col, col);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(image.RowBlank(i)) << c.page << " " << c.vk << " " << c.col;
+  }
+}
+
+TEST_F(EditOps, ClearAndDeleteUndoRestoreExactly) {
+  for (int r = 0; r < 57; ++r) image.Put(r, 0, "line" + std::to_string(r) + std::string(40, 'a' + r % 26));
+  const auto before = Snapshot();
+  for (unsigned op : {F(7), F(8)}) {
+    row = 13;  // line 4, rows 12..14
+    col = 20;
+    EXPECT_EQ(0, Key(13, op));
+    EXPECT_TRUE(UndoEnable(engine));
+    EXPECT_EQ(op == F(7) ? circuit::kLineCleared : circuit::kLineDeleted, engine->undoKind);
+    EXPECT_EQ(12, circuit::UndoRow());
+    if (op == F(7)) {
+      for (int r = 12; r < 15; ++r) EXPECT_TRUE(image.RowBlank(r));
+      EXPECT_EQ(before[15], image.Text(15, 0, 118));
+    } else {
+      EXPECT_EQ(before[15], image.Text(12, 0, 118));
+      EXPECT_EQ(before[56], image.Text(53, 0, 118));
+      for (int r = 54; r < 57; ++r) EXPECT_TRUE(image.RowBlank(r));
+    }
+    EXPECT_EQ(0, Key(13, F(9)));
+    EXPECT_FALSE(UndoEnable(engine));
+    EXPECT_EQ(before, Snapshot());
+    // A second undo does nothing.
+    Key(13, F(9));
+    EXPECT_EQ(before, Snapshot());
+  }
+}
+
+TEST_F(EditOps, DeleteInBlankCircuitRecordsUndoAndInsertShiftsDown) {
+  row = 4;
+  Key(13, F(8));
+  EXPECT_EQ(circuit::kLineDeleted, engine->undoKind);
+  for (int r = 0; r < 60; ++r) EXPECT_TRUE(image.RowBlank(r));
+
+  image.Put(3, 0, "NAME");
+  image.Put(4, 0, "ELEM");
+  row = 4;
+  Key(13, F(6));
+  for (int r = 3; r < 6; ++r) EXPECT_TRUE(image.RowBlank(r));
+  EXPECT_EQ("NAME", image.Text(6, 0, 4));
+  EXPECT_EQ("ELEM", image.Text(7, 0, 4));
+  // No insert when the bottom line is used.
+  image.Put(55, 0, "LAST");
+  const auto before = Snapshot();
+  row = 4;
+  Key(13, F(6));
+  EXPECT_EQ(before, Snapshot());
+
+  // Copy into the first blank line below.
+  image.Clear();
+  image.Put(4, 0, "COPY");
+  image.Put(7, 0, "USED");
+  row = 3;
+  Key(13, F(10));
+  EXPECT_EQ("COPY", image.Text(10, 0, 4));
+}
+
+TEST_F(EditOps, TabWalksElementRowAndTextRows) {
+  row = 4;
+  col = 82;
+  std::vector<std::pair<int, int>> seen;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(0, tabproc(engine, image.Rows(), 9, &row, &col));
+    seen.emplace_back(row, col);
+  }
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 86}, {4, 88}, {4, 96}, {5, 0}}), seen);
+  // From a glyph cell the cursor steps to the wire cell, from there to the next slot.
+  row = 4;
+  col = 3;
+  tabproc(engine, image.Rows(), 9, &row, &col);
+  EXPECT_EQ(6, col);
+  tabproc(engine, image.Rows(), 9, &row, &col);
+  EXPECT_EQ(8, col);
+  // Text rows: slot by slot, then the right margin, then the next row.
+  row = 3;
+  col = 75;
+  tabproc(engine, image.Rows(), 9, &row, &col);
+  EXPECT_EQ(80, col);
+  tabproc(engine, image.Rows(), 9, &row, &col);
+  EXPECT_EQ(96, col);
+  tabproc(engine, image.Rows(), 9, &row, &col);
+  EXPECT_EQ(4, row);
+  EXPECT_EQ(0, col);
+  EXPECT_EQ(1, engine->cellClass[0]);  // class of the position the step started from
+  // Back: to the slot start, then one slot further.
+  row = 4;
+  col = 13;
+  tabproc(engine, image.Rows(), 27, &row, &col);
+  EXPECT_EQ(8, col);
+  tabproc(engine, image.Rows(), 27, &row, &col);
+  EXPECT_EQ(6, col);  // the wire cell of the slot before
+  tabproc(engine, image.Rows(), 27, &row, &col);
+  EXPECT_EQ(0, col);
+  EXPECT_EQ(-1, tabproc(engine, nullptr, 9, &row, &col));
+}
+
+TEST_F(EditOps, InsertAndDeleteCellShiftTheLine) {
+  for (int r = 3; r < 6; ++r)
+    for (int c = 0; c < 96; c += 2) image.Put(r, c, std::string(1, 'A' + (c / 2) % 26) + std::to_string(r));
+  const auto before = Snapshot();
+  row = 4;
+  col = 10;
+  tabproc(engine, image.Rows(), 45, &row, &col);
+  for (int r = 3; r < 6; ++r) {
+    EXPECT_EQ("  ", image.Text(r, 10, 2));
+    EXPECT_EQ(before[r].substr(10, 84), image.Text(r, 12, 84));
+    EXPECT_EQ(before[r].substr(96), image.Text(r, 96, 22));
+  }
+  EXPECT_EQ(before[6], image.Text(6, 0, 118));
+  tabproc(engine, image.Rows(), 46, &row, &col);
+  for (int r = 3; r < 6; ++r) {
+    EXPECT_EQ(before[r].substr(0, 94), image.Text(r, 0, 94));
+    EXPECT_EQ("  ", image.Text(r, 94, 2));
+  }
+}
+
+TEST_F(EditOps, LineDrawJoinsCrossingWiresAndEraseBlanks) {
+  image.SetCell(3, 20, 0x86A4);
+  image.SetCell(5, 20, 0x86A4);
+  image.SetCell(4, 30, 0xEB9F);
+  ASSERT_EQ(0, LineDraw(engine, image.Rows(), 4, 0, 4, 40));
+  EXPECT_EQ(0x86A2, image.Cell(4, 0));
+  EXPECT_EQ(0x86DE, image.Cell(4, 20));  // left wire, up and down
+  EXPECT_EQ(0xEB9F, image.Cell(4, 30));  // not a wire cell: left alone
+  EXPECT_EQ(0x86A2, image.Cell(4, 40));
+  EXPECT_EQ(4, engine->lineY1);
+  EXPECT_EQ(40, engine->lineX2);
+  // Vertical from an element row down to the next.
+  ASSERT_EQ(0, LineDraw(engine, image.Rows(), 4, 6, 7, 6));
+  EXPECT_EQ(0x86CE, image.Cell(4, 6));  // horizontal wire gets the branch down
+  EXPECT_EQ(0x86A4, image.Cell(5, 6));
+  EXPECT_EQ(0x86A4, image.Cell(6, 6));
+  EXPECT_EQ(0x86A4, image.Cell(7, 6));
+  // Refused: horizontal on a text row, diagonal, outside the image.
+  EXPECT_EQ(-1, LineDraw(engine, image.Rows(), 3, 0, 3, 10));
+  EXPECT_EQ(-1, LineDraw(engine, image.Rows(), 4, 0, 7, 10));
+  EXPECT_EQ(-1, LineDraw(engine, image.Rows(), 4, 0, 4, 200));
+  ASSERT_EQ(0, LineErase(engine, image.Rows(), 4, 0, 4, 40));
+  EXPECT_EQ("  ", image.Text(4, 30, 2));
+  EXPECT_TRUE(image.Text(4, 0, 42) == std::string(42, ' '));
+}
+
+}  // namespace

@@ -9,6 +9,9 @@
 class CSTBL;
 class PrmProc;
 
+// Result of an operation the current engine does not carry out.
+inline constexpr int kCodeProcNotSupported = -1;
+
 class CodeProc {
  public:
   virtual ~CodeProc() = default;
@@ -29,12 +32,14 @@ class CodeProc {
   virtual int WriteParHeader(int /*kind*/, const char* /*program*/) { return 0; }
   virtual bool ReadParFlag(const char* /*program*/) { return false; }
   virtual int AdrRead() { return 0; }
-  virtual int DownloadAll() { return 0; }
+  // Whole-project transfers are not offered by this engine: they fail plainly
+  // (kCodeProcNotSupported) instead of reporting a transfer that never happened.
+  virtual int DownloadAll() { return kCodeProcNotSupported; }
   virtual int DownloadMessages() { return 0; }
   virtual int WriteIOAssignment() { return 0; }
-  virtual int UploadAll() { return 0; }
-  virtual int DownloadUserZips() { return 0; }
-  virtual int UploadUserZips() { return 0; }
+  virtual int UploadAll() { return kCodeProcNotSupported; }
+  virtual int DownloadUserZips() { return kCodeProcNotSupported; }
+  virtual int UploadUserZips() { return kCodeProcNotSupported; }
   virtual bool FBTimeStampCheck(int /*a*/, int /*b*/, int /*c*/) { return true; }
   virtual int ComparePage(const char* /*programPath*/, const char* /*ignored*/, int /*page*/) { return 0; }
   virtual void DebuggerUpdatesFinishes() {}

@@ -327,6 +327,7 @@ int fwrite_name(CSTBL* table, int kind, MonitorItemRecord* channels) {
 
 int GetDisplayBefore(const char* prefix, const char* suffix, char** rows) {
   if (!prefix || !suffix || !rows) return -1;
+  if (!UserIniObject()) OpenUserIni();
   const std::string key = std::string(prefix) + suffix;
   const std::string value = UserIniReadString(key.c_str(), "");
   int n = 0;
@@ -351,6 +352,7 @@ int SetDisplayNow(const char* prefix, const char* suffix, char** rows) {
     if (n) text += ',';
     text += row;
   }
+  if (!UserIniObject()) OpenUserIni();
   const std::string key = std::string(prefix) + suffix;
   UserIniWriteString(key.c_str(), text.c_str());
   return n;

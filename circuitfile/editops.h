@@ -61,3 +61,11 @@ KDTQ_EXPORT int LineDraw(S_ANALYS* engine, char** image, int row1, int col1, int
 // Blanks every cell of the span: 0, or -1 when refused.
 KDTQ_EXPORT int LineErase(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
 KDTQ_EXTERN_C_END
+
+KDTQ_EXTERN_C_BEGIN
+// Normalises the operand name typed at the cursor (name: at least 7 bytes) and
+// steps the cursor on; the column becomes the start of its slot. The result is
+// 0 (cursor stays), 1 (cursor moved), or the check-table row or area the cursor
+// now stands on (a preset or value field).
+KDTQ_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, unsigned kind);
+KDTQ_EXTERN_C_END

@@ -311,3 +311,37 @@ TEST_F(EditOps, LineDrawJoinsCrossingWiresAndEraseBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditOps, OperandNamesStepTheCursorOn) {
+  // A contact's name above it (the contact's check row 14 has a value field): the
+  // column snaps to the slot start and the cursor goes two rows down to the value.
+  image.SetCell(4, 8, 0x86A2);
+  image.SetCell(4, 10, 0xEB9F);
+  image.SetCell(4, 12, 0x86A2);
+  char name[16] = "MR0001";
+  row = 3;
+  col = 13;
+  ASSERT_EQ(14, Chk(0xEB9F));
+  EXPECT_EQ(14, get_sym_mem(engine, image.Rows(), name, &row, &col, 0));
+  EXPECT_EQ(5, row);
+  EXPECT_EQ(8, col);
+  // An output name typed below the output is written into the image, cursor up and on.
+  image.SetCell(4, 86, 0xEBA2);
+  std::strcpy(name, "YR0001");
+  row = 5;
+  col = 90;
+  EXPECT_EQ(1, get_sym_mem(engine, image.Rows(), name, &row, &col, 0));
+  EXPECT_EQ("YR0001", image.Text(5, 88, 6));
+  EXPECT_EQ(4, row);
+  EXPECT_EQ(96, col);
+  // Right margin and missing arguments: nothing happens.
+  row = 4;
+  col = 100;
+  EXPECT_EQ(0, get_sym_mem(engine, image.Rows(), name, &row, &col, 0));
+  EXPECT_EQ(4, row);
+  EXPECT_EQ(0, get_sym_mem(engine, image.Rows(), nullptr, &row, &col, 0));
+}
+
+}  // namespace

@@ -21,7 +21,8 @@ KDTQ_EXTERN_C_BEGIN
 KDTQ_EXPORT int MonitorProcessingNew(const char* progPath, CSTBL** table, CommentProcess** comments);
 // Deletes what New made and clears the caller's pointers.
 KDTQ_EXPORT void MonitorProcessingDelete(CSTBL** table, CommentProcess** comments);
-// The register's comment into out (at least 7 bytes... the comment unit's size).
+// The register's comment into out (7 bytes): the comment unit's result, -1 for
+// missing arguments.
 KDTQ_EXPORT int CmtGet(CommentProcess* comments, const char* name, char* out);
 // Relay list of 57 names (10-byte buffers): slotOfName gets the item of each
 // name (-1 none), addresses (231) the drive addresses. Returns 57.

@@ -1,0 +1,797 @@
+// The circuit compile: the edited image back to the element records of one
+// stored circuit (see CompileCircuit in sanalys.h). The image is walked network
+// by network; each network line by line from its line starts, in the order the
+// drawing turns back into the same picture.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/compile.h"
+#include "circuitfile/drawcircuit.h"
+#include "circuitfile/sanalys.h"
+#include "common/msgtext.h"
+#include "common/textutil.h"
+#include "platform/msgbox.h"
+
+using namespace circuit;
+
+namespace {
+
+constexpr int kBranchStack = 20;
+constexpr int kMarkAll = 630;        // wiring-mark address of connector ends and starts
+constexpr int kAreaJump = 23;        // circuit reference names
+constexpr int kAreaIndex = CSTBL::kIndexArea;
+
+// Row kinds of the network table.
+enum RowKind { kRowEmpty = 0, kRowLadder = 1, kRowMarker = 3, kRowInstr = 6 };
+
+bool IsVertical(uint16_t v) {
+  return v == kWireV || v == kCornerUR || v == kCornerUL || v == kTeeUDR || v == kTeeUDL || v == kTeeLRU ||
+         v == kCross;
+}
+
+class Compiler {
+ public:
+  explicit Compiler(S_ANALYS& e) : e_(e), img_(e.image), t_(*e.table), out_(e.circuitBuf.get()) {}
+
+  int Run();
+
+ private:
+  // --- errors and output ---
+  bool Fail(int code, int r, int c) {
+    if (!failed_) {
+      failed_ = true;
+      e_.errCode = code;
+      e_.errRow = r;
+      e_.errCol = c;
+    }
+    return false;
+  }
+  bool Put(const unsigned char* bytes, int n) {
+    if (len_ + n > S_ANALYS::kBufferSize - 1) return Fail(2, e_.cellRow, e_.cellCol);
+    std::memcpy(out_ + len_, bytes, static_cast<size_t>(n));
+    len_ += n;
+    return true;
+  }
+  bool Header(int r, int c, int code) {
+    const unsigned char h[4] = {'L', static_cast<unsigned char>(r), static_cast<unsigned char>(c),
+                                static_cast<unsigned char>(code)};
+    e_.cellRow = r;
+    e_.cellCol = c;
+    return Put(h, 4);
+  }
+  bool Operand(int area, int q, int address) {
+    const unsigned char o[4] = {static_cast<unsigned char>(area), static_cast<unsigned char>(q),
+                                static_cast<unsigned char>(address & 0xFF),
+                                static_cast<unsigned char>((address >> 8) & 0xFF)};
+    return Put(o, 4);
+  }
+  // Wiring mark of the cell (r, c): area 92/93/94 by network type.
+  bool Mark(int r, int c, uint16_t glyph) {
+    const int area = type_ == 2 ? 93 : type_ == 4 ? 94 : 92;
+    const bool all = glyph == kConnEnd || glyph == kConnStart || glyph == 0xEBDA || glyph == 0xEBDB;
+    return Operand(area, 0, all ? kMarkAll : (r / 3) * 21 + c / 4);
+  }
+
+  // --- network table ---
+  int ClassifyRow(int r) const;
+  bool BuildNetworks();
+  int NetworkType(int first, int last);
+  int RealPass(int first, int last);
+
+  // --- lines ---
+  bool CompileNetwork(int n);
+  bool CollectLineStarts(int first, int last);
+  bool PushStart(int table, int r, int c);
+  bool PopStart(int* r, int* c);
+  bool LineStart(int r, int c);
+  bool SeriesWalk(int r, int c);
+  bool ParallelBranch(int r0, int c0);
+  bool OrTerm(int r, int r0, int c0);
+  bool CloseBranch(int c);
+  bool Output(int r, int c);
+  bool InstructionLine(int r, int c);
+  bool SecondInput(int r, int c);
+
+  // --- operands ---
+  bool RegisterOperand(int r, int c, uint16_t glyph, int* areaOut = nullptr);
+  int InstructionRow(uint16_t glyph) const;
+  bool AreaOfName(int r, int c, int* area);
+
+  S_ANALYS& e_;
+  ImageView img_;
+  const CSTBL& t_;
+  unsigned char* out_;
+  int len_ = 0;
+  bool failed_ = false;
+  int type_ = 1;
+  int netCount_ = 0;
+  int netFirst_ = 0, netLast_ = 0;
+  int start1_ = 0, start2_ = 0;
+  uint8_t stack_[kBranchStack][2] = {};
+  int stackTop_ = 0;
+  bool lineEndsNetwork_ = false;
+};
+
+// Kind of element row r from its cells at bytes 2, 6, ..., 86.
+int Compiler::ClassifyRow(int r) const {
+  bool marker = false;
+  for (int c = 2; c <= 86; c += 4) {
+    const uint16_t v = img_.Cell(r, c);
+    if (v == kContactNO || v == kContactNC || v == kNot) return kRowLadder;
+    const Chk* chk = t_.ChkAt(t_.FindChkCode(v));
+    if (chk && (chk->def1 & 0x20) && v != kBlank) return kRowInstr;
+    if (v == kConnEnd || v == kConnStart || v == kOutput || v == kBlockCallEnd) marker = true;
+  }
+  // A plain wire to an output is a ladder line of its own.
+  return marker ? kRowMarker : kRowEmpty;
+}
+
+bool Compiler::BuildNetworks() {
+  netCount_ = 0;
+  int r = 1;
+  while (r <= kLastElementRow) {
+    int kind = ClassifyRow(r);
+    if (kind == kRowEmpty) {
+      r += 3;
+      continue;
+    }
+    const int first = r;
+    // Marker rows join the rows below them up to the first ladder or
+    // instruction row, which gives the network its kind.
+    while (kind == kRowMarker) {
+      if (img_.Cell(r, 0) == kWireH && img_.Cell(r, 84) == kWireH && img_.Cell(r, 86) == kOutput) {
+        kind = kRowLadder;  // plain wire to an output
+        break;
+      }
+      r += 3;
+      if (r > kLastElementRow) return Fail(9, first, 0);
+      kind = ClassifyRow(r);
+      if (kind == kRowEmpty) return Fail(9, first, 0);
+    }
+    int last = r;
+    for (int next = r + 3; next <= kLastElementRow; next += 3) {
+      if (ClassifyRow(next) == kRowEmpty) {
+        bool any = false;
+        for (int c = 0; c < kCellBytes && !any; c += 2) any = !img_.IsBlank(next, c);
+        if (!any) break;
+      }
+      bool vertical = false;
+      for (int c = 2; c <= 78 && !vertical; c += 4) vertical = IsVertical(img_.Cell(next, c));
+      if (!vertical) break;
+      if (ClassifyRow(next) == kRowInstr) kind = kRowInstr;
+      last = next;
+    }
+    if (netCount_ >= S_ANALYS::kNetworks) return Fail(2, first, 0);
+    e_.networks[netCount_][0] = static_cast<uint8_t>(kind);
+    e_.networks[netCount_][1] = static_cast<uint8_t>(first);
+    e_.networks[netCount_][2] = static_cast<uint8_t>(last);
+    ++netCount_;
+    r = last + 3;
+  }
+  return true;
+}
+
+// Instruction row of a glyph by its middle cell and the network type.
+int Compiler::InstructionRow(uint16_t glyph) const {
+  for (int i = 0; i < t_.CodeSymCount(); ++i) {
+    const CodeSym* s = t_.CodeSymAt(i);
+    if (!s || s->code == 255) continue;
+    if (((s->sym[2] << 8) | s->sym[3]) != glyph) continue;
+    if (s->CodeType & type_) return i;
+  }
+  return -1;
+}
+
+bool Compiler::AreaOfName(int r, int c, int* area) {
+  char name[8];
+  ReadNameField(img_, r, c, 6, name);
+  *area = -1;
+  for (int i = 0; i < t_.IndexNameCount() && i < 3; ++i)
+    if (std::strcmp(name, t_.IndexName(i)) == 0) {
+      *area = kAreaIndex + i;
+      return true;
+    }
+  *area = t_.FindRegArea(name);
+  return *area >= 0;
+}
+
+int Compiler::NetworkType(int first, int last) {
+  // A real network shows itself by its real instructions and registers; the
+  // integer instructions it shares with integer networks (add, subtract, ...)
+  // must not make it an integer network, so the real pass decides first and an
+  // integer network is what remains.
+  const int real = RealPass(first, last);
+  if (real != 2) return real;
+  return 2;
+}
+
+int Compiler::RealPass(int first, int last) {
+  // Second pass: real instructions and register value types.
+  for (int r = first; r <= last; r += 3) {
+    for (int c = 2; c <= 82; c += 4) {
+      const uint16_t v = img_.Cell(r, c);
+      if (v == 0xEBCC || v == 0xEBCB || v == 0xEBD2 || v == 0xEBCE || v == 0xEBC9 || v == kConstReal ||
+          v == 0xEBCD || (v >= 0xEBE9 && v <= 0xEBF1))
+        return 4;
+    }
+    for (int c = 0; c <= 80; c += 8) {
+      if (img_.Byte(r - 1, c) == ' ') continue;
+      const uint16_t mid = img_.Cell(r, c + 2);
+      if (mid == kBlank || mid == kFullSpace) continue;
+      if (mid == kBlockCall || mid == kBlockCallEnd) {
+        if (e_.funcArgs) {
+          const int rt = e_.funcArgs->GetResultType(r, c + 2);
+          if (rt > 0) return rt;
+        }
+        continue;
+      }
+      if (mid == kLabel || mid == kProgCallEnd || mid == kProgCall) continue;
+      if (c >= 8) {
+        const uint16_t left = img_.Cell(r, c);
+        if (left >= 0xEBB1 && left <= 0xEBB3) break;
+      }
+      int area;
+      if (!AreaOfName(r - 1, c, &area)) {
+        Fail(4, r - 1, c);
+        return 0;
+      }
+      if (area < kAreaIndex) {
+        const Mm_Nm_T* m = t_.MmNmAt(area);
+        if (m && (m->type == 2 || m->type == 3 || m->type == 5)) return 4;
+      }
+    }
+  }
+  return 2;
+}
+
+bool Compiler::PushStart(int table, int r, int c) {
+  int& n = table == 1 ? start1_ : start2_;
+  uint8_t (*tbl)[2] = table == 1 ? e_.lineStart1 : e_.lineStart2;
+  // A full table stops the compile; nothing is written past it.
+  if (n >= S_ANALYS::kLineStarts) return Fail(2, r, c);
+  tbl[n][0] = static_cast<uint8_t>(r);
+  tbl[n][1] = static_cast<uint8_t>(c);
+  ++n;
+  return true;
+}
+
+bool Compiler::PopStart(int* r, int* c) {
+  if (start2_ > 0) {
+    --start2_;
+    *r = e_.lineStart2[start2_][0];
+    *c = e_.lineStart2[start2_][1];
+    return true;
+  }
+  if (start1_ > 0) {
+    --start1_;
+    *r = e_.lineStart1[start1_][0];
+    *c = e_.lineStart1[start1_][1];
+    return true;
+  }
+  return false;
+}
+
+bool Compiler::CollectLineStarts(int first, int last) {
+  start1_ = start2_ = 0;
+  if (type_ != 1) {
+    for (int r = first; r <= last; r += 3)
+      for (int c = 2; c <= 82; c += 2) {
+        const uint16_t v = img_.Cell(r, c);
+        if (v != kLoad && v != kConnStart && v != 0xEBE6 && v != kLabel && v != kConstInt && v != kConstReal)
+          continue;
+        // A start whose wire turns up into an instruction above is a second input.
+        int x = c + 2;
+        while (x < kCellBytes && img_.Cell(r, x) == kWireH) x += 2;
+        if (img_.Cell(r, x) == kCornerUL) {
+          const uint16_t up = img_.Cell(r - 3, x);
+          if (!(up == kWireV || up == kWireH || up == kCornerUL)) continue;
+        }
+        if (!PushStart(1, r, c)) return false;
+      }
+  } else {
+    for (int r = last; r >= first; r -= 3) {
+      const uint16_t v = img_.Cell(r, 2);
+      bool start = false;
+      if (img_.Cell(r, 0) == kWireH && img_.Cell(r, 2) == kWireH) {
+        start = true;
+        for (int c = 0; c < kOutputColumn && start; c += 2) start = img_.Cell(r, c) == kWireH;
+        start = start && img_.Cell(r, kOutputColumn) == kOutput;
+      } else if (v == kContactNO || v == kContactNC || v == kConnStart) {
+        int c = 4;
+        while (c < kOutputColumn && img_.Cell(r, c) == kWireH) c += 2;
+        start = !(img_.Cell(r, c) == kCornerUL || img_.Cell(r, c) == kCross || img_.Cell(r, c) == kTeeLRU ||
+                  img_.Cell(r, c) == kTeeUDL);
+      }
+      if (start && !PushStart(1, r, 2)) return false;
+    }
+  }
+  if (start1_ == 0) return Fail(9, first, 0);
+  return true;
+}
+
+// Step: the first glyph of a line.
+bool Compiler::LineStart(int r, int c) {
+  const uint16_t v = img_.Cell(r, c);
+  switch (v) {
+    case kContactNO:
+      return Header(r, c, 0) && RegisterOperand(r, c, v);
+    case kContactNC:
+      return Header(r, c, 3) && RegisterOperand(r, c, v);
+    case kWireH:
+      return Header(r, c, 112);
+    case kConnStart:
+      return Header(r, c, type_ == 1 ? 107 : type_ == 2 ? 108 : 109) && Mark(r, c, v);
+    case kLoad: {
+      int area;
+      if (!AreaOfName(r - 1, c - 2, &area)) return Fail(4, r - 1, c - 2);
+      if (area == 95) return Fail(5, r - 1, c - 2);
+      int code;
+      if (type_ == 2) {
+        if (area >= kAreaIndex) {
+          code = 8 + (area - kAreaIndex);
+        } else {
+          const int vt = t_.MmNmAt(area)->type;
+          if (vt == 1) code = 14;
+          else if (vt == 4) code = 15;
+          else return Fail(5, r - 1, c - 2);
+        }
+      } else {
+        if (area >= kAreaIndex) return Fail(4, r - 1, c - 2);
+        const int vt = t_.MmNmAt(area)->type;
+        if (vt < 1 || vt > 5) return Fail(4, r - 1, c - 2);
+        code = 48 + vt;
+      }
+      return Header(r, c, code) && RegisterOperand(r, c, v);
+    }
+    case kLabel: {
+      char name[8];
+      img_.Get(r - 1, c - 2, name, 6);
+      return Header(r, c, 99) && Put(reinterpret_cast<const unsigned char*>(name), 6);
+    }
+    case kConstInt: {
+      char text[8];
+      ReadNameField(img_, r + 1, c - 2, 6, text);
+      long value = 0;
+      if (text[0] == 0) return Fail(28, r + 1, c - 2);
+      const size_t n = std::strlen(text);
+      if (text[n - 1] == 'H' || text[n - 1] == 'h') {
+        uint16_t w = 0;
+        if (ParseHexWord(text, &w) != 0) return Fail(28, r + 1, c - 2);
+        value = w;
+      } else {
+        char* end = nullptr;
+        value = std::strtol(text, &end, 10);
+        if (!end || *end != 0 || value < -32768 || value > 32767) return Fail(28, r + 1, c - 2);
+      }
+      return Header(r, c, 76) && Operand(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF), 0);
+    }
+    case kConstReal: {
+      if (type_ == 2) return Fail(27, r + 1, c - 2);
+      char text[8];
+      ReadNameField(img_, r + 1, c - 2, 6, text);
+      char* end = nullptr;
+      const float f = std::strtof(text, &end);
+      if (text[0] == 0 || !end || *end != 0) return Fail(29, r + 1, c - 2);
+      unsigned char b[4];
+      std::memcpy(b, &f, 4);
+      return Header(r, c, 77) && Put(b, 4);
+    }
+    case 0xEBE6: {
+      int area;
+      if (!AreaOfName(r - 1, c - 2, &area)) return Fail(4, r - 1, c - 2);
+      const int code = area == 29 ? 72 : area == 95 ? 74 : -1;
+      if (code < 0) return Fail(4, r - 1, c - 2);
+      return Header(r, c, code) && RegisterOperand(r, c, v);
+    }
+    default:
+      return Header(r, c, type_ == 1 ? 0 : type_ == 2 ? 14 : 51) && Mark(r, c, v);
+  }
+}
+
+// Ladder series walk from the cell right of (r, c).
+bool Compiler::SeriesWalk(int r, int c) {
+  for (int x = c + 2;; x += 2) {
+    if (x > 88) return Fail(2, r, 88);
+    const uint16_t v = img_.Cell(r, x);
+    switch (v) {
+      case kWireH:
+        continue;
+      case kContactNO:
+        if (!Header(r, x, 1) || !RegisterOperand(r, x, v)) return false;
+        continue;
+      case kContactNC:
+        if (!Header(r, x, 4) || !RegisterOperand(r, x, v)) return false;
+        continue;
+      case kNot:
+        if (!Header(r, x, 7)) return false;
+        continue;
+      case kConnEnd:
+        return Header(r, x, type_ == 1 ? 104 : type_ == 2 ? 105 : 106) && Mark(r, x, v);
+      case kOutput:
+        return Output(r, x);
+      case kTeeLRD:
+        if (!ParallelBranch(r, x)) return false;
+        continue;
+      case kCornerUL:
+      case kTeeUDL:
+      case kTeeLRU:
+      case kCross:
+        return true;
+      default:
+        return Fail(26, r, x);
+    }
+  }
+}
+
+// The terms ORed into the branch point at (r0, c0).
+bool Compiler::ParallelBranch(int r0, int c0) {
+  for (int r = r0 + 1;; ++r) {
+    if (r > kLastElementRow || r > netLast_) return Fail(2, r0, c0);
+    if (img_.IsTwoSpaces(r, c0) || img_.Cell(r, c0) == kFullSpace) return Fail(2, r0, c0);
+    const uint16_t v = img_.Cell(r, c0);
+    auto push = [&]() {
+      if (stackTop_ >= kBranchStack) return Fail(2, r, c0);
+      stack_[stackTop_][0] = static_cast<uint8_t>(r);
+      stack_[stackTop_][1] = static_cast<uint8_t>(c0);
+      ++stackTop_;
+      return true;
+    };
+    switch (v) {
+      case kTeeUDR:
+        if (!push()) return false;
+        break;
+      case kCornerUR:
+        return push() && CloseBranch(c0);
+      case kTeeUDL:
+        if (!OrTerm(r, r0, c0)) return false;
+        break;
+      case kCross:
+        if (!OrTerm(r, r0, c0) || !push()) return false;
+        break;
+      case kTeeLRU:
+        return push() && OrTerm(r, r0, c0) && CloseBranch(c0);
+      case kCornerUL:
+        return OrTerm(r, r0, c0) && CloseBranch(c0);
+      default:
+        break;
+    }
+  }
+}
+
+bool Compiler::OrTerm(int r, int r0, int c0) {
+  int x = c0 - 2;
+  while (x > 2 && img_.Cell(r, x) == kWireH) x -= 2;
+  const uint16_t v = img_.Cell(r, x);
+  if (x == 2 && (v == kContactNO || v == kContactNC)) return Header(r, 2, v == kContactNO ? 2 : 5) && RegisterOperand(r, 2, v);
+  if (x == 2 && v == kConnStart) return Header(r, 2, 2) && Mark(r, 2, v);
+  if (!Header(r0, c0, 111) || !Mark(r0, c0, 0)) return false;
+  int sr, sc;
+  if (!PopStart(&sr, &sc)) return Fail(9, r, 0);
+  if (!LineStart(sr, sc) || !SeriesWalk(sr, sc)) return false;
+  return Header(r0, c0, 2) && Mark(r0, c0, 0);
+}
+
+bool Compiler::CloseBranch(int c) {
+  for (int i = 0; i < stackTop_; ++i)
+    if (stack_[i][1] == c && (!Header(stack_[i][0], c, 111) || !Mark(stack_[i][0], c, 0))) return false;
+  while (stackTop_ > 0 && stack_[stackTop_ - 1][1] == c) {
+    --stackTop_;
+    if (!PushStart(2, stack_[stackTop_][0], c)) return false;
+  }
+  return true;
+}
+
+// An output at (r, c) with its name right of it.
+bool Compiler::Output(int r, int c) {
+  char name[8];
+  ReadNameField(img_, r, c + 2, 6, name);
+  char padded[8];
+  std::snprintf(padded, sizeof padded, "%-6s", name);
+  for (int k = 0; k < 3; ++k) {
+    const char* coil = t_.CoilName(k);
+    if (coil && std::strncmp(coil, padded, 6) == 0) {
+      if (k == 0 && img_.Cell(r, 2) != kWireH) return Fail(15, r, 2);
+      return Header(r, c, 100 + k);
+    }
+  }
+  const char* brk = t_.CoilName(5);
+  if ((brk && std::strncmp(brk, padded, 6) == 0) || std::strcmp(name, "PLCBRK") == 0) return Header(r, c, 136);
+  const Mm_Nm_T* jump = t_.MmNmAt(kAreaJump);
+  if (jump && std::strncmp(name, jump->m_nm, 2) == 0) {
+    const char* rest = name + 2;
+    const size_t n4 = std::strlen(rest);
+    bool digits = n4 >= 1 && n4 <= 4;
+    for (size_t k = 0; k < n4; ++k) digits = digits && std::isdigit(static_cast<unsigned char>(rest[k]));
+    if (!digits && n4 != 4) return Fail(4, r, c + 2);
+    if (digits) {
+      const int n = std::atoi(rest);
+      if (n > 1024) return Fail(1, r, c + 2);
+      char text[24];
+      std::snprintf(text, sizeof text, "%.2s%04d", jump->m_nm, n);
+      img_.Put(r, c + 2, text, 6);
+      const unsigned char v[2] = {static_cast<unsigned char>(n & 0xFF), static_cast<unsigned char>(n >> 8)};
+      return Header(r, c, 98) && Put(v, 2);
+    }
+    return Header(r, c, 110) && Put(reinterpret_cast<const unsigned char*>(rest), 4);
+  }
+  int area;
+  if (!Header(r, c, 6) || !RegisterOperand(r, c, kOutput, &area)) return false;
+  DoubleCoilCheck(e_, name, r);
+  return true;
+}
+
+// Register operand of the element at (r, c); the name above it (beside it for
+// an output) is rewritten in canonical form.
+bool Compiler::RegisterOperand(int r, int c, uint16_t glyph, int* areaOut) {
+  const bool output = glyph == kOutput;
+  const int nr = output ? r : r - 1, nc = output ? c + 2 : c - 2;
+  char name[8];
+  ReadNameField(img_, nr, nc, 6, name);
+  const int chkRow = t_.FindChkCode(glyph);
+  const Chk* chk = t_.ChkAt(chkRow);
+  if (chk && (chk->def1 & 0x02)) {
+    for (int k = 0; k < 2 && name[k]; ++k) {
+      const unsigned char ch = static_cast<unsigned char>(name[k]);
+      if (!std::isalpha(ch)) continue;
+      if (chk->def2 & 0x20) name[k] = static_cast<char>(std::toupper(ch));
+      else if (chk->def2 & 0xC0) name[k] = static_cast<char>(std::tolower(ch));
+    }
+  }
+  for (int i = 0; i < t_.IndexNameCount() && i < 3; ++i)
+    if (std::strcmp(name, t_.IndexName(i)) == 0) {
+      if (areaOut) *areaOut = kAreaIndex + i;
+      return Operand(kAreaIndex + i, 0, 0);
+    }
+  char parse[8];
+  std::memcpy(parse, name, sizeof parse);
+  char q = 0;
+  if (std::strlen(parse) >= 3) {
+    const char ch = static_cast<char>(std::toupper(static_cast<unsigned char>(parse[2])));
+    if (ch == 'X' || ch == 'Y' || ch == 'Z') {
+      q = ch;
+      parse[2] = '0';
+    }
+  }
+  const int code = t_.ParseRegName(parse);
+  if (code == 0 || code == -1 || code == -2 || code == -3 || name[0] == 'J') {
+    char field[8];
+    std::snprintf(field, sizeof field, "%-6s", name);
+    img_.Put(nr, nc, field, 6);
+    return Fail(code == -1 ? 6 : 4, nr, nc);
+  }
+  const int area = code / (1 << 20) - 1;
+  const int address = code & 0xFFFF;
+  const Mm_Nm_T* m = t_.MmNmAt(area);
+  if (!m || !m->useb) return Fail(4, nr, nc);
+  // Canonical name: typed letters kept, qualifier put back.
+  {
+    char canon[16];
+    std::snprintf(canon, sizeof canon, "%.2s%04X", name, static_cast<unsigned>(address));
+    if (q) canon[2] = std::islower(static_cast<unsigned char>(name[0])) ? static_cast<char>(std::tolower(q)) : q;
+    img_.Put(nr, nc, canon, 6);
+  }
+  if (m->max >= 0 && address > m->max) return Fail(24, nr, nc);
+  // Network fit.
+  int fit = type_;
+  if (glyph == kSetRelay || glyph == kResetRelay || glyph == kEdgeUp || glyph == kEdgeDown) fit = 1;
+  const int vt = m->type;
+  if ((fit == 1 && vt != 0) || (fit == 2 && vt != 1 && vt != 4) || (fit == 4 && vt == 0)) return Fail(4, nr, nc);
+  // Element fit.
+  bool ok = true;
+  if (output) ok = (m->rw & 0x02) != 0;
+  else if (glyph == kLoad) ok = (m->rw & 0x01) != 0;
+  else if (glyph == kStoreJoined) ok = (m->rw & 0x03) == 0x03 && !(type_ == 2 && area == 34);
+  else if (glyph == kStore) ok = (m->rw & 0x02) != 0;
+  if (!ok) return Fail(5, nr, nc);
+  if (!t_.IsAddressInRange(nullptr, area, address)) return Fail(24, nr, nc);
+  if (area == 22 || area == 62 || area == 63) e_.RaiseAreaExtent(area, address);
+  int qual = 0;
+  if (q) {
+    const bool forbidden = glyph == 0xEBCA || ((glyph == 0xEBE6 || glyph == 0xEBE7) && area != 95) ||
+                           area == 37 || (area >= 39 && area <= 57) || (area >= 72 && area <= 94);
+    if (forbidden) return Fail(18, nr, nc);
+    qual = q - 'X' + 1;
+  }
+  if (areaOut) *areaOut = area;
+  return Operand(area, qual, address);
+}
+
+bool Compiler::CompileNetwork(int n) {
+  const int kind = e_.networks[n][0];
+  netFirst_ = e_.networks[n][1];
+  netLast_ = e_.networks[n][2];
+  type_ = kind == kRowInstr ? NetworkType(netFirst_, netLast_) : 1;
+  if (failed_ || type_ <= 0) return false;
+  if (!CollectLineStarts(netFirst_, netLast_)) return false;
+  stackTop_ = 0;
+  int r, c;
+  while (PopStart(&r, &c)) {
+    if (kind == kRowInstr) {
+      lineEndsNetwork_ = false;
+      if (!InstructionLine(r, c)) return failed_ ? false : Fail(2, r, c);
+      if (lineEndsNetwork_) break;
+    } else {
+      if (!LineStart(r, c) || !SeriesWalk(r, c)) return false;
+    }
+  }
+  return true;
+}
+
+bool Compiler::InstructionLine(int r, int c) {
+  if (!LineStart(r, c)) return false;
+  for (int x = c + 2;; x += 2) {
+    if (x > 96) return Fail(2, r, 96);
+    const uint16_t v = img_.Cell(r, x);
+    if (v == kWireH) continue;
+    if (v == kTeeLRD) return Fail(2, r, x);
+    if (v == kBlank || v == kFullSpace) return Fail(2, r, x);
+    if (v == kOutput) return Output(r, x);
+    if (v == kContactNO || v == kContactNC || v == kNot) {
+      if (!SeriesWalk(r, x - 2)) return false;
+      return true;
+    }
+    if (v == kCornerUL) return Header(r, x, type_ == 1 ? 111 : type_ == 2 ? 16 : 56) && Mark(r, x, v);
+    if (v == kStore || v == kStoreJoined) {
+      int area;
+      if (!AreaOfName(r - 1, x - 2, &area)) return Fail(4, r - 1, x - 2);
+      if (type_ == 1 || area == 95) return Fail(5, r - 1, x - 2);
+      int code;
+      if (type_ == 2) {
+        if (area >= kAreaIndex) code = 11 + (area - kAreaIndex);
+        else if (t_.MmNmAt(area)->type == 1) code = 16;
+        else if (t_.MmNmAt(area)->type == 4) code = 17;
+        else return Fail(5, r - 1, x - 2);
+      } else {
+        if (area >= kAreaIndex) return Fail(4, r - 1, x - 2);
+        const int vt = t_.MmNmAt(area)->type;
+        if (vt < 1 || vt > 5) return Fail(4, r - 1, x - 2);
+        code = 53 + vt;
+      }
+      if (!Header(r, x, code) || !RegisterOperand(r, x, v)) return false;
+      if (v == kStore) return true;
+      continue;
+    }
+    if (v == 0xEBE7) {
+      int area;
+      if (!AreaOfName(r - 1, x - 2, &area)) return Fail(4, r - 1, x - 2);
+      const int code = area == 33 ? 73 : area == 95 ? 75 : -1;
+      if (code < 0) return Fail(4, r - 1, x - 2);
+      return Header(r, x, code) && RegisterOperand(r, x, v);
+    }
+    if (v == kConnEnd) return Header(r, x, type_ == 1 ? 104 : type_ == 2 ? 105 : 106) && Mark(r, x, v);
+    if (v == 0xEBD9) {
+      if (type_ == 1) return Fail(5, r - 1, x - 2);
+      if (!Header(r, x, 135) || !RegisterOperand(r, x, v)) return false;
+      continue;
+    }
+    const int row = InstructionRow(v);
+    if (row < 0) return Fail(3, r, x);
+    const CodeSym* s = t_.CodeSymAt(row);
+    if (s->opl == 11) return Fail(2, r, x);  // blocks: not yet part of this compile
+    if (s->CodeInf & 0x04) {
+      if (!SecondInput(r, x)) return false;
+    }
+    if (!Header(r, x, s->code)) return false;
+    if (s->opl == 8 && !RegisterOperand(r, x, v)) return false;
+    if (v >= 0xEBB1 && v <= 0xEBB3) {
+      lineEndsNetwork_ = true;
+      const int saved = type_;
+      type_ = 1;
+      const bool ok = SeriesWalk(r, x);
+      type_ = saved;
+      return ok;
+    }
+  }
+}
+
+// The second input of the instruction at (r, c): down its column to a corner,
+// then left along the wire to the element that starts the lower line.
+bool Compiler::SecondInput(int r, int c) {
+  int y = r + 1;
+  for (;; ++y) {
+    if (y > netLast_) return Fail(2, r, c);
+    const uint16_t v = img_.Cell(y, c);
+    if (v == kCornerUL) break;
+    if (v != kWireV) return Fail(2, y, c);
+  }
+  int x = c - 2;
+  while (x > 0 && img_.Cell(y, x) == kWireH) x -= 2;
+  if (x <= 0) return Fail(2, y, 0);
+  const uint16_t v = img_.Cell(y, x);
+  if ((v == kLoad || v == kConstReal || v == kConstInt || v == 0xEBE6) && y == r + 3) {
+    // The lower line's start is compiled here, not as a line of its own.
+    for (int k = 0; k < start1_; ++k)
+      if (e_.lineStart1[k][0] == y && e_.lineStart1[k][1] == x) {
+        for (int j = k; j + 1 < start1_; ++j) {
+          e_.lineStart1[j][0] = e_.lineStart1[j + 1][0];
+          e_.lineStart1[j][1] = e_.lineStart1[j + 1][1];
+        }
+        --start1_;
+        break;
+      }
+    return LineStart(y, x);
+  }
+  return LineStart(y, c);
+}
+
+int Compiler::Run() {
+  if (!e_.table || !e_.circuitBuf) return -1;
+  std::memset(out_, 0, S_ANALYS::kBufferSize);
+  e_.errCode = 0;
+  e_.errRow = 1;
+  e_.errCol = 0;
+  if (!BuildNetworks()) return -1;
+  if (netCount_ == 0) {
+    if (ShowMsgBox("Serr_mes[10]", "Sym_Main", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) return -6;
+    e_.errCode = 0;
+    e_.errRow = 1;
+    e_.errCol = 0;
+    return -1;
+  }
+  int prevLast = -2;
+  for (int n = 0; n < netCount_; ++n) {
+    for (int r = prevLast + 3; r < e_.networks[n][1]; r += 3)
+      if (!Header(r, 0, 103)) return -1;
+    if (!CompileNetwork(n)) return -1;
+    prevLast = e_.networks[n][2];
+  }
+  if (e_.doubleCoilFound) {
+    std::string text(e_.msgBuf.get());
+    text += '\n';
+    text += GetMsgPtr("gaid_m[1]");
+    const int answer = kdtq::MessageBox(text.c_str(), GetMsgPtr("Sym_Main"), kdtq::kMbYesNo | kdtq::kMbIconQuestion);
+    CollectTexts(e_);
+    if (answer != kdtq::kIdYes) return -2;
+    return len_;
+  }
+  CollectTexts(e_);
+  return len_;
+}
+
+}  // namespace
+
+void DoubleCoilCheck(S_ANALYS& e, const char* name, int row) {
+  if (!name) {
+    std::memset(e.coilNames, 0, sizeof e.coilNames);
+    if (e.msgBuf) e.msgBuf[0] = 0;
+    e.doubleCoilFound = 0;
+    return;
+  }
+  if (!e.doubleCoilCheck || e.storeCircuitNo == 0 || !e.msgBuf) return;
+  int used = 0;
+  while (used < S_ANALYS::kCoilNames && e.coilNames[used][0]) {
+    if (std::strncmp(e.coilNames[used], name, 9) == 0) {
+      const std::string format = GetMsgPtr("io_def[5]");
+      const std::string head = GetMsgPtr("io_def[4]");
+      std::string line = head;
+      // The message text is data: %s takes the name, the two %d the circuit
+      // and the line; nothing else in it is read as a format.
+      std::string body = format;
+      auto replace = [&](const char* spec, const std::string& value) {
+        const size_t at = body.find(spec);
+        if (at != std::string::npos) body.replace(at, 2, value);
+      };
+      replace("%s", name);
+      replace("%d", std::to_string(e.storeCircuitNo));
+      replace("%d", std::to_string(row / 3 + 1));
+      line += body;
+      line += '\n';
+      const size_t have = std::strlen(e.msgBuf.get());
+      if (have < 2000 && have + line.size() < S_ANALYS::kBufferSize) std::memcpy(e.msgBuf.get() + have, line.c_str(), line.size() + 1);
+      e.doubleCoilFound = 1;
+      return;
+    }
+    ++used;
+  }
+  if (used < S_ANALYS::kCoilNames) std::snprintf(e.coilNames[used], sizeof e.coilNames[used], "%s", name);
+}
+
+int CompileCircuit(S_ANALYS& engine) {
+  if (!engine.table || !engine.circuitBuf || !engine.textBuf) return -1;
+  Compiler c(engine);
+  return c.Run();
+}

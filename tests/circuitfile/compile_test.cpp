@@ -239,3 +239,27 @@ TEST_F(Compile, DoubleCoilAnsweredNoIsNotStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A contact ORed below the first contact: one OR element on the lower row.
+TEST_F(Compile, SingleContactOrTermBecomesOneOrElement) {
+  Draw(ElementRecord().Line(1, 1, 0).Bytes());
+  image.SetCell(1, 6, circuit::kTeeLRD);
+  image.SetCell(2, 6, circuit::kWireV);
+  image.SetCell(3, 6, circuit::kWireV);
+  image.Put(3, 0, "MR0002");
+  image.SetCell(4, 0, circuit::kWireH);
+  image.SetCell(4, 2, circuit::kContactNO);
+  image.SetCell(4, 4, circuit::kWireH);
+  image.SetCell(4, 6, circuit::kCornerUL);
+  const int length = Run();
+  ASSERT_GT(length, 0) << engine->errCode;
+  EXPECT_EQ(ElementRecord().Reg(1, 2, 0, MR, 1).Reg(4, 2, 2, MR, 2).Reg(1, 86, 6, YR, 0).Bytes(), Compiled(length));
+  // A branch that runs into a blank cell is open.
+  image.SetCell(3, 6, circuit::kBlank);
+  EXPECT_EQ(-1, Run());
+  EXPECT_EQ(2, engine->errCode);
+}
+
+}  // namespace

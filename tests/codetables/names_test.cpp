@@ -132,7 +132,7 @@ TEST_F(RegNames, OperandNames) {
     EXPECT_EQ(-1, t.FormatOperandName(area, 0, 1, out)) << area;
   }
   EXPECT_EQ(1, t.GetRegKind("MR0001"));
-  EXPECT_EQ(0, t.GetRegKind("LS0001"));
+  EXPECT_EQ(2, t.GetRegKind("LS0001"));
   EXPECT_EQ(0, t.GetRegKind("??0001"));
   EXPECT_STREQ("R", t.RegTypeLetter("mr0001"));
   EXPECT_STREQ("B", t.RegTypeLetter("MR0001"));

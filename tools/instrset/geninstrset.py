@@ -147,6 +147,8 @@ def gen_ccode():
     out += ["", "[mm_nm]", "struct=m_nm,max,useb,type,rw,Kind,Help1,Help2"]
     for row, a in area_rows():
         name, mx, useb, typ, rw, kind, h1, h2, role = a
+        if kind == 0 and useb and role not in ("none", "mark", "index"):
+            kind = 2  # local to one program: labels and area limits per program
         out.append('%02d=%s,%s,%d,%d,%d,%d,"%s","%s"' % (row, name, mx if mx else "-1", useb, typ, rw, kind, h1, h2))
     out += ["", "[chk]", "struct=sym,def1,def2,def3,Help"]
     for c in D.CHECKS:

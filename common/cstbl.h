@@ -92,6 +92,15 @@ class CSTBL {
   // First instruction row whose code equals code, -1 when none.
   int RowOfCode(int code) const;
 
+  // Register labels (the label file of the work folder). dest / out hold
+  // destSize / outSize bytes. GetRegLabel: 1 when a label was copied; a given
+  // progPath makes its program current. AddRegLabel: 0, or -1 when refused or
+  // not written; an empty label removes the key. GetRegHelp: the label, else
+  // the area's help text, else empty.
+  int GetRegLabel(const char* regName, char* dest, int destSize, const char* progPath);
+  int AddRegLabel(const char* regName, const char* label);
+  char* GetRegHelp(const char* regName, char* out, int outSize);
+
   // Tables.
   int CodeSymCount() const { return static_cast<int>(codeSym_.size()); }
   const CodeSym* CodeSymAt(int row) const;

@@ -262,7 +262,7 @@ int FunctionArgument::LoadSubroutine(char* name, int circuit, int row, int colum
   RemoveBlanks(name);
   std::string path;
   if (IsPlainName(name) && std::strlen(name) < sizeof(FunctionInstance::fileName))
-    path = codDir_ + name + ".cod";
+    path = kdtq::path::FindCaseInsensitive(codDir_ + name + ".cod");
   if (path.empty() || !kdtq::path::FileExists(path)) {
     for (int i = 0; i < kInstances && !IsFree(instances_[i]); ++i) {
       FunctionInstance& e = instances_[i];

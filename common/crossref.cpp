@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "circuitfile/workdir.h"
+#include "common/comment.h"
 #include "common/cstbl.h"
 #include "common/funcarg.h"
 #include "common/msgtext.h"
@@ -497,4 +498,7 @@ void CrossReference::FormatNameEntry(CrossNameEntry& e) {
   ++group_;
 }
 
-void CrossReference::CommentText(CrossRegEntry& e) { (void)e; }
+void CrossReference::CommentText(CrossRegEntry& e) {
+  char text[32] = {};
+  if (comments_->GetComment(e.name, text) == 0) CopyText(e.text, text, static_cast<int>(sizeof e.text));
+}

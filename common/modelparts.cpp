@@ -1,5 +1,7 @@
 #include "common/modelparts.h"
 
+#include "circuitfile/sanalys.h"
+
 namespace {
 ModelPartsResolver g_resolver = nullptr;
 }
@@ -7,6 +9,11 @@ ModelPartsResolver g_resolver = nullptr;
 void SetModelPartsResolver(ModelPartsResolver resolver) { g_resolver = resolver; }
 
 ModelParts PartsOfModel(S_ANALYS* model) {
-  if (!model || !g_resolver) return {};
-  return g_resolver(model);
+  if (!model) return {};
+  if (g_resolver) return g_resolver(model);
+  ModelParts parts;
+  parts.table = model->table.get();
+  parts.params = model->params.get();
+  parts.funcArgs = model->funcArgs.get();
+  return parts;
 }

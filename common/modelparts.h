@@ -1,8 +1,9 @@
 #pragma once
 // What the function-block and label exports reach through a program's circuit
 // engine handle: its instruction table, its parameters and its function-block
-// argument table. The circuit engine installs the resolver once; until then
-// (and for a null handle) every part is null and the exports do nothing.
+// argument table. By default they are the engine's own; tests may put a
+// resolver of their own in place (null restores the default). A null handle
+// has no parts and the exports then do nothing.
 class S_ANALYS;
 class CSTBL;
 class PrmProc;

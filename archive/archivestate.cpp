@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "circuitfile/libstate.h"
+#include "common/plainmsg.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -45,7 +46,7 @@ void ArchiveErrorBox(const char* caption, const std::string& text) {
   kdtq::MessageBox(text, caption, kdtq::kMbIconError);
 }
 
-void ArchivePlainBox(const std::string& text) { kdtq::MessageBox(text, "", kdtq::kMbOk); }
+void ArchivePlainBox(const std::string& text) { ShowPlainMessage(text.c_str()); }
 
 void SetFreeSpaceQueryForTest(FreeSpaceFn fn) { g_freeSpace = fn ? fn : RealFreeSpace; }
 int64_t FreeSpaceOf(const std::string& folder) { return g_freeSpace(folder); }

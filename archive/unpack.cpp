@@ -9,6 +9,7 @@
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
 #include "archive/zipformat.h"
+#include "common/filematch.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -88,7 +89,7 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
   int walked = WalkMembers(image, [&](const Member& m) {
     std::string name(m.name);
     if (MemberNameDiffers(wanted, name)) return true;
-    if (!SafeMemberName(name)) {
+    if (!IsPlainFileName(name)) {
       ArchiveErrorBox(kCaptionUnpack, "[" + name + "] explode error !");
       return true;
     }

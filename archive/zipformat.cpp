@@ -80,23 +80,6 @@ bool MemberNameDiffers(std::string_view wanted, std::string_view name) {
   return wanted != name && UpperAscii(wanted) != UpperAscii(name);
 }
 
-bool SafeMemberName(std::string_view name) {
-  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-    return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F || c == '/') return false;
-    if (IsCp932Lead(c) && i + 1 < name.size()) {
-      ++i;  // a trail byte 0x5C is part of a character, not a separator
-      continue;
-    }
-    if (c == '\\') return false;
-  }
-  return true;
-}
-
 void DosTimeOf(std::time_t t, uint16_t* time, uint16_t* date) {
   *time = 0;
   *date = 0;

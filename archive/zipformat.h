@@ -118,9 +118,6 @@ int WalkMembers(std::string_view image, const std::function<bool(const Member&)>
 // False when the wanted name matches the member name exactly or after ASCII
 // upper-casing; an empty wanted name matches every member.
 bool MemberNameDiffers(std::string_view wanted, std::string_view name);
-// A name that can only be a file in the destination folder: not empty, no
-// folder separator, no "..", no drive prefix, no control character.
-bool SafeMemberName(std::string_view name);
 
 // DOS time and date (local time) of t; both 0 when t lies outside 1980-2107.
 void DosTimeOf(std::time_t t, uint16_t* time, uint16_t* date);

@@ -57,6 +57,8 @@ void NoltProgress(const char* text, int code) { g_progress(text ? text : "", cod
 ProgressCallback NoltProgressCallback() { return g_progress; }
 ProgressCallback GetNoltProgressCallback(void) { return g_progress; }
 bool NoltDebugFlag() { return g_debug; }
+kdtq::IniFile* NoltLibMainIni() { return g_libMainIni.get(); }
+const std::string& NoltCachedWorkDir() { return g_cachedWorkDir; }
 
 void SetProgramArgsForTest(int argc, const char* const* argv) {
   g_argsOverridden = true;

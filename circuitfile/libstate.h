@@ -1,7 +1,13 @@
 #pragma once
 // Process-wide state of the circuit library: instance number, progress
 // callback, debug flag.
+#include <string>
+
 #include "platform/export.h"
+
+namespace kdtq {
+class IniFile;
+}
 
 typedef void (*ProgressCallback)(const char* text, int code);
 
@@ -19,6 +25,10 @@ int GetProcessNum();
 void NoltProgress(const char* text, int code);
 ProgressCallback NoltProgressCallback();
 bool NoltDebugFlag();
+// The main INI object opened at initialisation (null before it or when the file
+// is missing) and the work folder computed then ("" before initialisation).
+kdtq::IniFile* NoltLibMainIni();
+const std::string& NoltCachedWorkDir();
 // The program's arguments as the library sees them (tests set them).
 void SetProgramArgsForTest(int argc, const char* const* argv);
 void ResetLibStateForTest();

@@ -46,3 +46,20 @@ std::vector<std::string> FindMatchingFiles(const std::string& folder, const std:
   ::closedir(d);
   return found;
 }
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F || c == '/') return false;
+    if (kdtq::IsCp932Lead(c) && i + 1 < name.size()) {
+      ++i;  // a trail byte 0x5C is part of a character, not a separator
+      continue;
+    }
+    if (c == '\\') return false;
+  }
+  return true;
+}

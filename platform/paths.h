@@ -28,6 +28,8 @@ bool MakeDir(const std::string& p);    // one level; true when it exists afterwa
 bool MakeDirs(const std::string& p);   // all levels
 int64_t FileSize(const std::string& p);  // -1 when missing
 bool RemoveFile(const std::string& p);
+// Renames a file; refused (false) when the target exists, as on Windows.
+bool RenameNoReplace(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite);  // atomic on the target
 
 // Returns p when it exists; otherwise each component is looked up

@@ -7,6 +7,7 @@
 
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
+#include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
 #include "circuitfile/libstate.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   }
   SetProcessNum(instance);
 
+  InstallProjectSeams();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

@@ -1,0 +1,154 @@
+#include "app/main/projectcommands.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <map>
+
+#include "app/main/aboutbox.h"
+#include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+
+namespace {
+
+using Handler = std::function<void(TMainForm*, QObject*)>;
+
+std::map<std::string, Handler>& Commands() {
+  static std::map<std::string, Handler> table;
+  return table;
+}
+
+const char* const kCommandSeams[] = {seam::kProject, seam::kProgramCommands, seam::kControlBlockEditor};
+
+// Runs the command of the firing component; -1 when it has none.
+int Dispatch(QObject* sender) {
+  if (!MainForm || !sender) return -1;
+  auto it = Commands().find(sender->objectName().toStdString());
+  if (it == Commands().end()) return -1;
+  Handler h = it->second;
+  h(MainForm, sender);
+  return 0;
+}
+
+void DisableUnhandled(TMainForm* f) {
+  for (QAction* a : f->findChildren<QAction*>()) {
+    const std::string s = a->property("seam").toString().toStdString();
+    for (const char* name : kCommandSeams)
+      if (s == name && !Commands().count(a->objectName().toStdString())) SetCommandEnabled(a, false);
+  }
+}
+
+void AddPLC(TMainForm* f, int group, const char* ending, const char* action) {
+  std::string name = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ending;
+  if (name.size() > 99) name.resize(99);
+  AddProgramToTree(f, group, name, true);
+  SetCommandEnabled(f->Act(action), false);
+  f->ProjectTree->setFocus();
+}
+
+void RegisterOwnCommands() {
+  auto& c = Commands();
+  if (!c.empty()) return;
+  auto open = [](TMainForm* f, QObject*) { ProjectOpenClick(f); };
+  auto save = [](TMainForm* f, QObject* s) { SaveProject(f, s); };
+  c["FileNewProject"] = [](TMainForm* f, QObject*) { NewProjectClick(f); };
+  c["FileProjectOpen"] = open;
+  c["ToolButtonProjectOpen"] = open;
+  c["CBEPrjOpen"] = open;
+  c["FileProjectSave"] = save;
+  c["ToolButtonProjectSave"] = save;
+  c["CBEPrjSave"] = save;
+  c["ProjectSaveAs"] = [](TMainForm* f, QObject* s) { SaveProjectAs(f, s); };
+  c["ProjectZip"] = [](TMainForm* f, QObject*) { ZipProject(f); };
+  c["ProjectClose"] = [](TMainForm* f, QObject*) { ProjectCloseClick(f); };
+  // The task programs named after the project.
+  c["AddPLCH"] = [](TMainForm* f, QObject*) { AddPLC(f, 2, "_H", "AddPLCH"); };
+  c["AddPLCL"] = [](TMainForm* f, QObject*) { AddPLC(f, 3, "_L", "AddPLCL"); };
+  c["CircuitView"] = [](TMainForm* f, QObject* s) { OpenSelectedNodeClick(f, s); };
+  c["ScanTime"] = [](TMainForm* f, QObject*) { ScanTimeClick(f); };
+  for (const char* n : {"UsedMark", "Param", "Pattern"}) c[n] = [](TMainForm* f, QObject* s) { NodeSubItemClick(f, s); };
+  c["MovesUp"] = c["MovesUpMenu"] = [](TMainForm* f, QObject*) { MovesUpClick(f); };
+  c["MovesDown"] = c["MovesDownMenu"] = [](TMainForm* f, QObject*) { MovesDownClick(f); };
+  c["CBE"] = [](TMainForm*, QObject*) {
+    if (StartMenu) StartMenu->BitBtn3Click();
+  };
+}
+
+// The program-add command imports old program files: it is there with the converter.
+void RefreshImportCommand(TMainForm* f) {
+  if (Services().oldFileConversion && Services().treeAddDialog)
+    Commands()["ProgramAdd"] = [](TMainForm* f2, QObject*) { ProgramAddClick(f2); };
+  else
+    Commands().erase("ProgramAdd");
+  if (QAction* a = f->Act("ProgramAdd")) SetCommandEnabled(a, Commands().count("ProgramAdd") > 0);
+}
+
+int FlashFolders(QObject* request) {
+  if (!request) return -1;
+  QByteArray path = request->property("path").toString().toLocal8Bit();
+  std::vector<char> buf(static_cast<size_t>(path.size()) + 3, '\0');
+  std::memcpy(buf.data(), path.constData(), static_cast<size_t>(path.size()));
+  bool ok = PrepareFlashFolders(buf.data(), buf.size(), request->property("mode").toInt());
+  request->setProperty("path", QString::fromLocal8Bit(buf.data()));
+  return ok ? 0 : -1;
+}
+
+}  // namespace
+
+void RegisterProjectCommand(const std::string& component, Handler handler) {
+  RegisterOwnCommands();
+  Commands()[component] = std::move(handler);
+  if (MainForm)
+    if (QAction* a = MainForm->Act(QString::fromStdString(component))) SetCommandEnabled(a, true);
+}
+
+void InstallProjectSeams() {
+  RegisterOwnCommands();
+  for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
+  seam::Set(seam::kFlashFolders, FlashFolders);
+  seam::Set(seam::kAboutBox, [](QObject*) {
+    ShowAboutBox(MainForm);
+    return 0;
+  });
+  seam::Set(seam::kHelp, [](QObject*) {
+    if (!StartMenu) return -1;
+    StartMenu->BitBtn5Click();
+    return 0;
+  });
+  seam::Set(seam::kStartMenu, [](QObject*) {
+    if (!MainForm) return -1;
+    AttachProjectCommands(MainForm);
+    if (!StartMenu) {
+      auto* menu = new TStartMenu(MainForm);
+      QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(menu);
+      sub->setObjectName("StartMenuFrame");
+      sub->resize(649, 477);
+      QObject::connect(menu, &QObject::destroyed, []() { StartMenu = nullptr; });
+      seam::OnChange([]() {
+        if (StartMenu) StartMenu->RefreshLaunchers();
+      });
+      menu->show();
+    }
+    return 0;
+  });
+}
+
+void AttachProjectCommands(TMainForm* f) {
+  RegisterOwnCommands();
+  if (!f->ProjectTree->property("projectCommands").toBool()) {
+    f->ProjectTree->setProperty("projectCommands", true);
+    QObject::connect(f->ProjectTree, &QTreeWidget::itemDoubleClicked, f,
+                     [f](QTreeWidgetItem*, int) { OpenSelectedNodeClick(f, f->ProjectTree); });
+    QObject::connect(f, &QObject::destroyed, [f]() { DropProjectState(f); });
+  }
+  RefreshImportCommand(f);
+  DisableUnhandled(f);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The project cycle of the main window: new, open, save, save as, archive and
+// close, with the firmware image and flash folders that go with a project.
+//
+// A project on disk is a project file "<D><N>.kdpn" (older ".kdp": a copy of the
+// tree file) with the project folder "<D><N>/" beside it, or one archive ".zip".
+#include <cstdint>
+#include <string>
+
+class QObject;
+class TMainForm;
+
+// ---- open ----------------------------------------------------------------------
+void ProjectOpenClick(TMainForm* f);
+// true when the project was opened; on false the work folder and the tree are
+// as they were, unless the open had begun (a fallback is made only to a last
+// project that exists).
+bool OpenProject(TMainForm* f, const std::string& path);
+// Firmware version from the last 28 bytes of a ".mot" file (eight hexadecimal
+// digits, most significant first). 0 done; -1 missing or shorter than 28 bytes;
+// -2 the digits are not hexadecimal.
+int ReadMotVersion(const std::string& path, uint32_t* version);
+// Prepares the three flash memory folders (path: a buffer of at least 3 bytes,
+// rewritten in mode 1 to the drive). true when the folders are ready.
+bool PrepareFlashFolders(char* path, size_t pathSize, int mode);
+// The model name child of tree position 2 (the model selection window's step).
+void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName);
+
+// ---- save ----------------------------------------------------------------------
+void SaveProjectAs(TMainForm* f, QObject* sender);
+void SaveProject(TMainForm* f, QObject* sender);
+void ZipProject(TMainForm* f);
+void WriteProject(TMainForm* f, const std::string& path);
+// 1 when every file of the program was copied to the new name (in the work
+// folder and the project folder) and the old ones deleted; 0 on failure, also
+// when a file of the new name exists already in the work folder.
+int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName,
+                       const std::string& folder);
+
+// ---- new, close ----------------------------------------------------------------
+void NewProjectClick(TMainForm* f);
+void CreateNewProjectFiles(TMainForm* f);
+void ProjectCloseClick(TMainForm* f);
+void AskSaveOnClose(TMainForm* f);
+void SetProjectModified(TMainForm* f, bool flag);
+bool IsProjectModified(TMainForm* f);
+// The work folder's tree file holds a project (its root and task lists).
+std::string ProjectCaption(TMainForm* f, const std::string& path);

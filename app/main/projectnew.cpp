@@ -1,0 +1,144 @@
+// A new project from the installed template, closing a project with its save
+// question, and the project-modified flag.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/screentexts.h"
+#include "app/main/toolmodes.h"
+#include "circuitfile/projectops.h"
+#include "common/filematch.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "common/textutil.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+namespace {
+
+kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
+
+void ShowLeftPanel(TMainForm* f) {
+  f->LeftPanel->show();
+  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+}
+
+void MenuState(TMainForm* f, int state) {
+  if (Services().setProjectMenuState) Services().setProjectMenuState(f, state);
+}
+
+void ClearTree(TMainForm* f) {
+  f->ProjectTree->clear();
+  Project(f).GroupParentNodes = {};
+  Project(f).RootNode = nullptr;
+  for (auto* list : {&f->AllTaskPrograms, &f->Task1Programs, &f->Task2Programs, &f->Group4Programs,
+                     &f->Group5Programs, &f->Group6Programs})
+    list->clear();
+}
+
+}  // namespace
+
+void SetProjectModified(TMainForm* f, bool flag) { Project(f).ProjectModified = flag; }
+bool IsProjectModified(TMainForm* f) { return Project(f).ProjectModified; }
+
+void CreateNewProjectFiles(TMainForm* f) {
+  SetHourglass(true);
+  const std::string& work = f->Config().WorkDir;
+  const std::string& iniDir = f->Config().IniDir;
+  std::vector<std::string> files;
+  if (Ini(f)) ReadIniSectionValues(Ini(f), files, "NewFileList");
+  for (const std::string& v : files) {
+    if (!IsPlainFileName(v)) continue;
+    if (kdtq::path::FileExists(iniDir + v))
+      kdtq::path::CopyFile(iniDir + v, work + v, true);
+    else
+      kdtq::AtomicWriteFile(work + v, "");
+  }
+  const std::string treeFile = work + TreeFileName(f);
+  if (kdtq::path::FileExists(treeFile) && LoadTreeFile(f->ProjectTree, treeFile)) {
+    Project(f).GroupParentNodes = {};
+    for (int i = 0; i < f->ProjectTree->topLevelItemCount(); ++i) CollapseAll(f->ProjectTree->topLevelItem(i));
+  }
+  RefreshProjectTree(f, true, true);
+  SetProjectModified(f, false);
+  f->setWindowTitle(ToQ(f->Config().TitleText));
+  SetHourglass(false);
+}
+
+void NewProjectClick(TMainForm* f) {
+  MenuState(f, 1);
+  SetToolMode(f, 10);
+  ShowLeftPanel(f);
+  DeleteWorkFile("ProjectFileList", nullptr);
+  CreateNewProjectFiles(f);
+  ProjectState& st = Project(f);
+  st.SaveAsCancelled = false;
+  st.SaveDialogTag = -1;
+  // The new project has no file yet: a later save asks for its name.
+  UserIniWriteString("ProjectFile", "");
+  RefreshProjectTree(f, false, false);
+  if (Services().showModelSelect) Services().showModelSelect(f);
+  if (QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1)) {
+    char buf[500];
+    auto* port = new QTreeWidgetItem;
+    SetNodeText(port, ReadRegString("COM", buf, "COM1"));
+    comm->insertChild(0, port);
+    int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
+    SetNodeImage(f, comm, image, image);
+    SetNodeImage(f, port, 8, 8);
+  }
+  SaveTreeFile(f->ProjectTree, f->Config().WorkDir + TreeFileName(f));
+  SaveProjectAs(f, nullptr);
+  if (!st.SaveAsCancelled) {
+    f->ProjectTree->setEnabled(true);
+    Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+  } else {
+    st.SaveDialogTag = 0;
+    ClearTree(f);
+    MenuState(f, -1);
+    SetToolMode(f, 15);
+    f->ProjectTree->setEnabled(false);
+  }
+}
+
+void AskSaveOnClose(TMainForm* f) {
+  kdtq::IniFile* u = UserIniObject();
+  const std::string path = u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+  bool neverSaved = false;
+  if (path.empty()) {
+    int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
+    neverSaved = !f->AllTaskPrograms.empty() || !f->Group4Programs.empty() ||
+                 (Services().requiredFilesPresent && Services().requiredFilesPresent(n));
+  }
+  const unsigned flags = kdtq::kMbYesNo | kdtq::kMbIconInformation;
+  if (neverSaved) {
+    const char* key = IsProjectModified(f) ? "ProjectMes5" : "ProjectMes2";
+    if (ShowMsgBox(key, "Title", flags) == kdtq::kIdYes) SaveProjectAs(f, nullptr);
+  } else if (!path.empty() && ProjectUpdateCheck(path.c_str()) != 0) {
+    if (ShowMsgBox("ProjectMes2", "Title", flags) == kdtq::kIdYes) SaveProject(f, nullptr);
+  }
+}
+
+void ProjectCloseClick(TMainForm* f) {
+  f->ProjectTree->setEnabled(false);
+  SetCommandEnabled(f->Act("CBEPrjSave"), false);
+  f->setWindowTitle("KdTqWorkdesk - [Control Block Editor]");
+  for (const char* n : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6", "Edit8"})
+    if (auto* e = f->findChild<QLineEdit*>(n)) e->clear();
+  if (f->PLCBRK) f->PLCBRK->setCurrentIndex(0);
+  CloseAllMdiChildren(f);
+  AskSaveOnClose(f);
+  ClearTree(f);
+  UserIniWriteInt("NormalEnd", 1);
+  MenuState(f, -1);
+  SetToolMode(f, 15);
+}

@@ -1,0 +1,277 @@
+// Opening a project: its files come into the instance's work folder and the
+// tree is rebuilt from them.
+#include <QAction>
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <cstring>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/toolmodes.h"
+#include "archive/qvdcl.h"
+#include "circuitfile/projectops.h"
+#include "common/filematch.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "common/plainmsg.h"
+#include "common/textutil.h"
+#include "ctrllink/qvdll.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
+
+std::string LowerExt(const std::string& path) {
+  std::string e = kdtq::path::ExtOf(path);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+bool KnownExt(const std::string& ext) { return ext == ".zip" || ext == ".kdpn" || ext == ".kdp"; }
+
+std::string BaseName(const std::string& path) {
+  std::string n = kdtq::path::FileNameOf(path);
+  size_t dot = n.rfind('.');
+  return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
+}
+
+// Merges the installed function-block operand list into the project's copy.
+void MergeSpbList(const std::string& installed, const std::string& project) {
+  kdtq::IniFile src(installed), dst(project);
+  dst.DeleteKey("Register", "o0001F");
+  std::vector<std::string> keys = src.ReadSection("Register");
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (keys[i].find("t0") != std::string::npos) break;
+    dst.WriteString("Register", keys[i], src.ReadString("Register", keys[i], "Not Used"));
+  }
+  keys = src.ReadSection("Relay");
+  for (size_t i = 1; i < keys.size(); ++i) {
+    const std::string& k = keys[i];
+    if (k.find("G0") != std::string::npos || k.find("RI") != std::string::npos) continue;
+    if (k.find("LS") != std::string::npos) break;
+    dst.WriteString("Relay", k, src.ReadString("Relay", k, "Not Used"));
+  }
+}
+
+// The communication node shows the serial port.
+void ShowCommPort(TMainForm* f) {
+  QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1);
+  if (!comm) return;
+  char buf[500];
+  std::string port = ReadRegString("COM", buf, "COM1");
+  auto* child = new QTreeWidgetItem;
+  SetNodeText(child, port);
+  comm->insertChild(0, child);
+  int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
+  SetNodeImage(f, comm, image, image);
+  SetNodeImage(f, child, 8, 8);
+}
+
+std::string ProjectFileSetting() {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+}
+
+}  // namespace
+
+std::string ProjectCaption(TMainForm* f, const std::string& path) {
+  return f->Config().TitleText + " - [Control Block Editor - [" + kdtq::path::FileNameOf(path) + "]]";
+}
+
+void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName) {
+  QTreeWidgetItem* node = NodeAtPosition(f->ProjectTree, 2);
+  if (!node) return;
+  auto* child = new QTreeWidgetItem;
+  SetNodeText(child, modelName);
+  node->addChild(child);
+  ExpandAll(node);
+}
+
+int ReadMotVersion(const std::string& path, uint32_t* version) {
+  int64_t size = kdtq::path::FileSize(path);
+  if (size < 28) return -1;
+  std::string data;
+  if (!kdtq::ReadWholeFile(path, data) || data.size() < 28) return -1;
+  const char* p = data.data() + data.size() - 28;
+  uint32_t v = 0;
+  for (int i = 0; i < 8; ++i) {
+    char c = p[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return -2;
+    v = (v << 4) | static_cast<uint32_t>(d);
+  }
+  *version = v;
+  return 0;
+}
+
+bool OpenProject(TMainForm* f, const std::string& pathIn) {
+  std::string path = pathIn;
+  if (path.empty() || !kdtq::path::FileExists(path)) return false;
+  std::string ext = LowerExt(path);
+  // Nothing leaves the work folder before the file is known to be a project.
+  if (!KnownExt(ext)) return false;
+  SetHourglass(true);
+  const std::string& work = f->Config().WorkDir;
+  if (ext == ".zip") {
+    int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
+    if (CompressionExistCheck(path.c_str(), "ZipFile", n) == 0) {
+      ShowErrorBox("MainErr16");
+      // The last project is opened instead only when it still exists.
+      std::string last = ProjectFileSetting();
+      if (last.empty() || last == path || !kdtq::path::FileExists(last) || !KnownExt(LowerExt(last)) ||
+          (LowerExt(last) == ".zip" && CompressionExistCheck(last.c_str(), "ZipFile", n) == 0)) {
+        SetHourglass(false);
+        return false;
+      }
+      path = last;
+      ext = LowerExt(path);
+    }
+  }
+  DeleteWorkFile("ProjectFileList", nullptr);
+  if (ext == ".zip") {
+    NoltUnZip(nullptr, path.c_str(), nullptr, 1);
+    LoadProjectTree(f, nullptr);
+    std::string caption = f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]";
+    f->setWindowTitle(ToQ(caption));
+    QApplication::setApplicationDisplayName(QString());
+  } else {
+    const std::string base = BaseName(path);
+    const std::string folder = kdtq::path::DirOf(path) + base;  // the project folder
+    kdtq::path::CopyFile(path, work + TreeFileName(f), true);
+    const std::string& iniDir = f->Config().IniDir;
+    if (kdtq::path::FileExists(iniDir + "SPBList.lst") && kdtq::path::FileExists(folder + "/SPBList.lst"))
+      MergeSpbList(iniDir + "SPBList.lst", folder + "/SPBList.lst");
+    std::vector<std::string> values;
+    if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
+    for (const std::string& v : values) CopyProjectProgram(folder.c_str(), v.c_str(), 3);
+    const std::string mot = folder + "/" + base + ".mot";
+    if (kdtq::path::FileExists(mot) && !kdtq::path::CopyFile(mot, work + base + ".mot", true))
+      ShowPlainMessage(GetMsgPtr("MOTfound"));
+    LoadProjectTree(f, nullptr);
+
+    // The model the project file names.
+    std::vector<std::string> lines;
+    ReadListFile(path, lines);
+    bool modelFound = false;
+    if (lines.size() >= 5) {
+      const std::string& label = lines[3];
+      const std::string& model = lines[4];
+      if (label.find(kdtq::Utf8ToCp932("機種")) != std::string::npos || label.find("Model") != std::string::npos) {
+        std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (!names[i].empty() && model.find(names[i]) != std::string::npos) {
+            ShowModelKindInProjectTree(f, names[i]);
+            if (Services().copyVariantAddFiles) Services().copyVariantAddFiles(static_cast<int>(i));
+            modelFound = true;
+            break;
+          }
+        }
+        // Without the model selection window the file's own model name stands.
+        if (!modelFound && names.empty() && !kdtq::Trim(model).empty()) {
+          ShowModelKindInProjectTree(f, kdtq::Trim(model));
+          modelFound = true;
+        }
+      }
+    }
+    if (!modelFound) {
+      ShowPlainMessage(GetMsgPtr("ProjectMes8"));
+      if (Services().showModelSelect) Services().showModelSelect(f);
+    }
+    Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+    ShowCommPort(f);
+    SaveTreeFile(f->ProjectTree, work + TreeFileName(f));
+    std::vector<std::string> programs = f->AllTaskPrograms;
+    programs.insert(programs.end(), f->Group4Programs.begin(), f->Group4Programs.end());
+    for (const std::string& p : programs)
+      if (IsPlainFileName(p)) CopyProjectProgram(folder.c_str(), p.c_str(), 1);
+    const std::string cb = f->Config().ExeDir + "cbEditor/";
+    kdtq::path::CopyFile(folder + "/RegAdd.INI", cb + "RegAdd.INI", true);
+    kdtq::path::CopyFile(folder + "/RlyAdd.INI", cb + "RlyAdd.INI", true);
+    if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
+    f->setWindowTitle(ToQ(ProjectCaption(f, path)));
+  }
+  UserIniWriteString("ProjectFile", path.c_str());
+  SetProjectModified(f, false);
+  SwitchOfPLCIFProcess();
+  SetHourglass(false);
+  return true;
+}
+
+void ProjectOpenClick(TMainForm* f) {
+  f->ProjectTree->setEnabled(true);
+  if (Ini(f) && Ini(f)->ReadInteger("SpecialFunction", "SW", 0) == 1) {
+    ShowPlainMessageF("%d", ProjectUpdateCheck(ProjectFileSetting().c_str()));
+    Ini(f)->WriteInteger("SpecialFunction", "SW", 0);
+  }
+  if (!Services().fileDialog) return;
+  FileDialogRequest req;
+  req.title = GetMsgPtr("ProjectOpen");
+  req.fileName = ProjectFileSetting();
+  req.folder = req.fileName.empty() ? std::string("/") : kdtq::path::DirOf(req.fileName);
+  req.filter = GetMsgPtr("OpenProjectZipFilter");
+  std::string chosen;
+  if (!Services().fileDialog(req, chosen)) return;
+  if (!OpenProject(f, chosen)) {
+    ShowPlainMessage(GetMsgPtr("ProjectMes7"));
+    return;
+  }
+  if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
+  SetToolMode(f, 0);
+  f->LeftPanel->show();
+  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+  const std::string base = BaseName(chosen);
+  const std::string mot = kdtq::path::DirOf(chosen) + base + "/" + base + ".mot";
+  WriteRegString("MOTpath", mot.c_str());
+  uint32_t version = 0;
+  if (ReadMotVersion(mot, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
+}
+
+bool PrepareFlashFolders(char* path, size_t pathSize, int mode) {
+  if (!path || pathSize < 3) return false;
+  kdtq::IniFile* ini = MainForm ? MainForm->Config().MainIni.get() : nullptr;
+  if (mode == 1) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    if (c < 'A' || c > 'Z') {
+      ShowErrorBox("FlashErr2");
+      return false;
+    }
+    path[1] = ':';
+    path[2] = '\0';
+    UserIniWriteString("FlashDrive", path);
+  }
+  const std::string root = kdtq::path::ToSlash(std::string(path, strnlen(path, pathSize)));
+  for (int i = 1; i <= 3; ++i) {
+    std::string key = "Dir" + std::to_string(i);
+    std::string sub = ini ? kdtq::path::ToSlash(ini->ReadString("FlashMemory", key, "")) : std::string();
+    // An empty or escaping sub-path would name the drive itself or leave it:
+    // nothing there is emptied or created.
+    while (!sub.empty() && sub.front() == '/') sub.erase(0, 1);
+    if (sub.empty() || sub.find("..") != std::string::npos) continue;
+    std::string folder = kdtq::path::WithTrailingSep(root) + sub;
+    if (folder.size() > 499) continue;
+    folder = kdtq::path::WithTrailingSep(folder);
+    if (kdtq::path::DirExists(folder)) {
+      DeleteWorkFile("FlashDeleteFile", folder.c_str());
+    } else if (!kdtq::path::MakeDirs(folder)) {
+      ShowErrorBox("FlashErr1");
+      return false;
+    }
+    if (mode == 2) WriteSimulatorRegString(key.c_str(), folder.c_str());
+  }
+  return true;
+}

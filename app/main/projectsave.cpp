@@ -1,0 +1,299 @@
+// Saving a project as a project file with its folder, and packing the work
+// folder into a project archive.
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "archive/qvdcl.h"
+#include "circuitfile/projectops.h"
+#include "common/filematch.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "common/plainmsg.h"
+#include "common/textutil.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
+
+const char* const kProgramExts[] = {".smb", ".cmt", ".par", ".msg"};
+
+std::string LowerExt(const std::string& path) {
+  std::string e = kdtq::path::ExtOf(path);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+std::string BaseName(const std::string& path) {
+  std::string n = kdtq::path::FileNameOf(path);
+  size_t dot = n.rfind('.');
+  return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
+}
+
+std::string ProjectFileSetting() {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+}
+
+int AskOverwrite() {
+  return kdtq::MessageBox(GetMsgPtr("ProjectMes1"), GetMsgPtr("Title"), kdtq::kMbYesNo | kdtq::kMbIconInformation);
+}
+
+// The task's main program: the first program below the task node, when it is
+// named after the project (old name + ending).
+QTreeWidgetItem* MainProgramNode(TMainForm* f, QTreeWidgetItem* task, const std::string& name) {
+  if (!task) return nullptr;
+  for (int i = 0; i < task->childCount(); ++i)
+    if (ProgramGroupOf(f, NodeText(task->child(i)), 0) != 0)
+      return kdtq::EqualsNoCase(NodeText(task->child(i)), name) ? task->child(i) : nullptr;
+  return nullptr;
+}
+
+bool ProgramFilesPresent(const std::string& work, const std::string& name) {
+  for (const char* e : kProgramExts)
+    if (!kdtq::path::FileExists(work + name + e)) return false;
+  return true;
+}
+
+bool AnyProgramFile(const std::string& work, const std::string& name) {
+  for (const char* e : kProgramExts)
+    if (kdtq::path::Exists(work + name + e)) return true;
+  return false;
+}
+
+void ReplaceName(std::vector<std::string>& list, const std::string& from, const std::string& to) {
+  for (std::string& s : list)
+    if (kdtq::EqualsNoCase(s, from)) s = to;
+}
+
+void WriteMotPath(const std::string& path) {
+  const std::string base = BaseName(path);
+  const std::string mot = kdtq::path::DirOf(path) + base + "/" + base + ".mot";
+  WriteRegString("MOTpath", mot.c_str());
+}
+
+bool RunDialog(FileDialogRequest& req, std::string& chosen) {
+  return Services().fileDialog && Services().fileDialog(req, chosen);
+}
+
+}  // namespace
+
+int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName,
+                       const std::string& folder) {
+  const std::string& work = f->Config().WorkDir;
+  if (work.empty()) {
+    ShowPlainMessage(kdtq::Utf8ToCp932("テンポラリ用ディレクトリが見つからない。").c_str());
+    return 0;
+  }
+  if (!IsPlainFileName(oldName) || !IsPlainFileName(newName)) return 0;
+  // Another program's files are never taken over.
+  if (!kdtq::EqualsNoCase(oldName, newName) && AnyProgramFile(work, newName)) return 0;
+  if (!kdtq::path::MakeDirs(folder)) return 0;
+  for (const char* e : kProgramExts) {
+    const std::string from = work + oldName + e, to = work + newName + e;
+    if (!kdtq::path::FileExists(from)) return 0;
+    if (!kdtq::path::CopyFile(from, to, true)) return 0;
+    if (!kdtq::path::CopyFile(to, kdtq::path::WithTrailingSep(folder) + newName + e, true)) return 0;
+    if (from != to && !kdtq::path::RemoveFile(from)) return 0;
+  }
+  return 1;
+}
+
+void WriteProject(TMainForm* f, const std::string& path) {
+  if (path.empty()) return;
+  SetHourglass(true);
+  ProjectState& st = Project(f);
+  const std::string N = BaseName(path);
+  const std::string D = kdtq::path::DirOf(path);
+  const std::string P = D + N;  // the project folder
+  const std::string& work = f->Config().WorkDir;
+  QTreeWidget* tree = f->ProjectTree;
+  QTreeWidgetItem* root = NodeAtPosition(tree, 0);
+  if (root && NodeText(root) != N) {
+    const std::string oldRoot = NodeText(root);
+    // The main programs take the new project name (in upper case, as the task
+    // lists and the files carry program names).
+    struct Rename {
+      QTreeWidgetItem* node;
+      std::string from, to;
+      std::vector<std::string>* list;
+      const char* listKey;
+      const char* listDef;
+    };
+    std::vector<Rename> renames;
+    const char* endings[] = {"_H", "_L"};
+    std::vector<std::string>* lists[] = {&f->Task1Programs, &f->Task2Programs};
+    const char* keys[] = {"PrintIF1", "PrintIF2"};
+    const char* defs[] = {"Tk1List.txt", "Tk2List.txt"};
+    for (int t = 0; t < 2; ++t) {
+      QTreeWidgetItem* node =
+          MainProgramNode(f, root->childCount() > 2 + t ? root->child(2 + t) : nullptr, oldRoot + endings[t]);
+      if (node)
+        renames.push_back({node, NodeText(node), kdtq::UpperAscii(N + endings[t]), lists[t], keys[t], defs[t]});
+    }
+    // Every rename is possible before any is made: the old files are there and
+    // no other program has the new name.
+    bool possible = true;
+    for (const Rename& r : renames)
+      if (!ProgramFilesPresent(work, r.from) || !IsPlainFileName(r.to) ||
+          (!kdtq::EqualsNoCase(r.from, r.to) && (AnyProgramFile(work, r.to) || ProgramGroupOf(f, r.to, 0) != 0)))
+        possible = false;
+    SetNodeText(root, N);
+    for (const Rename& r : renames) {
+      if (!possible || !RenameProgramFiles(f, r.from, r.to, P)) {
+        // The tree keeps naming the files that are there.
+        if (!possible) SetNodeText(root, oldRoot);
+        ShowPlainMessage(kdtq::Utf8ToCp932("ファイルをコピーする際にエラーが発生").c_str());
+        SetHourglass(false);
+        return;
+      }
+      SetNodeText(r.node, r.to);
+      ReplaceName(*r.list, r.from, r.to);
+      const std::string listName = ProjectListName(f, r.listKey, r.listDef);
+      WriteListFile(work + listName, *r.list);
+      WriteListFile(P + "/" + listName, *r.list);
+    }
+    f->AllTaskPrograms = f->Task1Programs;
+    f->AllTaskPrograms.insert(f->AllTaskPrograms.end(), f->Task2Programs.begin(), f->Task2Programs.end());
+    if (!SaveTreeFile(tree, work + TreeFileName(f))) ShowErrorBox("MainErr18");
+    if (st.SaveDialogTag == -1) {
+      st.SaveDialogTag = 0;
+    } else {
+      char buf[500];
+      const std::string oldMot = ReadRegString("MOTpath", buf, "");
+      const std::string newMot = P + "/" + N + ".mot";
+      if (!oldMot.empty() && kdtq::path::FileExists(oldMot) && oldMot != newMot) {
+        kdtq::path::MakeDirs(P);
+        if (!kdtq::path::CopyFile(oldMot, newMot, true) || !kdtq::path::CopyFile(newMot, work + N + ".mot", true))
+          ShowPlainMessage("MOT File can not copy.");
+      }
+      if (!oldMot.empty()) {
+        const std::string oldName = kdtq::path::FileNameOf(oldMot);
+        const std::string oldBase = BaseName(oldMot);
+        if (IsPlainFileName(oldName) && !kdtq::EqualsNoCase(oldBase, N)) {
+          kdtq::path::RemoveFile(work + oldName);
+          kdtq::path::RemoveFile(work + oldBase + ".zip");
+          // A program of that name keeps its message file.
+          if (ProgramGroupOf(f, oldBase, 0) == 0) kdtq::path::RemoveFile(work + oldBase + ".msg");
+          kdtq::path::RemoveFile(work + oldBase + "_H.mcf");
+          kdtq::path::RemoveFile(work + oldBase + "_L.mcf");
+        }
+      }
+      if (kdtq::IniFile* ini = Ini(f)) {
+        ini->WriteString("ProjectFileList", "CompileZipFile", N + ".zip");
+        ini->WriteString("ProjectFileList", "MOTFile", N + ".mot");
+        ini->WriteString("ProjectFileList", "MCF1File", N + "_H.mcf");
+        ini->WriteString("ProjectFileList", "MCF2File", N + "_L.mcf");
+      }
+    }
+  }
+  kdtq::path::CopyFile(work + TreeFileName(f), path, true);
+  kdtq::path::MakeDirs(P);
+  bool ok = kdtq::path::DirExists(P);
+  std::vector<std::string> values, workOnly;
+  if (Ini(f)) {
+    ReadIniSectionValues(Ini(f), values, "ProjectFileList");
+    ReadIniSectionValues(Ini(f), workOnly, "WorkFile");
+  }
+  for (const std::string& v : values) {
+    if (!ok) break;
+    bool skip = false;
+    for (const std::string& w : workOnly)
+      if (kdtq::EqualsNoCase(v, w)) skip = true;
+    if (!skip) ok = CopyProjectProgram(P.c_str(), v.c_str(), 4) != 0;
+  }
+  // The programs of both tasks and the subroutines.
+  std::vector<std::string> programs = f->Task1Programs;
+  programs.insert(programs.end(), f->Task2Programs.begin(), f->Task2Programs.end());
+  programs.insert(programs.end(), f->Group4Programs.begin(), f->Group4Programs.end());
+  for (const std::string& p : programs) {
+    if (!ok) break;
+    if (IsPlainFileName(p)) ok = CopyProjectProgram(P.c_str(), p.c_str(), 2) != 0;
+  }
+  // The editor's address lists go with the project; the work folder keeps the
+  // same copy, as after an open, so the change test compares like with like.
+  const std::string cb = f->Config().ExeDir + "cbEditor/";
+  for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) {
+    kdtq::path::CopyFile(cb + list, P + "/" + list, true);
+    if (kdtq::path::FileExists(cb + list)) kdtq::path::CopyFile(cb + list, work + list, true);
+  }
+  UserIniWriteString("ProjectFile", path.c_str());
+  f->setWindowTitle(ToQ(ProjectCaption(f, path)));
+  SetHourglass(false);
+  if (!ok) ShowErrorBox("MainErr20");
+}
+
+void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
+  ProjectState& st = Project(f);
+  FileDialogRequest req;
+  req.save = true;
+  req.fileName = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ".kdpn";
+  req.filter = GetMsgPtr("ProjectFilter");
+  req.folder = ProjectFileSetting();
+  if (req.folder.empty()) req.folder = "/";
+  std::string chosen;
+  if (!RunDialog(req, chosen) || chosen.empty()) {
+    st.SaveAsCancelled = true;
+    return;
+  }
+  if (LowerExt(chosen) != ".kdpn") chosen += ".kdpn";
+  if (kdtq::path::FileExists(chosen) && kdtq::path::DirExists(kdtq::path::DirOf(chosen)) &&
+      AskOverwrite() == kdtq::kIdNo) {
+    // Refusing to overwrite is a cancel: nothing was saved.
+    st.SaveAsCancelled = true;
+    return;
+  }
+  RefreshProjectTree(f, false, false);
+  WriteProject(f, chosen);
+  WriteMotPath(chosen);
+}
+
+void SaveProject(TMainForm* f, QObject* /*sender*/) {
+  const std::string path = ProjectFileSetting();
+  if (path.empty()) return SaveProjectAs(f, nullptr);
+  const std::string ext = LowerExt(path);
+  if (ext == ".zip") {
+    SetHourglass(true);
+    DeleteWorkFile("WorkFile", nullptr);
+    int r = NoltZipArchive(nullptr, path.c_str(), "ProjectFileList", nullptr);
+    SetHourglass(false);
+    if (r < 0) ShowErrorBox("MainErr20");
+    return;
+  }
+  if (ext == ".kdpn") {
+    WriteProject(f, path);
+    WriteMotPath(path);
+    return;
+  }
+  // An older project file is saved in the current form under a chosen name.
+  SaveProjectAs(f, nullptr);
+}
+
+void ZipProject(TMainForm* f) {
+  FileDialogRequest req;
+  req.save = true;
+  req.fileName = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ".zip";
+  req.filter = GetMsgPtr("ZipFilter");
+  std::string chosen;
+  bool picked = RunDialog(req, chosen) && !chosen.empty();
+  int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
+  if (!Services().requiredFilesPresent || !Services().requiredFilesPresent(n)) {
+    ShowErrorBox("MainErr17");
+    return;
+  }
+  if (!picked) return;
+  if (LowerExt(chosen) != ".zip") chosen += ".zip";
+  if (kdtq::path::FileExists(chosen) && AskOverwrite() == kdtq::kIdNo) return;
+  SetHourglass(true);
+  DeleteWorkFile("WorkFile", nullptr);
+  int r = NoltZipArchive(nullptr, chosen.c_str(), "ProjectFileList", nullptr);
+  SetHourglass(false);
+  if (r < 0) ShowErrorBox("MainErr20");
+}

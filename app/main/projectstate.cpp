@@ -1,0 +1,93 @@
+#include "app/main/projectstate.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QUrl>
+
+#include <map>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "common/filematch.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::map<TMainForm*, ProjectState>& States() {
+  static std::map<TMainForm*, ProjectState> states;
+  return states;
+}
+
+// "Text (*.a;*.b)|*.a;*.b|..." or plain Qt filters: Qt wants "Text (*.a *.b);;...".
+QString QtFilter(const std::string& filter) {
+  QStringList parts = ToQ(filter).split('|');
+  if (parts.size() < 2) return ToQ(filter);
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out.join(";;");
+}
+
+bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
+  QString start = ToQ(req.folder);
+  if (!req.fileName.empty()) start = ToQ(kdtq::path::WithTrailingSep(req.folder.empty() ? "." : req.folder) +
+                                         kdtq::path::FileNameOf(req.fileName));
+  QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
+                       : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
+  if (r.isEmpty()) return false;
+  chosen = FromQ(r);
+  return true;
+}
+
+bool DesktopInputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  bool ok = false;
+  QString r = QInputDialog::getText(MainForm, ToQ(caption), ToQ(prompt), QLineEdit::Normal, ToQ(value), &ok);
+  if (!ok) return false;
+  value = FromQ(r);
+  return true;
+}
+
+// The required project files of the main INI [ZipFile] in the work folder.
+bool RequiredFilesPresent(int n) {
+  if (!MainForm || !MainForm->Config().MainIni) return false;
+  kdtq::IniFile* ini = MainForm->Config().MainIni.get();
+  std::vector<std::string> keys = ini->ReadSection("ZipFile");
+  for (int i = 0; i < n; ++i) {
+    if (i >= static_cast<int>(keys.size())) return false;
+    std::string v = ini->ReadString("ZipFile", keys[i], "");
+    if (!v.empty() && v[0] == '*') continue;
+    if (!IsPlainFileName(v) || !kdtq::path::FileExists(MainForm->Config().WorkDir + v)) return false;
+  }
+  return true;
+}
+
+bool OpenInDesktopViewer(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+}
+
+}  // namespace
+
+
+ProjectState& Project(TMainForm* f) { return States()[f]; }
+void DropProjectState(TMainForm* f) { States().erase(f); }
+
+static ProjectServices DefaultServices() {
+  ProjectServices d;
+  d.fileDialog = DesktopFileDialog;
+  d.inputQuery = DesktopInputQuery;
+  d.requiredFilesPresent = RequiredFilesPresent;
+  d.openDocument = OpenInDesktopViewer;
+  return d;
+}
+
+ProjectServices& Services() {
+  static ProjectServices s = DefaultServices();
+  return s;
+}
+
+void ResetProjectServices() { Services() = DefaultServices(); }

@@ -1,0 +1,77 @@
+#pragma once
+// State of the open project that the main window keeps beside its components,
+// and the services of other tools that the project commands call. A service of
+// a tool that is not part of the program yet is an empty function: the command
+// that needs it stays disabled or skips that step, and says so where it matters.
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTreeWidgetItem;
+class QWidget;
+class TMainForm;
+
+struct ProjectState {
+  // Group parent nodes of kinds 3 to 7 (null until a refresh meets them).
+  std::array<QTreeWidgetItem*, 5> GroupParentNodes{};
+  QTreeWidgetItem* RootNode = nullptr;
+  bool ProjectModified = false;
+  bool SaveAsCancelled = false;
+  // -1 while the new-project command saves its project for the first time.
+  int SaveDialogTag = 0;
+  // The program whose circuit window is being created, and its group-4 index.
+  std::string CircuitProgramName;
+  int CircuitProgramGroup4Index = -1;
+  std::string LastCrossSymbol;
+  // Set when a project-file save ended with the model chosen after the open.
+};
+
+// The project state of a main window (created with it on first use).
+ProjectState& Project(TMainForm* f);
+// Forgets the state of a window that is gone.
+void DropProjectState(TMainForm* f);
+
+// What a file dialog is asked for; chosen gets the path ('/' separators, CP932).
+struct FileDialogRequest {
+  std::string title, fileName, folder, filter;
+  bool save = false;
+};
+
+struct ProjectServices {
+  // File dialogs: false when cancelled.
+  std::function<bool(const FileDialogRequest&, std::string& chosen)> fileDialog;
+  // The drive models of the model selection window, in its order.
+  std::function<std::vector<std::string>()> modelNames;
+  // Shows the model selection window modally; its execute button puts the chosen
+  // model under tree position 2 (ShowModelKindInProjectTree) and installs its
+  // address lists.
+  std::function<void(TMainForm*)> showModelSelect;
+  // The standard address lists of a drive variant 0 to 3.
+  std::function<void(int variant)> copyVariantAddFiles;
+  // Enabled states of the editor's project commands for a project state.
+  std::function<void(TMainForm*, int state)> setProjectMenuState;
+  // A one-line input box: false when cancelled (texts CP932).
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& value)> inputQuery;
+  // Target of an imported program: 2, 3 or 4, 0 cancelled; name may be edited.
+  std::function<int(int preset, std::string& name)> treeAddDialog;
+  // Converts an old program file set into the work folder under name.
+  std::function<int(const char* path, const char* name)> oldFileConversion;
+  // True when the work folder holds the first n required project files.
+  std::function<bool(int n)> requiredFilesPresent;
+  // Creates and shows the circuit window (reads CircuitProgramName).
+  std::function<QWidget*(TMainForm*)> createCircuitForm;
+  // Creates the project-wide cross-reference window; returns its entry count
+  // (-1 when no window could be made).
+  std::function<int(TMainForm*, const std::string& symbol)> createCrossForm;
+  // Creates the parameter grid window for a definition file.
+  std::function<void(TMainForm*, const std::string& definitionFile)> createParamForm;
+  // Opens a local file (the help file) in the desktop's viewer.
+  std::function<bool(const std::string& path)> openDocument;
+};
+
+ProjectServices& Services();
+// Back to the program's own services (tests call it between cases).
+void ResetProjectServices();

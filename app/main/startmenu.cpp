@@ -1,0 +1,233 @@
+#include "app/main/startmenu.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/toolmodes.h"
+#include "common/noltreg.h"
+#include "common/plainmsg.h"
+#include "platform/paths.h"
+
+TStartMenu* StartMenu = nullptr;
+
+namespace {
+
+struct Launcher {
+  const char* button;
+  const char* label;
+  const char* title;
+  const char* colour;
+  const char* memo;
+  const char* seam;  // the tool it opens; null: the program's own
+  int row, column;
+};
+
+// Console, monitor and help on the left; editor, communication and conversion on the right.
+const Launcher kLaunchers[6] = {
+    {"BitBtn1", "Label1", "Console Dataset ", "red", "Memo1", seam::kConsole, 0, 0},
+    {"BitBtn3", "Label3", "Control Block Editor ", "blue", "Memo2", nullptr, 0, 1},
+    {"BitBtn2", "Label2", "Kd Monitor  ", "green", "Memo3", seam::kMonitor, 1, 0},
+    {"BitBtn4", "Label4", "Communication ", "grey", "Memo4", seam::kCommSettings, 1, 1},
+    {"BitBtn5", "Label5", "KdTq Series Help Tool ", "teal", "Memo5", nullptr, 2, 0},
+    {"BitBtn6", "Label7", "Convert from LkSeries ", "purple", "Memo6", seam::kConversion, 2, 1},
+};
+
+struct Lines {
+  std::vector<const char*> ja, en;
+};
+const Lines kDescriptions[6] = {
+    {{"インバータとPC間でパラメータの書込み/読込みと、ファイル保存・ファイルコンペアが行えます。"},
+     {"The parameter is sent and received between the inverter and PC.",
+      "Preservation and the comparison of files can be done."}},
+    {{"内蔵PLC機能をプログラミングしインバータへの書込み/読込みを行います。",
+      "リレー/レジスタの状態をリアルタイムに表示します。"},
+     {"Built-in PLC a function is done in the programming and it load/unload it in the inverter.",
+      "The state of the relay/register is in real time displayed."}},
+    {{"運転中の各種信号波形や保護動作時に内部で保存したデータの状態波形を描画します。",
+      "波形を数値データとしてCSVファイル形式で保存可能です。"},
+     {"It draws in the state wave form of the data preserved internally when it is driving and protection operates."}},
+    {{"通信設定/表示言語設定", "通信ポートの選択と画面に表示する言語の選択を行います。"},
+     {"Select of COM Port.Selection of language displayed on screen."}},
+    {{"KdTqWorkdeskの操作説明及びインバータの操作について簡単に検索が行えます。"},
+     {"Operation explanation of KdTqWorkdesk.", "A simple retrieval of the inverter operation can be done."}},
+    {{"LkシリーズインバータのパラメータをKdTqシリーズ用に変換します。",
+      "※一部変換できない機種・ROMバージョン・容量があります。"},
+     {"The parameter of the Lkseries inverter is converted excluding part for the KdTq series.",
+      "*There are a part of model,ROM Ver,and capacity that cannot be converted."}},
+};
+
+// The splitters of this window are the frames that hold the panels (the left
+// panel beside the child area, the message list below it): hiding a panel is
+// what hides its bar.
+void ShowNamed(TMainForm* f, const char* name, bool on) {
+  if (auto* w = f->findChild<QWidget*>(name)) w->setVisible(on);
+}
+
+QWidget* ChildFrame(QWidget* w) {
+  if (!w) return nullptr;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) return sub;
+  return w;
+}
+
+}  // namespace
+
+std::string HelpFilePath(TMainForm* f) {
+  return kdtq::path::WithTrailingSep(f ? f->Config().ExeDir : kdtq::path::ExeDir()) + "help/KdTq.html";
+}
+
+TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
+  setObjectName("StartMenu");
+  setWindowTitle("Start Menu");
+  resize(649, 477);
+  auto* grid = new QGridLayout(this);
+  auto* title = new QLabel("Start Menu", this);
+  title->setObjectName("Panel3");
+  title->setStyleSheet("color: red; font: bold italic 20px;");
+  title->setAlignment(Qt::AlignCenter);
+  grid->addWidget(title, 0, 0, 1, 4);
+  for (int i = 0; i < 6; ++i) {
+    const Launcher& l = kLaunchers[i];
+    auto* box = new QWidget(this);
+    auto* g = new QGridLayout(box);
+    auto* label = new QLabel(l.title, box);
+    label->setObjectName(l.label);
+    label->setStyleSheet(QString("color: %1; font: bold italic 17px;").arg(l.colour));
+    auto* button = new QToolButton(box);
+    button->setObjectName(l.button);
+    button->setFixedSize(75, 75);
+    button->setText(QString(l.title).trimmed().section(' ', 0, 0));
+    auto* memo = new QPlainTextEdit(box);
+    memo->setObjectName(l.memo);
+    memo->setReadOnly(true);
+    memo->setFixedSize(205, 75);
+    g->addWidget(label, 0, 0, 1, 2);
+    g->addWidget(button, 1, 0);
+    g->addWidget(memo, 1, 1);
+    grid->addWidget(box, 1 + l.row, l.column);
+    Buttons[i] = button;
+    Memos[i] = memo;
+  }
+  connect(Buttons[0], &QToolButton::clicked, this, [this]() { BitBtn1Click(); });
+  connect(Buttons[1], &QToolButton::clicked, this, [this]() { BitBtn3Click(); });
+  connect(Buttons[2], &QToolButton::clicked, this, [this]() { BitBtn2Click(); });
+  connect(Buttons[3], &QToolButton::clicked, this, [this]() { BitBtn4Click(); });
+  connect(Buttons[4], &QToolButton::clicked, this, [this]() { BitBtn5Click(); });
+  connect(Buttons[5], &QToolButton::clicked, this, [this]() { BitBtn6Click(); });
+  EditorActive = 0;
+  ConsoleActive = 0;
+  MonitorActive = 0;
+  StartMenu = this;
+  RefreshLaunchers();
+}
+
+QWidget* TStartMenu::Frame() const { return ChildFrame(const_cast<TStartMenu*>(this)); }
+
+void TStartMenu::RefreshLaunchers() {
+  for (int i = 0; i < 6; ++i)
+    if (kLaunchers[i].seam) Buttons[i]->setEnabled(!seam::IsOpen(kLaunchers[i].seam));
+}
+
+void TStartMenu::showEvent(QShowEvent* e) {
+  FormShow();
+  QWidget::showEvent(e);
+}
+
+bool TStartMenu::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(e);
+}
+
+void TStartMenu::FormShow() {
+  bool english = ReadRegInt("EIGO", 0) != 0;
+  for (int i = 0; i < 6; ++i) {
+    QPlainTextEdit* m = Memos[i];
+    m->clear();
+    m->setFixedHeight(75);
+    for (const char* line : english ? kDescriptions[i].en : kDescriptions[i].ja) m->appendPlainText(QString::fromUtf8(line));
+    m->moveCursor(QTextCursor::Start);
+  }
+}
+
+void TStartMenu::FormActivate() {
+  if (QWidget* fr = Frame(); fr && fr->isMinimized()) fr->showNormal();
+  for (const char* n : {"Panel4", "Splitter3", "Splitter2"}) ShowNamed(main_, n, true);
+  main_->InformationMemo->show();
+}
+
+void TStartMenu::BitBtn3Click() {
+  TMainForm* f = main_;
+  if (EditorActive != 1) {
+    if (QWidget* fr = Frame()) fr->showMinimized();
+    EditorActive = 1;
+    f->setWindowTitle(f->windowTitle() + " - [Control Block Editor]");
+    f->LeftPanel->show();
+    f->Splitter2->show();
+    if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+    ArrangeLeftPanel(f);
+    SetToolMode(f, 15);
+    for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
+      m->menuAction()->setVisible(true);
+    // The archive command belongs to the editor's project commands.
+    for (const char* n : {"FileNewProject", "FileProjectOpen", "FileProjectSave", "ProjectSaveAs", "ProjectZip",
+                          "Print", "ProjectClose", "AddPLCH", "AddPLCL", "CBEEND"})
+      if (QAction* a = f->Act(n)) a->setVisible(true);
+    if (QAction* a = f->Act("CompareCheck")) a->setVisible(false);
+    if (Services().setProjectMenuState) Services().setProjectMenuState(f, -1);
+  } else {
+    f->LeftPanel->show();
+    f->InformationMemo->show();
+    for (const char* n : {"Panel4", "Splitter3", "Splitter2"}) ShowNamed(f, n, true);
+    SetToolMode(f, 15);
+  }
+}
+
+void TStartMenu::BitBtn1Click() {
+  if (seam::IsOpen(seam::kConsole)) return;
+  if (ConsoleActive != 1) {
+    if (QWidget* fr = Frame()) fr->showMinimized();
+    ConsoleActive = 1;
+    main_->LeftPanel->hide();
+    seam::Run(seam::kConsole, Buttons[0]);
+  } else {
+    if (EditorActive == 1) {
+        main_->LeftPanel->hide();
+    }
+    seam::Run(seam::kConsole, Buttons[0]);
+  }
+}
+
+void TStartMenu::BitBtn2Click() {
+  if (seam::IsOpen(seam::kMonitor)) return;
+  main_->LeftPanel->hide();
+  ShowNamed(main_, "Panel4", false);
+  if (MonitorActive != 1) {
+    if (QWidget* fr = Frame()) fr->showMinimized();
+    MonitorActive = 1;
+  }
+  seam::Run(seam::kMonitor, Buttons[2]);
+}
+
+int TStartMenu::BitBtn4Click() { return seam::Run(seam::kCommSettings, Buttons[3]); }
+
+void TStartMenu::BitBtn5Click() {
+  const std::string path = HelpFilePath(main_);
+  if (!kdtq::path::FileExists(path) || !Services().openDocument || !Services().openDocument(path))
+    ShowPlainMessage("Error:Help file is not found.");
+}
+
+void TStartMenu::BitBtn6Click() { seam::Run(seam::kConversion, Buttons[5]); }

@@ -1,0 +1,45 @@
+#pragma once
+// The start menu: the program's first screen, a child window of the main window
+// with six launchers (console, control block editor, monitor, communication
+// settings, help, old-series conversion), and the flags of the three large tools.
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class TMainForm;
+
+class TStartMenu : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TStartMenu(TMainForm* main);
+  void FormShow();
+  void FormActivate();
+  void BitBtn1Click();  // console
+  void BitBtn2Click();  // monitor
+  void BitBtn3Click();  // control block editor
+  int BitBtn4Click();   // communication settings (their result)
+  void BitBtn5Click();  // help
+  void BitBtn6Click();  // conversion
+  // Enabled launchers follow the tools that exist.
+  void RefreshLaunchers();
+  // The start menu's frame in the main window.
+  QWidget* Frame() const;
+
+  std::array<QToolButton*, 6> Buttons{};
+  std::array<QPlainTextEdit*, 6> Memos{};
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  TMainForm* main_;
+};
+
+// The one start menu (null before it is created).
+extern TStartMenu* StartMenu;
+// The help file of the program, beside it.
+std::string HelpFilePath(TMainForm* f);

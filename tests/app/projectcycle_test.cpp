@@ -1,0 +1,171 @@
+// The engineer's project cycle through the main window: new project from the
+// template, programs added, save, close, reopen, archive, archive reopened, and
+// a second instance with its own work folder.
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "archive/qvdcl.h"
+#include "common/noltreg.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/app/projectfixture.h"
+
+using kdtq::test::ReadFile;
+
+namespace {
+const char* const kExts[] = {".par", ".smb", ".msg", ".cmt"};
+
+const char* kNewTree =
+    "0:Fan\n"
+    "1:Communication\n"
+    "2:COM1\n"
+    "1:Model\n"
+    "2:KdTqG\n"
+    "1:Task1(PLCH)\n"
+    "2:Scan Time\n"
+    "2:FAN_H\n"
+    "3:Circuit\n"
+    "3:Parameter\n"
+    "1:Task2(PLCL)\n"
+    "2:Scan Time\n"
+    "2:FAN_L\n"
+    "3:Circuit\n"
+    "3:Parameter\n"
+    "1:Subroutine\n";
+}  // namespace
+
+TEST_F(ProjectCycle, NewSaveCloseReopenArchiveAndSecondInstance) {
+  auto f = Start(1);
+  Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+  const std::string project = Dir() + "Fan.kdpn";
+  const std::string folder = Dir() + "Fan/";
+
+  // New project from the template, saved at once under its name.
+  AnswerDialog(project);
+  NewProjectClick(f.get());
+  EXPECT_EQ(1, dialogCount);
+  EXPECT_EQ("NewProject.kdpn", dialogTitles[0]);
+  EXPECT_TRUE(f->ProjectTree->isEnabled());
+  EXPECT_EQ(kNewTree, TreeShape(f.get()));
+  EXPECT_EQ(project, UserIni("ProjectFile"));
+  for (const char* e : kExts) {
+    EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "FAN_H" + e)) << e;
+    EXPECT_FALSE(kdtq::path::FileExists(Work(f.get()) + "NEWPROJECT_H" + e)) << e;
+    EXPECT_TRUE(kdtq::path::FileExists(folder + "FAN_L" + e)) << e;
+  }
+
+  // Programs in both tasks and a subroutine, then a save.
+  for (const char* p : {"PUMP1", "SLOW1", "SUB1"}) WriteProgramFiles(f.get(), p);
+  AddProgramToTree(f.get(), 2, "PUMP1", true);
+  AddProgramToTree(f.get(), 3, "SLOW1", true);
+  AddProgramToTree(f.get(), 4, "SUB1", true);
+  AddProgramToTree(f.get(), 2, "pump1", true);  // already a program: nothing added
+  EXPECT_EQ(2, ProgramGroupOf(f.get(), "Pump1", 0));
+  EXPECT_EQ(4, ProgramGroupOf(f.get(), "SUB1", 0));
+  EXPECT_EQ(0, ProgramGroupOf(f.get(), "SUB1", 4));
+  SaveProject(f.get(), nullptr);
+
+  const std::string tree =
+      "Fan\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n"
+      "\tTask1(PLCH)\r\n\t\tScan Time\r\n\t\tFAN_H\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"
+      "\t\tPUMP1\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"
+      "\tTask2(PLCL)\r\n\t\tScan Time\r\n\t\tFAN_L\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"
+      "\t\tSLOW1\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"
+      "\tSubroutine\r\n\t\tSUB1\r\n\t\t\tCircuit\r\n";
+  EXPECT_EQ(tree, ReadFile(project));
+  EXPECT_EQ(tree, ReadFile(folder + "newproject.txt"));
+  EXPECT_EQ("FAN_H\r\nPUMP1\r\n", ReadFile(folder + "Tk1List.txt"));
+  EXPECT_EQ("FAN_L\r\nSLOW1\r\n", ReadFile(folder + "Tk2List.txt"));
+  EXPECT_EQ("SUB1\r\n", ReadFile(folder + "SubList.txt"));
+  for (const char* p : {"PUMP1", "SLOW1", "SUB1"})
+    for (const char* e : kExts) EXPECT_EQ(ReadFile(Work(f.get()) + p + e), ReadFile(folder + p + e)) << p << e;
+  EXPECT_TRUE(kdtq::path::FileExists(folder + "RegAdd.INI"));
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+
+  // Close: nothing changed, no question; a changed program file, the question.
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  EXPECT_EQ(0, f->ProjectTree->topLevelItemCount());
+  EXPECT_FALSE(f->ProjectTree->isEnabled());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  EXPECT_EQ(tree, ReadFile(Work(f.get()) + "newproject.txt"));
+  const std::string shape = TreeShape(f.get());
+  kdtq::test::WriteFile(Work(f.get()) + "PUMP1.smb", "changed");
+  boxes.Answer(kdtq::kIdNo);
+  ProjectCloseClick(f.get());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Save the changes to the project?", boxes.boxes()[0].text);
+  boxes.Clear();
+
+  // Reopen: the same tree; the changed file was not saved.
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  EXPECT_EQ(shape, TreeShape(f.get()));
+  EXPECT_EQ(ReadFile(folder + "PUMP1.smb"), ReadFile(Work(f.get()) + "PUMP1.smb"));
+  EXPECT_EQ("Fan.kdpn", f->windowTitle().section("[", 2, 2).section("]", 0, 0).toStdString());
+
+  // Archive: readable by the archive library, and it opens as the same project.
+  const std::string zip = Dir() + "FanPack.zip";
+  AnswerDialog(zip);
+  ZipProject(f.get());
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(1, CompressionExistCheck(zip.c_str(), "ZipFile", 4));
+  const std::string unpacked = Dir() + "unpacked/";
+  kdtq::path::MakeDirs(unpacked);
+  ASSERT_EQ(0, NoltUnZip(nullptr, zip.c_str(), unpacked.c_str(), 1));
+  EXPECT_EQ(ReadFile(Work(f.get()) + "newproject.txt"), ReadFile(unpacked + "newproject.txt"));
+  EXPECT_EQ(ReadFile(folder + "SUB1.cmt"), ReadFile(unpacked + "SUB1.cmt"));
+  EXPECT_EQ(project, UserIni("ProjectFile"));  // the archive is no current project
+
+  ProjectCloseClick(f.get());
+  ASSERT_TRUE(OpenProject(f.get(), zip));
+  EXPECT_EQ(zip, UserIni("ProjectFile"));
+  EXPECT_EQ(shape.substr(shape.find("1:Task1")), TreeShape(f.get()).substr(TreeShape(f.get()).find("1:Task1")));
+  for (const char* p : {"FAN_H", "PUMP1", "SLOW1", "SUB1"})
+    for (const char* e : kExts) EXPECT_EQ(ReadFile(folder + p + e), ReadFile(Work(f.get()) + p + e)) << p << e;
+  EXPECT_NE(std::string::npos, f->windowTitle().toStdString().find("Archive [" + zip + "]"));
+  // Unchanged archive project: closing asks nothing.
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(boxes.boxes().empty());
+  const std::string firstWork = Work(f.get());
+  const std::string firstTree = ReadFile(firstWork + "newproject.txt");
+  f.reset();
+
+  // A second instance opens the project into its own work folder.
+  auto g = Start(2);
+  EXPECT_EQ(home.Dir() + "Temp2/", Work(g.get()));
+  kdtq::test::WriteFile(firstWork + "marker.txt", "first");
+  ASSERT_TRUE(OpenProject(g.get(), project));
+  EXPECT_EQ(tree, ReadFile(Work(g.get()) + "newproject.txt"));
+  EXPECT_TRUE(kdtq::path::FileExists(Work(g.get()) + "PUMP1.smb"));
+  EXPECT_EQ("first", ReadFile(firstWork + "marker.txt"));
+  EXPECT_EQ(firstTree, ReadFile(firstWork + "newproject.txt"));
+}
+
+TEST_F(ProjectCycle, ProjectOfHundredProgramsRoundTrips) {
+  auto f = Start(1);
+  const std::string folder = Dir() + "Big/";
+  kdtq::path::MakeDirs(folder);
+  std::string list1, list2;
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "P" + std::to_string(i);
+    (i % 2 ? list2 : list1) += name + "\r\n";
+    for (const char* e : kExts) kdtq::test::WriteFile(folder + name + e, name + e);
+  }
+  kdtq::test::WriteFile(folder + "Tk1List.txt", list1);
+  kdtq::test::WriteFile(folder + "Tk2List.txt", list2);
+  kdtq::test::WriteFile(folder + "SubList.txt", "");
+  kdtq::test::WriteFile(Dir() + "Big.kdpn", "Big\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqR\r\n");
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "Big.kdpn"));
+  EXPECT_EQ(50u, f->Task1Programs.size());
+  EXPECT_EQ(50u, f->Task2Programs.size());
+  EXPECT_EQ(1 + 1 + 1 + 1 + 1 + 2 + 50 * 3 + 2 + 50 * 3 + 1, NodeCount(f->ProjectTree));
+  AnswerDialog(Dir() + "Big2.kdpn");
+  SaveProjectAs(f.get(), nullptr);
+  EXPECT_EQ(list1, ReadFile(Dir() + "Big2/Tk1List.txt"));
+  EXPECT_EQ(ReadFile(folder + "P99.cmt"), ReadFile(Dir() + "Big2/P99.cmt"));
+}

@@ -1,0 +1,94 @@
+#include "tests/app/projectfixture.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+#include "app/main/mainform.h"
+#include "app/main/projectcommands.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "circuitfile/libstate.h"
+#include "common/noltreg.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+namespace {
+QApplication* ProjectApp() {
+  static int argc = 1;
+  static char arg0[] = "app_tests";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = qApp ? qobject_cast<QApplication*>(qApp) : new QApplication(argc, argv);
+  return app;
+}
+}  // namespace
+
+std::string Sj(const char* utf8) { return kdtq::test::Sjis(utf8); }
+
+ProjectCycle::ProjectCycle() { ProjectApp(); }
+ProjectCycle::~ProjectCycle() = default;
+
+void ProjectCycle::SetUp() {
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  seam::ResetForTest();
+  ResetProjectServices();
+  InstallProjectSeams();
+  Services().fileDialog = [this](const FileDialogRequest& req, std::string& chosen) {
+    ++dialogCount;
+    dialogTitles.push_back(req.fileName);
+    if (dialogAnswers.empty()) return false;
+    chosen = dialogAnswers.front();
+    dialogAnswers.pop_front();
+    return !chosen.empty();
+  };
+  Services().openDocument = [](const std::string&) { return true; };
+  kdtq::path::MakeDirs(Dir());
+}
+
+void ProjectCycle::TearDown() {
+  delete StartMenu;
+  StartMenu = nullptr;
+  ResetProjectServices();
+  seam::ResetForTest();
+}
+
+std::unique_ptr<TMainForm> ProjectCycle::Start(int instance) {
+  SetProcessNum(instance);
+  auto f = std::make_unique<TMainForm>(instance);
+  EXPECT_TRUE(f->StartedOk());
+  AttachProjectCommands(f.get());
+  f->ProjectTree->setEnabled(true);
+  return f;
+}
+
+std::string ProjectCycle::TreeShape(TMainForm* f) {
+  std::string out;
+  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int d) {
+    out += std::to_string(d) + ":" + NodeText(n) + "\n";
+    for (int i = 0; i < n->childCount(); ++i) walk(n->child(i), d + 1);
+  };
+  for (int i = 0; i < f->ProjectTree->topLevelItemCount(); ++i) walk(f->ProjectTree->topLevelItem(i), 0);
+  return out;
+}
+
+void ProjectCycle::WriteProgramFiles(TMainForm* f, const std::string& name) {
+  for (const char* e : {".par", ".smb", ".msg", ".cmt"})
+    kdtq::test::WriteFile(Work(f) + name + e, name + e + std::string("\0\x01\xFF", 3));
+}
+
+std::string ProjectCycle::Work(TMainForm* f) const { return f->Config().WorkDir; }
+
+std::string ProjectCycle::UserIni(const char* key) const {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", key, "") : std::string();
+}
+
+bool ProjectCycle::BoxShown(const std::string& text) const {
+  for (const auto& b : boxes.boxes())
+    if (b.text == text) return true;
+  return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A started main window with the project commands attached, file dialogs and
+// other tools' windows answered by the test, and helpers to look at the tree
+// and the files a project cycle writes.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/testenv.h"
+
+class TMainForm;
+
+class ProjectCycle : public ::testing::Test {
+ protected:
+  ProjectCycle();
+  ~ProjectCycle() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // A main window for instance n with the project commands.
+  std::unique_ptr<TMainForm> Start(int instance = 1);
+  // The next file dialogs answer these paths in order ("" = cancel).
+  void AnswerDialog(const std::string& path) { dialogAnswers.push_back(path); }
+  // The tree as its file text, one "depth:text" line per node.
+  std::string TreeShape(TMainForm* f);
+  // Four bytes-distinct files of a program in the work folder.
+  void WriteProgramFiles(TMainForm* f, const std::string& name);
+  std::string Work(TMainForm* f) const;
+  std::string UserIni(const char* key) const;
+  bool BoxShown(const std::string& text) const;
+
+  std::string Dir() const { return home.Dir() + "projects/"; }
+
+  kdtq::test::TestHome home;
+  kdtq::test::MessageBoxRecorder boxes;
+  std::deque<std::string> dialogAnswers;
+  std::vector<std::string> dialogTitles;
+  int dialogCount = 0;
+};
+
+std::string Sj(const char* utf8);

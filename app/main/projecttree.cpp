@@ -4,6 +4,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "app/main/mainform.h"
@@ -111,12 +113,12 @@ bool LoadTreeFile(QTreeWidget* tree, const std::string& path) {
   std::vector<QTreeWidgetItem*> items;
   std::vector<QTreeWidgetItem*> stack;  // stack[d] = last node at depth d
   for (const std::string& line : lines) {
-    size_t depth = 0;
-    while (depth < line.size() && (line[depth] == '\t' || line[depth] == ' ')) ++depth;
-    if (depth == line.size()) continue;  // a blank line holds no node
-    if (depth > stack.size()) depth = stack.size();  // at most one level deeper
+    size_t lead = 0;
+    while (lead < line.size() && (line[lead] == '\t' || line[lead] == ' ')) ++lead;
+    if (lead == line.size()) continue;  // a blank line holds no node
+    const size_t depth = std::min(lead, stack.size());  // at most one level deeper
     auto* node = new QTreeWidgetItem;
-    node->setText(0, ToQ(line.substr(depth)));
+    node->setText(0, ToQ(line.substr(lead)));
     if (depth == 0)
       items.push_back(node);
     else

@@ -1,0 +1,271 @@
+// Project open, save and tree operations on bad input and on the paths where a
+// project could be lost or overwritten.
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "common/noltreg.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/app/projectfixture.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::WriteFile;
+
+namespace {
+// A saved project "Pump" with programs PUMP_H, A1 (task 1), PUMP_L (task 2).
+std::string MakeProject(const std::string& dir, const std::string& name = "Pump") {
+  const std::string folder = dir + name + "/";
+  kdtq::path::MakeDirs(folder);
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& p : {upper + "_H", std::string("A1"), upper + "_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) WriteFile(folder + p + e, p + e);
+  WriteFile(folder + "Tk1List.txt", upper + "_H\r\nA1\r\n");
+  WriteFile(folder + "Tk2List.txt", upper + "_L\r\n");
+  WriteFile(folder + "SubList.txt", "");
+  WriteFile(dir + name + ".kdpn", name + "\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  return dir + name + ".kdpn";
+}
+}  // namespace
+
+TEST_F(ProjectCycle, OpenRefusesBadFilesBeforeTouchingTheWorkFolder) {
+  auto f = Start();
+  const std::string project = MakeProject(Dir());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  const std::string before = ReadFile(Work(f.get()) + "newproject.txt");
+  const std::string shape = TreeShape(f.get());
+  // Unknown extension, missing file, an archive without the required members
+  // (and no last project to fall back to but the one already open).
+  WriteFile(Dir() + "notes.txt", "x");
+  WriteFile(Dir() + "broken.zip", "PK not an archive");
+  struct Case {
+    std::string path;
+    bool errorBox;
+  } cases[] = {{Dir() + "notes.txt", false}, {Dir() + "missing.kdpn", false}, {Dir() + "broken.zip", true}};
+  for (const Case& c : cases) {
+    boxes.Clear();
+    UserIniWriteString("ProjectFile", "");
+    EXPECT_FALSE(OpenProject(f.get(), c.path)) << c.path;
+    EXPECT_EQ(before, ReadFile(Work(f.get()) + "newproject.txt")) << c.path;
+    EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "A1.smb")) << c.path;
+    EXPECT_EQ(shape, TreeShape(f.get())) << c.path;
+    EXPECT_EQ(c.errorBox, BoxShown("The archive does not hold every file a project needs.")) << c.path;
+  }
+  // With an existing last project the broken archive falls back to it.
+  UserIniWriteString("ProjectFile", project.c_str());
+  EXPECT_TRUE(OpenProject(f.get(), Dir() + "broken.zip"));
+  EXPECT_EQ(project, UserIni("ProjectFile"));
+  // Capital extensions are projects too.
+  WriteFile(Dir() + "PUMP2.KDPN", ReadFile(project));
+  kdtq::path::MakeDirs(Dir() + "PUMP2");
+  EXPECT_TRUE(OpenProject(f.get(), Dir() + "PUMP2.KDPN"));
+}
+
+TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothingWasWritten) {
+  auto f = Start();
+  const std::string project = MakeProject(Dir());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  // An older project file: the save asks for a current project file name.
+  UserIniWriteString("ProjectFile", (Dir() + "Pump.kdp").c_str());
+  AnswerDialog(Dir() + "Pump3.kdpn");
+  SaveProject(f.get(), nullptr);
+  EXPECT_EQ(1, dialogCount);
+  EXPECT_TRUE(kdtq::path::FileExists(Dir() + "Pump3.kdpn"));
+  EXPECT_TRUE(kdtq::path::FileExists(Dir() + "Pump3/A1.smb"));
+  // An archive that cannot be written reports the save error.
+  WriteFile(Dir() + "afile", "x");
+  UserIniWriteString("ProjectFile", (Dir() + "afile/Pump.zip").c_str());
+  boxes.Clear();
+  SaveProject(f.get(), nullptr);
+  EXPECT_TRUE(BoxShown("The project could not be saved (not enough space, or a file could not be written)."));
+  // Empty project setting: save asks for the name.
+  UserIniWriteString("ProjectFile", "");
+  SaveProject(f.get(), nullptr);
+  EXPECT_EQ(2, dialogCount);
+}
+
+TEST_F(ProjectCycle, NewProjectNoToOverwriteCancelsAndLaterSaveAsksForName) {
+  auto f = Start();
+  const std::string project = MakeProject(Dir());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  const std::string saved = ReadFile(project);
+  // The chosen name exists; No keeps it.
+  AnswerDialog(project);
+  boxes.Answer(kdtq::kIdNo);
+  NewProjectClick(f.get());
+  EXPECT_TRUE(Project(f.get()).SaveAsCancelled);
+  EXPECT_EQ(0, f->ProjectTree->topLevelItemCount());
+  EXPECT_FALSE(f->ProjectTree->isEnabled());
+  EXPECT_EQ("", UserIni("ProjectFile"));
+  EXPECT_EQ(saved, ReadFile(project));
+  EXPECT_TRUE(kdtq::path::FileExists(Dir() + "Pump/A1.smb"));
+  // The next save names a new project instead of overwriting the old one.
+  boxes.Clear();
+  AnswerDialog("");
+  SaveProject(f.get(), nullptr);
+  EXPECT_EQ(2, dialogCount);
+  EXPECT_EQ(saved, ReadFile(project));
+  // Closing the cancelled new project asks (its template files are there).
+  boxes.Answer(kdtq::kIdNo);
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(BoxShown("Save the changes to the project?"));
+  EXPECT_EQ("1", UserIni("NormalEnd"));
+}
+
+TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnother) {
+  auto f = Start();
+  ASSERT_TRUE(OpenProject(f.get(), MakeProject(Dir())));
+  // The project's firmware image goes with it.
+  WriteFile(Dir() + "Pump/Pump.mot", "S0\r\n");
+  WriteRegString("MOTpath", (Dir() + "Pump/Pump.mot").c_str());
+  WriteFile(Work(f.get()) + "Pump_H.mcf", "compiled");
+  AnswerDialog(Dir() + "Fan.kdpn");
+  SaveProjectAs(f.get(), nullptr);
+  EXPECT_EQ("FAN_H\r\nA1\r\n", ReadFile(Dir() + "Fan/Tk1List.txt"));
+  EXPECT_EQ("FAN_L\r\n", ReadFile(Dir() + "Fan/Tk2List.txt"));
+  EXPECT_EQ("PUMP_H.smb", ReadFile(Dir() + "Fan/FAN_H.smb"));
+  EXPECT_FALSE(kdtq::path::FileExists(Work(f.get()) + "PUMP_H.smb"));
+  EXPECT_EQ("S0\r\n", ReadFile(Dir() + "Fan/Fan.mot"));
+  EXPECT_EQ("S0\r\n", ReadFile(Work(f.get()) + "Fan.mot"));
+  EXPECT_FALSE(kdtq::path::FileExists(Work(f.get()) + "Pump_H.mcf"));
+  EXPECT_EQ("Fan_H.mcf", f->Config().MainIni->ReadString("ProjectFileList", "MCF1File", ""));
+  char buf[500];
+  EXPECT_EQ(Dir() + "Fan/Fan.mot", std::string(ReadRegString("MOTpath", buf, "")));
+
+  // Saving as "A1"'s owner name: the work folder holds files of A1_H already.
+  for (const char* e : {".par", ".smb", ".msg", ".cmt"}) WriteFile(Work(f.get()) + "GEAR_H" + e, "other");
+  boxes.Clear();
+  AnswerDialog(Dir() + "Gear.kdpn");
+  SaveProjectAs(f.get(), nullptr);
+  EXPECT_TRUE(BoxShown(Sj("ファイルをコピーする際にエラーが発生")));
+  EXPECT_EQ("other", ReadFile(Work(f.get()) + "GEAR_H.smb"));
+  EXPECT_FALSE(kdtq::path::FileExists(Dir() + "Gear.kdpn"));
+  EXPECT_EQ("Fan", NodeText(NodeAtPosition(f->ProjectTree, 0)));
+  EXPECT_EQ(2, ProgramGroupOf(f.get(), "FAN_H", 0));
+  EXPECT_NE(std::string::npos, TreeShape(f.get()).find(":FAN_H\n"));
+
+  // A missing file of a main program: the copy error, no project file.
+  kdtq::path::RemoveFile(Work(f.get()) + "FAN_L.cmt");
+  boxes.Clear();
+  AnswerDialog(Dir() + "Duct.kdpn");
+  SaveProjectAs(f.get(), nullptr);
+  EXPECT_TRUE(BoxShown(Sj("ファイルをコピーする際にエラーが発生")));
+  EXPECT_FALSE(kdtq::path::FileExists(Dir() + "Duct.kdpn"));
+  EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "FAN_H.smb"));
+}
+
+TEST_F(ProjectCycle, TreeFindsTaskOfProgramsAnywhereAndMovesOnlyPrograms) {
+  auto f = Start();
+  const std::string folder = Dir() + "Deep/";
+  kdtq::path::MakeDirs(folder);
+  std::string list1;
+  for (int i = 0; i < 12; ++i) list1 += "T" + std::to_string(i) + "\r\n";
+  WriteFile(folder + "Tk1List.txt", list1);
+  WriteFile(folder + "Tk2List.txt", "LAST\r\n");
+  WriteFile(Dir() + "Deep.kdpn", "Deep\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "Deep.kdpn"));
+  boxes.Clear();
+  EXPECT_EQ(0, CSParentCheck(f.get(), "T0"));
+  EXPECT_EQ(0, CSParentCheck(f.get(), "T11"));  // far below position 10
+  EXPECT_EQ(1, CSParentCheck(f.get(), "LAST"));
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(-1, CSParentCheck(f.get(), "NONE"));
+  ASSERT_EQ(2u, boxes.boxes().size());
+  EXPECT_EQ("File is broken!", boxes.boxes()[0].text);
+
+  // Moves: the first program up and a program onto the scan item do nothing;
+  // a move reorders the task list file.
+  auto select = [&](const char* name) {
+    for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+      if (NodeText(n) == name) f->ProjectTree->setCurrentItem(n);
+  };
+  const std::string tk1 = Work(f.get()) + "Tk1List.txt";
+  RefreshProjectTree(f.get(), false, true);
+  const std::string original = ReadFile(tk1);
+  select("T0");
+  MovesUpClick(f.get());
+  EXPECT_EQ(original, ReadFile(tk1));
+  select("T11");
+  MovesDownClick(f.get());
+  EXPECT_EQ(original, ReadFile(tk1));
+  select("T1");
+  MovesUpClick(f.get());
+  EXPECT_EQ(0u, ReadFile(tk1).find("T1\r\nT0\r\nT2\r\n"));
+  select("Scan Time");
+  MovesDownClick(f.get());
+  EXPECT_EQ(0u, ReadFile(tk1).find("T1\r\nT0\r\n"));
+}
+
+TEST_F(ProjectCycle, TreeFileReaderKeepsDepthsSaneAndRefusesEmptyFiles) {
+  auto f = Start();
+  const std::string path = Dir() + "tree.txt";
+  // A jump of three levels counts as one; blanks and tabs both indent; blank lines hold no node.
+  WriteFile(path, "Root\r\n\t\t\tDeep\r\n  Two\r\n\r\n \tThree\r\nTop");
+  ASSERT_TRUE(LoadTreeFile(f->ProjectTree, path));
+  EXPECT_EQ("0:Root\n1:Deep\n2:Two\n2:Three\n0:Top\n", TreeShape(f.get()));
+  EXPECT_EQ("Root\r\n\tDeep\r\n\t\tTwo\r\n\t\tThree\r\nTop\r\n", TreeFileText(f->ProjectTree));
+  WriteFile(path, "\r\n\r\n");
+  EXPECT_FALSE(LoadTreeFile(f->ProjectTree, path));
+  EXPECT_EQ(5, NodeCount(f->ProjectTree));
+  WriteFile(path, std::string(kMaxTreeFileBytes + 1, 'x'));
+  EXPECT_FALSE(LoadTreeFile(f->ProjectTree, path));
+
+  // A work folder without task lists shows its own tree file and says so.
+  WriteFile(Work(f.get()) + "newproject.txt", "Solo\r\n\tCommunication\r\n");
+  kdtq::path::RemoveFile(Work(f.get()) + "Tk1List.txt");
+  boxes.Clear();
+  LoadProjectTree(f.get(), nullptr);
+  EXPECT_TRUE(BoxShown("Can't fined Tk1List.txt!"));
+  EXPECT_EQ("0:Solo\n1:Communication\n", TreeShape(f.get()));
+  // A tree file without lines: the template, and the message.
+  WriteFile(Work(f.get()) + "newproject.txt", "");
+  boxes.Clear();
+  LoadProjectTree(f.get(), nullptr);
+  EXPECT_TRUE(BoxShown("Bad file newproject.txt!"));
+  EXPECT_EQ("NewProject", NodeText(NodeAtPosition(f->ProjectTree, 0)));
+}
+
+TEST_F(ProjectCycle, FirmwareVersionAndFlashFolders) {
+  const std::string mot = Dir() + "v.mot";
+  struct Case {
+    std::string tail;
+    int result;
+    uint32_t version;
+  } cases[] = {
+      {"0102A0ff" + std::string(20, 'x'), 0, 0x0102A0FFu},
+      {"S9030000FC" + std::string(18, '\n'), -2, 0},
+      {"0102A0f", -1, 0},
+      {"0102A0fG" + std::string(20, ' '), -2, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile(mot, "S00000" + c.tail);
+    if (c.tail.size() < 28) WriteFile(mot, c.tail);
+    uint32_t v = 0;
+    EXPECT_EQ(c.result, ReadMotVersion(mot, &v)) << c.tail;
+    EXPECT_EQ(c.version, v) << c.tail;
+  }
+
+  // Flash folders: created below the drive; an empty key touches nothing.
+  auto f = Start();
+  const std::string drive = Dir() + "drive";
+  kdtq::path::MakeDirs(drive);
+  WriteFile(drive + "/keep.bin", "keep");
+  f->Config().MainIni->WriteString("FlashMemory", "Dir2", "");
+  std::vector<char> buf(drive.begin(), drive.end());
+  buf.push_back('\0');
+  EXPECT_TRUE(PrepareFlashFolders(buf.data(), buf.size(), 0));
+  EXPECT_TRUE(kdtq::path::DirExists(drive + "/KdTqFlash/Flash1"));
+  EXPECT_TRUE(kdtq::path::DirExists(drive + "/KdTqFlash/Flash3"));
+  WriteFile(drive + "/KdTqFlash/Flash1/old.bin", "old");
+  EXPECT_TRUE(PrepareFlashFolders(buf.data(), buf.size(), 0));
+  EXPECT_FALSE(kdtq::path::FileExists(drive + "/KdTqFlash/Flash1/old.bin"));
+  EXPECT_EQ("keep", ReadFile(drive + "/keep.bin"));
+  char digit[] = "3:/x";
+  EXPECT_FALSE(PrepareFlashFolders(digit, sizeof digit, 1));
+  EXPECT_TRUE(BoxShown("The flash memory drive must be a letter A to Z."));
+}

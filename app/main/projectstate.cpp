@@ -9,8 +9,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
-#include "common/filematch.h"
-#include "platform/inifile.h"
+#include "ctrllink/sysdef.h"
 #include "platform/paths.h"
 
 namespace {
@@ -52,20 +51,6 @@ bool DesktopInputQuery(const std::string& caption, const std::string& prompt, st
   return true;
 }
 
-// The required project files of the main INI [ZipFile] in the work folder.
-bool RequiredFilesPresent(int n) {
-  if (!MainForm || !MainForm->Config().MainIni) return false;
-  kdtq::IniFile* ini = MainForm->Config().MainIni.get();
-  std::vector<std::string> keys = ini->ReadSection("ZipFile");
-  for (int i = 0; i < n; ++i) {
-    if (i >= static_cast<int>(keys.size())) return false;
-    std::string v = ini->ReadString("ZipFile", keys[i], "");
-    if (!v.empty() && v[0] == '*') continue;
-    if (!IsPlainFileName(v) || !kdtq::path::FileExists(MainForm->Config().WorkDir + v)) return false;
-  }
-  return true;
-}
-
 bool OpenInDesktopViewer(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
 }
@@ -80,7 +65,7 @@ static ProjectServices DefaultServices() {
   ProjectServices d;
   d.fileDialog = DesktopFileDialog;
   d.inputQuery = DesktopInputQuery;
-  d.requiredFilesPresent = RequiredFilesPresent;
+  d.requiredFilesPresent = [](int n) { return ProjectUnZipFileExists(n); };
   d.openDocument = OpenInDesktopViewer;
   return d;
 }

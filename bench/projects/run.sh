@@ -1,0 +1,7 @@
+#!/bin/sh
+# Builds and runs the project open/save benchmark (100 programs); prints the times.
+set -e
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build}
+ninja -C "$build" -j4 project_bench
+QT_QPA_PLATFORM=offscreen "$build/bench-bin/project_bench" --benchmark_min_time=1x "$@"

@@ -1,0 +1,155 @@
+// Start menu, about box and the child-window services of the main window.
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/main/aboutbox.h"
+#include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "common/noltreg.h"
+#include "platform/paths.h"
+#include "tests/app/projectfixture.h"
+
+TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
+  auto f = Start();
+  ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));
+  ASSERT_NE(nullptr, StartMenu);
+  EXPECT_EQ(0, EditorActive);
+  // Tools that are not part of the program yet cannot be launched.
+  EXPECT_FALSE(StartMenu->findChild<QToolButton*>("BitBtn1")->isEnabled());
+  EXPECT_FALSE(StartMenu->findChild<QToolButton*>("BitBtn2")->isEnabled());
+  EXPECT_TRUE(StartMenu->findChild<QToolButton*>("BitBtn3")->isEnabled());
+  EXPECT_TRUE(StartMenu->findChild<QToolButton*>("BitBtn5")->isEnabled());
+  seam::Set(seam::kConsole, [](QObject*) { return 0; });
+  EXPECT_TRUE(StartMenu->findChild<QToolButton*>("BitBtn1")->isEnabled());
+
+  // Descriptions follow the registry flag only; titles stay English.
+  struct Case {
+    int eigo;
+    const char* memo2first;
+  } cases[] = {{1, "Built-in PLC a function is done in the programming and it load/unload it in the inverter."},
+               {0, "内蔵PLC機能をプログラミングしインバータへの書込み/読込みを行います。"}};
+  for (const Case& c : cases) {
+    WriteRegInt("EIGO", c.eigo);
+    StartMenu->FormShow();
+    auto* memo = StartMenu->findChild<QPlainTextEdit*>("Memo2");
+    EXPECT_EQ(QString::fromUtf8(c.memo2first), memo->toPlainText().split('\n').value(0));
+    EXPECT_EQ(2, memo->toPlainText().split('\n').size());
+    EXPECT_EQ("Control Block Editor ", StartMenu->findChild<QLabel*>("Label3")->text());
+  }
+
+  // The editor starts once: the caption grows once, the project commands show.
+  const QString title = f->windowTitle();
+  StartMenu->BitBtn3Click();
+  StartMenu->BitBtn3Click();
+  EXPECT_EQ(1, EditorActive);
+  EXPECT_EQ(title + " - [Control Block Editor]", f->windowTitle());
+  EXPECT_TRUE(f->Act("FileNewProject")->isVisible());
+  EXPECT_TRUE(f->Act("FileNewProject")->isEnabled());
+  EXPECT_TRUE(f->Act("ProjectZip")->isVisible());
+  EXPECT_FALSE(f->Act("CompareCheck")->isVisible());
+  EXPECT_TRUE(f->MainMenuEdit->menuAction()->isVisible());
+  // Commands of later parts stay disabled.
+  EXPECT_FALSE(f->Act("ProgramAdd")->isEnabled());
+  EXPECT_FALSE(f->Act("TreeDelete")->isEnabled());
+
+  // Help: the program's own help file in the desktop's viewer; missing: a message.
+  std::string opened;
+  Services().openDocument = [&](const std::string& p) {
+    opened = p;
+    return true;
+  };
+  StartMenu->BitBtn5Click();
+  EXPECT_EQ(f->Config().ExeDir + "help/KdTq.html", opened);
+  EXPECT_TRUE(boxes.boxes().empty());
+  kdtq::path::RemoveFile(f->Config().ExeDir + "help/KdTq.html");
+  StartMenu->BitBtn5Click();
+  EXPECT_TRUE(BoxShown("Error:Help file is not found."));
+}
+
+TEST_F(ProjectCycle, AboutBoxReleaseAndFileVersion) {
+  auto f = Start();
+  const std::string info = f->Config().ExeDir + "infomation.ini";
+  struct Case {
+    const char* file;  // null: no file
+    int eigo;
+    const char* release;
+    const char* fileVersion;
+    const char* caption;
+  } cases[] = {
+      {nullptr, 0, "9.99.999", "9.99", "バージョン情報"},
+      {"[Version]\r\nRelease=2.10.003\r\n", 1, "2.10.003", "2.10", "Version Infomation"},
+      {"[Version]\r\nRelease=1.00\r\n", 1, "1.00", "", "Version Infomation"},
+  };
+  for (const Case& c : cases) {
+    kdtq::path::RemoveFile(info);
+    if (c.file) kdtq::test::WriteFile(info, c.file);
+    WriteRegInt("EIGO", c.eigo);
+    TAboutBox box(f.get());
+    box.FormShow();
+    EXPECT_EQ(c.release, box.Panel5->text().toStdString());
+    EXPECT_EQ(c.fileVersion, box.Panel4->text().toStdString());
+    EXPECT_EQ(QString::fromUtf8(c.caption), box.windowTitle());
+    EXPECT_EQ("KdTqWorkdesk", box.Label2->text().toStdString());
+  }
+}
+
+TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) {
+  auto f = Start();
+  kdtq::test::WriteFile(Dir() + "M/Tk1List.txt", "MAIN_H\r\n");
+  kdtq::test::WriteFile(Dir() + "M/Tk2List.txt", "MAIN_L\r\n");
+  kdtq::test::WriteFile(Dir() + "M.kdpn", "M\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "M.kdpn"));
+  // The loaded tree: template, one program per task with its items, collapsed.
+  EXPECT_NE(std::string::npos, TreeShape(f.get()).find("1:Task1(PLCH)\n2:Scan Time\n2:MAIN_H\n3:Circuit\n3:Parameter\n"));
+  int created = 0;
+  Services().createCircuitForm = [&](TMainForm* m) {
+    ++created;
+    auto* w = new QWidget;
+    w->setWindowTitle(QString::fromStdString("[" + Project(m).CircuitProgramName + "] circuit"));
+    m->MdiArea()->addSubWindow(w)->show();
+    return w;
+  };
+  for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+    if (NodeText(n) == "MAIN_H") {
+      EXPECT_FALSE(n->isExpanded());
+      f->ProjectTree->setCurrentItem(n);
+    }
+  OpenSelectedNodeClick(f.get(), f->ProjectTree);
+  EXPECT_EQ(1, created);
+  EXPECT_EQ("MAIN_H", Project(f.get()).CircuitProgramName);
+  EXPECT_EQ(-1, Project(f.get()).CircuitProgramGroup4Index);
+  struct Case {
+    int eigo;
+    const char* text;
+  } cases[] = {{1, "This form is already open."}, {0, "既にこのフォームは開いています。"}};
+  for (const Case& c : cases) {
+    WriteRegInt("EIGO", c.eigo);
+    boxes.Clear();
+    OpenCircuitForm(f.get(), "MAIN_H");
+    EXPECT_EQ(1, created);
+    EXPECT_TRUE(BoxShown(Sj(c.text)));
+  }
+  // A "Circuit" item opens its program's window.
+  OpenCircuitForm(f.get(), "MAIN_L");
+  EXPECT_EQ(2, created);
+
+  // Redraw test and bounds.
+  QWidget* child = f->MdiArea()->subWindowList().first()->widget();
+  EXPECT_TRUE(CanRedrawForm(f.get(), child, true));
+  EXPECT_FALSE(CanRedrawForm(f.get(), child, false));
+  int top = -5, left = -3, width = 10, height = 10;
+  ClampMdiChildBounds(f.get(), &top, &left, &width, &height);
+  EXPECT_EQ(0, top);
+  EXPECT_EQ(0, left);
+}

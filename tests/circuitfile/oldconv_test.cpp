@@ -194,9 +194,9 @@ TEST_F(OldImport, OldestProgramBecomesAProgramThatOpensAndDraws) {
   std::string sym(kOldSymDataStart + kOldSymSlots * kOldSymRecord, '\0');
   sym[0] = 1;
   sym[2] = 2;
-  const std::string c1("L\x01\x02\x00\x00\x05\x00L\x01\x36\x07\x01\x01\x00", 14);
+  const std::string c1("L\x01\x02\x00\x00\x05\x00L\x01\x36\x07\x14\x01\x00", 14);
   sym.replace(kOldSymDataStart, c1.size(), c1);
-  const std::string c2("L\x01\x02\x00\x00\x06\x00L\x01\x36\x07\x01\x02\x00", 14);
+  const std::string c2("L\x01\x02\x00\x00\x06\x00L\x01\x36\x07\x14\x02\x00", 14);
   sym.replace(kOldSymDataStart + kOldSymRecord, c2.size(), c2);
   std::string mes(1024, '\0');
   mes[0] = 1;
@@ -230,7 +230,7 @@ TEST_F(OldImport, OldestProgramBecomesAProgramThatOpensAndDraws) {
     ASSERT_GT(len, 0);
     ImConv(engine, n);
     int row = 1, col = 1, no = n;
-    EXPECT_EQ(0, Scrct(engine, 0, &row, &col, &no, &count)) << n;
+    EXPECT_EQ(0, Scrct(engine, 0, &row, &col, &no, &count)) << n << (boxes.boxes().empty() ? "" : boxes.boxes().back().text);
     std::vector<char> again(kSfileRecordMax);
     EXPECT_EQ(len, sfileread(smb.c_str(), n, again.data())) << n;
     EXPECT_EQ(stored, again) << n;

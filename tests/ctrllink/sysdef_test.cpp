@@ -89,6 +89,7 @@ TEST_F(SysdefTest, DamagedIODefinitionFile) {
 // Archive members listed in the main INI file must be in the work folder.
 TEST_F(SysdefTest, ArchiveMembersPresent) {
   EXPECT_TRUE(ProjectUnZipFileExists(0));
+  MainIni().EraseSection("ZipFile");  // the installed list is replaced by this test's own
   MainIni().WriteString("ZipFile", "0", "MAIN.smb");
   MainIni().WriteString("ZipFile", "1", "*optional.txt");
   MainIni().WriteString("ZipFile", "2", "MAIN.par");

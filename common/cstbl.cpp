@@ -12,6 +12,7 @@
 #include "common/noltreg.h"
 #include "common/nolttask.h"
 #include "common/plainmsg.h"
+#include "common/prmproc.h"
 #include "common/textlines.h"
 #include "common/textutil.h"
 #include "platform/datahome.h"
@@ -547,7 +548,7 @@ int CSTBL::FindChk(const unsigned char* symbol) const {
 }
 
 void CSTBL::SetAreaLimitsFor(const char* progPath) {
-  PrmAreaTableReader reader = g_areaReader;
+  PrmAreaTableReader reader = g_areaReader ? g_areaReader : ReadPrmAreaTable;
   PrmAreaTable table;
   if (!reader || !progPath || !reader(progPath, &table)) return;
   SetAreaLimits(table);

@@ -181,9 +181,18 @@ TEST_F(RegNames, AreaLimitsWithoutMemorySize) {
   t.SetAreaLimits(p);
   EXPECT_EQ(11, t.MmNmAt(72)->max);
   EXPECT_EQ(17, t.MmNmAt(81)->max);
-  // No parameter reader installed: the limits stay.
+  // The program's own areas come through the parameter reader.
+  SetPrmAreaTableReader([](const char*, PrmAreaTable* out) {
+    *out = PrmAreaTable{};
+    out->PI = 1;
+    out->piGroups[0] = 8;
+    return true;
+  });
   t.SetAreaLimitsFor("/x/P.smb");
-  EXPECT_EQ(17, t.MmNmAt(81)->max);
+  SetPrmAreaTableReader(nullptr);
+  EXPECT_EQ(0, t.MmNmAt(72)->max);
+  EXPECT_EQ(15, t.MmNmAt(73)->max);
+  EXPECT_EQ(0, t.MmNmAt(81)->max);
 }
 
 TEST_F(RegNames, RangesAndCountsToTheEnd) {

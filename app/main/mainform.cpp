@@ -108,11 +108,11 @@ QString TMainForm::StatusPanelText(int panel) const {
   return panel >= 0 && panel < 4 ? StatusPanels[panel]->text() : QString();
 }
 
-int TMainForm::LeftPanelWidth() const { return LeftPanel->isVisible() ? LeftPanel->width() : leftPanelWidth_; }
+int TMainForm::LeftPanelWidth() const { return !LeftPanel->isHidden() ? LeftPanel->width() : leftPanelWidth_; }
 
 void TMainForm::SetLeftPanelWidth(int w) {
   leftPanelWidth_ = w;
-  if (LeftPanel->isVisible()) {
+  if (!LeftPanel->isHidden()) {
     QList<int> sizes = Splitter2->sizes();
     int total = sizes.value(0) + sizes.value(1);
     Splitter2->setSizes({w, qMax(0, total - w)});
@@ -149,7 +149,6 @@ void TMainForm::FormCreate() {
     NOLTHFILEInit(ProgressCallbackProc);
     ShowStartupStep(nullptr, 0);
     QVDLLInit(ProgressCallbackProc, FlashFolderCallbackProc);
-    seam::Run(seam::kArchiveProgress, nullptr);
     ShowStartupStep(nullptr, 0);
     seam::Run(seam::kSymbolPainter, nullptr);
     ProgramListMenu(this, 0);
@@ -181,7 +180,8 @@ void TMainForm::FormShow() {
   int left = UserIniReadInt("MainLeft", 0);
   int height = UserIniReadInt("MainHeight", screen.height());
   int width = UserIniReadInt("MainWidth", screen.width());
-  setGeometry(left, top, width, height);
+  move(left, top);
+  resize(width, height);
   int panel = UserIniReadInt("LeftPanelWidth", 100);
   SetLeftPanelWidth(panel == 0 ? 100 : panel);
   if (!kdtq::path::DirExists(config_.IniDir) || !kdtq::path::DirExists(config_.CodDir)) {

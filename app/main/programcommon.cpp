@@ -58,7 +58,10 @@ int ShowQuestionBox(const char* key, unsigned buttons) {
 void ShowInfoBox(const char* key) { ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconInformation); }
 
 int MainIniReadInteger(const char* section, const char* key, int def) {
-  std::string text = MainIniReadString(section, key, "");
+  return IntegerOr(MainIniReadString(section, key, ""), def);
+}
+
+int IntegerOr(const std::string& text, int def) {
   char* end = nullptr;
   std::string t = kdtq::Trim(text);
   if (t.empty()) return def;

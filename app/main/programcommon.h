@@ -24,6 +24,9 @@ int ShowWarningBox(const char* key);                    // exclamation icon, OK
 int ShowQuestionBox(const char* key, unsigned buttons);  // buttons | exclamation icon
 void ShowInfoBox(const char* key);                       // information icon, OK
 
+// Decimal (or 0x / $ hexadecimal) integer of a whole text, def when it is none.
+int IntegerOr(const std::string& text, int def);
+
 // Main INI integer (the main INI object of MainIniReadString).
 int MainIniReadInteger(const char* section, const char* key, int def);
 

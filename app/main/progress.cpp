@@ -104,9 +104,8 @@ TSplashForm::TSplashForm(TMainForm* owner, bool useVane)
   resize(2 * bevel + 500, 2 * bevel + 300);
   PicturePanel->setGeometry(0, 0, width(), height());
   Layout();
-  // The progress callback is handed to each library in-process; the registry
-  // value only tells that a program with a progress window is running.
-  WriteRegInt("TTRACE0", 1);
+  // The progress callback reaches each library in-process (the archive library
+  // takes it from the circuit library); no address is published anywhere.
   if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
   SplashForm = this;
   show();

@@ -16,7 +16,7 @@
 #include "app/main/progress.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
-#include "common/commatext.h"
+#include "common/commalist.h"
 #include "common/msgtext.h"
 #include "common/noltreg.h"
 #include "common/plainmsg.h"
@@ -154,9 +154,9 @@ void LoadScreenTexts(TMainForm* f) {
   for (auto& n : f->GroupParentNames) n.clear();
   if (ini) {
     for (const std::string& key : ini->ReadSection("ProjectParentForm")) {
-      CommaText fields(ini->ReadString("ProjectParentForm", key, "").c_str());
-      if (fields.Count() < 2) continue;
-      int code = fields.GetInt(1, 0);
+      std::vector<std::string> fields = SplitCommaList(ini->ReadString("ProjectParentForm", key, ""));
+      if (fields.size() < 2) continue;
+      int code = IntegerOr(fields[1], 0);
       if (code >= 2 && code <= 6) f->GroupParentNames[code - 2] = key;
     }
   }

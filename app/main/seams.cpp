@@ -19,7 +19,7 @@ void Notify() {
 
 const std::vector<std::string>& AllNames() {
   static const std::vector<std::string> names = {
-      kArchiveProgress, kFlashFolders, kSymbolPainter, kEditorMenus,
+      kFlashFolders, kSymbolPainter, kEditorMenus,
       kMenuPictures, kVariantAddFiles, kStartMenu, kModelSelect, kControlBlockEditor,
       kProject, kProgramCommands, kCircuitWindow, kTrendGraph, kConsole, kMonitor,
       kFirmwareWriter, kReadBack, kOnlineCommands, kPrinting, kConversion, kSettings,

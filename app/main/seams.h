@@ -16,7 +16,6 @@ namespace seam {
 using Handler = std::function<int(QObject* sender)>;
 
 // Names of every seam, in a fixed order.
-inline constexpr const char* kArchiveProgress = "ArchiveProgress";  // hands the progress callback to the archive library
 inline constexpr const char* kFlashFolders = "FlashFolders";        // the simulator's flash memory folders
 inline constexpr const char* kSymbolPainter = "SymbolPainter";  // create (sender null) / free the cell painter
 inline constexpr const char* kEditorMenus = "EditorMenus";      // circuit popup menu and palettes

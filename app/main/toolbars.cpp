@@ -15,7 +15,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/toolmodes.h"
-#include "common/commatext.h"
+#include "common/commalist.h"
 #include "common/msgtext.h"
 #include "common/noltreg.h"
 #include "common/plainmsg.h"
@@ -53,13 +53,13 @@ std::vector<DefEntry> ReadDefinitions(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    CommaText fields(line.c_str());
-    if (fields.Count() < 4) continue;
+    std::vector<std::string> fields = SplitCommaList(line);
+    if (fields.size() < 4) continue;
     DefEntry e;
-    e.item = fields.GetInt(0, 0);
-    e.group = fields.GetInt(1, 0);
-    e.text = fields.Get(3);
-    std::string name = fields.Get(2);
+    e.item = IntegerOr(fields[0], 0);
+    e.group = IntegerOr(fields[1], 0);
+    e.text = fields[3];
+    std::string name = fields[2];
     if (!name.empty()) {
       e.name = name;
     } else {
@@ -256,12 +256,12 @@ void ToolBarLayout(TMainForm* f, int operation) {
       int left = UserIniReadSectionInt("ToolBarSave", ("Left" + name).c_str(), t->x());
       (void)top;
       (void)left;
-      t->setVisible(UserIniReadSectionInt("ToolBarSave", ("Visible" + name).c_str(), kDefaultVisible[i] ? 1 : 0) != 0);
+      t->setHidden(UserIniReadSectionInt("ToolBarSave", ("Visible" + name).c_str(), kDefaultVisible[i] ? 1 : 0) == 0);
     }
     for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
       QToolBar* t = f->ToolBarSet[i];
       std::string name = kToolBarNames[i];
-      if (!t->isVisible() || UserIniReadSectionInt("Floating", name.c_str(), 0) == 0) continue;
+      if (t->isHidden() || UserIniReadSectionInt("Floating", name.c_str(), 0) == 0) continue;
       int left = UserIniReadSectionInt("ToolBarSave", ("Left" + name).c_str(), t->x());
       int top = UserIniReadSectionInt("ToolBarSave", ("Top" + name).c_str(), t->y());
       QSize size = t->size();
@@ -274,7 +274,7 @@ void ToolBarLayout(TMainForm* f, int operation) {
     for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
       QToolBar* t = f->ToolBarSet[i];
       std::string name = kToolBarNames[i];
-      bool visible = t->isVisible();
+      bool visible = !t->isHidden();
       UserIniWriteSectionInt("ToolBarSave", ("Visible" + name).c_str(), visible ? 1 : 0);
       bool floating = visible && t->isFloating();
       QPoint pos = t->pos();
@@ -286,7 +286,7 @@ void ToolBarLayout(TMainForm* f, int operation) {
     for (const char* n : {"ViewToolBarCommon", "ViewToolBarLadder", "ViewToolBarCalculation", "ViewToolBarFunction"}) {
       QAction* a = f->Act(n);
       a->setCheckable(true);
-      if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(t->isVisible());
+      if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(!t->isHidden());
     }
   }
   for (const char* n : {"ViewToolBarMain", "ViewToolBarTrend", "ViewToolBarFunction2"}) f->Act(n)->setVisible(false);
@@ -294,11 +294,11 @@ void ToolBarLayout(TMainForm* f, int operation) {
 }
 
 void SaveMainWindowLayout(TMainForm* f) {
-  QRect g = f->geometry();
-  UserIniWriteInt("MainTop", g.y());
-  UserIniWriteInt("MainLeft", g.x());
-  UserIniWriteInt("MainHeight", g.height());
-  UserIniWriteInt("MainWidth", g.width());
+  // The position of the frame and the size of the window, as they are restored.
+  UserIniWriteInt("MainTop", f->y());
+  UserIniWriteInt("MainLeft", f->x());
+  UserIniWriteInt("MainHeight", f->height());
+  UserIniWriteInt("MainWidth", f->width());
   UserIniWriteInt("LeftPanelWidth", f->LeftPanelWidth());
   ToolBarLayout(f, -10);
   for (QToolBar* t : f->ToolBarSet) t->setEnabled(false);

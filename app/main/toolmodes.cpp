@@ -56,7 +56,7 @@ void ChildToolBarMenu(TMainForm* f, QMenu* menu, bool circuit) {
     QObject::connect(a, &QAction::triggered, f, [f, a]() { ToggleToolBarClick(f, a); });
     a->setText(MsgQ(name.toUtf8().constData()));
     a->setCheckable(true);
-    if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(t->isVisible());
+    if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(!t->isHidden());
     if (circuit && (name == "ViewToolBarMain" || name == "ViewToolBarTrend" || name == "ViewToolBarFunction2"))
       a->setVisible(false);
   }
@@ -171,7 +171,7 @@ void TMainForm::UpdateActions() {
                         "ActiToolBarCalculation", "ActiToolBarFunction", "ActiToolBarFunction2"}) {
     QAction* a = Act(n);
     a->setCheckable(true);
-    if (QToolBar* t = FindToolBarFor(this, a)) a->setChecked(t->isVisible());
+    if (QToolBar* t = FindToolBarFor(this, a)) a->setChecked(!t->isHidden());
   }
   // The list windows these belong to do not exist in this program.
   for (const char* n : {"LineDelete", "HexDex", "RelayONOFF", "ResisterChange"}) SetCommandEnabled(Act(n), false);
@@ -187,7 +187,7 @@ QToolBar* FindToolBarFor(TMainForm* f, const QObject* component) {
 void ToggleToolBarClick(TMainForm* f, QObject* sender) {
   QToolBar* t = FindToolBarFor(f, sender);
   if (!t) return;
-  t->setVisible(!t->isVisible());
+  t->setVisible(t->isHidden());
   extern void ToolBarLayout(TMainForm*, int);
   ToolBarLayout(f, 0);
 }

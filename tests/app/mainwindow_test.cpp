@@ -9,17 +9,10 @@
 #include "circuitfile/libstate.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/app/appfixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "app_tests";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
-
 std::string Reg(const char* name) {
   std::string s;
   kdtq::reg::ReadString(kdtq::reg::kProgramKey, name, s);
@@ -29,7 +22,7 @@ std::string Reg(const char* name) {
 
 class MainWindow : public ::testing::Test {
  protected:
-  void SetUp() override { App(); }
+  void SetUp() override { TestApp(); }
   kdtq::test::TestHome home;
   kdtq::test::MessageBoxRecorder boxes;
 };

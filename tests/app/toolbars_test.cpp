@@ -1,0 +1,127 @@
+// Toolbars, element palettes and their saved layout.
+#include <QAction>
+#include <QToolBar>
+
+#include "app/main/mainform.h"
+#include "app/main/toolbars.h"
+#include "platform/inifile.h"
+#include "tests/app/appfixture.h"
+
+namespace {
+void PointMainIniAt(kdtq::test::TestHome& home, const char* toolBar, const char* codes, const char* defs) {
+  kdtq::IniFile main(home.Path("Inie/NOLTQV.INI"));
+  main.WriteString("IniFile", "ToolBar", toolBar);
+  main.WriteString("IniFile", "Ccode", codes);
+  main.WriteString("DefFile", "FuncFile1", defs);
+}
+}  // namespace
+
+using Palettes = ProgramTest;
+
+TEST_F(Palettes, ButtonsCarryGroupItemAndSymbolInTheirTags) {
+  EXPECT_EQ(0x74FFFFFF, PaletteButtonTag(4, 255, 0xFFFF));
+  EXPECT_EQ(0x700C0000, PaletteButtonTag(0, 12, 0));
+  kdtq::test::WriteFile(home.Path("Inie/PalTest.ini"),
+                        "[ToolBarLadder]\r\nLD=\r\nSepaarator=\r\nXX=\r\nOUT=\r\nEND=\r\n"
+                        "[ToolBarCalculation]\r\nADD=\r\n[ToolBarFunction]\r\n[ToolBarFunction2]\r\n");
+  kdtq::test::WriteFile(home.Path("Inie/PalCodes.ini"), "[SYMBOL]\r\nLD=0x0123\r\nXX=0x0456\r\nOUT=0xEBA2\r\nADD=0xEBAD\r\n");
+  kdtq::test::WriteFile(home.Path("Inie/PalDefs.def"),
+                        "0,1,,\"Ladder elements\"\r\n12,1,LD,\"Normally open, contact\"\r\n3,1,out,Coil\r\n"
+                        "1,3,ADD,Add\r\n0,3,,Calculation\r\nshort,line\r\n0,9,,Nothing\r\n");
+  PointMainIniAt(home, "PalTest.ini", "PalCodes.ini", "PalDefs.def");
+  auto f = Start();
+  Show(*f);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(QString("Ladder elements"), f->ToolBarLadder->windowTitle());
+  EXPECT_EQ(QString("Calculation"), f->ToolBarCalculation->windowTitle());
+  EXPECT_EQ(125, f->ToolBarLadder->property("PaletteWidth").toInt());
+  QAction* ld = f->PaletteButtons[0];
+  ASSERT_NE(nullptr, ld);
+  uint32_t tag = static_cast<uint32_t>(TagOf(ld));
+  EXPECT_EQ(0x71u, tag >> 24);
+  EXPECT_EQ(12u, (tag >> 16) & 0xFF);
+  EXPECT_EQ(0x0123u, tag & 0xFFFF);
+  EXPECT_EQ(QString("Normally open, contact"), ld->toolTip());
+  EXPECT_TRUE(f->PaletteButtons[1]->isSeparator());
+  // A key without a definition line: the symbol code alone, no hint.
+  EXPECT_EQ(0x0456, TagOf(f->PaletteButtons[2]));
+  EXPECT_TRUE(f->PaletteButtons[2]->toolTip().isEmpty() || f->PaletteButtons[2]->toolTip() == "XX");
+  // Names are looked up ignoring case; a key missing from the code INI has symbol 0.
+  EXPECT_EQ(PaletteButtonTag(1, 3, 0xEBA2), TagOf(f->PaletteButtons[3]));
+  EXPECT_EQ(0, TagOf(f->PaletteButtons[4]));
+  EXPECT_EQ(PaletteButtonTag(3, 1, 0xEBAD), TagOf(f->PaletteButtons[5]));
+  EXPECT_EQ(nullptr, f->PaletteButtons[6]);
+  // Palette buttons are disabled while no circuit window writes.
+  EXPECT_FALSE(ld->isEnabled());
+  Close(*f);
+}
+
+TEST_F(Palettes, MissingFilesAreReported) {
+  PointMainIniAt(home, "NoSuchBar.ini", "NOLTTASK.INI", "");
+  auto f = Start();
+  Show(*f);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Can't find File ToolBarIni", boxes.boxes()[0].text);
+  EXPECT_EQ(nullptr, f->PaletteButtons[0]);
+  Close(*f);
+
+  kdtq::test::WriteFile(home.Path("Inie/PalTest.ini"), "[ToolBarLadder]\r\nLD=\r\n");
+  PointMainIniAt(home, "PalTest.ini", "NoCodes.ini", "");
+  kdtq::test::TestHome::ResetProcessState();
+  boxes.Clear();
+  auto g = Start();
+  Show(*g);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Can't find CCODE.INI", boxes.boxes()[0].text);
+  ASSERT_NE(nullptr, g->PaletteButtons[0]);
+  EXPECT_EQ(0, TagOf(g->PaletteButtons[0]));
+  Close(*g);
+}
+
+TEST_F(Palettes, FirstRunShowsOnlyTheCommonToolBarAndWritesTheLayoutKeys) {
+  auto f = Start();
+  Show(*f);
+  for (QToolBar* t : f->ToolBarSet) EXPECT_EQ(t == f->ToolBarCommon, t->isVisible()) << t->objectName().toStdString();
+  EXPECT_EQ("1", UserIni("ToolBarSave", "VisibleToolBarMain"));
+  EXPECT_EQ("0", UserIni("ToolBarSave", "VisibleToolBarLadder"));
+  EXPECT_EQ(100, f->SampleTimeMs);
+  Close(*f);
+  EXPECT_EQ("0", UserIni("ToolBarSave", "VisibleToolBarMain"));
+  EXPECT_EQ("1", UserIni("ToolBarSave", "VisibleToolBarCommon"));
+  EXPECT_EQ("0", UserIni("Floating", "ToolBarCommon"));
+}
+
+TEST_F(Palettes, HiddenAndFloatingToolBarsComeBackAsTheyWere) {
+  {
+    auto f = Start();
+    Show(*f);
+    f->Act("ViewToolBarCommon")->trigger();  // hide the tool bar from the View menu
+    EXPECT_FALSE(f->ToolBarCommon->isVisible());
+    EXPECT_FALSE(f->Act("ViewToolBarCommon")->isChecked());
+    Close(*f);
+  }
+  EXPECT_EQ("0", UserIni("ToolBarSave", "VisibleToolBarCommon"));
+  {
+    auto f = Start();
+    Show(*f);
+    EXPECT_FALSE(f->ToolBarCommon->isVisible());
+    f->Act("ViewToolBarCommon")->trigger();
+    EXPECT_TRUE(f->ToolBarCommon->isVisible());
+    Close(*f);
+  }
+  kdtq::IniFile user(home.WorkDir() + "User.ini");
+  user.WriteInteger("Floating", "ToolBarCommon", 1);
+  user.WriteInteger("ToolBarSave", "LeftToolBarCommon", 300);
+  user.WriteInteger("ToolBarSave", "TopToolBarCommon", 200);
+  kdtq::test::TestHome::ResetProcessState();  // the program's user INI object reads it afresh
+  {
+    auto f = Start();
+    Show(*f);
+    EXPECT_TRUE(f->ToolBarCommon->isFloating());
+    EXPECT_EQ(QPoint(300, 200), f->ToolBarCommon->pos());
+    Close(*f);
+  }
+  EXPECT_EQ("1", UserIni("Floating", "ToolBarCommon"));
+  EXPECT_EQ("300", UserIni("ToolBarSave", "LeftToolBarCommon"));
+  EXPECT_EQ("200", UserIni("ToolBarSave", "TopToolBarCommon"));
+}

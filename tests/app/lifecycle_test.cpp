@@ -279,6 +279,8 @@ TEST_F(Lifecycle, UserSettingsAreReadWithTheirDefaultsWrittenBack) {
 
 TEST_F(Lifecycle, GroupParentNamesHintPausesAndMissingTreeLists) {
   kdtq::IniFile main(home.Path("Inie/NOLTQV.INI"));
+  // This case sets up its own groups, independent of the installed tree.
+  main.EraseSection("ProjectParentForm");
   main.WriteString("ProjectParentForm", "TaskOne", "1,3");
   main.WriteString("ProjectParentForm", "TaskTwo", "0,3,9");
   main.WriteString("ProjectParentForm", "Lonely", "4");

@@ -5,7 +5,9 @@
 
 #include "archive/qvdcl.h"
 #include "circuitfile/libstate.h"
+#include "circuitfile/sanalys.h"
 #include "common/commatext.h"
+#include "common/cstbl.h"
 #include "common/filematch.h"
 #include "common/msgtext.h"
 #include "common/plainmsg.h"
@@ -38,7 +40,23 @@ std::string IniFileName(const char* section, const char* key, const char* def) {
 
 bool Copy(const std::string& from, const std::string& to) { return kdtq::path::CopyFile(from, to, true); }
 
-bool Model(S_ANALYS* model, CircuitFiles* files) { return model && g_resolver && g_resolver(model, files); }
+// The engine's own program files and record reader; tests may install another resolver.
+bool EngineFiles(S_ANALYS* model, CircuitFiles* files) {
+  if (!model->table || model->smbPath.empty()) return false;
+  files->par = model->parPath;
+  files->smb = model->smbPath;
+  files->msg = model->msgPath;
+  const CSTBL* table = model->table.get();
+  files->getcrec = [table](const unsigned char* circuit, int* pos, unsigned char* out) {
+    return table->getcrec(circuit, pos, out);
+  };
+  return true;
+}
+
+bool Model(S_ANALYS* model, CircuitFiles* files) {
+  if (!model) return false;
+  return g_resolver ? g_resolver(model, files) : EngineFiles(model, files);
+}
 
 void Debug(const char* text) {
   if (NoltDebugFlag()) NoltProgress(text, 8);

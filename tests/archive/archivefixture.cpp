@@ -66,19 +66,7 @@ std::string MakeArchive(const std::vector<RawMember>& members, bool withComment)
     h.uncompressedSize = rm.uncompressed >= 0 ? static_cast<uint32_t>(rm.uncompressed)
                                               : static_cast<uint32_t>(rm.data.size());
     h.nameLength = static_cast<uint16_t>(rm.name.size());
-    CentralEntry c{};
-    c.signature = kCentralSignature;
-    c.versionMadeBy = kVersionMadeBy;
-    c.versionNeeded = h.versionNeeded;
-    c.method = h.method;
-    c.time = h.time;
-    c.date = h.date;
-    c.crc = h.crc;
-    c.compressedSize = h.compressedSize;
-    c.uncompressedSize = h.uncompressedSize;
-    c.nameLength = h.nameLength;
-    c.externalAttributes = kAttrArchive;
-    c.localHeaderOffset = static_cast<uint32_t>(out.size());
+    CentralEntry c = CentralEntryFor(h, kAttrArchive, static_cast<uint32_t>(out.size()));
     AppendRecord(out, h);
     out += rm.name + stream;
     AppendRecord(central, c);

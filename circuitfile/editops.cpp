@@ -105,7 +105,12 @@ bool ConnectsDown(const S_ANALYS& e, uint16_t code) {
 bool ConnectsRight(const S_ANALYS& e, uint16_t code) {
   if (code == kWireH) return true;
   const Chk* c = ChkOf(e, code);
-  return c && (c->def2 & 0x02);
+  return c && (c->def2 & 0x01);
+}
+bool ConnectsLeft(const S_ANALYS& e, uint16_t code) {
+  if (code == kWireH) return true;
+  const Chk* c = ChkOf(e, code);
+  return c && (c->def2 & 0x08);
 }
 
 void CopyRow(char** image, int to, int from) {
@@ -214,8 +219,13 @@ void ConnectLeft(S_ANALYS& e, char** image, int row, int col, const KeyElement& 
   }
 }
 
-// Vertical connections of a wire glyph or an element that connects down.
-void ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code) {
+// Vertical connections of a wire glyph or an element that connects down. Up:
+// to the first non-blank cell above when that cell connects down. Down: to the
+// next non-blank cell below (it joins the wire when it is a wire cell); with
+// nothing below, over the two text rows to the next element row, and into that
+// row when a cell beside the column there connects towards it. The rows the
+// wire reached below the element, 0 when none.
+int ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code) {
   ImageView img(image);
   static constexpr uint16_t kVertical[] = {kWireV, kTeeUDR, kTeeUDL, kTeeLRU, kCornerUR, kCornerUL, kCross};
   if (std::find(std::begin(kVertical), std::end(kVertical), code) != std::end(kVertical)) {
@@ -223,12 +233,18 @@ void ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code)
     while (r >= 0 && IsBlankCode(img.Cell(r, col))) --r;
     if (r >= 0 && r < row - 1 && ConnectsDown(e, img.Cell(r, col))) LineDraw(&e, image, r + 1, col, row - 1, col);
   }
-  if (ConnectsDown(e, code)) {
-    int r = row + 1;
-    while (r <= 55 && IsBlankCode(img.Cell(r, col))) ++r;
-    const int bottom = r <= 55 ? r - 1 : std::min(row + 2, 56);
-    if (bottom > row) LineDraw(&e, image, row + 1, col, bottom, col);
+  if (!ConnectsDown(e, code)) return 0;
+  int bottom = row + 1;
+  while (bottom < kUsedRows && IsBlankCode(img.Cell(bottom, col))) ++bottom;
+  if (bottom >= kUsedRows) {
+    const int next = row + 3;
+    const bool joins = next < kUsedRows &&
+                       (ConnectsRight(e, img.Cell(next, col - 2)) || ConnectsLeft(e, img.Cell(next, col + 2)));
+    bottom = std::min(joins ? next : row + 2, kUsedRows - 1);
   }
+  if (bottom <= row) return 0;
+  LineDraw(&e, image, row + 1, col, bottom, col);
+  return bottom - row;
 }
 
 }  // namespace
@@ -392,9 +408,15 @@ int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* 
     img.SetCell(*row, c, k.cells[0]);
   }
   const int placedAt = k.width == 6 ? c + 2 : c;
-  ConnectVertical(e, image, *row, placedAt, key);
+  const int added = ConnectVertical(e, image, *row, placedAt, key);
   c += k.width;
   *col = c;
+  // The cursor follows a wire drawn down to its lower end.
+  if (added > 0 && added < 19) {
+    *row += added;
+    *col = c - 2;
+    return 0;
+  }
 
   if (k.width == 10) {
     const int r = ChkRow(e, img.Cell(*row, c - 10));

@@ -68,4 +68,10 @@ KDTQ_EXTERN_C_BEGIN
 // 0 (cursor stays), 1 (cursor moved), or the check-table row or area the cursor
 // now stands on (a preset or value field).
 KDTQ_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, unsigned kind);
+// Help text of cell `cell` (0..48, byte column 2 x cell) of image row `row`
+// (0..57): a function block's arguments, an element's description, or the
+// label or area help and address range of the operand name of the slot; null
+// when there is none. The text stays valid until the next call; the same cell
+// (or the same operand name) asked again gives the kept text.
+KDTQ_EXPORT const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell);
 KDTQ_EXTERN_C_END

@@ -75,7 +75,8 @@ int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, 
   const size_t len = strnlen(name, 6);
   const char q = len >= 3 ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[2]))) : 0;
   const bool constant = len >= 2 && (name[0] == 'K' || name[0] == 'k') && std::strchr("IiRr", name[1]);
-  const Chk* chk = element >= 0 ? t.ChkAt(element) : nullptr;
+  // Check row 0 is the blank cell: an empty slot has no element.
+  const Chk* chk = element > 0 ? t.ChkAt(element) : nullptr;
   if ((!chk || !(chk->def1 & 0x01) || !(chk->def2 & 0x08)) && IsQualifier(q)) {
     *row += 1;
     *col += 6;

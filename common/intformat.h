@@ -7,3 +7,7 @@
 
 // Writes at most size bytes including the terminator; returns the length written.
 int FormatOneInt(char* dst, size_t size, const char* text, int value);
+// The same with the number place chosen among the conversion letters given
+// (any of "diuxX"; u, x and X take the value as unsigned), e.g. "diuxX" for
+// configuration texts that show an address in hexadecimal.
+int FormatOneNumber(char* dst, size_t size, const char* text, int value, const char* conversions);

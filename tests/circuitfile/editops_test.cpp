@@ -345,3 +345,195 @@ TEST_F(EditOps, OperandNamesStepTheCursorOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elements that connect down draw their wire to what lies below and the cursor
+// follows to the wire's lower end.
+TEST_F(EditOps, VerticalJoinsReachWhatLiesBelowAndTheCursorFollows) {
+  struct Case {
+    const char* what;
+    int page;
+    unsigned key;
+    int row, col;
+    std::vector<std::pair<int, uint16_t>> below;  // (row, cell) at column 22 before
+    std::vector<std::pair<int, uint16_t>> want;   // (row, cell) at column 22 after
+    int endRow, endCol;
+  };
+  const Case cases[] = {
+      {"tee down, nothing below: over the two text rows", 2, F(5), 4, 22, {},
+       {{4, 0x86CE}, {5, 0x86A4}, {6, 0x86A4}, {7, 0x2020}}, 6, 22},
+      {"tee down, a wire further below: down to it, which becomes a junction", 2, F(5), 4, 22, {{13, 0x86A2}},
+       {{4, 0x86CE}, {5, 0x86A4}, {10, 0x86A4}, {12, 0x86A4}, {13, 0x86D6}}, 13, 22},
+      {"vertical wire under a tee: up to the tee and on down", 2, F(7), 7, 22, {{4, 0x86CE}},
+       {{4, 0x86CE}, {5, 0x86A4}, {6, 0x86A4}, {7, 0x86A4}, {8, 0x86A4}, {9, 0x86A4}}, 9, 22},
+      {"more than 18 rows down: the wire is drawn, the cursor stays", 2, F(5), 4, 22, {{25, 0x86A2}},
+       {{4, 0x86CE}, {24, 0x86A4}, {25, 0x86D6}}, 4, 24},
+  };
+  for (const Case& c : cases) {
+    image.Clear();
+    for (auto [r, code] : c.below) image.SetCell(r, 22, code);
+    row = c.row;
+    col = c.col;
+    EXPECT_EQ(0, Key(c.page, c.key)) << c.what;
+    for (auto [r, code] : c.want) EXPECT_EQ(code, image.Cell(r, 22)) << c.what << " row " << r;
+    EXPECT_EQ(c.endRow, row) << c.what;
+    EXPECT_EQ(c.endCol, col) << c.what;
+  }
+  // With nothing in the column below, the wire enters the next element row when
+  // a cell beside it there leads into the column: a contact ending at 20.
+  image.Clear();
+  image.SetCell(7, 16, 0x86A2);
+  image.SetCell(7, 18, 0xEB9F);
+  image.SetCell(7, 20, 0x86A2);
+  row = 4;
+  col = 22;
+  Key(2, F(5));
+  EXPECT_EQ(0x86BA, image.Cell(7, 22));  // corner: from above, to the left
+  EXPECT_EQ(7, row);
+  EXPECT_EQ(22, col);
+  // Nothing that connects down is placed below row 54.
+  image.Clear();
+  row = 55;
+  col = 22;
+  EXPECT_EQ(0, Key(2, F(5)));
+  EXPECT_TRUE(image.RowBlank(55));
+}
+
+TEST_F(EditOps, ElementJoinsTheCellOnItsLeftThatLeadsRight) {
+  // A tee (left, right, down) at 6 leads right: the contact placed at slot 2
+  // gets a wire from it. A contact's own closing wire leads right as well.
+  image.SetCell(4, 6, 0x86CE);
+  row = 4;
+  col = 16;
+  Key(3, F(2));
+  for (int c = 8; c <= 14; c += 2) EXPECT_EQ(0x86A2, image.Cell(4, c)) << c;
+  EXPECT_EQ(0x86CE, image.Cell(4, 6));
+  EXPECT_EQ(0xEB9F, image.Cell(4, 18));
+  // A letter on the left does not lead anywhere: no wire.
+  image.Clear();
+  image.Put(4, 6, "AB");
+  row = 4;
+  col = 16;
+  Key(3, F(2));
+  EXPECT_EQ("  ", image.Text(4, 12, 2));
+}
+
+// get_sym_mem on one ladder line (rows 3..5) holding a contact at slot 1, a
+// load at slot 3, a label at slot 5, a set relay at slot 6, a block call at
+// slot 7 and an output.
+TEST_F(EditOps, OperandNameRulesStepTheCursor) {
+  struct Case {
+    const char* what;
+    int row, col;
+    const char* name;
+    unsigned kind;
+    int result, endRow, endCol;
+    const char* nameAfter;  // null: not checked
+    const char* written;    // the 6 bytes at the snapped cursor afterwards, null: unchanged
+  };
+  const Case cases[] = {
+      {"name above a contact: upper case, on to the value field", 3, 13, "mr1", 0, 14, 5, 8, "MR0001", nullptr},
+      {"qualified name above a contact: down and right", 3, 8, "mrx001", 0, 1, 4, 14, "MRX001", nullptr},
+      {"name above a load: lower case, down and right", 3, 27, "MR10", 0, 1, 4, 30, "mr0010", nullptr},
+      {"constant above a load: two rows down, the element's row", 3, 24, "KI3", 0, 52, 5, 24, "ki0003", nullptr},
+      {"constant below a load: written canonically, up and right", 5, 26, "ki3", 70, 1, 4, 30, nullptr, "ki0003"},
+      {"unparsable constant below a load: written as typed", 5, 24, "kiGG", 70, 1, 4, 30, nullptr, "kiGG  "},
+      {"register below a load: up and right", 5, 24, "mr10", 60, 1, 4, 30, nullptr, nullptr},
+      {"a name on the element row of a slot: nothing", 4, 26, "ki3", 70, 0, 4, 24, nullptr, nullptr},
+      {"label text: down and right", 3, 40, "anything", 0, 1, 4, 46, nullptr, nullptr},
+      {"name above a set relay: down and right", 3, 48, "mr2", 0, 1, 4, 54, "MR0002", nullptr},
+      {"name above a block call: refused", 3, 56, "sub1", 0, 0, 3, 56, nullptr, nullptr},
+      {"unknown area: refused", 3, 13, "QQ0001", 0, 0, 3, 8, nullptr, nullptr},
+      {"empty slot below: nothing", 5, 2, "mr1", 0, 0, 5, 0, nullptr, nullptr},
+      {"output name: on to the right margin", 4, 88, "yr1", 0, 1, 4, 96, "YR0001", nullptr},
+      {"timer output: down to its preset", 4, 90, "ts3", 0, 13, 5, 88, "TS0003", nullptr},
+      {"counter output: down to its preset", 4, 88, "np1", 0, 18, 5, 88, "NP0001", nullptr},
+      {"qualified output name: down and right", 4, 88, "yrx001", 0, 1, 5, 94, "YRX001", nullptr},
+      {"text below the output: written, up and right", 5, 88, "yr2", 0, 1, 4, 96, nullptr, "YR0002"},
+      {"right margin: nothing", 4, 100, "yr1", 0, 0, 4, 96, nullptr, nullptr},
+      {"past the drawn rows: nothing", 57, 8, "mr1", 0, 0, 57, 8, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    image.Clear();
+    image.SetCell(4, 8, 0x86A2);
+    image.SetCell(4, 10, 0xEB9F);
+    image.SetCell(4, 12, 0x86A2);
+    image.SetCell(4, 26, 0xEBA6);
+    image.SetCell(4, 28, 0x86A2);
+    image.SetCell(4, 42, 0xEBE3);
+    image.SetCell(4, 50, 0xEBD0);
+    image.SetCell(4, 58, 0xEBE1);
+    image.SetCell(4, 86, 0xEBA2);
+    image.SetCell(4, 94, 0xEBA3);
+    const auto before = Snapshot();
+    char name[16] = {};
+    std::strcpy(name, c.name);
+    row = c.row;
+    col = c.col;
+    EXPECT_EQ(c.result, get_sym_mem(engine, image.Rows(), name, &row, &col, c.kind)) << c.what;
+    EXPECT_EQ(c.endRow, row) << c.what;
+    EXPECT_EQ(c.endCol, col) << c.what;
+    if (c.nameAfter) EXPECT_STREQ(c.nameAfter, name) << c.what;
+    if (c.written) {
+      const int at = c.col - c.col % 8;
+      EXPECT_EQ(c.written, image.Text(c.row, at, 6)) << c.what;
+    } else {
+      EXPECT_EQ(before, Snapshot()) << c.what;
+    }
+  }
+  char name[8] = "MR1";
+  row = 3;
+  col = 8;
+  EXPECT_EQ(0, get_sym_mem(nullptr, image.Rows(), name, &row, &col, 0));
+  EXPECT_EQ(0, get_sym_mem(engine, nullptr, name, &row, &col, 0));
+  EXPECT_EQ(0, get_sym_mem(engine, image.Rows(), name, nullptr, &col, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditOps, HelpTextOfElementsOperandsAndBlocks) {
+  // Line 1: name above a contact, the contact, an output with its name, a
+  // block call with a name above; line 2: a DIF block labelled above.
+  image.Put(3, 8, "MR0001");
+  image.SetCell(4, 8, 0x86A2);
+  image.SetCell(4, 10, 0xEB9F);
+  image.SetCell(4, 12, 0x86A2);
+  image.Put(3, 16, "YR0003");
+  image.SetCell(4, 18, 0xEBE1);
+  image.SetCell(4, 86, 0xEBA2);
+  image.Put(4, 88, "YR0002");
+  image.Put(6, 8, "DIF");
+  image.SetCell(7, 10, 0xEBCB);
+  auto help = [&](int r, int cell) {
+    const char* t = CrctHelpGet(engine, image.Rows(), r, cell);
+    return t ? std::string(t) : std::string("(null)");
+  };
+  EXPECT_EQ("normally open contact: relay name", help(4, 5));
+  EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 4));
+  EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 6));  // anywhere over the name's slot
+  EXPECT_EQ("external output\nYR0000-YR00FF", help(4, 45));
+  EXPECT_EQ("(null)", help(3, 9));  // the name of a block call has no register help
+  EXPECT_EQ("(null)", help(4, 20));  // a blank cell
+  EXPECT_EQ("(null)", help(5, 5));   // the row below
+  // A block lists its arguments with the registers given to them.
+  EXPECT_EQ("DIF\nInput\nOutput", help(7, 5));
+  const FunctionArgSlot slots[2] = {{static_cast<uint8_t>(engine->table->FindRegArea("gr")), 0, 1, 0, 0},
+                                    {static_cast<uint8_t>(engine->table->FindRegArea("gr")), 0, 2, 0, 0}};
+  engine->funcArgs->SetEntry(7, 10, 113, 2, 0, slots);
+  EXPECT_EQ("DIF\nInput\nOutput", help(7, 5));  // the same cell again: the kept text
+  help(4, 5);
+  EXPECT_EQ("DIF\nInput: gr0001\nOutput: gr0002", help(7, 5));
+  // A label given to the register takes the place of the area's description.
+  ASSERT_EQ(0, engine->table->AddRegLabel("MR0001", "pump running"));
+  EXPECT_EQ("pump running\nMR0000-MRFFFF", help(3, 5));
+  // Outside the image's rows and cells: nothing.
+  for (auto [r, cell] : {std::pair{-1, 0}, std::pair{58, 0}, std::pair{4, -1}, std::pair{4, 49}})
+    EXPECT_EQ("(null)", help(r, cell)) << r << " " << cell;
+  EXPECT_EQ(nullptr, CrctHelpGet(nullptr, image.Rows(), 4, 5));
+  EXPECT_EQ(nullptr, CrctHelpGet(engine, nullptr, 4, 5));
+}
+
+}  // namespace

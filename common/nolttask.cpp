@@ -62,3 +62,13 @@ void NoltTask::WriteFloat(const char* section, const char* key, double value) {
 void NoltTask::WriteInteger(const char* section, const char* key, int value) {
   if (Open()) ini_->WriteInteger(section, key, value);
 }
+
+std::string NoltTask::ReadString(const char* section, const char* key, const char* def) {
+  text_ = def ? def : "";
+  if (Open()) text_ = ini_->ReadString(section ? section : "", key ? key : "", text_);
+  return text_;
+}
+
+void NoltTask::WriteString(const char* section, const char* key, const char* value) {
+  if (Open()) ini_->WriteString(section ? section : "", key ? key : "", value ? value : "");
+}

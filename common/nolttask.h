@@ -18,6 +18,11 @@ class NoltTask {
   double ReadFloat(const char* section, const char* key, double def);
   void WriteFloat(const char* section, const char* key, double value);
   void WriteInteger(const char* section, const char* key, int value);
+  // Text of [section] key (def when absent, or when the file cannot be opened);
+  // the object keeps it as its last text read.
+  std::string ReadString(const char* section, const char* key, const char* def);
+  void WriteString(const char* section, const char* key, const char* value);
+  const std::string& LastText() const { return text_; }
   kdtq::IniFile* Ini() { return ini_.get(); }
 
  private:
@@ -25,6 +30,6 @@ class NoltTask {
   std::string workDir_;
   std::string iniDir_;
   std::string fileName_;
-  std::string unused_;
+  std::string text_;  // the last text read by ReadString
   int lastValue_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "circuitfile/editops.h"
 #include "common/commalist.h"
 #include "common/cstbl.h"
 #include "common/textlines.h"
@@ -297,6 +298,41 @@ TEST_F(Installed, FunctionBlocks) {
   EXPECT_GE(counts[115], 6);
   EXPECT_GE(counts[120], 8);
   for (const auto& [kind, n] : counts) EXPECT_LE(n, 11) << kind;
+}
+
+// A ladder or calculation palette button presses, on its page of the circuit editor,
+// the function key that places its own element; it has a hint, and its palette a caption.
+TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
+  kdtq::IniFile main(home.Dir() + "Inie/NOLTQV.INI");
+  kdtq::IniFile bars(Ini(main.ReadString("IniFile", "ToolBar", "")));
+  kdtq::IniFile ccode(Ini("CCODE.INI"));
+  std::map<std::string, std::vector<std::string>> lines;
+  for (const auto& items : Csv(Ini(main.ReadString("DefFile", "FuncFile1", "")))) {
+    if (items.size() < 4) continue;
+    std::string name = items[2];
+    if (name.empty() && Int(items[1]) == 1) name = "Ladder";
+    if (name.empty() && Int(items[1]) == 3) name = "Calculation";
+    if (!lines.count(name)) lines[name] = items;
+  }
+  for (const char* group : {"Ladder", "Calculation"}) {
+    ASSERT_TRUE(lines.count(group)) << group;
+    EXPECT_EQ(group, lines[group][3]);
+    std::vector<std::string> keys = bars.ReadSection(std::string("ToolBar") + group);
+    EXPECT_GE(keys.size(), 8u) << group;
+    for (const std::string& key : keys) {
+      if (key == "Sepaarator") continue;
+      SCOPED_TRACE(key);
+      ASSERT_TRUE(lines.count(key));
+      const auto& line = lines[key];
+      ASSERT_EQ(4u, line.size());
+      EXPECT_FALSE(line[3].empty());
+      int symbol = ccode.ReadInteger("SYMBOL", key, 0);
+      ASSERT_NE(0, symbol);
+      circuit::KeyElement e = circuit::KeyElementOf(Int(line[0]), 0x70 + Int(line[1]));
+      ASSERT_NE(0, e.width);
+      EXPECT_TRUE(e.cells[0] == symbol || e.cells[1] == symbol) << std::hex << e.cells[0] << " " << e.cells[1];
+    }
+  }
 }
 
 TEST_F(Installed, AddressPools) {

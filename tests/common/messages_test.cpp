@@ -152,3 +152,44 @@ TEST_F(Messages, TaskIniCopiedToWorkFolder) {
   EXPECT_EQ(256, task.ReadInteger("Boundary", "M", 7));
   EXPECT_TRUE(kdtq::path::FileExists(home.WorkDir() + "NOLTTASK.INI"));
 }
+
+TEST_F(Messages, TaskIniStringsReadAndWrittenInTheWorkFolderCopy) {
+  {
+    // No task INI anywhere: the default, after the task INI's message; a write is dropped.
+    NoltTask task;
+    EXPECT_EQ("dflt", task.ReadString("Boundary", "Name", "dflt"));
+    EXPECT_EQ("dflt", task.LastText());
+    task.WriteString("Boundary", "Name", "lost");
+    EXPECT_EQ(2u, boxes.boxes().size());
+    EXPECT_FALSE(kdtq::path::FileExists(home.WorkDir() + "NOLTTASK.INI"));
+  }
+  const std::string installed = "[Boundary]\r\nName= fast task \r\nEmpty=\r\n";
+  WriteFile(home.Dir() + "Inie/NOLTTASK.INI", installed);
+  {
+    NoltTask task;
+    struct Case {
+      const char* section;
+      const char* key;
+      const char* def;
+      const char* want;
+    } cases[] = {
+        {"Boundary", "Name", "d", "fast task"},  // values are trimmed
+        {"boundary", "NAME", "d", "fast task"},  // names ignore case
+        {"Boundary", "Missing", "d", "d"},
+        {"NoSection", "Name", "", ""},
+        {"Boundary", "Empty", "d", ""},          // an empty value is a value
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(c.want, task.ReadString(c.section, c.key, c.def)) << c.section << "/" << c.key;
+      EXPECT_EQ(c.want, task.LastText());
+    }
+    task.WriteString("Boundary", "Name", "slow task");
+    task.WriteString("Task2", "First", "MAIN");
+  }
+  NoltTask again;
+  EXPECT_EQ("slow task", again.ReadString("Boundary", "Name", ""));
+  EXPECT_EQ("MAIN", again.ReadString("Task2", "First", ""));
+  // The installed file stays as it was; the work folder copy took the writes.
+  EXPECT_EQ(installed, ReadFile(home.Dir() + "Inie/NOLTTASK.INI"));
+  EXPECT_NE(std::string::npos, ReadFile(home.WorkDir() + "NOLTTASK.INI").find("Name=slow task"));
+}

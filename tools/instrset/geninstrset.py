@@ -56,6 +56,18 @@ def validate():
         if b[3]:
             assert b[2] % 2 == 0, "%s: a block with a scan byte has an even relay count" % b[0]
     assert len(D.COILS) == 6 and all(len(c) <= 6 for c in D.COILS)
+    seen = set()
+    for bar, group, caption, elements in D.PALETTES:
+        assert 0 <= group <= 4, bar
+        for e in elements:
+            if e is None:
+                continue
+            name, page, key, hint = e
+            assert name in syms and name not in seen, (bar, name)
+            assert 2 <= page <= 12 and 1 <= key <= 9, (bar, name)
+            assert '"' not in hint, (bar, name)
+            seen.add(name)
+    assert all(n in syms for n in D.PALETTE_CALLS)
 
 
 # ---------------------------------------------------------------------------- tables
@@ -222,8 +234,21 @@ def label_item(text):
     return "".join(w[:1].upper() + w[1:] for w in text.split())
 
 
+def quoted(text):
+    # Definition lines are split at blanks as well as commas: texts are quoted.
+    return '"%s"' % text if any(c in text for c in " ,") else text
+
+
 def gen_func_file():
-    out = ["0,1,FbFixedA,Filters"]
+    # Element palettes first: a group line (no element name) and one line per element
+    # (page, key, name, hint). They have four fields, so the block reader skips them.
+    out = []
+    for bar, group, caption, elements in D.PALETTES:
+        out.append("0,%d,,%s" % (group, quoted(caption)))
+        for e in elements:
+            if e is not None:
+                out.append("%d,%d,%s,%s" % (e[1], e[2], e[0], quoted(e[3])))
+    out.append("0,1,FbFixedA,Filters")
     items = D.FIXED_BLOCKS
     for k, (kind, name, types, labels) in enumerate(items):
         if k == 7:
@@ -234,6 +259,20 @@ def gen_func_file():
                             + [label_item(l) for l in labels]))
     out.append("0,10,FbPalette,Function blocks")
     out.append("0")
+    return "\n".join(out) + "\n"
+
+
+def gen_toolbar_ini():
+    out = ["; Element palettes of the circuit editor: the key names, in order, are the",
+           "; elements of each palette (values are not read). Names are those of the code",
+           "; INI [SYMBOL] section and of the function-block definition file."]
+    for bar, group, caption, elements in D.PALETTES:
+        out.append("[%s]" % bar)
+        out += ["Sepaarator=" if e is None else e[0] + "=" for e in elements]
+        out.append("")
+    out.append("[ToolBarFunction]")
+    out += ["Fb%s=" % b[1] for b in D.FIXED_BLOCKS]
+    out += ["", "[ToolBarFunction2]"] + ["%s=" % n for n in D.PALETTE_CALLS]
     return "\n".join(out) + "\n"
 
 
@@ -286,6 +325,7 @@ def outputs():
     files["shared-ini/opcode.INI"] = gen_opcode_ini()
     files["shared-ini/SPBcode.csv"] = gen_spbcode_csv()
     files["shared-ini/" + D.FUNC_FILE] = gen_func_file()
+    files["shared-ini/" + D.TOOLBAR_FILE] = gen_toolbar_ini()
     files["home/cbEditor/opcode.INI"] = files["shared-ini/opcode.INI"]
     files["home/cbEditor/SPBcode.csv"] = files["shared-ini/SPBcode.csv"]
     files["home/cbEditor/RegAdd.INI"] = gen_regadd("_original")

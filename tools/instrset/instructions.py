@@ -473,6 +473,40 @@ FIXED_BLOCKS = [
 ]
 FUNC_FILE = "FuncBlock.def"
 
+# --- element palettes of the circuit editor ------------------------------------------
+# One palette per toolbar: (toolbar, group code, group caption, elements). An element
+# is (glyph name, page, key, hint): the palette button presses function key F<key+1>
+# on element page <page> of the circuit editor, which is where that page places the
+# glyph; None stands for a separator. The fixed-block palette follows FIXED_BLOCKS.
+TOOLBAR_FILE = "NoltToolBar.ini"
+PALETTES = [
+    ("ToolBarLadder", 1, "Ladder", [
+        ("C_NO", 3, 1, "Normally open contact"),
+        ("C_NC", 3, 2, "Normally closed contact"),
+        ("C_NOT", 3, 4, "Invert the result"),
+        None,
+        ("OUT", 3, 3, "Output coil"),
+        ("SET", 5, 5, "Set relay"),
+        ("RST", 5, 4, "Reset relay"),
+        None,
+        ("W_H", 3, 8, "Horizontal wire"),
+        ("W_V", 2, 6, "Vertical wire"),
+    ]),
+    ("ToolBarCalculation", 3, "Calculation", [
+        ("ADD", 7, 5, "Integer add"),
+        ("SUB", 7, 6, "Integer subtract"),
+        ("MUL", 7, 7, "Integer multiply"),
+        ("DIV", 7, 8, "Integer divide"),
+        ("CEQ", 8, 1, "Compare: equal"),
+        ("CGT", 8, 2, "Compare: greater than"),
+        ("CLT", 8, 3, "Compare: less than"),
+        ("MIN", 9, 3, "Smaller of two"),
+        ("MAX", 9, 4, "Larger of two"),
+    ]),
+]
+# Program-call and general block buttons (no definition line: placed from their menu).
+PALETTE_CALLS = ["SUBL", "SUBF", "SBF"]
+
 # --- address map -----------------------------------------------------------------------
 RELAY_BASE = 0x2000          # relay bytes
 TEMP1_BITS = 0x3F00          # 64 temporary relays of the high-speed group

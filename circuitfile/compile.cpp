@@ -2,6 +2,7 @@
 // stored circuit (see CompileCircuit in sanalys.h). The image is walked network
 // by network; each network line by line from its line starts, in the order the
 // drawing turns back into the same picture.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,10 @@
 #include "circuitfile/compile.h"
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/sanalys.h"
+#include "common/crossref.h"
+#include "common/funcarg.h"
 #include "common/msgtext.h"
+#include "common/prmproc.h"
 #include "common/textutil.h"
 #include "platform/msgbox.h"
 
@@ -78,6 +82,7 @@ class Compiler {
 
   // --- network table ---
   int ClassifyRow(int r) const;
+  int LineTemplateOf(int r) const;
   bool BuildNetworks();
   int NetworkType(int first, int last);
   int RealPass(int first, int last);
@@ -95,11 +100,14 @@ class Compiler {
   bool Output(int r, int c);
   bool InstructionLine(int r, int c);
   bool SecondInput(int r, int c);
+  bool Block(int r, int c, uint16_t glyph);
 
   // --- operands ---
   bool RegisterOperand(int r, int c, uint16_t glyph, int* areaOut = nullptr);
   int InstructionRow(uint16_t glyph) const;
   bool AreaOfName(int r, int c, int* area);
+  bool ElementFits(uint16_t glyph, int area, const Mm_Nm_T& m) const;
+  bool ParameterValue(int r, int c, bool output, int area, int address);
 
   S_ANALYS& e_;
   ImageView img_;
@@ -130,11 +138,28 @@ int Compiler::ClassifyRow(int r) const {
   return marker ? kRowMarker : kRowEmpty;
 }
 
+// The ruled-line template (1..3) that element row r begins with, 0 for none.
+int Compiler::LineTemplateOf(int r) const {
+  const char* row = img_.Row(r);
+  if (!row) return 0;
+  for (int k = 1; k <= 3; ++k) {
+    const char* t = t_.LineTemplate(k);
+    const size_t n = t ? std::strlen(t) : 0;
+    if (n > 0 && n <= static_cast<size_t>(kCellBytes) && std::memcmp(row, t, n) == 0) return k;
+  }
+  return 0;
+}
+
 bool Compiler::BuildNetworks() {
   netCount_ = 0;
   int r = 1;
   while (r <= kLastElementRow) {
-    int kind = ClassifyRow(r);
+    // A connector start wired straight to a connector end is refused; one
+    // wired straight to an output, or a plain wire to an output, is a ladder
+    // network of its own.
+    const int tpl = LineTemplateOf(r);
+    if (tpl == 1) return Fail(3, r, 2);
+    int kind = tpl ? static_cast<int>(kRowLadder) : ClassifyRow(r);
     if (kind == kRowEmpty) {
       r += 3;
       continue;
@@ -153,7 +178,7 @@ bool Compiler::BuildNetworks() {
       if (kind == kRowEmpty) return Fail(9, first, 0);
     }
     int last = r;
-    for (int next = r + 3; next <= kLastElementRow; next += 3) {
+    for (int next = r + 3; next <= kLastElementRow && !tpl; next += 3) {
       if (ClassifyRow(next) == kRowEmpty) {
         bool any = false;
         for (int c = 0; c < kCellBytes && !any; c += 2) any = !img_.IsBlank(next, c);
@@ -170,6 +195,7 @@ bool Compiler::BuildNetworks() {
     e_.networks[netCount_][1] = static_cast<uint8_t>(first);
     e_.networks[netCount_][2] = static_cast<uint8_t>(last);
     ++netCount_;
+    if (netCount_ == 20) ShowDllErrorBox("nwtblgen idx over");
     r = last + 3;
   }
   return true;
@@ -184,6 +210,21 @@ int Compiler::InstructionRow(uint16_t glyph) const {
     if (s->CodeType & type_) return i;
   }
   return -1;
+}
+
+// Address written in the name field at (r, c) after the area letters (and a
+// qualifier letter), -1 when it is not a hexadecimal number.
+int AddressOfName(const ImageView& img, int r, int c) {
+  char name[8];
+  ReadNameField(img, r, c, 6, name);
+  if (std::strlen(name) < 3) return -1;
+  char rest[8];
+  std::snprintf(rest, sizeof rest, "%s", name + 2);
+  const char q = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+  if (q == 'X' || q == 'Y' || q == 'Z') rest[0] = '0';
+  if (CheckNumberText(rest, 16) != -1) return -1;
+  uint16_t v = 0;
+  return ParseHexWord(rest, &v) ? v : -1;
 }
 
 bool Compiler::AreaOfName(int r, int c, int* area) {
@@ -241,6 +282,11 @@ int Compiler::RealPass(int first, int last) {
       }
       if (area < kAreaIndex) {
         const Mm_Nm_T* m = t_.MmNmAt(area);
+        const int address = AddressOfName(img_, r - 1, c);
+        if (m && m->max >= 0 && address > m->max) {
+          Fail(24, r - 1, c);
+          return 0;
+        }
         if (m && (m->type == 2 || m->type == 3 || m->type == 5)) return 4;
       }
     }
@@ -286,6 +332,7 @@ bool Compiler::CollectLineStarts(int first, int last) {
         // A start whose wire turns up into an instruction above is a second input.
         int x = c + 2;
         while (x < kCellBytes && img_.Cell(r, x) == kWireH) x += 2;
+        if (v == kLabel && img_.Cell(r, x) != kStore) return Fail(25, r, c);
         if (img_.Cell(r, x) == kCornerUL) {
           const uint16_t up = img_.Cell(r - 3, x);
           if (!(up == kWireV || up == kWireH || up == kCornerUL)) continue;
@@ -416,6 +463,13 @@ bool Compiler::SeriesWalk(int r, int c) {
       case kTeeLRD:
         if (!ParallelBranch(r, x)) return false;
         continue;
+      case kBlockCall:
+      case kProgCall:
+        if (!Block(r, x, v)) return failed_ ? false : Fail(2, r, x);
+        continue;
+      case kBlockCallEnd:
+      case kProgCallEnd:
+        return Block(r, x, v) || (!failed_ && Fail(2, r, x));
       case kCornerUL:
       case kTeeUDL:
       case kTeeLRU:
@@ -580,13 +634,7 @@ bool Compiler::RegisterOperand(int r, int c, uint16_t glyph, int* areaOut) {
   if (glyph == kSetRelay || glyph == kResetRelay || glyph == kEdgeUp || glyph == kEdgeDown) fit = 1;
   const int vt = m->type;
   if ((fit == 1 && vt != 0) || (fit == 2 && vt != 1 && vt != 4) || (fit == 4 && vt == 0)) return Fail(4, nr, nc);
-  // Element fit.
-  bool ok = true;
-  if (output) ok = (m->rw & 0x02) != 0;
-  else if (glyph == kLoad) ok = (m->rw & 0x01) != 0;
-  else if (glyph == kStoreJoined) ok = (m->rw & 0x03) == 0x03 && !(type_ == 2 && area == 34);
-  else if (glyph == kStore) ok = (m->rw & 0x02) != 0;
-  if (!ok) return Fail(5, nr, nc);
+  if (!ElementFits(glyph, area, *m)) return Fail(5, nr, nc);
   if (!t_.IsAddressInRange(nullptr, area, address)) return Fail(24, nr, nc);
   if (area == 22 || area == 62 || area == 63) e_.RaiseAreaExtent(area, address);
   int qual = 0;
@@ -597,7 +645,92 @@ bool Compiler::RegisterOperand(int r, int c, uint16_t glyph, int* areaOut) {
     qual = q - 'X' + 1;
   }
   if (areaOut) *areaOut = area;
-  return Operand(area, qual, address);
+  if (!Operand(area, qual, address)) return false;
+  return qual != 0 || ParameterValue(nr, nc, output, area, address);
+}
+
+// Whether the register area fits the element whose glyph is given.
+bool Compiler::ElementFits(uint16_t glyph, int area, const Mm_Nm_T& m) const {
+  auto either = [area](int a, int b) { return area == a || area == b; };
+  switch (glyph) {
+    case kOutput:
+    case kStore:
+      return (m.rw & 0x02) != 0;
+    case kLoad:
+      return (m.rw & 0x01) != 0;
+    case kStoreJoined:
+      return (m.rw & 0x03) == 0x03 && !(type_ == 2 && area == 34);
+    case 0xEBCF:  // pattern
+      return type_ == 2 ? area >= 72 && area <= 81 : area >= 82 && area <= 91;
+    case 0xEBCB:
+    case 0xEBD2:
+    case 0xEBCC:
+    case 0xEBCE:
+    case 0xEBC9:
+      return either(60, 71);
+    case 0xEBCD:
+    case kCompareValue:
+      return type_ == 2 ? either(59, 70) : either(60, 71);
+    case 0xEBCA:  // pattern constant
+      return (type_ == 2 && area == 70) || (type_ == 4 && area == 71);
+    default:
+      return true;
+  }
+}
+
+// Timer text of a preset: digits, at most one point, the unit letters H, M and
+// S at most once each, in that order, after a digit; it ends in a unit.
+bool IsTimerText(const char* t) {
+  const size_t n = std::strlen(t);
+  if (n == 0 || (t[n - 1] != 'H' && t[n - 1] != 'M' && t[n - 1] != 'S')) return false;
+  bool digit = false;
+  int points = 0, unit = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char ch = t[i];
+    if (ch >= '0' && ch <= '9') {
+      digit = true;
+    } else if (ch == '.') {
+      if (++points > 1) return false;
+    } else {
+      const int u = ch == 'H' ? 1 : ch == 'M' ? 2 : ch == 'S' ? 3 : 0;
+      if (u == 0 || !digit || u <= unit) return false;
+      unit = u;
+    }
+  }
+  return true;
+}
+
+// The value text below a preset output (TS, TR, NP) or a constant register
+// (ki, kr) whose name is at (nr, nc): checked and written to the program's
+// parameters. A text that still reads as the drawing showed the stored value is
+// left alone, so a value the six cells cannot show whole keeps its precision.
+bool Compiler::ParameterValue(int nr, int nc, bool output, int area, int address) {
+  if (!e_.params) return true;
+  const bool preset = output && (area == kPrmKindTS || area == kPrmKindTR || area == kPrmKindNP);
+  if (!preset && area != kPrmKindKi && area != kPrmKindKr) return true;
+  const int vr = output ? nr + 1 : nr + 2;
+  char raw[8];
+  img_.Get(vr, nc, raw, 6);
+  char shown[kPrmTextSize] = {};
+  if (e_.params->ValueText(area, address, shown, 2) == 0) {
+    char field[8] = "      ";
+    std::memcpy(field, shown, std::min<size_t>(6, std::strlen(shown)));
+    if (std::memcmp(raw, field, 6) == 0) return true;
+  }
+  char text[kPrmTextSize];
+  std::snprintf(text, sizeof text, "%s", raw);
+  const int check = CheckNumberText(text, 0);
+  if (check == 0) return true;
+  bool ok;
+  if (area == kPrmKindTS || area == kPrmKindTR) {
+    for (char* p = text; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    ok = IsTimerText(text);
+  } else {
+    ok = CheckNumberText(text, area == kPrmKindKr ? 4 : 2) == -1;
+  }
+  if (!ok) return Fail(5, vr, nc);
+  if (e_.params->ValueText(area, address, text, 1) != 0) return Fail(4, nr, nc);
+  return true;
 }
 
 bool Compiler::CompileNetwork(int n) {
@@ -668,6 +801,11 @@ bool Compiler::InstructionLine(int r, int c) {
       if (!Header(r, x, 135) || !RegisterOperand(r, x, v)) return false;
       continue;
     }
+    if (FunctionArgument::KindOfCode(v) != 0) {
+      if (!Block(r, x, v)) return false;
+      if (v == kBlockCallEnd || v == kProgCallEnd) return true;
+      continue;
+    }
     const int row = InstructionRow(v);
     if (row < 0) return Fail(3, r, x);
     const CodeSym* s = t_.CodeSymAt(row);
@@ -718,6 +856,51 @@ bool Compiler::SecondInput(int r, int c) {
   return LineStart(y, c);
 }
 
+// A function block or subroutine call at (r, c): its kind as the code, the
+// argument count (with the output count for program calls), the name above
+// it and the arguments recorded for the instance.
+bool Compiler::Block(int r, int c, uint16_t glyph) {
+  FunctionArgument* fa = e_.funcArgs.get();
+  const int kind = FunctionArgument::KindOfCode(glyph);
+  if (!fa || kind == 0) return false;
+  FunctionArgSlot slots[FunctionArgument::kArgs];
+  int outputs = 0;
+  const int count = fa->GetEntry(r, c, slots, &outputs);
+  char name[8];
+  img_.Get(r - 1, c - 2, name, 6);
+  const bool call = kind >= 127;
+  if (!call) {
+    const FunctionDefinition* def = fa->DefinitionOf(kind);
+    if (count != (def ? def->count : 0)) return Fail(30, r, c);
+    std::memset(name, 0, 6);
+  } else if (kind == 128 || kind == 130) {
+    char file[8];
+    std::memcpy(file, name, sizeof file);
+    const int required = fa->LoadSubroutine(file, e_.circuitNo, r, c, kind);
+    if (required != count) {
+      // Loading a file of another count must not cost the instance the
+      // arguments it holds.
+      fa->SetEntry(r, c, kind, count, outputs, slots);
+      return Fail(30, r, c);
+    }
+    outputs = 0;
+  }
+  // The count byte holds the argument count and, for program calls, the
+  // output count in four bits each.
+  if (count > 15 || outputs > 15) return Fail(30, r, c);
+  if (!Header(r, c, kind)) return false;
+  const unsigned char counts = static_cast<unsigned char>(count + 16 * (kind == 127 || kind == 129 ? outputs : 0));
+  if (!Put(&counts, 1) || !Put(reinterpret_cast<const unsigned char*>(name), 6)) return false;
+  for (int k = 0; k < count; ++k) {
+    const FunctionArgSlot& a = slots[k];
+    if (a.empty) return Fail(21, r, c);
+    if (a.secondFlag) return Fail(call ? 22 : 21, r, c);
+    if (!t_.IsAddressInRange(nullptr, a.area, a.address)) return Fail(23, r, c);
+    if (!Operand(a.area, a.qualifier, a.address)) return false;
+  }
+  return true;
+}
+
 int Compiler::Run() {
   if (!e_.table || !e_.circuitBuf) return -1;
   std::memset(out_, 0, S_ANALYS::kBufferSize);
@@ -754,6 +937,40 @@ int Compiler::Run() {
 
 }  // namespace
 
+namespace {
+
+// Appends one line to the double-coil report while it is shorter than 2000
+// characters. The message texts are data: "%s" in the line text takes the
+// name, the two "%d" the circuit and the line; nothing else is read as a format.
+void AppendCoilLine(S_ANALYS& e, const char* name, int circuit, int line) {
+  std::string body = GetMsgPtr("io_def[5]");
+  auto replace = [&](const char* spec, const std::string& value) {
+    const size_t at = body.find(spec);
+    if (at != std::string::npos) body.replace(at, 2, value);
+  };
+  replace("%s", name);
+  replace("%d", std::to_string(circuit));
+  replace("%d", std::to_string(line));
+  const std::string text = GetMsgPtr("io_def[4]") + body + '\n';
+  const size_t have = std::strlen(e.msgBuf.get());
+  if (have < 2000 && have + text.size() < S_ANALYS::kBufferSize)
+    std::memcpy(e.msgBuf.get() + have, text.c_str(), text.size() + 1);
+  e.doubleCoilFound = 1;
+}
+
+// The other circuits of the program, as stored, that write the name.
+void ReportOtherCircuits(S_ANALYS& e, const char* name) {
+  if (e.smbPath.empty()) return;
+  CrossReference xref(e.smbPath.c_str(), name, 2, nullptr, nullptr);
+  if (xref.Mode() != 1) return;
+  for (int i = 0; i < xref.Count(); ++i) {
+    const CrossRegEntry& hit = xref.RegEntries()[i];
+    if (hit.circuit != e.storeCircuitNo) AppendCoilLine(e, name, hit.circuit, hit.line);
+  }
+}
+
+}  // namespace
+
 void DoubleCoilCheck(S_ANALYS& e, const char* name, int row) {
   if (!name) {
     std::memset(e.coilNames, 0, sizeof e.coilNames);
@@ -765,28 +982,13 @@ void DoubleCoilCheck(S_ANALYS& e, const char* name, int row) {
   int used = 0;
   while (used < S_ANALYS::kCoilNames && e.coilNames[used][0]) {
     if (std::strncmp(e.coilNames[used], name, 9) == 0) {
-      const std::string format = GetMsgPtr("io_def[5]");
-      const std::string head = GetMsgPtr("io_def[4]");
-      std::string line = head;
-      // The message text is data: %s takes the name, the two %d the circuit
-      // and the line; nothing else in it is read as a format.
-      std::string body = format;
-      auto replace = [&](const char* spec, const std::string& value) {
-        const size_t at = body.find(spec);
-        if (at != std::string::npos) body.replace(at, 2, value);
-      };
-      replace("%s", name);
-      replace("%d", std::to_string(e.storeCircuitNo));
-      replace("%d", std::to_string(row / 3 + 1));
-      line += body;
-      line += '\n';
-      const size_t have = std::strlen(e.msgBuf.get());
-      if (have < 2000 && have + line.size() < S_ANALYS::kBufferSize) std::memcpy(e.msgBuf.get() + have, line.c_str(), line.size() + 1);
-      e.doubleCoilFound = 1;
+      AppendCoilLine(e, name, e.storeCircuitNo, row / 3 + 1);
       return;
     }
     ++used;
   }
+  // First output of the name in this circuit: its outputs in other circuits.
+  ReportOtherCircuits(e, name);
   if (used < S_ANALYS::kCoilNames) std::snprintf(e.coilNames[used], sizeof e.coilNames[used], "%s", name);
 }
 

@@ -179,6 +179,61 @@ class Drawer {
     if (!(type & kTypeAtColumn) && el.opl > 4) OperandText(el.sym->CodeInf, el.W, el.A, r, c);
   }
 
+  // Wire column at or right of byte column x (columns 8s + 6).
+  static int WireColumnFrom(int x) { return x + ((14 - x % 8) % 8); }
+
+  // Rightmost cell of row r in bytes 0..84 that is not blank; -1 when none.
+  int RightmostUsed(int r) const {
+    for (int x = kOutputColumn - 2; x >= 0; x -= 2)
+      if (!img_.IsBlank(r, x)) return x;
+    return -1;
+  }
+
+  // The vertical wire of column j from row `from` up to the line it joins:
+  // blank cells become 0x86A4; it ends at the corner of the term above
+  // (0x86BA -> 0x86C6), at a wire or branch point already there, or at row
+  // `stop` (when not negative), whose cell becomes a branch point.
+  void RiseTo(int from, int j, int stop) {
+    for (int y = from; y > 0; --y) {
+      const uint16_t v = img_.Cell(y, j);
+      if (y == stop || v == kWireH) {
+        if (img_.IsBlank(y, j) || v == kWireH) img_.SetCell(y, j, kTeeLRD);
+        return;
+      }
+      if (img_.IsBlank(y, j)) {
+        img_.SetCell(y, j, kWireV);
+        continue;
+      }
+      if (v == kCornerUL) img_.SetCell(y, j, kTeeUDL);
+      if (v != kWireV) return;
+    }
+  }
+
+  // A bit element ORed into the line above. A contact term (register operand,
+  // at its own cell, on the row of the term) is drawn there and wired right to
+  // the branch column: the column after the previous element, or after the
+  // corner of the term drawn just before it. A block term (wiring mark at the
+  // branch point) closes the line drawn just before it: that line is wired on
+  // to a corner under the branch point.
+  void OrTerm(const Element& el) {
+    const int r = el.r, c = el.c, pr = e_.prevRow;
+    const bool afterTerm = (e_.prevCodeInf & kInfOr) != 0;
+    if (IsMarkArea(el.area())) {
+      for (int x = c - 2; x >= 0 && img_.IsBlank(pr, x); x -= 2) img_.SetCell(pr, x, kWireH);
+      if (img_.IsBlank(pr, c)) img_.SetCell(pr, c, kCornerUL);
+      RiseTo(pr - 1, c, r);
+      return;
+    }
+    Glyph(el.i, r, c);
+    if (el.opl > 4) OperandText(el.sym->CodeInf, el.W, el.A, r, c);
+    const int used = RightmostUsed(pr);
+    const int j = WireColumnFrom(used < 0 ? c + 2 : used);
+    for (int x = c + 4; x < j; x += 2)
+      if (img_.IsBlank(r, x)) img_.SetCell(r, x, kWireH);
+    if (img_.IsBlank(r, j)) img_.SetCell(r, j, kCornerUL);
+    RiseTo(r - 1, j, afterTerm ? -1 : pr);
+  }
+
   // Step 9a: join a parallel block; false when no branch point was found.
   bool JoinParallelBlock(int S, int T) {
     const int pr = e_.prevRow, pc = e_.prevCol;
@@ -452,7 +507,10 @@ int Drawer::Draw(const unsigned char* rec0, int pos, int limit) {
     Glyph(el.i, el.r, el.c);
     return length;
   }
-  if (inf & kInfOr) OrBranch(el);
+  if (inf & kInfOr) {
+    if (type & 0x01) OrTerm(el);
+    else OrBranch(el);
+  }
   if (inf & kInfSeries) SeriesWire(el.r, el.c, e_.prevRow, e_.prevCol, e_.prev2Row);
   if (inf & kInfJoin) BlockJoin(el);
   if (inf & kInfCompare) {

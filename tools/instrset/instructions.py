@@ -64,15 +64,20 @@ SYMBOLS = [
 # cells: three glyph names drawn from column c-2 (or c for class "mark");
 # None leaves a cell out (its bytes are zero and skipped by the drawing).
 _C3 = lambda mid: ("W_H", mid, "W_H")
+# A store ends its line: its glyph stops at its own cell, so a drawn line ends
+# in the store cell (a wire reaching it from the right makes it ST_J).
+_ST = lambda mid: ("W_H", mid, None)
 I = []
 def _i(code, mn, opl, crct, pat, opcode, oplen, time, cells, text, indx=0):
     I.append((code, mn, opl, crct, pat, indx, opcode, oplen, time, cells, text))
 
-# ladder contacts and coil
-_i(0, "LD", 8, "bit", "glyph", 0x00, 6, 40, _C3("C_NO"), "load normally open contact")
+# ladder contacts and coil; a line start draws like a load ("start"): its glyph
+# and name for a register, nothing but the wire tee for a wiring mark (a line
+# leaving a branch column)
+_i(0, "LD", 8, "bit", "start", 0x00, 6, 40, _C3("C_NO"), "load normally open contact")
 _i(1, "AND", 8, "bit", "series", 0x01, 6, 40, _C3("C_NO"), "series normally open contact")
 _i(2, "OR", 8, "bit", "orbranch", 0x02, 6, 40, _C3("C_NO"), "parallel normally open contact")
-_i(3, "LDI", 8, "bit", "glyph", 0x03, 6, 40, _C3("C_NC"), "load normally closed contact")
+_i(3, "LDI", 8, "bit", "start", 0x03, 6, 40, _C3("C_NC"), "load normally closed contact")
 _i(4, "ANI", 8, "bit", "series", 0x04, 6, 40, _C3("C_NC"), "series normally closed contact")
 _i(5, "ORI", 8, "bit", "orbranch", 0x05, 6, 40, _C3("C_NC"), "parallel normally closed contact")
 _i(6, "OUT", 8, "bit", "output", 0x06, 6, 50, ("W_H", "OUT", None), "output coil")
@@ -81,14 +86,14 @@ _i(7, "NOT", 4, "bit", "series", 0x07, 4, 20, _C3("C_NOT"), "invert result")
 _i(8, "LDIX", 8, "word", "start", 0x08, 6, 60, _C3("LD"), "load index register X", 1)
 _i(9, "LDIY", 8, "word", "start", 0x09, 6, 60, _C3("LD"), "load index register Y", 1)
 _i(10, "LDIZ", 8, "word", "start", 0x0C, 6, 60, _C3("LD"), "load index register Z", 1)
-_i(11, "STIX", 8, "word", "series", 0x0D, 6, 60, _C3("ST"), "store index register X", 1)
-_i(12, "STIY", 8, "word", "series", 0x0E, 6, 60, _C3("ST"), "store index register Y", 1)
-_i(13, "STIZ", 8, "word", "series", 0x0F, 6, 60, _C3("ST"), "store index register Z", 1)
+_i(11, "STIX", 8, "word", "series", 0x0D, 6, 60, _ST("ST"), "store index register X", 1)
+_i(12, "STIY", 8, "word", "series", 0x0E, 6, 60, _ST("ST"), "store index register Y", 1)
+_i(13, "STIZ", 8, "word", "series", 0x0F, 6, 60, _ST("ST"), "store index register Z", 1)
 # integer network start / end
 _i(14, "LDW", 8, "word", "start", 0x10, 6, 60, _C3("LD"), "load integer")
 _i(15, "LDU", 8, "word", "start", 0x35, 6, 60, _C3("LD"), "load unsigned integer")
-_i(16, "STW", 8, "word", "series", 0x11, 6, 60, _C3("ST"), "store integer")
-_i(17, "STU", 8, "word", "series", 0x36, 6, 60, _C3("ST"), "store unsigned integer")
+_i(16, "STW", 8, "word", "series", 0x11, 6, 60, _ST("ST"), "store integer")
+_i(17, "STU", 8, "word", "series", 0x36, 6, 60, _ST("ST"), "store unsigned integer")
 # integer arithmetic (accumulator; the second input comes from the line below)
 for code, mn, sym, text in [
         (18, "ADD", "ADD", "add"), (19, "SUB", "SUB", "subtract"),
@@ -126,7 +131,7 @@ for k, (mn, text) in enumerate([("RLDI", "integer"), ("RLDD", "double integer"),
     _i(49 + k, mn, 8, "any", "start", 0x37 + k, 6, 150, _C3("LD"), "load " + text + " into real")
 for k, (mn, text) in enumerate([("RSTI", "integer"), ("RSTD", "double integer"),
                                 ("RSTR", "real"), ("RSTU", "unsigned"), ("RSTV", "unsigned double")]):
-    _i(54 + k, mn, 8, "real", "series", [0x3C, 0x3D, 0x3E, 0x3F, 0x46][k], 6, 150, _C3("ST"), "store real as " + text)
+    _i(54 + k, mn, 8, "real", "series", [0x3C, 0x3D, 0x3E, 0x3F, 0x46][k], 6, 150, _ST("ST"), "store real as " + text)
 # real arithmetic
 for code, mn, sym, pat, text in [
         (59, "RADD", "ADD", "orbranch", "add"), (60, "RSUB", "SUB", "orbranch", "subtract"),
@@ -139,9 +144,9 @@ for code, mn, sym, pat, text in [
     _i(code, mn, 4, "real", pat, 0x43, 4, 400, _C3(sym), "real " + text)
 # word patterns and tables
 _i(72, "LDXW", 8, "word", "start", 0x47, 6, 80, _C3("LDB"), "load input word pattern")
-_i(73, "STYW", 8, "word", "series", 0x48, 6, 80, _C3("STB"), "store output word pattern")
+_i(73, "STYW", 8, "word", "series", 0x48, 6, 80, _ST("STB"), "store output word pattern")
 _i(74, "LDTB", 8, "num", "start", 0x49, 6, 120, _C3("LDB"), "load from table")
-_i(75, "STTB", 8, "num", "series", 0x4A, 6, 120, _C3("STB"), "store into table")
+_i(75, "STTB", 8, "num", "series", 0x4A, 6, 120, _ST("STB"), "store into table")
 # constants
 _i(76, "LDK", 8, "word", "start", 0x26, 6, 40, _C3("KI"), "load integer constant")
 _i(77, "LDKR", 8, "real", "start", 0x4B, 8, 60, _C3("KR"), "load real constant")
@@ -198,7 +203,7 @@ _i(136, "PLCBRK", 4, "bit", "output", 0x41, 4, 10, ("W_H", "OUT", None), "scan b
 # variants of codes 14 and 16 with a temporary register operand (rows 137, 138)
 VARIANTS = [
     (14, "LDWI", 8, "word", "start", 0, 0x44, 6, 60, _C3("LD"), "load temporary register"),
-    (16, "STWI", 8, "word", "series", 0, 0x45, 6, 60, _C3("ST"), "store temporary register"),
+    (16, "STWI", 8, "word", "series", 0, 0x45, 6, 60, _ST("ST"), "store temporary register"),
 ]
 INSTRUCTIONS = I
 

@@ -1,0 +1,185 @@
+// Round trip of hand-made circuit pictures: each picture is stored the way the
+// circuit window stores it (pre-check, structure check, compile, store files),
+// drawn again from the stored records and texts, and must come back byte for
+// byte. Pictures the compile refuses give their error number and cell.
+//
+// Pictures are written as text, two characters per cell: a token of the legend
+// below becomes its glyph, any other pair is copied as its two bytes (names,
+// values, output names, texts).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/circuitcheck.h"
+#include "circuitfile/drawcircuit.h"
+#include "circuitfile/sanalys.h"
+#include "common/cellcode.h"
+#include "common/prmproc.h"
+#include "common/sfile.h"
+#include "platform/atomicfile.h"
+#include "tests/support/circuitfixture.h"
+
+namespace {
+
+using Picture = std::vector<std::string>;
+
+// Legend of the element rows.
+const std::map<std::string, uint16_t>& Legend() {
+  static const std::map<std::string, uint16_t> legend = {
+      {"--", 0x86A2}, {"| ", 0x86A4}, {"-.", 0x86B2}, {"`-", 0x86B6}, {"-'", 0x86BA}, {"|-", 0x86BE},
+      {"-|", 0x86C6}, {"-T", 0x86CE}, {"-^", 0x86D6}, {"-+", 0x86DE},                    // wires
+      {"[]", 0xEB9F}, {"[/", 0xEBA0}, {"!!", 0xEBA1},                                  // contacts, not
+      {"()", 0xEBA2}, {")|", 0xEBA3}, {"=|", 0xEBA4}, {"|=", 0xEBA5},                  // outputs, connectors
+      {"<L", 0xEBA6}, {"S>", 0xEBA7}, {"S=", 0xEBA8}, {"#K", 0xEBE4}, {"#R", 0xEBE5},  // loads, stores, constants
+      {"#B", 0xEBE6}, {"#S", 0xEBE7}, {"#L", 0xEBE3}, {"#X", 0xEBD9},                  // pattern / table, label, exchange
+      {"#+", 0xEBAD}, {"#-", 0xEBAE}, {"#*", 0xEBAF}, {"#/", 0xEBB0}, {"#N", 0xEBBA},  // arithmetic
+      {"#=", 0xEBB1}, {"#>", 0xEBB2}, {"#<", 0xEBB3}, {"#I", 0xEBC0}, {"#F", 0xEBDE},  // compares, inc, int->real
+      {"#m", 0xEBB8}, {"#M", 0xEBB9},                                                  // min, max
+  };
+  return legend;
+}
+
+void PutPicture(kdtq::test::TestImage& image, const Picture& pic) {
+  image.Clear();
+  for (size_t r = 0; r < pic.size(); ++r) {
+    const std::string& row = pic[r];
+    for (size_t c = 0; c < row.size(); c += 2) {
+      const std::string pair = row.substr(c, 2);
+      const auto it = Legend().find(pair);
+      if (it != Legend().end()) image.SetCell(static_cast<int>(r), static_cast<int>(c), it->second);
+      else image.Put(static_cast<int>(r), static_cast<int>(c), pair);
+    }
+  }
+}
+
+// The image as picture text (rows 0 .. last non-blank), for failure messages.
+std::string Render(const kdtq::test::TestImage& image) {
+  std::map<uint16_t, std::string> names;
+  for (const auto& [token, code] : Legend()) names[code] = token;
+  int last = circuit::kUsedRows - 1;
+  while (last > 0 && image.RowBlank(last)) --last;
+  std::string out;
+  for (int r = 0; r <= last; ++r) {
+    std::string line;
+    {
+      for (int c = 0; c < circuit::kCellBytes; c += 2) {
+        const auto it = names.find(image.Cell(r, c));
+        if (it != names.end()) {
+          line += it->second;
+        } else {
+          const std::string raw = image.Text(r, c, 2);
+          const bool plain = static_cast<unsigned char>(raw[0]) < 0x80 && static_cast<unsigned char>(raw[1]) < 0x80;
+          if (plain) {
+            line += raw;
+          } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "{%04X}", image.Cell(r, c));
+            line += hex;
+          }
+        }
+      }
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += "\"" + line + "\"\n";
+  }
+  return out;
+}
+
+// An element row from its left part, wired on to an output at byte 86 with
+// its name and end cell.
+std::string Out(const std::string& left, const std::string& name) {
+  std::string row = left;
+  while (row.size() < 86) row += "--";
+  return row + "()" + name + ")|";
+}
+
+class RoundTrip : public kdtq::test::CircuitEngineTest {
+ protected:
+  void SetUp() override {
+    CircuitEngineTest::SetUp();
+    // A parameter file with room for the work, constant and counter registers.
+    PrmHead head{};
+    head.format = kPrmFormat;
+    head.mi = head.mr = 16;
+    head.ts = head.tr = head.np = head.ki = head.kr = 16;
+    head.ls = head.us = head.ds = 16;
+    std::string par(reinterpret_cast<const char*>(&head), sizeof head);
+    par.append(4096, '\0');
+    ASSERT_TRUE(kdtq::AtomicWriteFile(home.WorkDir() + "PROG.par", par));
+    kdtq::test::WriteProgram(home.WorkDir(), "PROG", {{kdtq::test::ElementRecord().Line(1, 1, 0).Bytes(), ""}});
+    OpenEngine("PROG");
+  }
+  std::string Snapshot() const {
+    std::string s;
+    for (int r = 0; r < circuit::kUsedRows; ++r) s += image.Text(r, 0, circuit::kCellBytes);
+    return s;
+  }
+  // Stores the image as circuit 1 the way the circuit window does; the
+  // result of the store, and the cell it reports.
+  int Store(int* row, int* col) {
+    int no = 1, n = 0;
+    *row = 1;
+    *col = 0;
+    return Scrct(engine, 0, row, col, &no, &n);
+  }
+};
+
+}  // namespace
+
+namespace {
+
+struct Case {
+  const char* name;
+  Picture picture;
+};
+
+// Pictures the compile accepts; each comes back byte for byte.
+std::vector<Case> Corpus() {
+  const std::string E = "";  // an empty row
+  return {
+      {"one contact", {"MR0001", Out("--[]", "YR0000")}},
+      {"closed contact", {"MR0007", Out("--[/", "YR0003")}},
+      {"series", {"XR0001  XR0002  MR001F", Out("--[]------[]------[/------!!", "YR0001")}},
+      {"wire to end", {E, Out("", "END   ")}},
+      {"output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      `-", "YR0001")}},
+      {"word add", {"mi0001          mi0003", "--<L------#+------S>", "          | ", "mi0002    | ",
+                    "--<L-------'"}},
+      {"or contact", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---'"}},
+      {"two or contacts", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---|", "      | ",
+                           "MR0003| ", "--[/---'"}},
+      {"or after series", {"MR0001  MR0004", Out("--[]------[]---T", "YR0000"), "              | ",
+                           "MR0002        | ", "--[]-----------'"}},
+      {"or then series", {"MR0001  MR0004", Out("--[]---T--[]", "YR0000"), "      | ", "MR0002| ", "--[]---'"}},
+      {"ors at two columns", {"MR0001  MR0004", Out("--[]---T--[]---T", "YR0000"), "      |       | ",
+                              "MR0002|       | ", "--[]---'      | ", "              | ", "MR0005        | ",
+                              "--[]-----------'"}},
+      {"block or", {"MR0001  MR0004", Out("--[]------[]---T", "YR0000"), "              | ",
+                    "MR0002  MR0003| ", "--[]------[]---'"}},
+      {"or and output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---|", "      | ",
+                                "      | ", Out("      `-", "YR0001")}},
+  };
+}
+
+TEST_F(RoundTrip, PicturesComeBackByteForByte) {
+  int failures = 0;
+  const auto corpus = Corpus();
+  for (const auto& c : corpus) {
+    SCOPED_TRACE(c.name);
+    PutPicture(image, c.picture);
+    const std::string before = Snapshot();
+    const std::string shown = Render(image);
+    int row = 0, col = 0;
+    const int result = Store(&row, &col);
+    EXPECT_EQ(0, result) << "error " << engine->errCode << " at " << row << "," << col << "\n" << shown;
+    EXPECT_TRUE(before == Snapshot()) << "drawn:\n" << Render(image) << "picture:\n" << shown;
+    if (::testing::Test::HasFailure()) ++failures;
+  }
+  EXPECT_EQ(0, failures);
+}
+
+}  // namespace
+

@@ -137,6 +137,11 @@ class TMainForm : public QMainWindow {
   // Texts of the project file dialogs.
   std::string OpenDialogTitle, OpenDialogFilter, SaveDialogTitle, SaveDialogFilter, SaveDialogDefaultExt;
 
+  // Relay and register list dialog: kind 1 relays, 0 registers; active while the
+  // main window's list command runs (cleared by the project menu state).
+  int ListViewKind = 0;
+  unsigned char ListViewActive = 0;
+
   // The application's hint pauses read from the main INI [Help].
   int HintHidePauseMs = 5000;
   int HintPauseMs = 300;
@@ -169,6 +174,8 @@ extern TMainForm* MainForm;
 extern int EditorActive;
 extern int ConsoleActive;
 extern int MonitorActive;
+// Set before the list dialog opens; its show step clears it.
+extern unsigned char ListViewPending;
 
 // Handed to the controller link library at creation (path, mode); the request
 // goes to the FlashFolders seam as a QAction named "FlashFolderRequest" with the

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/main/aboutbox.h"
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/projectfiles.h"
@@ -46,14 +47,6 @@ void DisableUnhandled(TMainForm* f) {
   }
 }
 
-void AddPLC(TMainForm* f, int group, const char* ending, const char* action) {
-  std::string name = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ending;
-  if (name.size() > 99) name.resize(99);
-  AddProgramToTree(f, group, name, true);
-  SetCommandEnabled(f->Act(action), false);
-  f->ProjectTree->setFocus();
-}
-
 void RegisterOwnCommands() {
   auto& c = Commands();
   if (!c.empty()) return;
@@ -70,8 +63,8 @@ void RegisterOwnCommands() {
   c["ProjectZip"] = [](TMainForm* f, QObject*) { ZipProject(f); };
   c["ProjectClose"] = [](TMainForm* f, QObject*) { ProjectCloseClick(f); };
   // The task programs named after the project.
-  c["AddPLCH"] = [](TMainForm* f, QObject*) { AddPLC(f, 2, "_H", "AddPLCH"); };
-  c["AddPLCL"] = [](TMainForm* f, QObject*) { AddPLC(f, 3, "_L", "AddPLCL"); };
+  c["AddPLCH"] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 2); };
+  c["AddPLCL"] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 3); };
   c["CircuitView"] = [](TMainForm* f, QObject* s) { OpenSelectedNodeClick(f, s); };
   c["ScanTime"] = [](TMainForm* f, QObject*) { ScanTimeClick(f); };
   for (const char* n : {"UsedMark", "Param", "Pattern"}) c[n] = [](TMainForm* f, QObject* s) { NodeSubItemClick(f, s); };
@@ -112,6 +105,7 @@ void RegisterProjectCommand(const std::string& component, Handler handler) {
 
 void InstallProjectSeams() {
   RegisterOwnCommands();
+  InstallMainCommands();
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
   seam::Set(seam::kAboutBox, [](QObject*) {
@@ -149,6 +143,7 @@ void AttachProjectCommands(TMainForm* f) {
                      [f](QTreeWidgetItem*, int) { OpenSelectedNodeClick(f, f->ProjectTree); });
     QObject::connect(f, &QObject::destroyed, [f]() { DropProjectState(f); });
   }
+  AttachMainCommands(f);
   RefreshImportCommand(f);
   DisableUnhandled(f);
 }

@@ -34,6 +34,8 @@ void WriteProject(TMainForm* f, const std::string& path);
 // 1 when every file of the program was copied to the new name (in the work
 // folder and the project folder) and the old ones deleted; 0 on failure, also
 // when a file of the new name exists already in the work folder.
+// True when a file of the program's set (.smb, .cmt, .par, .msg) is in the folder.
+bool AnyProgramFile(const std::string& work, const std::string& name);
 int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName,
                        const std::string& folder);
 

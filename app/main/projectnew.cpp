@@ -2,10 +2,9 @@
 // question, and the project-modified flag.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTreeWidget>
 
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
@@ -132,9 +131,7 @@ void ProjectCloseClick(TMainForm* f) {
   f->ProjectTree->setEnabled(false);
   SetCommandEnabled(f->Act("CBEPrjSave"), false);
   f->setWindowTitle("KdTqWorkdesk - [Control Block Editor]");
-  for (const char* n : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6", "Edit8"})
-    if (auto* e = f->findChild<QLineEdit*>(n)) e->clear();
-  if (f->PLCBRK) f->PLCBRK->setCurrentIndex(0);
+  ClearCompileResults(f);
   CloseAllMdiChildren(f);
   AskSaveOnClose(f);
   ClearTree(f);

@@ -62,11 +62,15 @@ bool ProgramFilesPresent(const std::string& work, const std::string& name) {
   return true;
 }
 
+}  // namespace
+
 bool AnyProgramFile(const std::string& work, const std::string& name) {
   for (const char* e : kProgramExts)
     if (kdtq::path::Exists(work + name + e)) return true;
   return false;
 }
+
+namespace {
 
 void ReplaceName(std::vector<std::string>& list, const std::string& from, const std::string& to) {
   for (std::string& s : list)

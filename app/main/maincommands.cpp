@@ -1,0 +1,293 @@
+// The main window's commands outside the project tree: the end of the control
+// block editor, the launcher buttons that open a tool and then set the tool
+// mode, the settings, compare and list dialogs, the message list, and the form
+// lookups other parts use.
+#include "app/main/maincommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectcommands.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "app/main/toolmodes.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "common/plainmsg.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+unsigned char ListViewPending = 0;
+
+namespace {
+
+// Every form of the application: the MDI children, then the top-level windows.
+std::vector<QWidget*> AllForms(TMainForm* f) {
+  std::vector<QWidget*> forms;
+  if (f)
+    for (QMdiSubWindow* s : f->MdiArea()->subWindowList()) forms.push_back(s->widget() ? s->widget() : s);
+  for (QWidget* w : QApplication::topLevelWidgets()) forms.push_back(w);
+  return forms;
+}
+
+// The first form whose component name begins with name (no tool-mode follow-up).
+QWidget* FindForm(TMainForm* f, const std::string& name) {
+  for (QWidget* w : AllForms(f))
+    if (ChildComponentName(w).rfind(name, 0) == 0) return w;
+  return nullptr;
+}
+
+bool GridCellFilled(QWidget* console, const char* grid) {
+  auto* t = console ? console->findChild<QTableWidget*>(grid) : nullptr;
+  QTableWidgetItem* cell = t ? t->item(1, 0) : nullptr;
+  return cell && !cell->text().isEmpty();
+}
+
+// The panel of the compile boxes below the project tree.
+QWidget* CompilePanel(TMainForm* f) { return f->GroupBox1 ? f->GroupBox1->parentWidget() : nullptr; }
+
+// The window's own events that the commands answer.
+class MainEvents : public QObject {
+ public:
+  explicit MainEvents(TMainForm* f) : QObject(f), f_(f) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == f_->ProjectTree && e->type() == QEvent::KeyPress && !ProjectTreeIsEditing(f_)) {
+      switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Insert:
+          ProgNewClick(f_);
+          return true;
+        case Qt::Key_Delete:
+          TreeDeleteClick(f_);
+          return true;
+        default:
+          break;
+      }
+    }
+    if (watched == f_->InformationMemo->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+      Clear1Click(f_);
+      return true;
+    }
+    if (watched == CompilePanel(f_) && e->type() == QEvent::MouseButtonPress)
+      Panel3MouseDown(f_, static_cast<QMouseEvent*>(e)->modifiers() & Qt::ControlModifier);
+    return false;
+  }
+
+ private:
+  TMainForm* f_;
+};
+
+// A command whose tool is reached through a seam but that does more than open
+// the tool: the seam stays its enabled state, the click runs the handler.
+void Bind(TMainForm* f, const char* name, std::function<void(TMainForm*, QObject*)> handler) {
+  QAction* a = f->Act(name);
+  if (!a) return;
+  QObject::disconnect(a, &QAction::triggered, a, nullptr);  // the seam's own binding
+  QObject::connect(a, &QAction::triggered, f, [f, a, handler]() { handler(f, a); });
+}
+
+void RegisterTreeCommands() {
+  auto progNew = [](TMainForm* f, QObject*) { ProgNewClick(f); };
+  for (const char* n : {"ProgNew", "ProgCopy", "ProgramNew", "ProgramCopy"}) RegisterProjectCommand(n, progNew);
+  auto del = [](TMainForm* f, QObject*) { TreeDeleteClick(f); };
+  for (const char* n : {"TreeDelete", "ProgramDelete"}) RegisterProjectCommand(n, del);
+  RegisterProjectCommand("ProgramNameChg", [](TMainForm* f, QObject*) { ProgramNameChgClick(f); });
+  RegisterProjectCommand("ProjectTreeView1", [](TMainForm* f, QObject*) { ProjectTreeView1Click(f); });
+  for (const char* n : {"RelayDisplay", "ResisterDisplay", "POUEffective", "POUInvalid"})
+    RegisterProjectCommand(n, TrendGraphClick);
+  auto popup = [](TMainForm* f, QObject*) { TreePopupMenuPopup(f); };
+  for (const char* n : {"TreePopupMenu", "Edit"}) RegisterProjectCommand(n, popup);
+  RegisterProjectCommand("CBEEND", [](TMainForm* f, QObject*) { CBEENDClick(f); });
+}
+
+}  // namespace
+
+void InstallMainCommands() {
+  RegisterTreeCommands();
+  seam::Set(seam::kMessageList, [](QObject* sender) {
+    if (!MainForm || !sender) return -1;
+    if (sender->objectName() == "Clear1")
+      Clear1Click(MainForm);
+    else if (sender->objectName() == "Save1")
+      Save1Click(MainForm);
+    else
+      return -1;
+    return 0;
+  });
+  seam::Set(seam::kVariantAddFiles, [](QObject*) {
+    CopyVariantAddFiles(0);
+    return 0;
+  });
+  Services().setProjectMenuState = SetProjectMenuState;
+  Services().copyVariantAddFiles = CopyVariantAddFiles;
+}
+
+void AttachMainCommands(TMainForm* f) {
+  if (f->property("mainCommands").toBool()) return;
+  f->setProperty("mainCommands", true);
+  auto* events = new MainEvents(f);
+  f->ProjectTree->installEventFilter(events);
+  f->InformationMemo->viewport()->installEventFilter(events);
+  if (QWidget* panel3 = CompilePanel(f)) panel3->installEventFilter(events);
+  AttachTreeEditing(f);
+  QObject::connect(f->MainMenuTool, &QMenu::aboutToShow, f, [f]() { ToolClick(f); });
+  QObject::connect(f->ProgListPopupMenu, &QMenu::aboutToShow, f, [f]() { TreePopupMenuPopup(f); });
+  Bind(f, "Con", [](TMainForm* m, QObject*) { ConClick(m); });
+  Bind(f, "Moni", [](TMainForm* m, QObject*) { MoniClick(m); });
+  Bind(f, "Comm", [](TMainForm* m, QObject*) { CommClick(m); });
+  Bind(f, "Environment", EnvironmentClick);
+  Bind(f, "CompareCheck", [](TMainForm* m, QObject*) { CompareCheckClick(m); });
+  Bind(f, "RlyList", RlyListClick);
+  Bind(f, "RegList", RegListClick);
+  // The trend graph command opens a tool: it follows that tool's seam.
+  if (QAction* a = f->Act("TrendGraph")) {
+    a->setProperty("seam", QString(seam::kTrendGraph));
+    Bind(f, "TrendGraph", TrendGraphClick);
+    f->RefreshSeamStates();
+  }
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void CBEENDClick(TMainForm* f) {
+  EditorActive = 0;
+  SetToolMode(f, 1);
+  f->LeftPanel->hide();
+  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(!f->LeftPanel->isHidden());
+  for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
+    m->menuAction()->setVisible(false);
+  for (const char* n : {"FileNewProject", "FileProjectOpen", "FileProjectSave", "ProjectSaveAs", "ProjectZip", "Print",
+                        "CompareCheck", "AddPLCH", "AddPLCL", "CBEEND", "ProjectClose"})
+    if (QAction* a = f->Act(n)) a->setVisible(false);
+  if (f->ProjectTree->currentItem()) ProjectCloseClick(f);
+  f->setWindowTitle(ToQ(f->Config().TitleText));
+  if (StartMenu)
+    if (QWidget* frame = StartMenu->Frame()) frame->showNormal();
+}
+
+void ConClick(TMainForm* f) {
+  if (StartMenu) StartMenu->BitBtn1Click();
+  QWidget* console = FindForm(f, "ConMainForm");
+  bool loaded = GridCellFilled(console, "StringGrid1") && GridCellFilled(console, "StringGrid2");
+  SetToolMode(f, loaded ? 6 : 2);
+  SetToolMode(f, 5);
+}
+
+void MoniClick(TMainForm* f) {
+  if (StartMenu) StartMenu->BitBtn2Click();
+  SetToolMode(f, 3);
+  SetToolMode(f, 4);
+}
+
+void CommClick(TMainForm* f) {
+  if (StartMenu) StartMenu->BitBtn4Click();
+  char buf[500];
+  const std::string port = ReadRegString("COM", buf, "COM1");
+  if (NodeCount(f->ProjectTree) > 1)
+    if (QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1); comm && comm->childCount() > 0)
+      SetNodeText(comm->child(0), port);
+}
+
+void EnvironmentClick(TMainForm* f, QObject* sender) {
+  seam::Run(seam::kSettings, sender);
+  if (IsFormOpen(f, "CircuitForm"))
+    if (QWidget* circuit = FindForm(f, "CircuitForm")) QMetaObject::invokeMethod(circuit, "ApplyColorSettings");
+}
+
+void CompareCheckClick(TMainForm* f) {
+  if (!Services().fileDialog) return;
+  FileDialogRequest req;
+  req.title = LookupMsgText("CompareCheck");
+  req.filter = LookupMsgText("ProjectFilter");
+  std::string chosen;
+  if (!Services().fileDialog(req, chosen)) return;
+  QObject request;
+  request.setObjectName("CompareRequest");
+  request.setProperty("file", ToQ(chosen));
+  request.setProperty("project", ToQ(NodeText(NodeAtPosition(f->ProjectTree, 0))));
+  seam::Run(seam::kCompare, &request);
+}
+
+static void OpenListDialog(TMainForm* f, QObject* sender, int kind) {
+  f->ListViewActive = 1;
+  f->ListViewKind = kind;
+  ListViewPending = 1;
+  seam::Run(seam::kListWindows, sender);
+}
+
+void RlyListClick(TMainForm* f, QObject* sender) { OpenListDialog(f, sender, 1); }
+void RegListClick(TMainForm* f, QObject* sender) { OpenListDialog(f, sender, 0); }
+
+void ToolClick(TMainForm* f) { SetCommandEnabled(f->Act("TraceBackSetsH"), TaskIniTypeIs7()); }
+
+void Clear1Click(TMainForm* f) { f->InformationMemo->clear(); }
+
+void Save1Click(TMainForm* f) {
+  // The lines as they are when the command is chosen.
+  const QStringList lines = f->InformationMemo->toPlainText().split('\n');
+  if (!Services().fileDialog) return;
+  FileDialogRequest req;
+  req.filter = "Text (*.txt)|*.txt";
+  req.save = true;
+  std::string chosen;
+  if (!Services().fileDialog(req, chosen)) return;
+  const std::string path = kdtq::path::ChangeExt(chosen, ".txt");
+  std::string text;
+  for (const QString& line : lines) text += FromQ(line) + "\n";
+  // Written whole: a failed save leaves an existing file as it was.
+  if (!kdtq::AtomicWriteFile(path, text)) ShowPlainMessage(kdtq::Utf8ToCp932("保存できませんでした。").c_str());
+}
+
+void Panel3MouseDown(TMainForm* f, bool ctrlHeld) {
+  QWidget* panel = CompilePanel(f);
+  if (!ctrlHeld || !panel) return;
+  auto* label1 = panel->findChild<QWidget*>("Label1");
+  const bool show = label1 && label1->isHidden();
+  for (const char* n : {"Label1", "Label3", "Edit1", "Edit3"})
+    if (auto* w = panel->findChild<QWidget*>(n)) w->setVisible(show);
+}
+
+void ClearCompileResults(TMainForm* f) {
+  QWidget* panel = CompilePanel(f);
+  for (const char* n : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6", "Edit8"})
+    if (auto* e = panel ? panel->findChild<QLineEdit*>(n) : nullptr) e->clear();
+  if (f->PLCBRK) f->PLCBRK->setCurrentIndex(0);
+}
+
+// ---- lookups ----------------------------------------------------------------------
+
+bool IsFormOpen(TMainForm* f, const char* name) {
+  for (QWidget* w : AllForms(f))
+    if (DispatchToolCommand(f, w, name)) return true;
+  return false;
+}
+
+QObject* FindFormComponent(QObject* form, const char* name) {
+  return form && name ? form->findChild<QObject*>(QString::fromUtf8(name)) : nullptr;
+}
+
+bool IsCircuitReadMode(QWidget* w) { return w && w->property("Loaded").toBool() && w->property("ReadMode").toBool(); }
+
+bool CurrentCircuitReadMode() { return IsCircuitReadMode(FindForm(MainForm, "CircuitForm")); }

@@ -1,0 +1,83 @@
+#pragma once
+// The main window's own commands: the project tree's program commands and popup
+// states, the end of the control block editor, the message list, the launcher
+// buttons that open a tool and then set the tool mode, the list dialogs, and the
+// small services other parts call (menu state per project state, the address
+// lists of a drive variant, the project's model index, form lookup).
+//
+// A command that opens a tool of a later part keeps that tool's seam as its
+// enabled state: it stays disabled until the tool fills the seam.
+//
+// What the commands ask of the tools' windows (child contract):
+//   - the console window ("ConMainForm") holds two QTableWidgets "StringGrid1" and
+//     "StringGrid2" (a data set is loaded when cell column 0, row 1 is not empty);
+//   - a circuit window ("CircuitForm") has the slot ApplyColorSettings() and the
+//     properties "Loaded" and "ReadMode" (bool);
+//   - the Compare seam gets a request object named "CompareRequest" with the
+//     properties "file" (the chosen project file) and "project" (the open
+//     project's name), both screen text.
+class QObject;
+class QTreeWidgetItem;
+class QWidget;
+class TMainForm;
+
+// Fills the seams of the message list and the standard address lists, registers
+// the program commands and installs the project services of this part. Called
+// by InstallProjectSeams.
+void InstallMainCommands();
+// Binds the window's own events (tree keys and in-place editing, message list
+// double click, Panel3 click, Tool and program-list menus) and the commands that
+// open a tool and then do more. Called by AttachProjectCommands.
+void AttachMainCommands(TMainForm* f);
+
+// ---- project tree program commands ----------------------------------------------
+void TreePopupMenuPopup(TMainForm* f);
+void ProgNewClick(TMainForm* f);
+// The task program named after the project: group 2 ("_H", AddPLCH) or 3 ("_L", AddPLCL).
+void AddTaskMainProgram(TMainForm* f, int group);
+void TreeDeleteClick(TMainForm* f);
+void ProgramNameChgClick(TMainForm* f);
+// true when the node may be renamed in place (not the root, a program).
+bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node);
+void TrendGraphClick(TMainForm* f, QObject* sender);
+void ProjectTreeView1Click(TMainForm* f);
+
+// Enabled states of AddPLCH / AddPLCL: on while the task holds no program; with
+// exact false a task that holds one leaves its command as it is.
+void RefreshTaskAddCommands(TMainForm* f, bool exact);
+// In-place renaming of program nodes (ProgramNameChg starts it).
+void AttachTreeEditing(TMainForm* f);
+void ProjectTreeEdited(TMainForm* f, QTreeWidgetItem* node);
+bool ProjectTreeIsEditing(TMainForm* f);
+
+// ---- other commands --------------------------------------------------------------
+void CBEENDClick(TMainForm* f);
+void ConClick(TMainForm* f);
+void MoniClick(TMainForm* f);
+void CommClick(TMainForm* f);
+void EnvironmentClick(TMainForm* f, QObject* sender);
+void CompareCheckClick(TMainForm* f);
+void RlyListClick(TMainForm* f, QObject* sender);
+void RegListClick(TMainForm* f, QObject* sender);
+void ToolClick(TMainForm* f);
+void Clear1Click(TMainForm* f);
+void Save1Click(TMainForm* f);
+// Ctrl held: shows or hides the compile totals of both tasks.
+void Panel3MouseDown(TMainForm* f, bool ctrlHeld);
+void ClearCompileResults(TMainForm* f);
+
+// ---- services ----------------------------------------------------------------------
+// Project states: 1 new, 2 opened, 3 read back from the drive, -1 no project.
+void SetProjectMenuState(TMainForm* f, int state);
+// Installs the register, relay and operand lists of drive variant 0 to 3 under
+// their plain names.
+void CopyVariantAddFiles(int variant);
+// Index 0 to 3 of the project's model (tree position 4) among the drive models,
+// -1 when it is none of them or the tree is shorter.
+int ProjectModelIndex();
+// True when a form of the application (MDI children first, then top-level
+// windows) has a component name beginning with name.
+bool IsFormOpen(TMainForm* f, const char* name);
+QObject* FindFormComponent(QObject* form, const char* name);
+bool IsCircuitReadMode(QWidget* circuitWindow);
+bool CurrentCircuitReadMode();

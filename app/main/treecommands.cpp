@@ -1,0 +1,253 @@
+// The project tree's program commands: popup and Edit menu states, the task
+// programs named after the project, delete, rename in place, the trend graph of
+// a program and the left panel's view command.
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <map>
+
+#include "app/main/maincommands.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/toolmodes.h"
+#include "circuitfile/projectops.h"
+#include "common/msgtext.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+int Level(const QTreeWidgetItem* n) {
+  int level = 0;
+  for (const QTreeWidgetItem* p = n ? n->parent() : nullptr; p; p = p->parent()) ++level;
+  return level;
+}
+
+// The first depth-first position from 1 on whose text is text; the node count
+// when there is none.
+int FirstPositionOf(QTreeWidget* tree, const std::string& text) {
+  std::vector<QTreeWidgetItem*> nodes = AllNodes(tree);
+  for (size_t i = 1; i < nodes.size(); ++i)
+    if (NodeText(nodes[i]) == text) return static_cast<int>(i);
+  return static_cast<int>(nodes.size());
+}
+
+// The task node of group 2 (index 0) or 3 (index 1) while it is in the tree.
+QTreeWidgetItem* TaskNode(TMainForm* f, int index) {
+  QTreeWidgetItem* n = Project(f).GroupParentNodes[index];
+  if (!n) return nullptr;
+  for (QTreeWidgetItem* x : AllNodes(f->ProjectTree))
+    if (x == n) return n;
+  return nullptr;
+}
+
+// Position of the task-1 node: the fixed nodes before it (root, communication,
+// port, model, model name) take positions 0 to 4 in a complete tree.
+int TaskOnePosition(TMainForm* f) {
+  QTreeWidgetItem* task = TaskNode(f, 0);
+  if (!task) return 5;
+  std::vector<QTreeWidgetItem*> nodes = AllNodes(f->ProjectTree);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i] == task) return static_cast<int>(i);
+  return 5;
+}
+
+bool HasProgramChild(TMainForm* f, const QTreeWidgetItem* node) {
+  for (int i = 0; node && i < node->childCount(); ++i)
+    if (ProgramGroupOf(f, NodeText(node->child(i)), 0) != 0) return true;
+  return false;
+}
+
+bool InTaskOne(TMainForm* f, const QTreeWidgetItem* node) {
+  QTreeWidgetItem* task = TaskNode(f, 0);
+  for (const QTreeWidgetItem* n = node; task && n; n = n->parent())
+    if (n == task) return true;
+  return false;
+}
+
+void Enable(TMainForm* f, const char* name, bool on) { SetCommandEnabled(f->Act(name), on); }
+
+void Caption(TMainForm* f, const char* name, const std::string& text) {
+  if (QAction* a = f->Act(name)) a->setText(ToQ(text));
+}
+
+// The node being renamed in place and its text before.
+struct Rename {
+  QTreeWidgetItem* node = nullptr;
+  std::string old;
+};
+std::map<TMainForm*, Rename>& Renames() {
+  static std::map<TMainForm*, Rename> states;
+  return states;
+}
+Rename& Renaming(TMainForm* f) { return Renames()[f]; }
+
+}  // namespace
+
+void RefreshTaskAddCommands(TMainForm* f, bool exact) {
+  const char* names[2] = {"AddPLCH", "AddPLCL"};
+  for (int i = 0; i < 2; ++i) {
+    QTreeWidgetItem* task = TaskNode(f, i);
+    bool free = task && !HasProgramChild(f, task);
+    if (exact || free) Enable(f, names[i], free);
+  }
+}
+
+void TreePopupMenuPopup(TMainForm* f) {
+  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  const std::string t = s ? NodeText(s) : std::string();
+  const bool p = s && ProgramGroupOf(f, t, 4) != 0;
+  const bool g = s && !p && ProgramGroupOf(f, t, 0) != 0;
+
+  // Captions.
+  if (s && !p && !g) Caption(f, "CircuitView", LookupMsgText("Open"));
+  if (p || g) {
+    static const char* const kCaptions[][2] = {
+        {"CircuitView", "CircuitOpen"},     {"TreeDelete", "ProgramDelete"},  {"ProgCopy", "ProgramCopy"},
+        {"MovesUp", "MovesUp"},             {"MovesDown", "MovesDown"},       {"ProgramNameChg", "ProgramNameChg"},
+        {"ProgramDelete", "ProgramDelete"}, {"ProgramCopy", "ProgramCopy"},   {"MovesUpMenu", "MovesUp"},
+        {"MovesDownMenu", "MovesDown"},     {"OneProgDownLoad", "OneProgDownLoad"}};
+    for (const auto& c : kCaptions) Caption(f, c[0], "[" + t + "] " + LookupMsgText(c[1]));
+  }
+
+  // Enabled states.
+  Enable(f, "OneProgDownLoad", TaskIniTypeIs7());
+  for (const char* n : {"TrendGraph", "RelayDisplay", "ResisterDisplay"}) Enable(f, n, p);
+  Enable(f, "POUEffective", false);
+  Enable(f, "POUInvalid", false);
+  if (s) {
+    int image = NodeImage(s);
+    if (image == TagOf(f->Act("POUInvalid")))
+      Enable(f, "POUEffective", p);
+    else if (image == TagOf(f->Act("POUEffective")))
+      Enable(f, "POUInvalid", p);
+  }
+  for (const char* n : {"TreeDelete", "ProgCopy", "MovesUp", "MovesDown"}) Enable(f, n, p || g);
+  // A task's main program can be added while the node holds no program yet.
+  Enable(f, "ProgNew", s && s->parent() && Level(s) != 3 && !HasProgramChild(f, s));
+  for (const char* n : {"UsedMark", "Param", "Pattern"}) Enable(f, n, p);
+  for (const char* n : {"ProgramNameChg", "ProgramDelete", "ProgramCopy", "MovesUpMenu", "MovesDownMenu"})
+    Enable(f, n, p || g);
+
+  // The fixed nodes before the task-1 node have no program commands.
+  const bool fixedNode = !s || !s->parent() || FirstPositionOf(f->ProjectTree, t) < TaskOnePosition(f);
+  for (const char* n : {"CircuitView", "ProgNew", "TreeDelete"})
+    if (QAction* a = f->Act(n)) a->setVisible(!fixedNode);
+  for (const char* n : {"RelayDisplay", "ResisterDisplay"})
+    if (QAction* a = f->Act(n)) a->setVisible(false);
+}
+
+void AddTaskMainProgram(TMainForm* f, int group) {
+  std::string name = kdtq::UpperAscii(NodeText(NodeAtPosition(f->ProjectTree, 0)) + (group == 2 ? "_H" : "_L"));
+  if (name.size() > 99) name.resize(99);
+  AddProgramToTree(f, group, name, true);
+  Enable(f, group == 2 ? "AddPLCH" : "AddPLCL", false);
+  f->ProjectTree->setFocus();
+}
+
+void ProgNewClick(TMainForm* f) {
+  RefreshProjectTree(f, false, false);
+  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  if (!s || !s->parent()) return;
+  AddTaskMainProgram(f, InTaskOne(f, s) ? 2 : 3);
+}
+
+void TreeDeleteClick(TMainForm* f) {
+  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  if (!s || !s->parent()) return;
+  const std::string t = NodeText(s);
+  if (ProgramGroupOf(f, t, 0) != 0) {
+    std::string text = "[" + t + "]" + LookupMsgText("ProgramDeleteMsg1");
+    std::string caption = LookupMsgText("Title");
+    if (kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation) != kdtq::kIdYes) return;
+    FileCopy_PSMC(t.c_str(), nullptr);
+    delete s;
+    RefreshProjectTree(f, false, true);
+  }
+  Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+  RefreshTaskAddCommands(f, true);
+}
+
+bool ProjectTreeIsEditing(TMainForm* f) {
+  auto it = Renames().find(f);
+  return it != Renames().end() && it->second.node;
+}
+
+bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node) {
+  return node && node->parent() && ProgramGroupOf(f, NodeText(node), 0) != 0;
+}
+
+void ProgramNameChgClick(TMainForm* f) {
+  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  if (!ProjectTreeEditing(f, s)) return;
+  Rename& r = Renaming(f);
+  r.node = s;
+  r.old = NodeText(s);
+  s->setFlags(s->flags() | Qt::ItemIsEditable);
+  f->ProjectTree->editItem(s, 0);
+}
+
+// The in-place editor closed; node holds the typed text when it was changed.
+void ProjectTreeEdited(TMainForm* f, QTreeWidgetItem* node) {
+  Rename& r = Renaming(f);
+  if (!node || node != r.node) return;
+  const std::string old = r.old;
+  r = Rename{};
+  node->setFlags(node->flags() & ~Qt::ItemIsEditable);
+  std::string s = NodeText(node);
+  auto keep = [&]() { SetNodeText(node, old); };
+  // The same name in another case names the same program files.
+  if (kdtq::EqualsNoCase(s, old)) return keep();
+  if (ProgramGroupOf(f, s, 0) != 0 &&
+      ShowMsgBox("ProjectMes4", "TreeAdd1", kdtq::kMbYesNo | kdtq::kMbIconQuestion) != kdtq::kIdYes)
+    return keep();
+  if (!ProgNamePossible(s.c_str())) return keep();
+  s = kdtq::UpperAscii(s);
+  const std::string work = f->Config().WorkDir;
+  if (AnyProgramFile(work, old)) {
+    // Files of another program are never replaced, and the node keeps the name
+    // its files carry.
+    bool taken = AnyProgramFile(work, s);
+    if (taken || !FileRename_PSMC(old.c_str(), s.c_str())) {
+      // A rename that stopped half way is taken back (no file of the new name
+      // was there before it).
+      for (const char* e : {".par", ".smb", ".msg", ".cmt"})
+        if (!taken && kdtq::path::Exists(work + s + e) && !kdtq::path::Exists(work + old + e))
+          kdtq::path::RenameNoReplace(work + s + e, work + old + e);
+      ShowErrorBox("CmdErr1");
+      return keep();
+    }
+  }
+  SetNodeText(node, s);
+  // The program lists and the work folder's tree file follow the new name.
+  RefreshProjectTree(f, false, true);
+}
+
+void AttachTreeEditing(TMainForm* f) {
+  QTreeWidget* tree = f->ProjectTree;
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, f,
+                   [f](QWidget*, QAbstractItemDelegate::EndEditHint) { ProjectTreeEdited(f, Renaming(f).node); });
+  QObject::connect(f, &QObject::destroyed, [f]() { Renames().erase(f); });
+}
+
+void TrendGraphClick(TMainForm* f, QObject* sender) {
+  RefreshProjectTree(f, false, false);
+  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  if (s && ProgramGroupOf(f, NodeText(s), 4) != 0) OpenTrendGraph(f, sender, NodeText(s));
+}
+
+void ProjectTreeView1Click(TMainForm* f) {
+  if (!f->LeftPanel->isHidden()) {
+    f->LeftPanel->hide();
+  } else {
+    f->LeftPanel->show();
+    f->SetLeftPanelWidth(165);
+  }
+  if (QAction* a = f->Act("ProjectTreeView1")) a->setChecked(!f->LeftPanel->isHidden());
+}

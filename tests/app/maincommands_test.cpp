@@ -1,0 +1,510 @@
+// The main window's commands on a project made from the template: the tree's
+// program commands (popup states, task programs, delete, rename in place, keys),
+// the end of the editor, launcher follow-ups, list dialogs, message list, menu
+// states per project state, the address lists of a drive variant, and which
+// commands still wait for their tool.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <map>
+
+#include "app/main/maincommands.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "common/noltreg.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "tests/app/projectfixture.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::WriteFile;
+
+namespace {
+
+class MainCommands : public ProjectCycle {
+ protected:
+  // A new project "Fan" from the template (FAN_H, FAN_L), shown, with files.
+  std::unique_ptr<TMainForm> NewFan() {
+    auto f = Start(1);
+    Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+    AnswerDialog(Dir() + "Fan.kdpn");
+    NewProjectClick(f.get());
+    f->show();
+    QApplication::processEvents();
+    return f;
+  }
+  static QTreeWidgetItem* Node(TMainForm* f, const std::string& text) {
+    for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+      if (NodeText(n) == text) return n;
+    return nullptr;
+  }
+  static void Select(TMainForm* f, const std::string& text) { f->ProjectTree->setCurrentItem(Node(f, text)); }
+  static bool Wanted(TMainForm* f, const char* name) { return CommandWanted(f->Act(name)); }
+  static void Key(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  }
+  // Renames the selected program in place as a user types it.
+  static void RenameTo(TMainForm* f, const char* text) {
+    ProgramNameChgClick(f);
+    QApplication::processEvents();
+    auto* editor = f->ProjectTree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, editor);
+    editor->setText(QString::fromUtf8(text));
+    Key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  std::string TaskList(TMainForm* f, const char* name) { return ReadFile(Work(f) + name); }
+};
+
+}  // namespace
+
+TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
+  // The seams as the program fills them before its window exists.
+  EXPECT_EQ((std::vector<std::string>{"SymbolPainter", "EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
+                                      "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
+                                      "Printing", "Conversion", "Settings", "Compare", "CommSettings", "ListWindows",
+                                      "CrossReference", "Customize"}),
+            seam::OpenNames());
+  auto f = Start();
+  // Every command bound to an open seam is disabled, whatever its wanted state;
+  // the commands of this window's own seams are enabled as the form sets them.
+  std::map<std::string, std::vector<std::string>> waiting;
+  for (QAction* a : f->findChildren<QAction*>()) {
+    const std::string s = a->property("seam").toString().toStdString();
+    if (s.empty() || !seam::IsOpen(s)) continue;
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    waiting[s].push_back(a->objectName().toStdString());
+  }
+  for (const char* s : {"Console", "Monitor", "Printing", "CommSettings", "ListWindows", "TrendGraph", "Settings"})
+    EXPECT_FALSE(waiting[s].empty()) << s;
+  EXPECT_EQ((std::vector<std::string>{"Comm"}), waiting["CommSettings"]);
+  EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), waiting["TrendGraph"]);
+  // (A hidden action reads as disabled: the wanted state and the seam tell.)
+  for (const char* n : {"ProgNew", "TreeDelete", "ProjectTreeView1", "Clear1", "Save1", "CBEEND", "ProjectClose"}) {
+    QAction* a = f->Act(n);
+    EXPECT_TRUE(CommandWanted(a) && !seam::IsOpen(a->property("seam").toString().toStdString())) << n;
+  }
+  // A tool that comes fills its seam and its commands follow.
+  seam::Set(seam::kCommSettings, [](QObject*) { return 0; });
+  EXPECT_TRUE(f->Act("Comm")->isEnabled());
+}
+
+TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {
+  auto f = NewFan();
+  WriteProgramFiles(f.get(), "SUB1");
+  AddProgramToTree(f.get(), 4, "SUB1", true);
+  struct Case {
+    const char* node;  // null: nothing selected
+    bool shown;        // CircuitView, ProgNew, TreeDelete
+    bool program;      // task program: TrendGraph, UsedMark ...
+    bool anyProgram;   // also group 4: TreeDelete, MovesUp, ProgramNameChg ...
+    bool progNew;
+    const char* circuitCaption;
+  } cases[] = {
+      {"Fan", false, false, false, false, "Open"},
+      {"COM1", false, false, false, true, "Open"},
+      {"KdTqG", false, false, false, true, "Open"},
+      {"Task1(PLCH)", true, false, false, false, "Open"},
+      {"FAN_H", true, true, true, true, "[FAN_H] Open circuit"},
+      {"SUB1", true, false, true, true, "[SUB1] Open circuit"},
+      {"Circuit", true, false, false, false, "Open"},
+      {nullptr, false, false, false, false, "Open"},
+  };
+  for (const Case& c : cases) {
+    f->ProjectTree->setCurrentItem(c.node ? Node(f.get(), c.node) : nullptr);
+    f->TreePopupMenu->aboutToShow();
+    const std::string at = c.node ? c.node : "(none)";
+    for (const char* n : {"CircuitView", "ProgNew", "TreeDelete"}) EXPECT_EQ(c.shown, f->Act(n)->isVisible()) << at << n;
+    for (const char* n : {"TrendGraph", "UsedMark", "Param", "Pattern"}) EXPECT_EQ(c.program, Wanted(f.get(), n)) << at << n;
+    for (const char* n : {"TreeDelete", "ProgCopy", "MovesUp", "MovesDown", "ProgramNameChg", "ProgramDelete", "MovesUpMenu"})
+      EXPECT_EQ(c.anyProgram, Wanted(f.get(), n)) << at << n;
+    EXPECT_EQ(c.progNew, Wanted(f.get(), "ProgNew")) << at;
+    EXPECT_FALSE(f->Act("RelayDisplay")->isVisible());
+    if (c.node) {
+      EXPECT_EQ(c.circuitCaption, f->Act("CircuitView")->text().toStdString()) << at;
+    }
+  }
+  Select(f.get(), "FAN_H");
+  f->MainMenuEdit->aboutToShow();
+  EXPECT_EQ("[FAN_H] Delete program", f->Act("ProgramDelete")->text().toStdString());
+  // The trend graph opens for a task program only, once its tool is there.
+  std::vector<std::string> opened;
+  seam::Set(seam::kTrendGraph, [&](QObject* s) {
+    opened.push_back(s->objectName().toStdString());
+    return 0;
+  });
+  f->Act("TrendGraph")->trigger();
+  Select(f.get(), "SUB1");
+  f->Act("TrendGraph")->trigger();
+  EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), opened);
+}
+
+TEST_F(MainCommands, TaskProgramsDeleteAndTreeKeys) {
+  auto f = NewFan();
+  const std::string work = Work(f.get());
+  // Delete answered No: nothing changes; Yes: files, node and list entry go.
+  Select(f.get(), "FAN_H");
+  boxes.Answer(kdtq::kIdNo);
+  TreeDeleteClick(f.get());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("[FAN_H] will be deleted. Are you sure?", boxes.boxes()[0].text);
+  EXPECT_NE(nullptr, Node(f.get(), "FAN_H"));
+  EXPECT_TRUE(kdtq::path::FileExists(work + "FAN_H.smb"));
+  boxes.Answer(kdtq::kIdYes);
+  Key(f->ProjectTree, Qt::Key_Delete);
+  EXPECT_EQ(nullptr, Node(f.get(), "FAN_H"));
+  for (const char* e : {".par", ".smb", ".msg", ".cmt"}) EXPECT_FALSE(kdtq::path::Exists(work + "FAN_H" + e)) << e;
+  EXPECT_EQ("", TaskList(f.get(), "Tk1List.txt"));
+  EXPECT_EQ(0, ProgramGroupOf(f.get(), "FAN_H", 0));
+  EXPECT_TRUE(Wanted(f.get(), "AddPLCH"));   // task 1 has no program now
+  EXPECT_FALSE(Wanted(f.get(), "AddPLCL"));  // task 2 keeps FAN_L
+  // The root and a node that is no program are never deleted.
+  boxes.Clear();
+  for (const char* n : {"Fan", "Task2(PLCL)"}) {
+    Select(f.get(), n);
+    TreeDeleteClick(f.get());
+    EXPECT_NE(nullptr, Node(f.get(), n));
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // New program on the task-1 node: the project's "_H" program; a second time
+  // nothing; on another node the "_L" program, which exists already.
+  Select(f.get(), "Task1(PLCH)");
+  Key(f->ProjectTree, Qt::Key_Insert);
+  ASSERT_NE(nullptr, Node(f.get(), "FAN_H"));
+  EXPECT_EQ(Node(f.get(), "Task1(PLCH)"), Node(f.get(), "FAN_H")->parent());
+  EXPECT_EQ("FAN_H\r\n", TaskList(f.get(), "Tk1List.txt"));
+  EXPECT_FALSE(Wanted(f.get(), "AddPLCH"));
+  const std::string shape = TreeShape(f.get());
+  Select(f.get(), "Task1(PLCH)");
+  ProgNewClick(f.get());
+  Select(f.get(), "Task2(PLCL)");
+  ProgNewClick(f.get());
+  EXPECT_EQ(shape, TreeShape(f.get()));
+  EXPECT_FALSE(Wanted(f.get(), "AddPLCL"));
+  // The root selected adds nothing.
+  Select(f.get(), "Fan");
+  ProgNewClick(f.get());
+  EXPECT_EQ(shape, TreeShape(f.get()));
+
+  // While a node's text is edited, the keys belong to the editor.
+  Select(f.get(), "FAN_L");
+  ProgramNameChgClick(f.get());
+  QApplication::processEvents();
+  Key(f->ProjectTree, Qt::Key_Delete);
+  Key(f->ProjectTree, Qt::Key_Insert);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(shape, TreeShape(f.get()));
+}
+
+TEST_F(MainCommands, RenameInPlace) {
+  auto f = NewFan();
+  const std::string work = Work(f.get());
+  WriteProgramFiles(f.get(), "PUMP1");
+  AddProgramToTree(f.get(), 2, "PUMP1", true);
+  const std::string pump = ReadFile(work + "PUMP1.smb");
+  struct Case {
+    const char* typed;
+    int answer;              // to "exists already" (0: no question)
+    const char* nodeAfter;   // the program's name after the edit
+    const char* boxText;     // the box shown, null none
+  } cases[] = {
+      {"Pump2", 0, "PUMP2", nullptr},                       // upper case, files follow
+      {"pump2", 0, "PUMP2", nullptr},                       // same name in another case
+      {"FAN_H", kdtq::kIdNo, "PUMP2", "A program of this name exists already. Use it anyway?"},
+      {"FAN_H", kdtq::kIdYes, "PUMP2", nullptr},            // FAN_H's files are never replaced
+      {"a*b", 0, "PUMP2", nullptr},                         // refused by the name check
+      {"PUMP1", 0, "PUMP1", nullptr},                       // and back
+  };
+  const std::string fanH = ReadFile(work + "FAN_H.smb");
+  for (const Case& c : cases) {
+    boxes.Clear();
+    Select(f.get(), Node(f.get(), "PUMP2") ? "PUMP2" : "PUMP1");
+    if (c.answer) boxes.Answer(c.answer);
+    RenameTo(f.get(), c.typed);
+    EXPECT_NE(nullptr, Node(f.get(), c.nodeAfter)) << c.typed;
+    EXPECT_EQ(pump, ReadFile(work + c.nodeAfter + ".smb")) << c.typed;
+    EXPECT_EQ(std::string(c.nodeAfter) == "PUMP1" ? "FAN_H\r\nPUMP1\r\n" : "FAN_H\r\nPUMP2\r\n",
+              TaskList(f.get(), "Tk1List.txt"))
+        << c.typed;
+    EXPECT_NE(0, ProgramGroupOf(f.get(), c.nodeAfter, 0)) << c.typed;
+    if (c.boxText) {
+      ASSERT_FALSE(boxes.boxes().empty()) << c.typed;
+      EXPECT_EQ(c.boxText, boxes.boxes()[0].text) << c.typed;
+    }
+  }
+  EXPECT_EQ(fanH, ReadFile(work + "FAN_H.smb"));
+  EXPECT_FALSE(kdtq::path::Exists(work + "PUMP2.smb"));
+  // The root and non-program nodes are not edited.
+  for (const char* n : {"Fan", "Scan Time"}) EXPECT_FALSE(ProjectTreeEditing(f.get(), Node(f.get(), n))) << n;
+}
+
+TEST_F(MainCommands, EditorEndCommPortViewAndCompileTotals) {
+  auto f = NewFan();
+  // The communication settings' port goes to the tree's port node.
+  int commRuns = 0;
+  seam::Set(seam::kCommSettings, [&](QObject*) { return ++commRuns; });
+  seam::Run(seam::kStartMenu, nullptr);
+  WriteRegString("COM", "COM7");
+  f->Act("Comm")->trigger();
+  EXPECT_EQ(1, commRuns);
+  EXPECT_NE(nullptr, Node(f.get(), "COM7"));
+  EXPECT_EQ(Node(f.get(), "Communication"), Node(f.get(), "COM7")->parent());
+
+  // The left panel's view command.
+  QAction* view = f->Act("ProjectTreeView1");
+  f->LeftPanel->show();
+  view->trigger();
+  EXPECT_TRUE(f->LeftPanel->isHidden());
+  EXPECT_FALSE(view->isChecked());
+  view->trigger();
+  EXPECT_FALSE(f->LeftPanel->isHidden());
+  EXPECT_TRUE(view->isChecked());
+
+  // Ctrl + click on the compile panel shows the totals of both tasks, again hides them.
+  QWidget* panel = f->GroupBox1->parentWidget();
+  for (bool shown : {true, false}) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::ControlModifier);
+    QApplication::sendEvent(panel, &press);
+    for (const char* n : {"Label1", "Label3", "Edit1", "Edit3"}) EXPECT_EQ(!shown, panel->findChild<QWidget*>(n)->isHidden()) << n;
+  }
+
+  // End of the editor: back to the start menu, the project closed.
+  StartMenu->BitBtn3Click();
+  Select(f.get(), "FAN_H");
+  boxes.fallback = kdtq::kIdNo;
+  f->Act("CBEEND")->trigger();
+  EXPECT_EQ(0, EditorActive);
+  EXPECT_TRUE(f->LeftPanel->isHidden());
+  EXPECT_FALSE(f->Act("ProjectTreeView1")->isChecked());
+  for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
+    EXPECT_FALSE(m->menuAction()->isVisible());
+  for (const char* n : {"FileNewProject", "FileProjectSave", "Print", "CBEEND", "ProjectClose", "AddPLCH"})
+    EXPECT_FALSE(f->Act(n)->isVisible()) << n;
+  EXPECT_EQ(0, f->ProjectTree->topLevelItemCount());
+  EXPECT_EQ(ToQ(f->Config().TitleText), f->windowTitle());
+  EXPECT_TRUE(Wanted(f.get(), "FileNewProject"));  // no project: new and open again
+  EXPECT_FALSE(Wanted(f.get(), "FileProjectSave"));
+}
+
+TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
+  auto f = Start();
+  seam::Run(seam::kStartMenu, nullptr);
+  // The console opens as an MDI child with two parameter grids.
+  QTableWidget* grids[2] = {};
+  seam::Set(seam::kConsole, [&](QObject*) {
+    if (!grids[0]) {
+      auto* console = new QWidget;
+      console->setObjectName("ConMainForm");
+      for (int i = 0; i < 2; ++i) {
+        grids[i] = new QTableWidget(3, 2, console);
+        grids[i]->setObjectName(QString("StringGrid%1").arg(i + 1));
+      }
+      f->MdiArea()->addSubWindow(console)->show();
+    }
+    return 0;
+  });
+  struct Case {
+    const char* cell1;
+    const char* cell2;
+    bool load, unload;  // ConLoad / ConUnLoad: mode 6 / mode 2
+  } cases[] = {{nullptr, nullptr, false, true}, {"10", nullptr, false, true}, {"10", "20", true, false}};
+  for (const Case& c : cases) {
+    f->Act("Con")->trigger();
+    ASSERT_NE(nullptr, grids[0]);
+    const char* cells[2] = {c.cell1, c.cell2};
+    for (int i = 0; i < 2; ++i) {
+      delete grids[i]->takeItem(1, 0);
+      if (cells[i]) grids[i]->setItem(1, 0, new QTableWidgetItem(cells[i]));
+    }
+    f->Act("Con")->trigger();
+    EXPECT_EQ(c.load, Wanted(f.get(), "ConLoad")) << (c.cell1 ? c.cell1 : "-") << (c.cell2 ? c.cell2 : "-");
+    EXPECT_EQ(c.unload, Wanted(f.get(), "ConUnLoad"));
+    EXPECT_FALSE(Wanted(f.get(), "MoniTre"));  // mode 5
+  }
+  EXPECT_TRUE(IsFormOpen(f.get(), "ConMain"));
+  EXPECT_FALSE(IsFormOpen(f.get(), "KdMonitor"));
+
+  // The monitor: modes 3 then 4 (monitor buttons on, console off).
+  seam::Set(seam::kMonitor, [](QObject*) { return 0; });
+  f->Act("Moni")->trigger();
+  EXPECT_TRUE(Wanted(f.get(), "MoniTre"));
+  EXPECT_FALSE(Wanted(f.get(), "ConNew"));
+
+  // Relay and register lists: the dialog learns its kind and list-only mode.
+  std::vector<std::string> lists;
+  seam::Set(seam::kListWindows, [&](QObject* s) {
+    lists.push_back(s->objectName().toStdString() + ":" + std::to_string(MainForm->ListViewKind) +
+                    std::to_string(MainForm->ListViewActive) + std::to_string(ListViewPending));
+    ListViewPending = 0;
+    return 0;
+  });
+  f->Act("RlyList")->trigger();
+  f->Act("RegList")->trigger();
+  f->Act("UsePList")->trigger();
+  EXPECT_EQ((std::vector<std::string>{"RlyList:111", "RegList:011", "UsePList:010"}), lists);
+  SetProjectMenuState(f.get(), -1);
+  EXPECT_EQ(0, f->ListViewActive);
+
+  // Settings: the open circuit window takes the new colours.
+  seam::Set(seam::kSettings, [](QObject*) { return 0; });
+  auto* circuit = new QWidget;
+  circuit->setObjectName("CircuitForm");
+  circuit->setProperty("Loaded", true);
+  circuit->setProperty("ReadMode", true);
+  f->MdiArea()->addSubWindow(circuit)->show();
+  f->Act("Environment")->trigger();  // no ApplyColorSettings slot: nothing breaks
+  EXPECT_TRUE(IsFormOpen(f.get(), "CircuitForm"));
+  EXPECT_TRUE(CurrentCircuitReadMode());
+  circuit->setProperty("Loaded", false);
+  EXPECT_FALSE(CurrentCircuitReadMode());
+
+  // Compare: the chosen file and the project's name go to the compare tool.
+  std::string compared;
+  seam::Set(seam::kCompare, [&](QObject* r) {
+    compared = r->property("file").toString().toStdString() + "|" + r->property("project").toString().toStdString();
+    return 0;
+  });
+  AnswerDialog("");
+  f->Act("CompareCheck")->trigger();
+  EXPECT_EQ("", compared);
+  AnswerDialog("/p/Other.kdpn");
+  f->Act("CompareCheck")->trigger();
+  EXPECT_EQ("/p/Other.kdpn|", compared);
+}
+
+TEST_F(MainCommands, MessageListClearAndSave) {
+  auto f = Start();
+  struct Case {
+    const char* chosen;  // "" cancels
+    const char* written;  // null: no file
+  } cases[] = {
+      {"log1.log", "log1.txt"},
+      {"log2", "log2.txt"},
+      {"log3.txt", "log3.txt"},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    f->InformationMemo->setPlainText(QString::fromUtf8("first\nzweite Zeile\n三行目"));
+    AnswerDialog(c.chosen[0] ? Dir() + c.chosen : std::string());
+    f->Act("Save1")->trigger();
+    if (c.written) {
+      EXPECT_EQ("first\nzweite Zeile\n" + Sj("三行目") + "\n", ReadFile(Dir() + c.written)) << c.chosen;
+    }
+  }
+  EXPECT_FALSE(kdtq::path::Exists(Dir() + "log1.log"));
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A folder that is not there: the message, no file.
+  AnswerDialog(Dir() + "missing/log.txt");
+  f->Act("Save1")->trigger();
+  EXPECT_TRUE(BoxShown(Sj("保存できませんでした。")));
+  EXPECT_FALSE(kdtq::path::Exists(Dir() + "missing/log.txt"));
+  // Clear by command and by double click.
+  f->Act("Clear1")->trigger();
+  EXPECT_TRUE(f->InformationMemo->toPlainText().isEmpty());
+  f->InformationMemo->setPlainText("x");
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f->InformationMemo->viewport(), &dbl);
+  EXPECT_TRUE(f->InformationMemo->toPlainText().isEmpty());
+}
+
+TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
+  auto f = NewFan();
+  const std::string check = f->Config().ExeDir + "cbEditor/P_Check.ini";
+  WriteFile(check, "[Save]\r\nP00=1\r\nP01=1\r\n[Other]\r\nK=1\r\n");
+  struct Case {
+    int state;
+    bool project;  // save, save as, close, GlobalCross, Load
+    bool addH, addL;
+  } cases[] = {{1, true, true, true}, {-1, false, false, false}, {2, true, false, false}, {3, true, false, false}};
+  for (const Case& c : cases) {
+    f->ListViewActive = 1;
+    SetProjectMenuState(f.get(), c.state);
+    EXPECT_EQ(0, f->ListViewActive);
+    for (const char* n : {"FileProjectSave", "ProjectSaveAs", "ProjectClose", "GlobalCross", "Load", "Print"})
+      EXPECT_EQ(c.project, Wanted(f.get(), n)) << c.state << n;
+    for (const char* n : {"FileNewProject", "FileProjectOpen", "DownLoad"}) EXPECT_EQ(!c.project, Wanted(f.get(), n)) << c.state << n;
+    EXPECT_EQ(c.project, f->ListViewMenu->menuAction()->isEnabled());
+    EXPECT_EQ(c.addH, Wanted(f.get(), "AddPLCH")) << c.state;
+    EXPECT_EQ(c.addL, Wanted(f.get(), "AddPLCL")) << c.state;
+  }
+  kdtq::IniFile ini(check);
+  EXPECT_EQ("", ini.ReadString("Save", "P00", "?"));
+  EXPECT_EQ("", ini.ReadString("Save", "P01", "?"));
+  EXPECT_EQ("1", ini.ReadString("Other", "K", "?"));
+  // States 2 and 3 switch a task's add command on while the task has no program.
+  Select(f.get(), "FAN_L");
+  boxes.Answer(kdtq::kIdYes);
+  TreeDeleteClick(f.get());
+  SetCommandEnabled(f->Act("AddPLCL"), false);
+  SetProjectMenuState(f.get(), 2);
+  EXPECT_TRUE(Wanted(f.get(), "AddPLCL"));
+  // No check list: the message, the states all the same.
+  boxes.Clear();
+  kdtq::path::RemoveFile(check);
+  SetProjectMenuState(f.get(), -1);
+  EXPECT_TRUE(BoxShown("'P_Check.ini' is not found."));
+  EXPECT_TRUE(Wanted(f.get(), "FileNewProject"));
+}
+
+TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
+  auto f = Start();
+  const std::string ini = f->Config().IniDir;
+  const std::string cb = f->Config().ExeDir + "cbEditor/";
+  auto put = [&](const char* name, const char* text) { WriteFile(ini + name, text); };
+  put("RegAdd_original.ini", "reg-orig");
+  put("RegAdd_Chopper.ini", "reg-chop");
+  for (const char* n : {"RegAdd_KdTqG.ini", "RlyAdd_Chopper.ini"}) kdtq::path::RemoveFile(ini + n);
+  put("RlyAdd_original.ini", "rly-orig");
+  put("RlyAdd_KdTqG.ini", "rly-g");
+  put("SPBList_original.lst", "spb-orig");
+  struct Case {
+    int variant;
+    const char *reg, *rly, *spb;
+  } cases[] = {{2, "reg-orig", "rly-g", "spb-orig"}, {1, "reg-chop", "rly-orig", "spb-orig"}, {7, "reg-chop", "rly-orig", "spb-orig"}};
+  for (const Case& c : cases) {
+    CopyVariantAddFiles(c.variant);  // 7: no such variant, the plain names stay as they are
+    EXPECT_EQ(c.reg, ReadFile(ini + "RegAdd.ini")) << c.variant;
+    EXPECT_EQ(c.reg, ReadFile(cb + "RegAdd.INI")) << c.variant;
+    EXPECT_EQ(c.rly, ReadFile(ini + "RlyAdd.ini")) << c.variant;
+    EXPECT_EQ(c.rly, ReadFile(cb + "RlyAdd.INI")) << c.variant;
+    EXPECT_EQ(c.spb, ReadFile(ini + "SPBList.lst")) << c.variant;
+    EXPECT_FALSE(kdtq::path::Exists(cb + "SPBList.INI"));
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A list with no variant and no "_original": the message, later lists untouched.
+  kdtq::path::RemoveFile(ini + "RlyAdd_original.ini");
+  put("SPBList_original.lst", "spb-new");
+  CopyVariantAddFiles(0);
+  EXPECT_TRUE(BoxShown(ini + "RlyAdd_original.ini" + Sj("が見つかりません.")));
+  EXPECT_EQ("reg-orig", ReadFile(ini + "RegAdd.ini"));
+  EXPECT_EQ("spb-orig", ReadFile(ini + "SPBList.lst"));
+
+  // The project's model among the drive models.
+  Services().modelNames = []() { return std::vector<std::string>{"KdTq", "Chopper", "KdTqG", "KdTqR"}; };
+  EXPECT_EQ(-1, ProjectModelIndex());  // no project tree
+  Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  EXPECT_EQ(2, ProjectModelIndex());
+  SetNodeText(NodeAtPosition(f->ProjectTree, 4), "Other");
+  EXPECT_EQ(-1, ProjectModelIndex());
+}

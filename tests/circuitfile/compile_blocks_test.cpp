@@ -3,6 +3,7 @@
 // element fit of the block glyphs and the double-coil report across circuits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "common/msgtext.h"
 #include "common/prmarea.h"
 #include "common/prmproc.h"
+#include "common/sfile.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -420,6 +422,25 @@ TEST(CompileMessages, EveryKeyInBothLanguages) {
     for (const std::string& key : keys) EXPECT_STRNE(key.c_str(), LookupMsgText(key.c_str())) << key;
     FreeMsgFiles();
   }
+}
+
+// A circuit with blocks and calls passes the store's checks and is stored as
+// drawn (automatic registers: their areas do not depend on the parameters).
+TEST_F(CompileBlocks, StoredThroughTheEngine) {
+  ElementRecord rec;
+  rec.Reg(1, 2, 0, MR, 1);
+  Block(rec, 1, 10, 128, 3, "PULSE ", {{27, 1}, {27, 2}, {27, 3}});
+  rec.Reg(1, 86, 6, YR, 1).Reg(4, 2, 51, 28, 1);
+  Block(rec, 4, 10, 120, 8, "\0\0\0\0\0\0", Regs(28, 8));
+  rec.Reg(4, 18, 56, 28, 9);
+  kdtq::test::WriteProgram(home.WorkDir(), "BLK", {{rec.Bytes(), ""}});
+  OpenEngine("BLK");
+  ASSERT_GT(ImConv(engine, 1), 0);
+  int row = 0, col = 0, no = 1, n = 0;
+  EXPECT_EQ(0, Scrct(engine, 0, &row, &col, &no, &n)) << (boxes.boxes().empty() ? "" : boxes.boxes().back().text) << row << "," << col;
+  std::vector<unsigned char> back(S_ANALYS::kBufferSize);
+  const int size = sfileread(engine->smbPath.c_str(), 1, back.data());
+  EXPECT_EQ(rec.Bytes(), std::string(reinterpret_cast<char*>(back.data()), static_cast<size_t>(std::max(size, 0))));
 }
 
 }  // namespace

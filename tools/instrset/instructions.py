@@ -65,7 +65,8 @@ SYMBOLS = [
 # None leaves a cell out (its bytes are zero and skipped by the drawing).
 _C3 = lambda mid: ("W_H", mid, "W_H")
 # A store ends its line: its glyph stops at its own cell, so a drawn line ends
-# in the store cell (a wire reaching it from the right makes it ST_J).
+# in the store cell (a wire reaching it from the right makes it ST_J). Blocks
+# and calls that end a line stop at their own cell in the same way.
 _ST = lambda mid: ("W_H", mid, None)
 I = []
 def _i(code, mn, opl, crct, pat, opcode, oplen, time, cells, text, indx=0):
@@ -168,8 +169,8 @@ _i(93, "RPOW", 4, "real", "orbranch", 0x43, 4, 500, _C3("RPOW"), "real power")
 # older variable function blocks (converted to codes 127..130 on import)
 _i(94, "OCALL", 11, "none", "series", None, 0, 0, _C3("SUBF"), "older program call")
 _i(95, "OFB", 11, "none", "series", None, 0, 0, _C3("SBF"), "older function block")
-_i(96, "OCALLL", 11, "none", "series", None, 0, 0, _C3("SUBL"), "older program call, line end")
-_i(97, "OFBL", 11, "none", "series", None, 0, 0, _C3("SBF_E"), "older function block, line end")
+_i(96, "OCALLL", 11, "none", "series", None, 0, 0, _ST("SUBL"), "older program call, line end")
+_i(97, "OFBL", 11, "none", "series", None, 0, 0, _ST("SBF_E"), "older function block, line end")
 # jumps, labels and named coils
 _i(98, "JMP", 6, "bit", "output", 0x4C, 6, 80, ("W_H", "OUT", None), "jump to circuit")
 _i(99, "LBL", 10, "any", "glyph", 0x4D, 8, 0, _C3("LBL"), "label")
@@ -194,8 +195,8 @@ for k, name in enumerate(["DIF", "LDF", "PIF", "ARC", "SAF", "AVRG", "FILT", "PI
     _i(113 + k, name, 11, "num", "series", 0x51 + k, 4, 2000, _C3(sym), name + " function block")
 _i(127, "CALL", 11, "any", "series", 0x5F, 4, 500, _C3("SUBF"), "program call")
 _i(128, "FB", 11, "any", "series", 0x40, 4, 300, _C3("SBF"), "function block")
-_i(129, "CALLL", 11, "any", "series", 0x60, 4, 500, _C3("SUBL"), "program call, line end")
-_i(130, "FBL", 11, "any", "series", 0x61, 4, 300, _C3("SBF_E"), "function block, line end")
+_i(129, "CALLL", 11, "any", "series", 0x60, 4, 500, _ST("SUBL"), "program call, line end")
+_i(130, "FBL", 11, "any", "series", 0x61, 4, 300, _ST("SBF_E"), "function block, line end")
 for code in range(131, 135):
     _i(code, "NOP%d" % code, 4, "none", "none", None, 0, 0, (None, None, None), "reserved")
 _i(135, "XCH", 8, "num", "series", 0x2E, 6, 80, _C3("XCH"), "exchange with register")

@@ -159,6 +159,9 @@ void AttachMainCommands(TMainForm* f) {
   Bind(f, "Comm", [](TMainForm* m, QObject*) { CommClick(m); });
   Bind(f, "Environment", EnvironmentClick);
   Bind(f, "CompareCheck", [](TMainForm* m, QObject*) { CompareCheckClick(m); });
+  for (const char* n : {"ConNew", "ConOpen", "ConPri", "ConSave", "ConSaveAs", "ConLoad", "ConUnLoad"})
+    Bind(f, n, ConsoleCommandClick);
+  for (const char* n : {"MoniTBk", "MoniStr", "MoniTre"}) Bind(f, n, MoniTreClick);
   Bind(f, "RlyList", RlyListClick);
   Bind(f, "RegList", RegListClick);
   // The trend graph command opens a tool: it follows that tool's seam.
@@ -199,6 +202,25 @@ void MoniClick(TMainForm* f) {
   if (StartMenu) StartMenu->BitBtn2Click();
   SetToolMode(f, 3);
   SetToolMode(f, 4);
+}
+
+void ConsoleCommandClick(TMainForm* f, QObject* sender) {
+  static const char* const kSlots[][2] = {{"ConNew", "New1Click"},   {"ConOpen", "Open1Click"},
+                                          {"ConPri", "Print1Click"}, {"ConSave", "Save1Click"},
+                                          {"ConSaveAs", "SaveAs1Click"}, {"ConLoad", "Write1Click"},
+                                          {"ConUnLoad", "Read1Click"}};
+  QWidget* console = FindForm(f, "ConMainForm");
+  if (!console || !sender) return;
+  for (const auto& s : kSlots)
+    if (sender->objectName() == s[0]) QMetaObject::invokeMethod(console, s[1], Q_ARG(QObject*, sender));
+}
+
+void MoniTreClick(TMainForm* f, QObject* sender) {
+  QWidget* monitor = FindForm(f, "KdMonitor");
+  if (!monitor || !sender) return;
+  const QString name = sender->objectName();
+  const char* item = name == "MoniStr" ? "Strage1" : name == "MoniTBk" ? "Traceback1" : "TRend1";
+  QMetaObject::invokeMethod(monitor, "Traceback1Click", Q_ARG(QObject*, monitor->findChild<QObject*>(item)));
 }
 
 void CommClick(TMainForm* f) {

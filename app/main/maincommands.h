@@ -10,7 +10,11 @@
 //
 // What the commands ask of the tools' windows (child contract):
 //   - the console window ("ConMainForm") holds two QTableWidgets "StringGrid1" and
-//     "StringGrid2" (a data set is loaded when cell column 0, row 1 is not empty);
+//     "StringGrid2" (a data set is loaded when cell column 0, row 1 is not empty)
+//     and has the slots New1Click, Open1Click, Print1Click, Save1Click,
+//     SaveAs1Click, Write1Click and Read1Click (QObject* sender);
+//   - the monitor window ("KdMonitor") has the slot Traceback1Click(QObject*
+//     item) and its mode items "Traceback1", "Strage1", "TRend1";
 //   - a circuit window ("CircuitForm") has the slot ApplyColorSettings() and the
 //     properties "Loaded" and "ReadMode" (bool);
 //   - the Compare seam gets a request object named "CompareRequest" with the
@@ -55,6 +59,10 @@ void CBEENDClick(TMainForm* f);
 void ConClick(TMainForm* f);
 void MoniClick(TMainForm* f);
 void CommClick(TMainForm* f);
+// The console's file and transfer buttons, run on the open console window.
+void ConsoleCommandClick(TMainForm* f, QObject* sender);
+// The monitor's mode buttons: trace-back, storage or trend on the open monitor.
+void MoniTreClick(TMainForm* f, QObject* sender);
 void EnvironmentClick(TMainForm* f, QObject* sender);
 void CompareCheckClick(TMainForm* f);
 void RlyListClick(TMainForm* f, QObject* sender);

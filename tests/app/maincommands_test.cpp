@@ -37,6 +37,29 @@ using kdtq::test::WriteFile;
 
 namespace {
 
+// Stands in for the console and monitor windows: records the commands routed to it.
+class FakeTool : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FakeTool(const char* name) { setObjectName(name); }
+  std::vector<std::string> calls;
+
+ public slots:
+  void New1Click(QObject* s) { Record("New1Click", s); }
+  void Open1Click(QObject* s) { Record("Open1Click", s); }
+  void Print1Click(QObject* s) { Record("Print1Click", s); }
+  void Save1Click(QObject* s) { Record("Save1Click", s); }
+  void SaveAs1Click(QObject* s) { Record("SaveAs1Click", s); }
+  void Write1Click(QObject* s) { Record("Write1Click", s); }
+  void Read1Click(QObject* s) { Record("Read1Click", s); }
+  void Traceback1Click(QObject* s) { Record("Traceback1Click", s); }
+
+ private:
+  void Record(const char* slot, QObject* s) {
+    calls.push_back(std::string(slot) + ":" + (s ? s->objectName().toStdString() : std::string()));
+  }
+};
+
 class MainCommands : public ProjectCycle {
  protected:
   // A new project "Fan" from the template (FAN_H, FAN_L), shown, with files.
@@ -310,10 +333,10 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   seam::Run(seam::kStartMenu, nullptr);
   // The console opens as an MDI child with two parameter grids.
   QTableWidget* grids[2] = {};
+  FakeTool* console = nullptr;
   seam::Set(seam::kConsole, [&](QObject*) {
     if (!grids[0]) {
-      auto* console = new QWidget;
-      console->setObjectName("ConMainForm");
+      console = new FakeTool("ConMainForm");
       for (int i = 0; i < 2; ++i) {
         grids[i] = new QTableWidget(3, 2, console);
         grids[i]->setObjectName(QString("StringGrid%1").arg(i + 1));
@@ -342,12 +365,33 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   }
   EXPECT_TRUE(IsFormOpen(f.get(), "ConMain"));
   EXPECT_FALSE(IsFormOpen(f.get(), "KdMonitor"));
+  // The console's buttons run its own commands with the button as sender.
+  f->Act("ConNew")->trigger();
+  for (const char* n : {"ConOpen", "ConPri", "ConSave", "ConSaveAs", "ConLoad", "ConUnLoad"})
+    ConsoleCommandClick(f.get(), f->Act(n));
+  EXPECT_EQ((std::vector<std::string>{"New1Click:ConNew", "Open1Click:ConOpen", "Print1Click:ConPri",
+                                      "Save1Click:ConSave", "SaveAs1Click:ConSaveAs", "Write1Click:ConLoad",
+                                      "Read1Click:ConUnLoad"}),
+            console->calls);
 
-  // The monitor: modes 3 then 4 (monitor buttons on, console off).
-  seam::Set(seam::kMonitor, [](QObject*) { return 0; });
+  // The monitor: modes 3 then 4 (monitor buttons on, console off); its mode
+  // buttons choose the monitor's own mode items.
+  FakeTool* monitor = nullptr;
+  seam::Set(seam::kMonitor, [&](QObject*) {
+    if (!monitor) {
+      monitor = new FakeTool("KdMonitor");
+      for (const char* item : {"Traceback1", "Strage1", "TRend1"}) (new QObject(monitor))->setObjectName(item);
+      f->MdiArea()->addSubWindow(monitor)->show();
+    }
+    return 0;
+  });
+  MoniTreClick(f.get(), f->Act("MoniTre"));  // no monitor yet: nothing
   f->Act("Moni")->trigger();
   EXPECT_TRUE(Wanted(f.get(), "MoniTre"));
   EXPECT_FALSE(Wanted(f.get(), "ConNew"));
+  for (const char* n : {"MoniTBk", "MoniStr", "MoniTre"}) f->Act(n)->trigger();
+  EXPECT_EQ((std::vector<std::string>{"Traceback1Click:Traceback1", "Traceback1Click:Strage1", "Traceback1Click:TRend1"}),
+            monitor->calls);
 
   // Relay and register lists: the dialog learns its kind and list-only mode.
   std::vector<std::string> lists;
@@ -508,3 +552,5 @@ TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   SetNodeText(NodeAtPosition(f->ProjectTree, 4), "Other");
   EXPECT_EQ(-1, ProjectModelIndex());
 }
+
+#include "maincommands_test.moc"

@@ -24,6 +24,11 @@ LibState& Lib() {
 
 void Progress(const char* text, int code) { Lib().progress(text, code); }
 PlcCommLink* Link() { return Lib().link; }
+
+std::string MainIniString(const char* section, const char* key, const char* def) {
+  const kdtq::IniFile* ini = Lib().mainIni.get();
+  return ini ? ini->ReadString(section, key, def) : std::string(def);
+}
 CodeProc* Engine() { return Lib().engine.get(); }
 
 void ResetForTest() {

@@ -28,6 +28,8 @@ LibState& Lib();
 // The host's progress callback (an empty one until QVDLLInit).
 void Progress(const char* text, int code);
 PlcCommLink* Link();
+// A value of the library's main INI file (def when the file is missing).
+std::string MainIniString(const char* section, const char* key, const char* def);
 CodeProc* Engine();
 
 // Clears the library to its load-time state (tests).

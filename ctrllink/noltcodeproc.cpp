@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <chrono>
 
 #include "circuitfile/workdir.h"
 #include "common/commatext.h"
@@ -36,11 +38,6 @@ constexpr size_t kMaxListBytes = 1 << 20;
 // Words a packet limit gives at least.
 constexpr int kMinPacketWords = 7;
 
-std::string MainIniString(const char* section, const char* key, const char* def) {
-  const kdtq::IniFile* ini = Lib().mainIni.get();
-  return ini ? ini->ReadString(section, key, def) : std::string(def);
-}
-
 bool ValidProgramName(const char* name) { return name && name[0] && std::strlen(name) <= kMaxProgramName; }
 
 int StoreProgramNumber(const std::string& storePath) {
@@ -68,6 +65,22 @@ uint32_t LocalStamp(int64_t unixSeconds) {
   struct tm lt {};
   if (!localtime_r(&t, &lt)) return 0;
   return static_cast<uint32_t>(timegm(&lt));
+}
+
+uint32_t FileStamp(const std::string& path) { return LocalStamp(FileTime(path)); }
+
+bool SetFileStamp(const std::string& path, uint32_t stamp) {
+  // The stamp counts the local date and time fields as if they were UTC.
+  time_t fields = static_cast<time_t>(stamp);
+  struct tm t {};
+  if (!gmtime_r(&fields, &t)) return false;
+  t.tm_isdst = -1;
+  const time_t when = mktime(&t);
+  if (when == static_cast<time_t>(-1)) return false;
+  std::error_code ec;
+  std::filesystem::last_write_time(
+      path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)), ec);
+  return !ec;
 }
 
 uint32_t LocalStampNow() { return LocalStamp(static_cast<int64_t>(std::time(nullptr))); }
@@ -108,25 +121,31 @@ int NoltCodeProc::ProgramNumber(const char* name) {
   return number;
 }
 
-std::vector<std::string> NoltCodeProc::ProgramLists() const {
+std::vector<std::string> ProjectLists::All() const {
   // Subroutines first, then tasks 1 to 4.
+  std::vector<std::string> names;
+  for (const auto& l : lists) names.insert(names.end(), l.begin(), l.end());
+  return names;
+}
+
+ProjectLists NoltCodeProc::LoadProjectLists() const {
   static const char* const kKeys[][2] = {{"PrintIF3", "SubList.txt"},
                                          {"PrintIF1", "Tk1List.txt"},
                                          {"PrintIF2", "Tk2List.txt"},
                                          {"PrintIF4", "Tk3List.txt"},
                                          {"PrintIF5", "Tk4List.txt"}};
-  std::vector<std::string> names;
-  for (const auto& k : kKeys) {
-    std::string file = MainIniString("ProjectFileList", k[0], k[1]);
+  ProjectLists out;
+  for (int i = 0; i <= kTasks; ++i) {
+    std::string file = MainIniString("ProjectFileList", kKeys[i][0], kKeys[i][1]);
     if (file.empty()) continue;
     std::vector<std::string> lines;
     if (!ReadTextLines(workDir_ + kdtq::path::ToSlash(file), lines, kMaxListBytes)) continue;
     for (std::string& l : lines) {
       std::string t = kdtq::Trim(l);
-      if (!t.empty()) names.push_back(t);
+      if (!t.empty()) out.lists[i].push_back(t);
     }
   }
-  return names;
+  return out;
 }
 
 const char* NoltCodeProc::ProgramName(int number) {
@@ -138,7 +157,7 @@ const char* NoltCodeProc::ProgramName(int number) {
       CopyText(name, n.c_str(), sizeof name);
       return name;
     }
-  std::vector<std::string> names = ProgramLists();
+  std::vector<std::string> names = LoadProjectLists().All();
   instances_.clear();
   instanceProgram_ = 0;
   numbers_.clear();
@@ -151,41 +170,55 @@ const char* NoltCodeProc::ProgramName(int number) {
   return nullptr;
 }
 
-int NoltCodeProc::ReadPaged(uint16_t command, const std::vector<uint16_t>& request, int headerLen, int totalAt,
-                            std::vector<uint8_t>& out, uint32_t* stamp) {
+int ReadPagedIn(uint16_t command, const std::vector<uint16_t>& request, int headLen, int totalAt,
+                std::vector<uint8_t>& out, std::vector<uint8_t>* head, int32_t* token, const char* seqProgress) {
   out.clear();
+  if (head) head->clear();
   PlcCommLink* link = Link();
   if (!link) return kLoaderLinkLost;
   const int maxLen = std::max(link->MaxLen(), kMinPacketWords);
-  std::vector<uint8_t> buf(2 * static_cast<size_t>(maxLen) + static_cast<size_t>(headerLen) + 16, 0);
+  std::vector<uint8_t> buf(2 * static_cast<size_t>(maxLen) + static_cast<size_t>(headLen) + 16, 0);
   const int reqLen = static_cast<int>(request.size()) * 2;
   auto fill = [&] {
     std::fill(buf.begin(), buf.end(), 0);
     for (size_t i = 0; i < request.size(); ++i) PutLe16(&buf[2 * i], request[i]);
   };
-  int32_t token = 0;
-  RunLoaderSession(kCmdSessionBegin, &token);
   fill();
   uint8_t more = 0, seq = 1;
   int32_t got = 0;
   const int32_t cap = static_cast<int32_t>(buf.size());
-  int result = LinkCommand(command, buf.data(), reqLen, buf.data(), cap, &token, &more, &seq, &got);
-  if (result == 0 && got > headerLen) {
+  int result = LinkCommand(command, buf.data(), reqLen, buf.data(), cap, token, &more, &seq, &got);
+  if (result == 0 && got > headLen) {
     const size_t total = 2u * GetLe16(&buf[static_cast<size_t>(totalAt)]);
-    if (stamp) *stamp = GetLe32(&buf[8]);
-    out.assign(buf.begin() + headerLen, buf.begin() + got);
+    if (head) head->assign(buf.begin(), buf.begin() + headLen);
+    out.assign(buf.begin() + headLen, buf.begin() + got);
     // Continuations: data only, until the controller says no more follow or the
     // declared total is reached.
     while (more && out.size() < total) {
       seq = NextSequence(seq);
+      if (seqProgress) ProgressF(9, seqProgress, seq);
       fill();
       more = 0;
-      if (LinkCommand(command, buf.data(), reqLen, buf.data(), cap, &token, &more, &seq, &got) != 0 || got <= 0)
+      if (LinkCommand(command, buf.data(), reqLen, buf.data(), cap, token, &more, &seq, &got) != 0 || got <= 0)
         break;
       out.insert(out.end(), buf.begin(), buf.begin() + got);
     }
     if (out.size() > total) out.resize(total);
   }
+  return result;
+}
+
+int NoltCodeProc::ReadPaged(uint16_t command, const std::vector<uint16_t>& request, int headerLen, int totalAt,
+                            std::vector<uint8_t>& out, uint32_t* stamp) {
+  if (!Link()) {
+    out.clear();
+    return kLoaderLinkLost;
+  }
+  int32_t token = 0;
+  RunLoaderSession(kCmdSessionBegin, &token);
+  std::vector<uint8_t> head;
+  const int result = ReadPagedIn(command, request, headerLen, totalAt, out, &head, &token);
+  if (stamp && head.size() >= 12) *stamp = GetLe32(&head[8]);
   RunLoaderSession(kCmdSessionEnd, &token);
   Progress(ReportLoaderError(command, result, true), 1);
   return result;
@@ -380,39 +413,45 @@ int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int cou
   return SendSegmented(kCmdWritePage, header, words, count, token, kCmdWriteBlock);
 }
 
+static std::vector<uint16_t> CircuitPage(const std::string& store, int circuit) {
+  std::vector<uint8_t> buf(kPageBufferBytes, 0);
+  const int n = PageWords(sfileread(store.c_str(), circuit, buf.data()));
+  std::vector<uint16_t> words(static_cast<size_t>(n), 0);
+  for (int i = 0; i < n; ++i) words[static_cast<size_t>(i)] = GetLe16(&buf[2 * static_cast<size_t>(i)]);
+  return words;
+}
+
+int NoltCodeProc::SendCircuits(const std::string& store, int program, const char* text, int count, uint32_t stamp,
+                               int32_t* token, bool withSteps) {
+  int result = 0;
+  for (int c = 1; c <= count; ++c) {
+    std::vector<uint16_t> words = CircuitPage(store, c);
+    const int n = static_cast<int>(words.size());
+    ProgressF(15, "Download Page(%d/%d) %s Size=%d", c, count, text, n);
+    if (withSteps) ProgressF(8, "Download Page(%d/%d) %s Size=%d", c, count, text, n);
+    result = PageSend(program, c, words.data(), n, stamp, token);
+    if (result != 0) break;
+  }
+  return result;
+}
+
 int NoltCodeProc::PageDownload(const char* file, const char* programText, const char* ext, int page) {
   if (!file || !ext || page < 0 || page > kSfileMaxCircuit) return kLoaderBadRequest;
   if (!Link()) return kLoaderLinkLost;
   const std::string path = kdtq::path::ChangeExt(kdtq::path::ToSlash(file), ext);
   const int program = StoreProgramNumber(path);
-  const uint32_t stamp = LocalStamp(FileTime(path));
+  const uint32_t stamp = FileStamp(path);
   const char* text = programText ? programText : "";
   int32_t token = 0;
   RunLoaderSession(kCmdSessionBegin, &token);
   ProgressF(8, "%s %d %d ", file, program, page);
 
-  std::vector<uint8_t> buf(kPageBufferBytes, 0);
-  std::vector<uint16_t> words;
-  auto send = [&](int circuit) {
-    std::fill(buf.begin(), buf.end(), 0);
-    const int bytes = sfileread(path.c_str(), circuit, buf.data());
-    const int n = PageWords(bytes);
-    words.assign(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) words[static_cast<size_t>(i)] = GetLe16(&buf[2 * static_cast<size_t>(i)]);
-    return n;
-  };
-  int result = 0;
+  int result;
   if (page != 0) {
-    send(page);
+    std::vector<uint16_t> words = CircuitPage(path, page);
     result = PageSend(program, page, words.data(), static_cast<int>(words.size()), stamp, &token);
   } else {
-    const int count = crctmax(path.c_str());
-    for (int c = 1; c <= count; ++c) {
-      const int n = send(c);
-      ProgressF(15, "Download Page(%d/%d) %s Size=%d", c, count, text, n);
-      result = PageSend(program, c, words.data(), n, stamp, &token);
-      if (result != 0) break;
-    }
+    result = SendCircuits(path, program, text, crctmax(path.c_str()), stamp, &token, false);
   }
   ApplyBusyRule(LinkCommand(kCmdActivate, nullptr, 0, nullptr, 0, &token), &token);
   RunLoaderSession(kCmdSessionEnd, &token);
@@ -571,10 +610,7 @@ int NoltCodeProc::WriteIOAssignment() {
   ShowMsgBox("DownLoad3", "Title", kdtq::kMbIconInformation);
   const int restart = ApplyBusyRule(link->Restart(), &token);
   Progress(ReportLoaderError(kCmdRestart, restart, true), 1);
-  uint8_t status[16] = {};
-  int32_t got = 0;
-  if (LinkCommand(kCmdStatus, nullptr, 0, status, sizeof status, nullptr, nullptr, nullptr, &got) == 0 && got >= 2)
-    status_ = GetLe16(status);
+  ReadStatus();
   DownloadMessages();
   return restart;
 }

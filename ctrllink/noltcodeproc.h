@@ -23,7 +23,24 @@ enum : uint16_t {
   kCmdPrepareIO = 0x0111,
   kCmdWriteIO = 0x0106,
   kCmdRestart = 0x0403,
+  kCmdReadIO = 0x0006,
+  kCmdReadTask = 0x0007,
+  kCmdReadUserFile = 0x000C,
+  kCmdReadCpuList = 0x0011,
+  kCmdWriteTask = 0x0107,
 };
+
+// Record numbers of the IO file and of the first CPU definition record.
+inline constexpr int kIOFileRecord = 1;
+// User files that hold the project's archive in the controller, and their size.
+inline constexpr int kUserFiles = 4;
+inline constexpr int kUserFileBytes = 65536;
+// Tasks of the task configuration.
+inline constexpr int kTasks = 4;
+// Bytes of a program's head page record: circuit count, four index head words
+// (engine value, argument count, output count, program number) and the name.
+inline constexpr int kHeadPageRecordBytes = 16;
+inline constexpr int kHeadPageNameBytes = 6;
 
 // CPU definition records in the controller, 48 bytes each.
 inline constexpr int kCpuDefFirst = 80;
@@ -41,12 +58,31 @@ inline constexpr int kPageBufferBytes = 8196;
 // (no time-zone conversion), as the controller stamps pages and parameters.
 uint32_t LocalStamp(int64_t unixSeconds);
 uint32_t LocalStampNow();
+// The stamp of a file's last-write time (0 when it has none).
+uint32_t FileStamp(const std::string& path);
+// Sets a file's last-write time from such a stamp; false when it cannot.
+bool SetFileStamp(const std::string& path, uint32_t stamp);
 
 // Sends a header and count words with command in packets of the link's limit
 // (the first packet carries the header); busy results are reported as
 // reportCommand, and so is the result.
 int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const uint16_t* words, int count,
                   int32_t* token, int reportCommand);
+
+// Reads a reply that comes in packets, inside the caller's session: head gets
+// the first reply's headLen bytes (total words at totalAt), out the data of all
+// packets (at most the total). seqProgress (optional, a format with one %03d)
+// reports each continuation with code 9. Nothing is reported; the first result.
+int ReadPagedIn(uint16_t command, const std::vector<uint16_t>& request, int headLen, int totalAt,
+                std::vector<uint8_t>& out, std::vector<uint8_t>* head, int32_t* token,
+                const char* seqProgress = nullptr);
+
+// The project's program lists of the work folder: subroutines, tasks 1 to 4.
+struct ProjectLists {
+  std::vector<std::string> lists[kTasks + 1];
+  // All names in order; the controller knows name i (from 0) as program i + 1.
+  std::vector<std::string> All() const;
+};
 
 // One function-block instance as the controller lists it: key and base address.
 struct InstanceRecord {
@@ -72,6 +108,10 @@ class NoltCodeProc : public CodeProc {
   int ComparePage(const char* programPath, const char* ignored, int page) override;
   int PageDownload(const char* file, const char* program, const char* ext, int page) override;
   const char* ProgramName(int number) override;
+  int DownloadAll() override;
+  int UploadAll() override;
+  int DownloadUserZips() override;
+  int UploadUserZips() override;
 
   // The number under which the controller knows the program (0 when its store
   // file gives none); cached.
@@ -88,6 +128,16 @@ class NoltCodeProc : public CodeProc {
 
   // The project's IO file and CPU definition records, inside the caller's session.
   int WriteIOFiles(int32_t* token);
+  // Reads them back, inside the caller's session: the IO file and the 480-byte
+  // CPU definition file (the records the controller holds, the rest zero).
+  int ReadIOFiles(int32_t* token, std::string& io, std::string& cpu);
+  // Reads the controller status (0x0301) into the status word.
+  int ReadStatus();
+  // Circuits 1..count of a store file as pages (0x0117); stops at the first failure.
+  // withSteps: each circuit also counts as a progress step (code 8).
+  int SendCircuits(const std::string& store, int program, const char* text, int count, uint32_t stamp,
+                   int32_t* token, bool withSteps);
+  ProjectLists LoadProjectLists() const;
 
   uint16_t StatusWord() const { return status_; }
   const std::string& WorkDir() const { return workDir_; }
@@ -97,7 +147,8 @@ class NoltCodeProc : public CodeProc {
   const InstanceRecord* FindInstance(int a, int b, int c) const;
   int ReadPaged(uint16_t command, const std::vector<uint16_t>& request, int headerLen, int totalAt,
                 std::vector<uint8_t>& out, uint32_t* stamp);
-  std::vector<std::string> ProgramLists() const;
+  int SendProgram(int number, const std::string& name, int32_t* token);
+  int ReceiveProgram(int number, const std::string& name);
 
   uint16_t status_ = 0;
   std::string workDir_;
@@ -111,6 +162,13 @@ class NoltCodeProc : public CodeProc {
 std::vector<uint8_t> ParameterImage(const PrmProc& image);
 // Program name of a parameter image (file name without folder and extension).
 std::string ParameterProgram(const PrmProc& image);
+// The controller's parameter area of a program's parameter file in the work
+// folder: the file's head (with its counts as the image uses them) in 100
+// bytes, then the image. Empty when the program has no readable parameter file.
+std::vector<uint8_t> ParameterArea(const std::string& program);
+// The parameter file for a parameter area read from the controller; empty when
+// the area does not hold a head and the image its counts call for.
+std::string ParameterFileFromArea(const uint8_t* area, size_t size);
 
 }  // namespace ctrllink
 

@@ -19,11 +19,6 @@ namespace {
 
 std::unique_ptr<IOTables> g_catalogue;
 
-std::string MainIniString(const char* section, const char* key, const char* def) {
-  const kdtq::IniFile* ini = Lib().mainIni.get();
-  return ini ? ini->ReadString(section, key, def) : std::string(def);
-}
-
 std::string IODefPath(const char* folder) {
   std::string dir = folder && folder[0] ? kdtq::path::WithTrailingSep(kdtq::path::ToSlash(folder)) : Lib().workDir;
   std::string name = MainIniString("ProjectFileList", "IODef", "");

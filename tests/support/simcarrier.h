@@ -86,13 +86,15 @@ class SimCarrier : public PlcCommLink {
   int SerialRecv(uint8_t* data, int32_t capacity, int32_t option) override;
   std::vector<std::tuple<int, int32_t, int32_t>> passThrough;  // (which, size, option)
 
- private:
-  int Handle(const std::vector<uint8_t>& req, std::vector<uint8_t>& reply, uint16_t command, uint8_t* more,
-             uint8_t seq);
+ protected:
   // A reply read in pages: the header and the first words, then words only while
   // the caller asks on with the next packet number.
   int Paged(const std::string& key, const std::vector<uint8_t>& head, const std::vector<uint16_t>& words,
             uint16_t want, uint8_t seq, uint8_t* more, std::vector<uint8_t>& reply);
+
+ private:
+  int Handle(const std::vector<uint8_t>& req, std::vector<uint8_t>& reply, uint16_t command, uint8_t* more,
+             uint8_t seq);
   int Segment(uint16_t command, const std::vector<uint8_t>& req, uint8_t more, uint8_t seq, size_t headerLen);
 
   std::map<uint16_t, std::deque<int>> injected_;

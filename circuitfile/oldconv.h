@@ -55,7 +55,10 @@ int ConvertParVersion1(PrmProc& prm, const char* path);
 // Loads an oldest-generation ".prm": 0, or -1 after the error box "Sym_Msg20".
 int ConvertPrmFile(PrmProc& prm, const char* path);
 
-// Converts srcBase + ".smb"/".msg" into dstBase + ".smb"/".msg". leftOut gets
-// the circuits that could not be converted. 0, or kOldConvWriteFailed.
+// Converts srcBase + ".smb"/".msg" into dstBase + ".smb"/".msg" (both removed
+// first). leftOut gets the circuits that could not be converted. 0,
+// kOldConvWriteFailed, or kOldConvNoStore when srcBase + ".smb" has no readable
+// index (nothing done).
+inline constexpr int kOldConvNoStore = 1;
 int ConvertStores(const CSTBL& table, const FunctionArgument& args, const PrmProc& prm, const std::string& srcBase,
                   const std::string& dstBase, std::vector<int>* leftOut);

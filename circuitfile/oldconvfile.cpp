@@ -155,7 +155,7 @@ int ConvertStores(const CSTBL& table, const FunctionArgument& args, const PrmPro
   const std::string dstSmb = dstBase + ".smb", dstMsg = dstBase + ".msg";
   SfileIndex index;
   const int highest = ReadIndex(srcSmb.c_str(), &index);
-  if (highest < 0) return 0;
+  if (highest < 0) return kOldConvNoStore;
   const bool old = index.head.kind == 1;
   kdtq::path::RemoveFile(dstSmb);
   kdtq::path::RemoveFile(dstMsg);
@@ -180,6 +180,66 @@ int ConvertStores(const CSTBL& table, const FunctionArgument& args, const PrmPro
   return rc;
 }
 
+namespace {
+
+constexpr const char* kProgramExts[] = {".par", ".smb", ".msg", ".cmt"};
+
+// The files of one import in the work folder's scratch folder: the first
+// step's store files of an oldest-generation program, and the new program's
+// files, which replace the program's files only once all of them are written.
+// So the source (which may be the program itself) is only read, and a failed
+// import leaves the work folder as it was.
+class ScratchFiles {
+ public:
+  ScratchFiles(const std::string& workDir, const std::string& name)
+      : dir_(workDir + "oldconv.tmp/"), step_(dir_ + "step/"), out_(dir_ + "new/"), name_(name) {
+    RemoveOurs();
+    ok_ = kdtq::path::MakeDirs(step_) && kdtq::path::MakeDirs(out_);
+  }
+  ~ScratchFiles() {
+    RemoveOurs();
+    ::rmdir(step_.c_str());
+    ::rmdir(out_.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  ScratchFiles(const ScratchFiles&) = delete;
+  ScratchFiles& operator=(const ScratchFiles&) = delete;
+
+  bool Ok() const { return ok_; }
+  std::string StepBase() const { return step_ + name_; }
+  std::string OutBase() const { return out_ + name_; }
+
+  // Moves the new files over the program's files (dstBase + extension). With
+  // replaceStores the program's store files are replaced together (one the
+  // import did not write is removed); a file the import did not write stays
+  // otherwise.
+  bool PutInPlace(const std::string& dstBase, bool replaceStores) const {
+    bool ok = true;
+    for (const char* ext : kProgramExts) {
+      const std::string from = OutBase() + ext, to = dstBase + ext;
+      if (kdtq::path::FileExists(from)) {
+        if (std::rename(from.c_str(), to.c_str()) != 0) ok = false;
+      } else if (replaceStores && (std::strcmp(ext, ".smb") == 0 || std::strcmp(ext, ".msg") == 0)) {
+        kdtq::path::RemoveFile(to);
+      }
+    }
+    return ok;
+  }
+
+ private:
+  void RemoveOurs() const {
+    for (const char* ext : kProgramExts) {
+      kdtq::path::RemoveFile(StepBase() + ext);
+      kdtq::path::RemoveFile(OutBase() + ext);
+    }
+  }
+
+  std::string dir_, step_, out_, name_;
+  bool ok_ = false;
+};
+
+}  // namespace
+
 int OldFileConversion(const char* source, const char* name) {
   if (!source || !*source || !name || !FunctionArgument::IsPlainName(name)) return kOldConvBadArgs;
   const std::string src = kdtq::path::ToSlash(source);
@@ -191,35 +251,36 @@ int OldFileConversion(const char* source, const char* name) {
   const std::string workDir = ReadRegStringWorkDir(nullptr, nullptr);
   const std::string dstBase = workDir + name;
   const std::string srcBase = src.substr(0, src.size() - ext.size());
+  ScratchFiles scratch(workDir, name);
+  if (!scratch.Ok()) return kOldConvWriteFailed;
+  const std::string outBase = scratch.OutBase();
   int rc = kOldConvOk;
 
   PrmProc prm((dstBase + ".par").c_str());
   CSTBL table((dstBase + ".smb").c_str());
   FunctionArgument args;
   std::vector<int> leftOut;
+  bool replaceStores = false;
   if (previous) {
     const int r = ConvertParVersion1(prm, srcBase.c_str());
     if (r == -2) prm.ReadFile((srcBase + ".par").c_str());
     if (r == -1) rc = kOldConvBadParams;
-    const int s = ConvertStores(table, args, prm, srcBase, dstBase, &leftOut);
-    if (s != 0) rc = s;
+    const int s = ConvertStores(table, args, prm, srcBase, outBase, &leftOut);
+    if (s == kOldConvWriteFailed) rc = s;
+    replaceStores = s != kOldConvNoStore;
     const std::string cmt = kdtq::path::FindCaseInsensitive(srcBase + ".cmt");
-    if (kdtq::path::FileExists(cmt) && !kdtq::path::CopyFile(cmt, dstBase + ".cmt", true)) rc = kOldConvWriteFailed;
+    if (kdtq::path::FileExists(cmt) && !kdtq::path::CopyFile(cmt, outBase + ".cmt", true)) rc = kOldConvWriteFailed;
   } else {
     if (ConvertPrmFile(prm, (srcBase + ".prm").c_str()) != 0) rc = kOldConvBadParams;
-    // The intermediate store files live in a scratch folder of the work
-    // folder and are removed again; the source folder is only read.
-    const std::string scratch = workDir + "oldconv.tmp/";
-    kdtq::path::MakeDirs(scratch);
-    const std::string mid = scratch + name;
-    if (ConvertSymMesTo(srcBase + ".sym", mid) != 0) rc = kOldConvWriteFailed;
-    const int s = ConvertStores(table, args, prm, mid, dstBase, &leftOut);
-    if (s != 0) rc = s;
-    kdtq::path::RemoveFile(mid + ".smb");
-    kdtq::path::RemoveFile(mid + ".msg");
-    ::rmdir(scratch.c_str());
+    const std::string step = scratch.StepBase();
+    if (ConvertSymMesTo(srcBase + ".sym", step) != 0) rc = kOldConvWriteFailed;
+    const int s = ConvertStores(table, args, prm, step, outBase, &leftOut);
+    if (s == kOldConvWriteFailed) rc = s;
+    replaceStores = s != kOldConvNoStore;
   }
-  if (prm.WriteFile((dstBase + ".par").c_str()) != 0) rc = kOldConvWriteFailed;
+  if (prm.WriteFile((outBase + ".par").c_str()) != 0) rc = kOldConvWriteFailed;
+  if (rc == kOldConvWriteFailed) return rc;
+  if (!scratch.PutInPlace(dstBase, replaceStores)) return kOldConvWriteFailed;
   if (!leftOut.empty()) {
     std::string list;
     for (int n : leftOut) list += (list.empty() ? "" : ", ") + std::to_string(n);

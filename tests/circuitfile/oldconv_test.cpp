@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "circuitfile/oldconv.h"
 #include "circuitfile/oldsym.h"
 #include "circuitfile/drawcircuit.h"
+#include "circuitfile/libstate.h"
 #include "circuitfile/sanalys.h"
 #include "common/cstbl.h"
 #include "common/funcarg.h"
@@ -20,6 +22,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "tests/support/circuitfixture.h"
+#include "tests/support/filesnapshot.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -94,6 +97,16 @@ TEST_F(OldRecord, ElementsTakeTheCurrentForm) {
             I16(3591),
             {';', 0, 3, 0, ';', 0, 4, 0, ';', 0, 5, 0, ';', 0, 6, 0}})},
       {"the end coil (row 100) at column 54 moves to 86", {'L', 1, 54, 100}, {'L', 1, 86, 100}},
+      {"an output coil (output pattern) at column 54 moves to 86", {'L', 1, 54, 6, 4, 0, 1, 0},
+       {'L', 1, 86, 6, 4, 0, 1, 0}},
+      {"an output coil elsewhere stays", {'L', 1, 50, 6, 4, 0, 1, 0}, {'L', 1, 50, 6, 4, 0, 1, 0}},
+      {"a connector end (row 104) moves to column 82", {'L', 1, 30, 104, 0, 0, 1, 0}, {'L', 1, 82, 104, 0, 0, 1, 0}},
+      {"areas 0x5C..0x5E of 8-byte elements take a fixed address by place: (7 / 3) x 21 + 18 / 4",
+       Cat({{'L', 7, 18, 0, 0x5C, 0, 0x34, 0x12}, {'L', 7, 18, 1, 0x5D, 0, 0, 0}, {'L', 7, 18, 1, 0x5E, 0, 9, 9}}),
+       Cat({{'L', 7, 18, 0, 0x5C, 0, 46, 0}, {'L', 7, 18, 1, 0x5D, 0, 46, 0}, {'L', 7, 18, 1, 0x5E, 0, 46, 0}})},
+      {"the fixed address counts the output column after its move: 21 + 86 / 4", {'L', 4, 54, 6, 0x5E, 0, 0, 0},
+       {'L', 4, 86, 6, 0x5E, 0, 42, 0}},
+      {"other areas keep their address", {'L', 7, 18, 0, 0x5B, 0, 0x34, 0x12}, {'L', 7, 18, 0, 0x5B, 0, 0x34, 0x12}},
       {"a current block is copied with its operand entries",
        Cat({{'L', 1, 10, 118, 1}, Bytes(6, 0), {'A', 0, 1, 0}, {'L', 1, 86, 100}}),
        Cat({{'L', 1, 10, 118, 1}, Bytes(6, 0), {'A', 0, 1, 0}, {'L', 1, 86, 100}})},
@@ -171,16 +184,58 @@ TEST_F(OldRecord, FormatOneParameterFilesLoadWithTimerValuesAsReals) {
   EXPECT_EQ(-2, ConvertParVersion1(prm, (dir + "MISSING.par").c_str()));
 }
 
-class OldImport : public kdtq::test::CircuitEngineTest {};
-
-std::map<std::string, std::string> Folder(const std::string& dir, const std::vector<std::string>& names) {
-  std::map<std::string, std::string> m;
-  for (const auto& n : names) {
-    std::string d;
-    if (kdtq::ReadWholeFile(dir + n, d)) m[n] = d;
-  }
-  return m;
+// An oldest-generation parameter file: the tag table at 84 gives the constant
+// counts and the PI and PR groups; timers at 512, the other values from 2048.
+TEST_F(OldRecord, OldestParameterFileTagsGiveCountsAndGroups) {
+  std::string f(2048, '\0');
+  const std::string tags("ki\x01\x00\0\0kr\x00\x00\0\0pi\x02\x00\0\0pi\x01\x00\0\0pr\x01\x00\0\0"
+                         "pi\xFB\xFF\0\0\0\0\0\0\0\0pi\x07\x00\0\0",
+                         48);
+  f.replace(84, tags.size(), tags);
+  f.replace(512, 2, std::string("\xE8\x03", 2));              // TS 0: 1000 tenths
+  f.replace(512 + 2 * 255, 2, std::string("\xE8\x03", 2));    // TS 255: 1000 hundredths
+  f.replace(512 + 512, 2, std::string("\x32\x00", 2));         // TR 0: 50 tenths
+  f.replace(512 + 1024, 2, std::string("\x09\x00", 2));        // NP 0
+  const float kr = 1.5f;
+  std::string values = std::string("\x07\x00\xFD\xFF", 4) + std::string(reinterpret_cast<const char*>(&kr), 4);
+  values += "ABCDEFGH" "IJKL" "MNOPQRST";  // PI group 1 (2 entries), PI group 2 (1), PR group 1 (1)
+  f += values;
+  const std::string path = home.WorkDir() + "OLD.PRM";
+  ASSERT_TRUE(kdtq::AtomicWriteFile(path, f));
+  PrmProc prm((home.WorkDir() + "NEW.par").c_str());
+  ASSERT_EQ(0, ConvertPrmFile(prm, path.c_str()));
+  const PrmAreaTable& t = prm.AreaTable();
+  EXPECT_EQ(2, t.ki);
+  EXPECT_EQ(1, t.kr);
+  // A negative size counts as an empty group; the end tag stops the walk.
+  EXPECT_EQ(3, t.PI);
+  EXPECT_EQ(2, t.piGroups[0]);
+  EXPECT_EQ(1, t.piGroups[1]);
+  EXPECT_EQ(0, t.piGroups[2]);
+  EXPECT_EQ(0, t.piGroups[3]);
+  EXPECT_EQ(1, t.PR);
+  EXPECT_EQ(1, t.prGroups[0]);
+  EXPECT_EQ(256, t.TS);
+  EXPECT_EQ(4096, t.mi);
+  EXPECT_EQ(7, prm.ki[0]);
+  EXPECT_EQ(-3, prm.ki[1]);
+  EXPECT_FLOAT_EQ(1.5f, prm.kr[0]);
+  EXPECT_EQ("ABCDEFGH", std::string(prm.piGroup[0].begin(), prm.piGroup[0].begin() + 8));
+  EXPECT_EQ("IJKL", std::string(prm.piGroup[1].begin(), prm.piGroup[1].begin() + 4));
+  EXPECT_EQ("MNOPQRST", std::string(prm.prGroup[0].begin(), prm.prGroup[0].begin() + 8));
+  EXPECT_FLOAT_EQ(100.0f, prm.ts[0]);
+  EXPECT_FLOAT_EQ(10.0f, prm.ts[255]);
+  EXPECT_FLOAT_EQ(5.0f, prm.tr[0]);
+  EXPECT_EQ(9, prm.np[0]);
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A file too short for its tag table is refused with the error box.
+  ASSERT_TRUE(kdtq::AtomicWriteFile(path, std::string(100, '\0')));
+  EXPECT_EQ(-1, ConvertPrmFile(prm, path.c_str()));
+  EXPECT_EQ(-1, ConvertPrmFile(prm, (home.WorkDir() + "MISSING.prm").c_str()));
+  EXPECT_EQ(2u, boxes.boxes().size());
 }
+
+class OldImport : public kdtq::test::CircuitEngineTest {};
 
 TEST_F(OldImport, OldestProgramBecomesAProgramThatOpensAndDraws) {
   const std::string src = home.Dir() + "old/";
@@ -208,10 +263,10 @@ TEST_F(OldImport, OldestProgramBecomesAProgramThatOpensAndDraws) {
   ASSERT_TRUE(kdtq::AtomicWriteFile(src + "PLANT.par", "a user's own file"));
   const std::vector<std::string> names = {"PLANT.PRM", "PLANT.SYM", "PLANT.MES", "PLANT.par",
                                           "PLANT.smb", "PLANT.msg", "PLANT.SMB", "PLANT.MSG", "PLANT.cmt"};
-  const auto before = Folder(src, names);
+  const auto before = kdtq::test::ReadFiles(src, names);
 
   ASSERT_EQ(kOldConvOk, OldFileConversion((src + "plant.sym").c_str(), "NEWPLANT"));
-  EXPECT_EQ(before, Folder(src, names));
+  EXPECT_EQ(before, kdtq::test::ReadFiles(src, names));
   EXPECT_FALSE(kdtq::path::DirExists(home.WorkDir() + "oldconv.tmp"));
 
   PrmProc par((home.WorkDir() + "NEWPLANT.par").c_str());
@@ -244,6 +299,198 @@ TEST_F(OldImport, BadArgumentsConvertNothing) {
   EXPECT_EQ(kOldConvBadArgs, OldFileConversion("/tmp/a.sym", "../X"));
   EXPECT_EQ(kOldConvBadArgs, OldFileConversion("/tmp/a.txt", "X"));
   EXPECT_FALSE(kdtq::path::FileExists(home.WorkDir() + "X.par"));
+}
+
+}  // namespace
+
+namespace {
+
+// Programs of the previous generation: the current file names with a format-1
+// parameter file and store files whose head marks them as old (kind 1).
+class PreviousImport : public kdtq::test::CircuitEngineTest {
+ protected:
+  void SetUp() override {
+    CircuitEngineTest::SetUp();
+    src = home.Dir() + "prev/";
+    ASSERT_TRUE(kdtq::path::MakeDirs(src));
+  }
+  static void Store(const std::string& file, int n, const Bytes& rec, int kind) {
+    ASSERT_EQ(0, sfilewrite(file.c_str(), n, static_cast<int>(rec.size()), rec.data(), kind)) << file << " " << n;
+  }
+  // PLANT in `dir`: contact and coil at the old coil column in circuit 1 (with a
+  // text at column 70), a word line with an old FILT block on ki entry 3 in
+  // circuit 2, the end coil at the old column in circuit 3, a comment file.
+  void WriteOldProgram(const std::string& dir, const std::string& name) {
+    ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".par", ParV1(20, 4)));
+    Store(dir + name + ".smb", 1, Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 54, 6, 4, 0, 1, 0}}), 1);
+    Store(dir + name + ".smb", 2,
+          Cat({{'L', 1, 2, 14, ';', 0, 1, 0}, {'L', 1, 10, 95, 1}, Name(" FILT "), {'F', 3, 0}, {'L', 1, 18, 16, ';', 0, 3, 0}}),
+          1);
+    Store(dir + name + ".smb", 3, Cat({{'L', 1, 2, 112}, {'L', 1, 54, 100}}), 1);
+    Store(dir + name + ".msg", 1, {1, 70, 'P', 'U', 'M', 'P', 0, 4, 10, 'X', 0}, 1);
+    ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".cmt", "comments as they were"));
+  }
+  std::string Record(const std::string& file, int n, bool msg = false) {
+    std::vector<char> buf(kSfileRecordMax);
+    const int len = msg ? mfileread(file.c_str(), n, buf.data()) : sfileread(file.c_str(), n, buf.data());
+    return len > 0 ? std::string(buf.data(), len) : std::string();
+  }
+  static std::string Str(const Bytes& b) { return std::string(b.begin(), b.end()); }
+  // Opens the program and stores the circuits back as drawn (all when none are
+  // named): each record must come back byte for byte.
+  void ExpectRoundTrip(const std::string& program, std::vector<int> circuits = {}) {
+    OpenEngine(program);
+    const std::string smb = home.WorkDir() + program + ".smb";
+    if (circuits.empty())
+      for (int n = 1; n <= count; ++n) circuits.push_back(n);
+    for (int n : circuits) {
+      const std::string stored = Record(smb, n);
+      ImConv(engine, n);
+      int row = 1, col = 1, no = n;
+      EXPECT_EQ(0, Scrct(engine, 0, &row, &col, &no, nullptr))
+          << program << " " << n << (boxes.boxes().empty() ? "" : " " + boxes.boxes().back().text);
+      EXPECT_EQ(stored, Record(smb, n)) << program << " " << n;
+    }
+  }
+
+  std::string src;
+};
+
+TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
+  WriteOldProgram(src, "PLANT");
+  const std::vector<std::string> names = {"PLANT.par", "PLANT.smb", "PLANT.msg", "PLANT.cmt"};
+  const auto before = kdtq::test::ReadFiles(src, names);
+
+  ASSERT_EQ(kOldConvOk, OldFileConversion((src + "plant.MSG").c_str(), "NEWPLANT"));
+  EXPECT_EQ(before, kdtq::test::ReadFiles(src, names));
+  EXPECT_TRUE(boxes.boxes().empty());
+  const std::string work = home.WorkDir();
+  SfileIndex index;
+  EXPECT_EQ(3, ReadIndex((work + "NEWPLANT.smb").c_str(), &index));
+  EXPECT_EQ(0, index.head.kind);
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "NEWPLANT.smb", 1));
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 14, ';', 0, 1, 0},
+                     {'L', 1, 10, 119, 1},
+                     Bytes(6, 0),
+                     {4, 0},
+                     I16(1280 + 13),
+                     {'L', 1, 18, 16, ';', 0, 3, 0}})),
+            Record(work + "NEWPLANT.smb", 2));
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 112}, {'L', 1, 86, 100}})), Record(work + "NEWPLANT.smb", 3));
+  EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "NEWPLANT.msg", 1, true));
+  std::string cmt;
+  ASSERT_TRUE(kdtq::ReadWholeFile(work + "NEWPLANT.cmt", cmt));
+  EXPECT_EQ("comments as they were", cmt);
+  PrmProc par((work + "NEWPLANT.par").c_str());
+  EXPECT_EQ(4, par.AreaTable().ki);
+  EXPECT_EQ(13, par.ki[3]);
+  EXPECT_FLOAT_EQ(100.0f, par.ts[0]);
+  EXPECT_FLOAT_EQ(10.0f, par.ts[19]);
+  // Progress names every circuit and ends with an empty text.
+  std::vector<std::pair<std::string, int>> want = {
+      {"u-NoltH->uNoltVH 1/3", 15}, {"u-NoltH->uNoltVH 2/3", 15}, {"u-NoltH->uNoltVH 3/3", 15}, {"", 15}};
+  EXPECT_EQ(want, Progress());
+  EXPECT_FALSE(kdtq::path::DirExists(work + "oldconv.tmp"));
+  // The ladder circuits store back unchanged. (The word line of circuit 2 is
+  // refused when stored back: the store element is drawn with a wire cell after
+  // it, which the line-end check does not accept; a word line without a block
+  // fares the same.)
+  ExpectRoundTrip("NEWPLANT", {1, 3});
+}
+
+TEST_F(PreviousImport, CurrentCircuitsAreCopiedAsTheyAre) {
+  // The sample project's MAIN is in the current form (kind 0, format-2 .par).
+  kdtq::test::BuildSampleProject(home.WorkDir());
+  for (const char* ext : {".par", ".smb", ".msg", ".cmt"}) {
+    const std::string from = home.WorkDir() + "MAIN" + ext;
+    if (kdtq::path::FileExists(from)) ASSERT_TRUE(kdtq::path::CopyFile(from, src + "MAIN" + ext, true));
+  }
+  ASSERT_EQ(kOldConvOk, OldFileConversion((src + "MAIN.par").c_str(), "COPY"));
+  const std::string work = home.WorkDir();
+  SfileIndex a, b;
+  const int highest = ReadIndex((src + "MAIN.smb").c_str(), &a);
+  ASSERT_GT(highest, 0);
+  EXPECT_EQ(highest, ReadIndex((work + "COPY.smb").c_str(), &b));
+  for (int n = 1; n <= highest; ++n) {
+    EXPECT_EQ(Record(src + "MAIN.smb", n), Record(work + "COPY.smb", n)) << n;
+    EXPECT_EQ(Record(src + "MAIN.msg", n, true), Record(work + "COPY.msg", n, true)) << n;
+  }
+  EXPECT_NE("", Record(work + "COPY.msg", 2, true));  // the right-margin text
+  PrmProc was((src + "MAIN.par").c_str()), now((work + "COPY.par").c_str());
+  EXPECT_EQ(0, std::memcmp(&was.AreaTable(), &now.AreaTable(), sizeof(PrmAreaTable)));
+  EXPECT_EQ(was.ki, now.ki);
+  EXPECT_EQ(was.ts, now.ts);
+  ExpectRoundTrip("COPY");
+}
+
+TEST_F(PreviousImport, ProgramImportedOverItselfIsConvertedNotLost) {
+  const std::string work = home.WorkDir();
+  WriteOldProgram(work, "SELF");
+  ASSERT_EQ(kOldConvOk, OldFileConversion((work + "SELF.smb").c_str(), "SELF"));
+  SfileIndex index;
+  EXPECT_EQ(3, ReadIndex((work + "SELF.smb").c_str(), &index));
+  EXPECT_EQ(0, index.head.kind);
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "SELF.smb", 1));
+  EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "SELF.msg", 1, true));
+  std::string cmt;
+  ASSERT_TRUE(kdtq::ReadWholeFile(work + "SELF.cmt", cmt));
+  EXPECT_EQ("comments as they were", cmt);
+  EXPECT_EQ(13, PrmProc((work + "SELF.par").c_str()).ki[3]);
+}
+
+TEST_F(PreviousImport, ImportThatCannotWriteLeavesTheProgramAsItWas) {
+  const std::string work = home.WorkDir();
+  WriteOldProgram(src, "PLANT");
+  kdtq::test::BuildSampleProject(work);
+  const std::vector<std::string> names = {"MAIN.par", "MAIN.smb", "MAIN.msg", "MAIN.cmt"};
+  const auto before = kdtq::test::ReadFiles(work, names);
+  // The scratch folder cannot be made: a file has its name.
+  ASSERT_TRUE(kdtq::AtomicWriteFile(work + "oldconv.tmp", "in the way"));
+  EXPECT_EQ(kOldConvWriteFailed, OldFileConversion((src + "PLANT.smb").c_str(), "MAIN"));
+  EXPECT_EQ(before, kdtq::test::ReadFiles(work, names));
+  ASSERT_TRUE(kdtq::path::RemoveFile(work + "oldconv.tmp"));
+  EXPECT_EQ(kOldConvOk, OldFileConversion((src + "PLANT.smb").c_str(), "MAIN"));
+  EXPECT_NE(before, kdtq::test::ReadFiles(work, names));
+}
+
+// While the import runs (at every progress report) nothing outside the work
+// folder's scratch folder differs from before; afterwards only the new
+// program's four files do, and the scratch folder is gone.
+std::function<void()> g_duringImport;
+
+TEST_F(PreviousImport, NothingOutsideTheScratchFolderChangesDuringTheImport) {
+  WriteOldProgram(src, "PLANT");
+  const std::string oldest = home.Dir() + "oldest/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(oldest));
+  std::string sym(kOldSymDataStart + kOldSymSlots * kOldSymRecord, '\0');
+  sym[0] = 1;
+  sym.replace(kOldSymDataStart, 7, std::string("L\x01\x02\x00\x00\x05\x00", 7));
+  ASSERT_TRUE(kdtq::AtomicWriteFile(oldest + "OLDP.SYM", sym));
+  ASSERT_TRUE(kdtq::AtomicWriteFile(oldest + "OLDP.PRM", std::string(2048, '\0')));
+  const std::string work = home.WorkDir();
+  const std::string scratch = work + "oldconv.tmp";
+  const std::vector<std::string> roots = {home.Dir(), home.ConfigDir()};
+
+  for (auto [source, program] : {std::pair{src + "PLANT.smb", std::string("NEWPLANT")},
+                                 std::pair{oldest + "OLDP.sym", std::string("NEWOLDP")}}) {
+    const auto before = kdtq::test::SnapshotTree(roots, {scratch});
+    int reports = 0;
+    g_duringImport = [&] {
+      ++reports;
+      EXPECT_EQ(std::vector<std::string>{}, kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree(roots, {scratch})))
+          << program;
+    };
+    NOLTHFILEInit([](const char*, int) { g_duringImport(); });
+    ASSERT_EQ(kOldConvOk, OldFileConversion(source.c_str(), program.c_str())) << program;
+    EXPECT_GT(reports, 1);
+    g_duringImport = nullptr;
+    std::vector<std::string> want;
+    // The oldest program has neither texts nor comments.
+    for (const char* ext : {".cmt", ".msg", ".par", ".smb"})
+      if (program == "NEWPLANT" || std::string(ext) == ".par" || std::string(ext) == ".smb")
+        want.push_back(work + program + ext);
+    EXPECT_EQ(want, kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree(roots))) << program;
+  }
 }
 
 }  // namespace

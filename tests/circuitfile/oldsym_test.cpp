@@ -14,6 +14,7 @@
 #include "common/sfile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "tests/support/filesnapshot.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -124,15 +125,6 @@ std::string MesFile(const std::vector<OldMsg>& entries) {
   return f;
 }
 
-std::map<std::string, std::string> Snapshot(const std::string& dir, const std::vector<std::string>& names) {
-  std::map<std::string, std::string> m;
-  for (const auto& n : names) {
-    std::string d;
-    if (kdtq::ReadWholeFile(dir + n, d)) m[n] = d;
-  }
-  return m;
-}
-
 std::string Record(const std::string& file, int n, bool msg = false) {
   std::vector<char> buf(kSfileRecordMax);
   const int len = msg ? mfileread(file.c_str(), n, buf.data()) : sfileread(file.c_str(), n, buf.data());
@@ -157,10 +149,10 @@ TEST_F(OldSym, FilesConvertIntoTheScratchFolderOnly) {
   ASSERT_TRUE(kdtq::AtomicWriteFile(src + "PLANT.par", "mine too"));
   const std::vector<std::string> names = {"PLANT.SYM", "PLANT.MES", "PLANT.smb", "PLANT.par",
                                           "PLANT.SMB", "PLANT.MSG", "PLANT.msg"};
-  const auto before = Snapshot(src, names);
+  const auto before = kdtq::test::ReadFiles(src, names);
 
   ASSERT_EQ(0, ConvertSymMesTo(src + "PLANT.SYM", scratch + "PLANT"));
-  EXPECT_EQ(before, Snapshot(src, names));
+  EXPECT_EQ(before, kdtq::test::ReadFiles(src, names));
   EXPECT_TRUE(boxes.boxes().empty());
 
   const std::string smb = scratch + "PLANT.smb", msg = scratch + "PLANT.msg";

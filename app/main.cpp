@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/main/customizeform.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/projectcommands.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   SetProcessNum(instance);
 
   InstallProjectSeams();
+  InstallCustomizeSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

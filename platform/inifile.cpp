@@ -182,6 +182,18 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
   return out;
 }
 
+std::vector<std::string> IniFile::ReadSectionLines(const std::string& section) const {
+  std::vector<std::string> out;
+  int s = FindSection(section);
+  if (s < 0) return out;
+  int end = SectionEnd(s);
+  for (int i = s + 1; i < end; ++i) {
+    std::string t = Trim(lines_[i].text);
+    if (!t.empty() && t[0] != ';') out.push_back(t);
+  }
+  return out;
+}
+
 bool IniFile::EraseSection(const std::string& section) {
   int s = FindSection(section);
   if (s < 0) return true;

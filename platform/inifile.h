@@ -34,6 +34,9 @@ class IniFile {
   std::vector<std::string> ReadSections() const;
   std::vector<std::string> ReadSection(const std::string& section) const;  // key names in file order
   std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+  // The section's entry lines as written (trimmed), lines without "=" included;
+  // blank and comment lines are left out.
+  std::vector<std::string> ReadSectionLines(const std::string& section) const;
   bool EraseSection(const std::string& section);
   bool DeleteKey(const std::string& section, const std::string& key);
 

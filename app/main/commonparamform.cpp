@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -17,6 +20,9 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "app/main/mainform.h"
+#include "circuitfile/workdir.h"
+#include "common/noltreg.h"
 #include "programcommon.h"
 
 namespace kdtq {
@@ -25,8 +31,43 @@ namespace paramgrid {
 namespace {
 constexpr int kMaxWords = 32768;     // a word file holds at most 64 KiB
 constexpr int kFontPoints = 9;
-constexpr int kRowHeight = 24;
 constexpr int kMaxTextWords = 99;
+constexpr size_t kMaxTextFileBytes = 4u << 20;  // a settings text file, far below this
+
+BitPrmDialogFn& BitDialog() {
+  static BitPrmDialogFn fn;
+  return fn;
+}
+
+// Lines of a text file: CR LF, LF or CR end a line; a final line end adds no line.
+std::vector<std::string> SplitLines(const std::string& data) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = data.find_first_of("\r\n", pos);
+    if (e == std::string::npos) {
+      out.push_back(data.substr(pos));
+      break;
+    }
+    out.push_back(data.substr(pos, e - pos));
+    pos = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
+  }
+  return out;
+}
+
+// A default entry: "name=value" trimmed around the first "=", or the plain text.
+std::string DefaultLine(const std::string& entry) {
+  const size_t eq = entry.find('=');
+  if (eq == std::string::npos) return entry;
+  return Trim(entry.substr(0, eq)) + "=" + Trim(entry.substr(eq + 1));
+}
+
+std::vector<std::string> Fields(const std::string& entry) {
+  CommaText ct(entry.c_str());
+  std::vector<std::string> out;
+  for (int i = 0; i < ct.Count(); ++i) out.emplace_back(ct.Get(i));
+  return out;
+}
 
 uint16_t Mask(int width) {
   return width >= 16 ? 0xFFFF : static_cast<uint16_t>((1u << width) - 1u);
@@ -87,6 +128,9 @@ int TextToInt(const std::string& text) {
   return static_cast<int>(v);
 }
 
+void SetBitPrmDialog(BitPrmDialogFn fn) { BitDialog() = std::move(fn); }
+bool BitPrmDialogInstalled() { return static_cast<bool>(BitDialog()); }
+
 ParamGridModel::ParamGridModel(std::string iniDir, std::string workDir)
     : iniDir_(path::WithTrailingSep(iniDir)), workDir_(path::WithTrailingSep(workDir)) {}
 
@@ -100,17 +144,46 @@ std::vector<std::string> ParamGridModel::ItemKeys(const std::string& name) const
   return ini_ ? ini_->ReadSection(name) : std::vector<std::string>{};
 }
 
+std::vector<std::string> ParamGridModel::Headings() const {
+  return ini_ && Layout() == "B" ? ini_->ReadSection("Item") : std::vector<std::string>{};
+}
+
+const std::vector<std::string>* ParamGridModel::TextFile(int n) const {
+  if (n < 1 || n > kTextFileCount || !textFiles_[n - 1]) return nullptr;
+  return &*textFiles_[n - 1];
+}
+
 int ParamGridModel::Load(const std::string& definitionFile) {
   const std::string defPath = iniDir_ + path::ToSlash(definitionFile);
   if (definitionFile.empty() || !path::FileExists(defPath)) return kNoDefinition;
   ini_ = std::make_unique<IniFile>(defPath);
   ini_->SetAutoFlush(false);
   rows_.clear();
-  if (Layout() == "A") {
+  const std::string layout = Layout();
+  if (layout == "A") {
     for (const auto& key : ini_->ReadSection("Item")) rows_.push_back({key, ""});
+  } else if (layout == "B") {
+    // Column 0 holds the row numbers under the first heading.
+    const auto headings = Headings();
+    rows_.push_back({headings.empty() ? std::string() : headings[0], ""});
+    for (int r = 1; r < kDesignRows; ++r) rows_.push_back({std::to_string(r - 1), ""});
   }
   const std::string file = ini_->ReadString("Title", "File", "");
-  if (file.empty() || file == "TextRead") return kNotWordMode;
+  if (file == "TextRead") {
+    mode_ = DataMode::kTextData;
+    return LoadTextData();
+  }
+  if (file.empty()) {
+    mode_ = DataMode::kLentWords;
+    LoadLentWords();
+    return kOk;
+  }
+  mode_ = DataMode::kWordFile;
+  return LoadWordFile();
+}
+
+int ParamGridModel::LoadWordFile() {
+  const std::string file = ini_->ReadString("Title", "File", "");
   if (!IsPlainFileName(file)) return kReadError;
   dataPath_ = workDir_ + file;
   int count = ini_->ReadInteger("Title", "Word", 0);
@@ -123,23 +196,132 @@ int ParamGridModel::Load(const std::string& definitionFile) {
     for (int i = 0; i < count; ++i)
       words_[i] = static_cast<uint16_t>(static_cast<uint8_t>(image[2 * i]) |
                                         (static_cast<uint8_t>(image[2 * i + 1]) << 8));
-    hasWords_ = true;
-    WordsToRows(false);
+    hasWords_ = writable_ = wordFileExisted_ = true;
+    WordsToRows();
     return kOk;
   }
   if (count == 0) return kNoWordTable;
   words_.assign(count, 0);
-  hasWords_ = true;
-  WordsToRows(true);
+  hasWords_ = writable_ = true;
+  WordsToRows();
   return kOk;
 }
 
-void ParamGridModel::WordsToRows(bool applyDefaults) {
+void ParamGridModel::LoadLentWords() {
+  const int count = std::clamp(LentWordCount, 0, kMaxLentWords);
+  words_.assign(count, 0);
+  for (int i = 0; i < count; ++i)
+    if (LentWords[i]) words_[i] = *LentWords[i];
+  hasWords_ = writable_ = true;
+  WordsToRows();
+}
+
+int ParamGridModel::LoadTextData() {
+  int rc = kOk;
+  // Files exist for the page from "Default1" upward, up to the first missing section.
+  for (int n = 0; n < kTextFileCount; ++n) {
+    const auto entries = ini_->ReadSectionLines("Default" + std::to_string(n + 1));
+    if (entries.empty()) break;
+    std::vector<std::string> lines;
+    for (const auto& e : entries) lines.push_back(DefaultLine(e));
+    textFiles_[n] = std::move(lines);
+    textCount_ = n + 1;
+  }
+  for (int n = 0; n < textCount_; ++n) {
+    const std::string name = ini_->ReadString("Title", "File" + std::to_string(n + 1), "");
+    if (name.empty()) continue;  // no file: the defaults are shown and nothing is written
+    if (!IsPlainFileName(name)) {
+      textFiles_[n].reset();
+      rc = kReadError;
+      continue;
+    }
+    const std::string p = workDir_ + name;
+    if (path::FileExists(p)) {
+      std::string data;
+      if (path::FileSize(p) > static_cast<int64_t>(kMaxTextFileBytes) || !ReadWholeFile(p, data)) {
+        // Not shown and not written back: the file on disk stays as it is.
+        textFiles_[n].reset();
+        rc = kReadError;
+        continue;
+      }
+      textFiles_[n] = SplitLines(data);
+    }
+    textPaths_[n] = p;
+  }
+  TextToRows();
+  return rc;
+}
+
+bool ParamGridModel::TextEntry(const std::string& name, int& file, int& line,
+                               std::vector<std::string>& fields) const {
+  fields = Fields(ini_->ReadString("Item", name, ""));
+  if (fields.size() < 3) return false;
+  file = TextToInt(fields[0]) - 1;
+  line = TextToInt(fields[1]) - 1;
+  if (file < 0 || file >= kTextFileCount || !textFiles_[file]) return false;
+  return line >= 0 && line < static_cast<int>(textFiles_[file]->size());
+}
+
+void ParamGridModel::TextToRows() {
+  int file = 0, line = 0;
+  std::vector<std::string> f;
+  for (size_t r = 1; r < rows_.size(); ++r) {
+    Row& row = rows_[r];
+    if (!TextEntry(row.name, file, line, f)) continue;
+    const std::string& text = (*textFiles_[file])[line];
+    if (f[2] == "Text") {
+      row.value = text;
+    } else if (f.size() >= 4 && f[2] == "Values") {
+      std::string v;
+      for (const auto& l : *textFiles_[file]) {
+        const size_t eq = l.find('=');
+        if (CompareNoCase(l.substr(0, eq), f[3]) == 0) {
+          v = eq == std::string::npos ? std::string() : l.substr(eq + 1);
+          break;
+        }
+      }
+      for (const auto& k : ItemKeys(row.name))
+        if (ini_->ReadString(row.name, k, "") == v) row.value = k;
+    }
+  }
+}
+
+void ParamGridModel::RowsToText() {
+  int file = 0, line = 0;
+  std::vector<std::string> f;
+  for (size_t r = 1; r < rows_.size(); ++r) {
+    const Row& row = rows_[r];
+    if (!TextEntry(row.name, file, line, f)) continue;
+    std::string& text = (*textFiles_[file])[line];
+    if (f[2] == "Text")
+      text = row.value;
+    else if (f.size() >= 4 && f[2] == "Values")
+      text = f[3] + "=" + (row.value.empty() ? std::string() : ini_->ReadString(row.name, row.value, ""));
+  }
+}
+
+int ParamGridModel::StoreTextData() {
+  RowsToText();
+  int rc = kOk;
+  for (int n = 0; n < textCount_; ++n) {
+    if (!textFiles_[n] || textPaths_[n].empty()) continue;
+    std::string data;
+    for (const auto& l : *textFiles_[n]) data += l + "\r\n";
+    if (!AtomicWriteFile(textPaths_[n], data)) rc = kWriteError;
+  }
+  return rc;
+}
+
+void ParamGridModel::WordsToRows() {
   if (!hasWords_) return;
   const int count = static_cast<int>(words_.size());
-  if (applyDefaults) {
+  // Defaults: every word of a new word file, every zero word lent by the creator.
+  if (mode_ == DataMode::kWordFile && !wordFileExisted_) {
     for (int i = 0; i < count; ++i)
       words_[i] = static_cast<uint16_t>(ini_->ReadInteger("Default", std::to_string(i), 0));
+  } else if (mode_ == DataMode::kLentWords) {
+    for (int i = 0; i < count; ++i)
+      if (words_[i] == 0) words_[i] = static_cast<uint16_t>(ini_->ReadInteger("Default", std::to_string(i), 0));
   }
   for (size_t r = 1; r < rows_.size(); ++r) {
     Row& row = rows_[r];
@@ -206,8 +388,16 @@ void ParamGridModel::RowsToWords() {
 
 int ParamGridModel::StoreValues() {
   if (!ini_) return kNoDefinition;
-  if (!hasWords_) return kOk;  // nothing was loaded: nothing to write back
+  if (mode_ == DataMode::kTextData) return StoreTextData();
+  if (!writable_) return kOk;  // nothing was loaded: nothing to write back
   RowsToWords();
+  if (mode_ == DataMode::kLentWords) {
+    for (size_t i = 0; i < words_.size(); ++i) {
+      if (LentWords[i]) *LentWords[i] = words_[i];
+      LentWords[i] = nullptr;
+    }
+    return kOk;
+  }
   std::string image;
   image.reserve(words_.size() * 2);
   for (uint16_t w : words_) {
@@ -222,22 +412,65 @@ int ParamGridModel::StoreDefinition() {
   return ini_->Flush() ? kOk : kDefinitionWriteError;
 }
 
+bool ParamGridModel::IsButtonRow(int row) const {
+  if (!ini_ || row < 1 || row >= static_cast<int>(rows_.size())) return false;
+  const auto keys = ItemKeys(rows_[row].name);
+  return keys.size() == 1 && CompareNoCase(keys[0], "Button") == 0;
+}
+
+bool ParamGridModel::BitButtonCaption(int row, std::string& caption) const {
+  if (!IsButtonRow(row)) return false;
+  const auto f = Fields(ini_->ReadString(rows_[row].name, "Button", ""));
+  if (f.empty() || f[0] != "BIN") return false;
+  caption = f.size() > 1 ? f[1] : std::string();
+  return true;
+}
+
+bool ParamGridModel::RunBitButton(int row, const std::string& formCaption) {
+  std::string caption;
+  if (!BitButtonCaption(row, caption) || !BitDialog() || !hasWords_) return false;
+  const std::string& name = rows_[row].name;
+  const auto item = Fields(ini_->ReadString("Item", name, ""));
+  const int a = item.size() > 0 ? TextToInt(item[0]) : 0;
+  const int c = item.size() > 2 ? TextToInt(item[2]) : 0;
+  const auto b = Fields(ini_->ReadString(name, "Button", ""));
+  if (b.size() < 7) return false;
+  const int count = TextToInt(b[2]);
+  const int first = TextToInt(b[3]);
+  const int last = TextToInt(b[4]);
+  // The dialog touches the given words and, through its toggles, word i div 16
+  // for each toggle i: all of them must lie inside the word table.
+  int toggles = last - first == 16 ? count * 16 : last - first;
+  toggles = std::clamp(toggles, 0, 256);
+  const int touched = std::max(count, (toggles + 15) / 16);
+  if (count < 1 || a < 0 || a + touched > static_cast<int>(words_.size())) return false;
+  BitDialog()(words_.data() + a, count, c, first, last, formCaption, b[5], b[6]);
+  return true;
+}
+
 }  // namespace paramgrid
 
 TCommonParamForm::TCommonParamForm(std::string iniDir, std::string workDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), model_(std::move(iniDir), std::move(workDir)) {
+  setObjectName("CommonParamForm");
   setAttribute(Qt::WA_DeleteOnClose);
   resize(214, 175);
-  grid_ = new QTableWidget(5, 2, this);
+  grid_ = new QTableWidget(paramgrid::kDesignRows, 2, this);
+  grid_->setObjectName("StringGrid1");
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->horizontalHeader()->hide();
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(paramgrid::kRowHeight);
   grid_->horizontalHeader()->setDefaultSectionSize(64);
+  QFont font = grid_->font();
+  font.setPointSize(9);
+  grid_->setFont(font);
   combo_ = new QComboBox(this);
+  combo_->setObjectName("ComboBox1");
   combo_->setEditable(true);
   combo_->hide();
   spin_ = new QSpinBox(this);
+  spin_->setObjectName("Edit1");
   spin_->setRange(-32768, 32767);
   spin_->setGroupSeparatorShown(false);
   spin_->hide();
@@ -245,6 +478,8 @@ TCommonParamForm::TCommonParamForm(std::string iniDir, std::string workDir, QWid
     CommitCellEditor();
     PlaceCellEditor(col, row);
   });
+  connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { GridScrolled(); });
+  connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { GridScrolled(); });
 }
 
 TCommonParamForm::~TCommonParamForm() = default;
@@ -258,28 +493,30 @@ void SetCell(QTableWidget* grid, int row, int col, const std::string& text) {
   }
   item->setText(ToQ(text));
 }
+
+std::string CellText(const QTableWidget* grid, int row, int col) {
+  const auto* item = grid->item(row, col);
+  return item ? FromQ(item->text()) : std::string();
+}
+
+int TextWidth(const std::string& text) { return static_cast<int>(text.size()) * paramgrid::kFontPoints + 10; }
 }  // namespace
+
+QPushButton* TCommonParamForm::ItemButton(int row) const {
+  return row >= 0 && row < paramgrid::kItemButtonSlots ? buttons_[row] : nullptr;
+}
 
 void TCommonParamForm::Build() {
   const int rc = model_.Load(DefinitionFile);
   if (rc == paramgrid::kNoDefinition) return;
+  // Read errors are told here; the window goes on with what it could read.
   if (rc == paramgrid::kNoWordTable) ShowErrorBox("MainErr22");
   if (rc == paramgrid::kReadError) ShowErrorBox("MainErr23");
   IniFile* ini = model_.Definition();
   setWindowTitle(ToQ(model_.Caption()));
-  if (model_.Layout() == "A") {
-    auto& rows = model_.Rows();
-    grid_->setRowCount(static_cast<int>(rows.size()));
-    int col0 = 64;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      SetCell(grid_, static_cast<int>(i), 0, rows[i].name);
-      col0 = std::max(col0, static_cast<int>(rows[i].name.size()) * paramgrid::kFontPoints + 10);
-    }
-    grid_->setColumnWidth(0, col0);
-    grid_->setColumnWidth(1, model_.ColWidth());
-    resize(col0 + model_.ColWidth() + 40, static_cast<int>(rows.size()) * (paramgrid::kRowHeight + 1) + 30);
-    ModelToGrid();
-  }
+  if (model_.Layout() == "A") BuildLayoutA();
+  if (model_.Layout() == "B") BuildLayoutB();
+  ModelToGrid();
   grid_->setGeometry(rect());
   const int top = ini->ReadInteger("Form", "Top", 200);
   const int left = ini->ReadInteger("Form", "Left", 300);
@@ -287,28 +524,101 @@ void TCommonParamForm::Build() {
   const int w = ini->ReadInteger("Form", "Width", width());
   setGeometry(left, top, std::clamp(w, 50, 4000), std::clamp(h, 50, 4000));
   grid_->setGeometry(rect());
+  if (model_.Layout() == "A") CreateItemButtons();
+}
+
+void TCommonParamForm::BuildLayoutA() {
+  auto& rows = model_.Rows();
+  grid_->setRowCount(static_cast<int>(rows.size()));
+  int col0 = 64;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SetCell(grid_, static_cast<int>(i), 0, rows[i].name);
+    col0 = std::max(col0, TextWidth(rows[i].name));
+  }
+  grid_->setColumnWidth(0, col0);
+  grid_->setColumnWidth(1, model_.ColWidth());
+  resize(col0 + model_.ColWidth() + 40, static_cast<int>(rows.size()) * (paramgrid::kRowHeight + 1) + 30);
+}
+
+void TCommonParamForm::BuildLayoutB() {
+  const auto headings = model_.Headings();
+  grid_->setColumnCount(static_cast<int>(headings.size()));
+  for (size_t i = 0; i < headings.size(); ++i) {
+    SetCell(grid_, 0, static_cast<int>(i), headings[i]);
+    grid_->setColumnWidth(static_cast<int>(i), TextWidth(headings[i]));
+  }
+  if (headings.empty()) return;
+  for (int r = 1; r < grid_->rowCount(); ++r) SetCell(grid_, r, 0, std::to_string(r - 1));
+}
+
+void TCommonParamForm::CreateItemButtons() {
+  const int rows = std::min(grid_->rowCount(), paramgrid::kItemButtonSlots);
+  for (int r = 1; r < rows; ++r) {
+    if (!model_.IsButtonRow(r)) continue;
+    auto* b = new QPushButton(this);
+    b->setObjectName(QString("ItemButton%1").arg(r));
+    buttons_[r] = b;
+    std::string caption;
+    if (model_.BitButtonCaption(r, caption)) {
+      b->setText(ToQ(caption));
+      // The dialog comes with the shared dialogs; until then the button is inert.
+      b->setEnabled(paramgrid::BitPrmDialogInstalled());
+      connect(b, &QPushButton::clicked, this, [this, r]() { BitButtonClick(r); });
+    }
+  }
+  PlaceItemButtons();
+}
+
+// Buttons sit over column 1 of their rows and follow the grid when it scrolls;
+// a button whose row is out of sight is hidden.
+void TCommonParamForm::PlaceItemButtons() {
+  for (int r = 1; r < paramgrid::kItemButtonSlots; ++r) {
+    QPushButton* b = buttons_[r];
+    if (!b) continue;
+    const QRect cell = grid_->visualRect(grid_->model()->index(r, 1));
+    const bool visible = cell.isValid() && grid_->viewport()->rect().intersects(cell);
+    if (visible) {
+      b->setGeometry(QRect(grid_->viewport()->mapTo(this, cell.topLeft()) + QPoint(2, 2),
+                           QSize(grid_->columnWidth(1), grid_->rowHeight(r))));
+      b->show();
+      b->raise();
+    } else {
+      b->hide();
+    }
+  }
+}
+
+void TCommonParamForm::BitButtonClick(int row) {
+  // The cell under the button is not refreshed: the words are stored at close.
+  model_.RunBitButton(row, FromQ(windowTitle()));
 }
 
 void TCommonParamForm::ModelToGrid() {
   auto& rows = model_.Rows();
+  if (grid_->columnCount() < 2) return;
   for (size_t r = 1; r < rows.size() && static_cast<int>(r) < grid_->rowCount(); ++r)
-    SetCell(grid_, static_cast<int>(r), 1, rows[r].value);
+    if (!rows[r].value.empty() || grid_->item(static_cast<int>(r), 1)) SetCell(grid_, static_cast<int>(r), 1, rows[r].value);
 }
 
 void TCommonParamForm::GridToModel() {
   auto& rows = model_.Rows();
-  for (size_t r = 1; r < rows.size() && static_cast<int>(r) < grid_->rowCount(); ++r) {
-    const auto* item = grid_->item(static_cast<int>(r), 1);
-    rows[r].value = item ? FromQ(item->text()) : std::string();
-  }
+  for (size_t r = 1; r < rows.size() && static_cast<int>(r) < grid_->rowCount(); ++r)
+    rows[r].value = CellText(grid_, static_cast<int>(r), 1);
 }
 
 void TCommonParamForm::CommitCellEditor() {
-  if (editRow_ < 0 || editCol_ < 0) return;
+  if (editRow_ < 0 || editCol_ < 0 || editRow_ >= grid_->rowCount() || editCol_ >= grid_->columnCount()) return;
   if (!combo_->isHidden())
     SetCell(grid_, editRow_, editCol_, FromQ(combo_->currentText()));
   else if (!spin_->isHidden())
     SetCell(grid_, editRow_, editCol_, FromQ(spin_->cleanText()));
+}
+
+void TCommonParamForm::GridScrolled() {
+  CommitCellEditor();
+  combo_->hide();
+  spin_->hide();
+  PlaceItemButtons();
 }
 
 void TCommonParamForm::PlaceCellEditor(int column, int row) {
@@ -316,35 +626,43 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
   spin_->hide();
   editRow_ = row;
   editCol_ = column;
-  if (!model_.HasDefinition() || row < 1 || column < 1 || model_.Layout() != "A") return;
+  // Row 0 and column 0 are fixed: they take no editor.
+  if (!model_.HasDefinition() || row < 1 || column < 1) return;
+  const std::string layout = model_.Layout();
+  if (layout != "A" && layout != "B") return;
   const QRect r = grid_->visualRect(grid_->model()->index(row, column));
-  const QRect cell(grid_->mapTo(this, r.topLeft()) + QPoint(2, 2), QSize(grid_->columnWidth(column), paramgrid::kRowHeight));
+  const bool inSight = r.isValid() && grid_->viewport()->rect().intersects(r);
+  const QRect cell(grid_->viewport()->mapTo(this, r.topLeft()) + QPoint(2, 2),
+                   QSize(grid_->columnWidth(column), paramgrid::kRowHeight));
   combo_->setGeometry(cell);
   spin_->setGeometry(cell);
-  const auto* item = grid_->item(row, column);
-  const QString text = item ? item->text() : QString();
-  const auto* nameItem = grid_->item(row, 0);
-  const std::string name = nameItem ? FromQ(nameItem->text()) : std::string();
+  const QString text = ToQ(CellText(grid_, row, column));
+  // Layout A: the item's section (by the name in column 0); layout B: the column's.
+  const std::string name = layout == "A" ? CellText(grid_, row, 0) : CellText(grid_, 0, column);
   const auto keys = model_.ItemKeys(name);
   IniFile* ini = model_.Definition();
-  if (keys.size() == 1 && CompareNoCase(keys[0], "MaxMin") == 0) {
-    CommaText ct(ini->ReadString(name, "MaxMin", "").c_str());
-    if (ct.Count() >= 2) {
-      const int lo = std::clamp(paramgrid::TextToInt(ct.Get(0)), -32768, 32767);
-      const int hi = std::clamp(paramgrid::TextToInt(ct.Get(1)), -32768, 32767);
-      spin_->setRange(std::min(lo, hi), std::max(lo, hi));
-      spin_->setValue(paramgrid::TextToInt(FromQ(text)));
-      spin_->show();
-      return;
+  if (layout == "A" && keys.size() == 1) {
+    if (CompareNoCase(keys[0], "MaxMin") == 0) {
+      CommaText ct(ini->ReadString(name, "MaxMin", "").c_str());
+      if (ct.Count() >= 2) {
+        const int lo = std::clamp(paramgrid::TextToInt(ct.Get(0)), -32768, 32767);
+        const int hi = std::clamp(paramgrid::TextToInt(ct.Get(1)), -32768, 32767);
+        spin_->setRange(std::min(lo, hi), std::max(lo, hi));
+        spin_->setValue(paramgrid::TextToInt(FromQ(text)));
+        spin_->show();
+        return;
+      }
     }
+    if (CompareNoCase(keys[0], "NotEdit") == 0 || CompareNoCase(keys[0], "Button") == 0) return;
   }
-  if (keys.size() == 1 && (CompareNoCase(keys[0], "NotEdit") == 0 || CompareNoCase(keys[0], "Button") == 0))
-    return;
   combo_->clear();
-  if (!(keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0))
+  if (!(layout == "A" && keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0))
     for (const auto& k : keys) combo_->addItem(ToQ(k));
   combo_->setEditText(text);
-  if (r.isValid()) combo_->show();
+  if (inSight) {
+    combo_->show();
+    combo_->raise();
+  }
 }
 
 void TCommonParamForm::showEvent(QShowEvent* e) {
@@ -354,11 +672,17 @@ void TCommonParamForm::showEvent(QShowEvent* e) {
   Build();
 }
 
+void TCommonParamForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (grid_) grid_->setGeometry(rect());
+  if (shown_) PlaceItemButtons();
+}
+
 void TCommonParamForm::closeEvent(QCloseEvent* e) {
   if (model_.HasDefinition()) {
     CommitCellEditor();
     GridToModel();
-    // A failed write is reported here; the window still closes and the rest of the program goes on.
+    // A failed write is told here; the window still closes and the rest of the program goes on.
     if (model_.StoreValues() == paramgrid::kWriteError) ShowErrorBox("MainErr18");
     IniFile* ini = model_.Definition();
     const QRect g = geometry();
@@ -372,3 +696,12 @@ void TCommonParamForm::closeEvent(QCloseEvent* e) {
 }
 
 }  // namespace kdtq
+
+void OpenParamForm(TMainForm* f, const std::string& definitionFile) {
+  char dir[500] = {0};
+  const std::string iniDir = ReadRegString("IniDir", dir, "");
+  const std::string workDir = ReadRegStringWorkDir(nullptr, "");
+  auto* form = new kdtq::TCommonParamForm(iniDir, workDir, f);
+  form->DefinitionFile = definitionFile;
+  form->show();
+}

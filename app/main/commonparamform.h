@@ -1,21 +1,38 @@
 #pragma once
-// Parameter grid: a small settings editor whose rows, editors and data file
-// are all declared by a definition INI in the INI folder. The word-file model
+// Parameter grid: a small settings editor whose rows, editors and data store
+// are all declared by a definition INI in the INI folder. The model
 // (ParamGridModel) works without a screen; TCommonParamForm puts it on a grid.
+//
+// Data stores, by [Title] File:
+//   a file name   word file in the work folder: Word 16-bit little-endian words
+//   "TextRead"    up to five text files (File1..File5) whose lines the items address
+//   empty         words lent by the creator (LentWords / LentWordCount)
 #include <QWidget>
+
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QTableWidget;
 class QComboBox;
 class QSpinBox;
+class QPushButton;
+class TMainForm;
 
 namespace kdtq {
 class IniFile;
 
 namespace paramgrid {
+
+constexpr int kTextFileCount = 5;
+constexpr int kMaxLentWords = 256;
+constexpr int kItemButtonSlots = 100;
+constexpr int kDesignRows = 5;
+constexpr int kRowHeight = 24;
 
 // Bits shift .. shift+width-1 of word `word`.
 struct BitField {
@@ -35,63 +52,108 @@ uint16_t WriteField(uint16_t word, const BitField& f, int v);
 // Decimal integer, "$" marks hexadecimal; 0 when the text is no integer.
 int TextToInt(const std::string& text);
 
+// The shared bit parameter dialog: edits the bits of `words` in place (modal).
+// Installed by the dialog library's owner; while none is installed the item
+// buttons stay disabled and a click does nothing.
+using BitPrmDialogFn = std::function<void(uint16_t* words, int wordCount, int bitWidth, int first, int last,
+                                          const std::string& caption, const std::string& groupCaption,
+                                          const std::string& label)>;
+void SetBitPrmDialog(BitPrmDialogFn fn);
+bool BitPrmDialogInstalled();
+
 enum Result : int {
   kOk = 0,
   kNoDefinition = 1,   // definition file missing: empty, writes nothing
-  kNoWordTable = 2,    // no word file and "Word" 0
-  kReadError = 3,      // the word file exists but could not be read
-  kWriteError = 4,     // the word file could not be replaced
-  kNotWordMode = 5,    // a data mode this model does not handle
+  kNoWordTable = 2,    // word file mode: no word file and "Word" 0
+  kReadError = 3,      // a data file exists but could not be read (or is not a plain name)
+  kWriteError = 4,     // a data file could not be replaced
   kDefinitionWriteError = 6,
 };
 
+enum class DataMode { kNone, kWordFile, kTextData, kLentWords };
+
 struct Row {
-  std::string name;
-  std::string value;
+  std::string name;   // column 0
+  std::string value;  // column 1
 };
 
-// Word-file settings page: loads at show, stores at close.
+// One settings page: loads at show, stores at close.
 class ParamGridModel {
  public:
   ParamGridModel(std::string iniDir, std::string workDir);
   ~ParamGridModel();
 
-  // Reads the definition file (relative to the INI folder) and the values.
+  // Words lent by the creator (lent-word mode), set before Load.
+  std::array<uint16_t*, kMaxLentWords> LentWords{};
+  int LentWordCount = 0;
+
+  // Reads the definition file (relative to the INI folder) and the values:
+  // kOk, kNoDefinition, kNoWordTable or kReadError (the page still works; the
+  // store that could not be read is not written back).
   int Load(const std::string& definitionFile);
-  // Writes the values back to the word file (atomic replace).
+  // Writes the values back to their store (atomic replace): kOk or kWriteError.
   int StoreValues();
   // Writes the definition file (with the window bounds set before) back.
   int StoreDefinition();
 
   bool HasDefinition() const { return ini_ != nullptr; }
   IniFile* Definition() { return ini_.get(); }
+  DataMode Mode() const { return mode_; }
   std::string Caption() const;
   std::string Layout() const;
   int ColWidth() const;
-  std::vector<Row>& Rows() { return rows_; }  // row 0 is the heading row
+  // Column 0 of every grid row (row 0 is the fixed heading row).
+  std::vector<Row>& Rows() { return rows_; }
+  // Layout B: the column headings.
+  std::vector<std::string> Headings() const;
   std::vector<uint16_t>& Words() { return words_; }
   bool HasWordTable() const { return hasWords_; }
   const std::string& DataPath() const { return dataPath_; }
+  // Text data file n (1..5) as the page holds it; null when it is not in use.
+  const std::vector<std::string>* TextFile(int n) const;
   // Keys of the section named after an item.
   std::vector<std::string> ItemKeys(const std::string& name) const;
 
-  void WordsToRows(bool applyDefaults);
+  // Item button of a row: the row's section is exactly "Button".
+  bool IsButtonRow(int row) const;
+  // Caption of a "BIN" button; false for any other kind (a blank button).
+  bool BitButtonCaption(int row, std::string& caption) const;
+  // Runs the bit dialog on the row's words; false when nothing was run.
+  bool RunBitButton(int row, const std::string& formCaption);
+
+  void WordsToRows();
   void RowsToWords();
 
  private:
+  int LoadWordFile();
+  int LoadTextData();
+  void LoadLentWords();
+  void TextToRows();
+  void RowsToText();
+  int StoreTextData();
+  // The row's text entry: file index 0..4 and line index, false when unusable.
+  bool TextEntry(const std::string& name, int& file, int& line, std::vector<std::string>& fields) const;
+
   std::string iniDir_;
   std::string workDir_;
   std::unique_ptr<IniFile> ini_;
+  DataMode mode_ = DataMode::kNone;
   std::vector<Row> rows_;
   std::vector<uint16_t> words_;
   bool hasWords_ = false;
+  bool wordFileExisted_ = false;
+  bool writable_ = false;  // the word store may be written back
   std::string dataPath_;
+  std::array<std::optional<std::vector<std::string>>, kTextFileCount> textFiles_;
+  std::array<std::string, kTextFileCount> textPaths_;  // empty: not written back
+  int textCount_ = 0;  // files declared by "Default1" upward
 };
 
 }  // namespace paramgrid
 
 class TCommonParamForm : public QWidget {
  public:
+  // iniDir / workDir: the INI folder and the instance's work folder.
   TCommonParamForm(std::string iniDir, std::string workDir, QWidget* parent = nullptr);
   ~TCommonParamForm() override;
 
@@ -100,17 +162,26 @@ class TCommonParamForm : public QWidget {
   QTableWidget* Grid() { return grid_; }
   QComboBox* ComboBox1() { return combo_; }
   QSpinBox* Edit1() { return spin_; }
+  QPushButton* ItemButton(int row) const;
   paramgrid::ParamGridModel& Model() { return model_; }
 
   void PlaceCellEditor(int column, int row);
   void CommitCellEditor();
+  // The grid scrolled: the open editor is committed and hidden.
+  void GridScrolled();
+  void BitButtonClick(int row);
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void Build();
+  void BuildLayoutA();
+  void BuildLayoutB();
+  void CreateItemButtons();
+  void PlaceItemButtons();
   void ModelToGrid();
   void GridToModel();
 
@@ -118,9 +189,14 @@ class TCommonParamForm : public QWidget {
   QTableWidget* grid_ = nullptr;
   QComboBox* combo_ = nullptr;
   QSpinBox* spin_ = nullptr;
+  std::array<QPushButton*, paramgrid::kItemButtonSlots> buttons_{};
   int editRow_ = -1;
   int editCol_ = -1;
   bool shown_ = false;
 };
 
 }  // namespace kdtq
+
+// Opens a parameter grid window on a definition file (the project tree's
+// "CommonParamForm" nodes): INI folder and work folder as the program has them.
+void OpenParamForm(TMainForm* f, const std::string& definitionFile);

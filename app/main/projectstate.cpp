@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "ctrllink/sysdef.h"
@@ -67,6 +68,7 @@ static ProjectServices DefaultServices() {
   d.inputQuery = DesktopInputQuery;
   d.requiredFilesPresent = [](int n) { return ProjectUnZipFileExists(n); };
   d.openDocument = OpenInDesktopViewer;
+  d.createParamForm = OpenParamForm;
   return d;
 }
 

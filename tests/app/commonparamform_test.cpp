@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
+
+#include <cstring>
 
 #include "app/main/commonparamform.h"
 #include "app/main/programcommon.h"
@@ -171,4 +176,213 @@ TEST_F(ParamGrid, WriteErrorIsReportedAndTheWindowStillCloses) {
   EXPECT_EQ(Data(), Words({0, 0, 0, 0x1234}));  // the old file is whole
   IniFile def(iniDir + "Grid.ini");
   EXPECT_TRUE(def.ValueExists("Form", "Top"));  // the bounds are still saved
+}
+
+TEST_F(ParamGrid, TextDataFilesFollowTheirDefaultSections) {
+  Def("[Title]\nDef=A\nFile=TextRead\nFile1=One.txt\nFile3=Three.txt\n"
+      "[Item]\nName=\nSpeed=1,2,Text\nMode=1,3,Values,Mode\nPast=1,4,Text\nThird=3,1,Text\nBad=9,1,Text\n"
+      "[Mode]\nFast=F\nSlow=S\nNone=\n"
+      "[Default1]\nHeader\nSpeed 100\n  Mode = S\n[Default3]\nx\n");
+  {  // no file yet: the defaults of file 1 are shown; Default2 is missing, so file 3 is not in use
+    ParamGridModel m(iniDir, workDir);
+    ASSERT_EQ(m.Load("Grid.ini"), kOk);
+    EXPECT_EQ(m.Mode(), DataMode::kTextData);
+    ASSERT_NE(m.TextFile(1), nullptr);
+    EXPECT_EQ(m.TextFile(3), nullptr);
+    const char* shown[] = {"Speed 100", "Slow", "", "", ""};
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(m.Rows()[r].value, shown[r - 1]) << m.Rows()[r].name;
+    m.Rows()[1].value = "Speed 50";
+    m.Rows()[2].value = "Fast";
+    m.Rows()[4].value = "ignored";
+    ASSERT_EQ(m.StoreValues(), kOk);
+    EXPECT_EQ(test::ReadFile(workDir + "One.txt"), "Header\r\nSpeed 50\r\nMode=F\r\n");
+    EXPECT_FALSE(path::FileExists(workDir + "Three.txt"));
+  }
+  {  // an existing file replaces the defaults; a missing entry matches only an empty value
+    test::WriteFile(workDir + "One.txt", "A\nB\r\nOther=1");
+    ParamGridModel m(iniDir, workDir);
+    ASSERT_EQ(m.Load("Grid.ini"), kOk);
+    EXPECT_EQ(m.Rows()[1].value, "B");
+    EXPECT_EQ(m.Rows()[2].value, "None");
+    EXPECT_EQ(m.Rows()[3].value, "");  // line 4 of a 3-line file
+    m.Rows()[2].value = "Maybe";        // no key: empty value
+    ASSERT_EQ(m.StoreValues(), kOk);
+    EXPECT_EQ(test::ReadFile(workDir + "One.txt"), "A\r\nB\r\nMode=\r\n");
+  }
+}
+
+TEST_F(ParamGrid, TextDataErrorsKeepTheFiles) {
+  Def("[Title]\nDef=A\nFile=TextRead\nFile1=../Out.txt\nFile2=Two.txt\n"
+      "[Item]\nName=\nOne=1,1,Text\nTwo=2,1,Text\n[Default1]\na\n[Default2]\nb\n");
+  ParamGridModel m(iniDir, workDir);
+  EXPECT_EQ(m.Load("Grid.ini"), kReadError);  // file 1 is no plain name: not used, file 2 still is
+  EXPECT_EQ(m.Rows()[1].value, "");
+  EXPECT_EQ(m.Rows()[2].value, "b");
+  test::WriteFile(workDir + "Two.txt", "old\r\n");
+  AtomicFileWriter::FailNextWriteForTest();
+  EXPECT_EQ(m.StoreValues(), kWriteError);
+  EXPECT_EQ(test::ReadFile(workDir + "Two.txt"), "old\r\n");
+  EXPECT_FALSE(path::FileExists(home.Path("Out.txt")));
+}
+
+TEST_F(ParamGrid, LentWordsTakeDefaultsWhereZeroAndAreWrittenBack) {
+  Def("[Title]\nDef=A\n[Item]\nName=\nA=0,0,16\nB=1,4,4\nC=2,0,16\n[Default]\n0=7\n1=9\n2=5\n");
+  uint16_t w0 = 0, w1 = 0x0010;
+  ParamGridModel m(iniDir, workDir);
+  m.LentWords[0] = &w0;
+  m.LentWords[1] = &w1;
+  m.LentWordCount = 3;  // the third reference is null
+  ASSERT_EQ(m.Load("Grid.ini"), kOk);
+  EXPECT_EQ(m.Mode(), DataMode::kLentWords);
+  EXPECT_EQ(m.Rows()[1].value, "7");
+  EXPECT_EQ(m.Rows()[2].value, "1");
+  EXPECT_EQ(m.Rows()[3].value, "5");
+  m.Rows()[2].value = "3";
+  ASSERT_EQ(m.StoreValues(), kOk);
+  EXPECT_EQ(w0, 7);
+  EXPECT_EQ(w1, 0x0030);
+  EXPECT_EQ(m.LentWords[0], nullptr);
+  EXPECT_EQ(m.LentWords[1], nullptr);
+}
+
+namespace {
+struct Grid {
+  QPointer<TCommonParamForm> form;
+  Grid(const std::string& iniDir, const std::string& workDir) {
+    form = new TCommonParamForm(iniDir, workDir);
+    form->DefinitionFile = "Grid.ini";
+    form->show();
+    QCoreApplication::processEvents();
+  }
+  void Close() {
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QString Cell(int r, int c) {
+    auto* i = form->Grid()->item(r, c);
+    return i ? i->text() : QString();
+  }
+  QStringList Choices() {
+    QStringList l;
+    for (int i = 0; i < form->ComboBox1()->count(); ++i) l << form->ComboBox1()->itemText(i);
+    return l;
+  }
+};
+}  // namespace
+
+TEST_F(ParamGrid, EditorFollowsTheItemSection) {
+  Def("[Title]\nDef=A\nFile=Prm.dat\nWord=4\n[Item]\nName=\nLim=0,0,16\nRo=1,0,16\nFree=2,0,16\nPick=3,0,2\nTxt=1,0,0\n"
+      "[Lim]\nMaxMin=0,10\n[Ro]\nNotEdit=\n[Pick]\nLow=0\nMid=1\nHigh=2\n[Txt]\nText=1\n");
+  test::WriteFile(workDir + "Prm.dat", Words({5, 0x4241, 0, 1}));
+  Grid g(iniDir, workDir);
+  struct Case {
+    int row;
+    bool combo, spin;
+    QStringList choices;
+  } cases[] = {
+      {1, false, true, {}},
+      {2, false, false, {}},
+      {3, true, false, {}},
+      {4, true, false, {"Low", "Mid", "High"}},
+      {5, true, false, {}},  // "Text": free text
+  };
+  for (const Case& c : cases) {
+    g.form->Grid()->setCurrentCell(c.row, 1);
+    EXPECT_EQ(!g.form->ComboBox1()->isHidden(), c.combo) << c.row;
+    EXPECT_EQ(!g.form->Edit1()->isHidden(), c.spin) << c.row;
+    if (c.combo) {
+      EXPECT_EQ(g.Choices(), c.choices) << c.row;
+      EXPECT_EQ(g.form->ComboBox1()->currentText(), g.Cell(c.row, 1)) << c.row;
+    }
+  }
+  EXPECT_EQ(g.Cell(4, 1), "Mid");
+  EXPECT_EQ(g.Cell(5, 1), "AB");  // a "Text" item shows its text
+  g.form->Grid()->setCurrentCell(1, 1);
+  EXPECT_EQ(g.form->Edit1()->value(), 5);
+  EXPECT_EQ(g.form->Edit1()->minimum(), 0);
+  EXPECT_EQ(g.form->Edit1()->maximum(), 10);
+  g.form->Edit1()->setValue(9);
+  g.form->Grid()->setCurrentCell(2, 1);  // NotEdit: no editor, the value stays
+  EXPECT_EQ(g.Cell(1, 1), "9");
+  EXPECT_EQ(g.Cell(2, 1), QString::number(0x4241));
+  g.Close();
+  EXPECT_EQ(Data(), Words({9, 0x4241, 0, 1}));
+}
+
+TEST_F(ParamGrid, ScrollingCommitsAndHidesTheEditor) {
+  std::string def = "[Title]\nDef=A\nFile=Prm.dat\nWord=40\n[Form]\nHeight=120\n[Item]\nName=\n";
+  for (int i = 0; i < 30; ++i) def += "Item" + std::to_string(i) + "=" + std::to_string(i) + ",0,16\n";
+  Def(def);
+  Grid g(iniDir, workDir);
+  g.form->Grid()->setCurrentCell(1, 1);
+  ASSERT_FALSE(g.form->ComboBox1()->isHidden());
+  g.form->ComboBox1()->setEditText("77");
+  ASSERT_GT(g.form->Grid()->verticalScrollBar()->maximum(), 0);
+  g.form->Grid()->verticalScrollBar()->setValue(5);
+  EXPECT_EQ(g.Cell(1, 1), "77");
+  EXPECT_TRUE(g.form->ComboBox1()->isHidden());
+  EXPECT_TRUE(g.form->Edit1()->isHidden());
+  g.Close();
+  EXPECT_EQ(WordAt(Data(), 0), 77);
+}
+
+TEST_F(ParamGrid, LayoutBHeadingsRowNumbersAndColumnChoices) {
+  Def("[Title]\nDef=B\nFile=Prm.dat\nWord=2\n[Item]\nNo=\nSpeedMode=\nDir=\n[Dir]\nFwd=0\nRev=1\nStop=2\n");
+  Grid g(iniDir, workDir);
+  ASSERT_EQ(g.form->Grid()->columnCount(), 3);
+  EXPECT_EQ(g.form->Grid()->rowCount(), kDesignRows);
+  const char* headings[] = {"No", "SpeedMode", "Dir"};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(g.Cell(0, c), headings[c]);
+    EXPECT_EQ(g.form->Grid()->columnWidth(c), static_cast<int>(std::strlen(headings[c])) * 9 + 10);
+  }
+  for (int r = 1; r < kDesignRows; ++r) EXPECT_EQ(g.Cell(r, 0), QString::number(r - 1));
+  g.form->Grid()->setCurrentCell(2, 2);
+  ASSERT_FALSE(g.form->ComboBox1()->isHidden());
+  EXPECT_EQ(g.Choices(), QStringList({"Fwd", "Rev", "Stop"}));
+  g.Close();
+}
+
+TEST_F(ParamGrid, ItemButtonsRunTheBitDialogOnTheirWords) {
+  Def("[Title]\nForm=Bits page\nDef=A\nFile=Prm.dat\nWord=4\n[Item]\nName=\nBits=1,0,16\nShort=0,0,16\nBlank=0,0,16\n"
+      "Edge=3,0,16\n[Bits]\nButton=BIN,Edit,2,0,16,Group,Label\n[Short]\nButton=BIN,X,1,0\n"
+      "[Blank]\nButton=HEX,Y,1,0,16,G,L\n[Edge]\nButton=BIN,E,2,0,16,G,L\n");
+  test::WriteFile(workDir + "Prm.dat", Words({0, 0x0001, 0x0002, 0}));
+  struct Call {
+    int count, width, first, last;
+    std::string caption, group, label;
+    uint16_t w0, w1;
+  };
+  std::vector<Call> calls;
+  SetBitPrmDialog([&](uint16_t* w, int count, int width, int first, int last, const std::string& caption,
+                      const std::string& group, const std::string& label) {
+    calls.push_back({count, width, first, last, caption, group, label, w[0], w[1]});
+    w[0] = 0x8000;
+    w[1] = 0x00FF;
+  });
+  Grid g(iniDir, workDir);
+  ASSERT_NE(g.form->ItemButton(1), nullptr);
+  EXPECT_EQ(g.form->ItemButton(1)->text(), "Edit");
+  EXPECT_TRUE(g.form->ItemButton(1)->isEnabled());
+  EXPECT_EQ(g.form->ItemButton(3)->text(), "");  // not "BIN": a blank button
+  g.form->ItemButton(1)->click();
+  g.form->ItemButton(2)->click();  // fewer than seven fields
+  g.form->ItemButton(3)->click();
+  g.form->ItemButton(4)->click();  // two words from word 3 leave the table
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].count, 2);
+  EXPECT_EQ(calls[0].width, 16);
+  EXPECT_EQ(calls[0].first, 0);
+  EXPECT_EQ(calls[0].last, 16);
+  EXPECT_EQ(calls[0].caption, "Bits page");
+  EXPECT_EQ(calls[0].group, "Group");
+  EXPECT_EQ(calls[0].label, "Label");
+  EXPECT_EQ(calls[0].w0, 0x0001);
+  EXPECT_EQ(calls[0].w1, 0x0002);
+  g.Close();
+  EXPECT_EQ(Data(), Words({0, 0x8000, 0x00FF, 0}));
+  SetBitPrmDialog(nullptr);
+  Grid without(iniDir, workDir);
+  EXPECT_FALSE(without.form->ItemButton(1)->isEnabled());  // no dialog yet: the button waits for it
+  without.Close();
 }

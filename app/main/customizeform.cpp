@@ -1,0 +1,192 @@
+#include "app/main/customizeform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/seams.h"
+#include "common/msgtext.h"
+#include "common/noltreg.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr char kPopUpMenu[] = "PopUpMenu";
+constexpr int kWidth = 375;
+constexpr int kHeight = 288;
+
+// The form's component of that name when it is a menu item (an action shown in a menu).
+QAction* MenuItemOf(QWidget* form, const std::string& name) {
+  if (!form) return nullptr;
+  auto* a = form->findChild<QAction*>(QString::fromStdString(name));
+  if (!a) return nullptr;
+  for (QObject* o : a->associatedObjects())
+    if (qobject_cast<QMenu*>(o)) return a;
+  return nullptr;
+}
+
+QString Msg(const char* key) {
+  std::string s;
+  GetMsgText(s, key);
+  return ToQ(s);
+}
+
+}  // namespace
+
+QKeySequence PopupShortcutFromText(const std::string& text) {
+  auto letter = [&](size_t at) { return text[at] >= 'A' && text[at] <= 'Z'; };
+  if (text.size() == 6 && text.compare(0, 5, "Ctrl+") == 0 && letter(5))
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_A + (text[5] - 'A'))));
+  if (text.size() == 10 && text.compare(0, 9, "Ctrl+Alt+") == 0 && letter(9))
+    return QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier,
+                                        static_cast<Qt::Key>(Qt::Key_A + (text[9] - 'A'))));
+  return QKeySequence();
+}
+
+std::string CustomizeIniPath() { return IniDirPath() + MainIniReadString("IniFile", "EditorCustomize", ""); }
+
+void ApplyPopupMenuShortcuts(QWidget* form) {
+  kdtq::IniFile ini(CustomizeIniPath());
+  for (const auto& name : ini.ReadSection(kPopUpMenu)) {
+    QAction* a = MenuItemOf(form, name);
+    if (!a) continue;
+    a->setShortcut(PopupShortcutFromText(UserIniReadSectionString(kPopUpMenu, name.c_str(), "")));
+  }
+}
+
+TCustomizeForm::TCustomizeForm(QWidget* mainForm, QWidget* parent) : QWidget(parent), mainForm_(mainForm) {
+  setObjectName("CustomizeForm");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  resize(kWidth, kHeight);
+  setWindowTitle(Msg("EditorCustomize"));
+  GroupBox1 = new QGroupBox(Msg("EditorCustomizeMsg1"), this);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(8, 8, 359, 232);
+  ListView1 = new QTreeWidget(GroupBox1);
+  ListView1->setObjectName("ListView1");
+  ListView1->setGeometry(8, 20, 343, 170);
+  ListView1->setColumnCount(2);
+  ListView1->setHeaderLabels({Msg("LabelEntryTitleC0"), Msg("LabelEntryTitleC1")});
+  ListView1->setColumnWidth(0, 160);
+  ListView1->setColumnWidth(1, 120);
+  ListView1->setRootIsDecorated(false);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Label1 = new QLabel(Msg("EditorCustomizeMsg2"), GroupBox1);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(8, 200, 120, 22);
+  ComboBox1 = new QComboBox(GroupBox1);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setEditable(true);
+  ComboBox1->setGeometry(136, 198, 215, 24);
+  OKButton = new QPushButton(Msg("KeiroButton3"), this);
+  OKButton->setObjectName("OKButton");
+  OKButton->setDefault(true);
+  OKButton->setGeometry(200, 250, 80, 26);
+  CancelButton = new QPushButton(Msg("KeiroButton2"), this);
+  CancelButton->setObjectName("CancelButton");
+  CancelButton->setGeometry(287, 250, 80, 26);
+  connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Click(); });
+  connect(OKButton, &QPushButton::clicked, this, [this]() { OKButtonClick(OKButton); });
+  connect(CancelButton, &QPushButton::clicked, this, [this]() { OKButtonClick(CancelButton); });
+}
+
+TCustomizeForm::~TCustomizeForm() = default;
+
+void TCustomizeForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  FormShow();
+}
+
+void TCustomizeForm::FormShow() {
+  if (shown_) return;  // filled once, when first shown
+  shown_ = true;
+  CustomizeIni = std::make_unique<kdtq::IniFile>(CustomizeIniPath());  // a missing file reads as empty
+  CustomizeIni->SetAutoFlush(false);
+  KeyNames = CustomizeIni->ReadSection("ShortCutKeyList");
+  for (const auto& k : KeyNames) ComboBox1->addItem(ToQ(CustomizeIni->ReadString("ShortCutKeyList", k, "")));
+  ComboBox1->setEditText(QString());
+  KeyNames = CustomizeIni->ReadSection(kPopUpMenu);
+  for (const auto& name : KeyNames) {
+    QAction* a = MenuItemOf(mainForm_, name);
+    if (!a) continue;
+    auto* row = new QTreeWidgetItem(ListView1);
+    row->setText(0, a->text());
+    row->setData(0, Qt::UserRole, ToQ(name));
+    row->setText(1, ToQ(kdtq::Trim(UserIniReadSectionString(kPopUpMenu, name.c_str(), ""))));
+  }
+  // Attached only now, so that filling the list does not trigger it.
+  connect(ListView1, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* cur, QTreeWidgetItem* prev) { ListView1Changing(cur, prev); });
+  QWidget* frame = parentWidget() ? parentWidget() : this;
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                        : QRect(0, 0, 1024, 768);
+  const int top = (screen.height() / std::max(1, frame->height())) * 20;
+  const int left = (screen.width() / std::max(1, frame->width())) * 14;
+  frame->move(left, top);
+  resize(kWidth, kHeight);
+}
+
+// The selection moves: the text of the drop-down goes into the row that was
+// selected, and the drop-down shows the shortcut of the new row.
+void TCustomizeForm::ListView1Changing(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  if (previous) previous->setText(1, ComboBox1->currentText());
+  if (current) ComboBox1->setEditText(current->text(1));
+}
+
+void TCustomizeForm::ComboBox1Click() {
+  if (QTreeWidgetItem* row = ListView1->currentItem()) row->setText(1, ComboBox1->currentText());
+}
+
+void TCustomizeForm::OKButtonClick(QObject* sender) {
+  if (sender == OKButton) {
+    bool failed = false;
+    kdtq::IniFile* user = UserIniObject();
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* row = ListView1->topLevelItem(i);
+      const std::string name = FromQ(row->data(0, Qt::UserRole).toString());
+      if (name.empty()) continue;
+      // No user INI file is no error; a user INI file that cannot be written is.
+      if (user && !user->WriteString(kPopUpMenu, name, FromQ(row->text(1)))) failed = true;
+    }
+    if (CustomizeIni && !CustomizeIni->Flush()) failed = true;
+    // Errors are told here; the shortcuts that were stored are applied all the same.
+    if (failed) ShowErrorBox("CustomizeErr1");
+    ApplyPopupMenuShortcuts(mainForm_);
+  }
+  close();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+}
+
+void OpenCustomizeForm(TMainForm* main) {
+  if (!main) return;
+  auto* form = new TCustomizeForm(main);
+  QMdiSubWindow* sub = main->MdiArea()->addSubWindow(form);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  sub->resize(kWidth, kHeight);
+  form->show();
+  sub->show();
+  // A main window that is not on screen yet shows no child: fill the window now.
+  form->FormShow();
+}
+
+void InstallCustomizeSeam() {
+  seam::Set(seam::kCustomize, [](QObject*) {
+    if (!MainForm) return -1;
+    OpenCustomizeForm(MainForm);
+    return 0;
+  });
+}

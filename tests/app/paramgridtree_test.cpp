@@ -1,0 +1,93 @@
+// Settings pages opened from the project tree, and the installed definition files.
+#include <QCoreApplication>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "app/main/commonparamform.h"
+#include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "common/commatext.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/app/projectfixture.h"
+
+using kdtq::TCommonParamForm;
+namespace pg = kdtq::paramgrid;
+
+TEST_F(ProjectCycle, ParameterNodeOpensTheControllerSettingsPage) {
+  auto f = Start();
+  kdtq::test::WriteFile(Dir() + "M/Tk1List.txt", "MAIN_H\r\n");
+  kdtq::test::WriteFile(Dir() + "M/Tk2List.txt", "MAIN_L\r\n");
+  kdtq::test::WriteFile(Dir() + "M.kdpn", "M\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "M.kdpn"));
+  QTreeWidgetItem* param = nullptr;
+  for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+    if (NodeText(n) == "Parameter" && n->parent() && NodeText(n->parent()) == "MAIN_H") param = n;
+  ASSERT_NE(nullptr, param);
+  f->ProjectTree->setCurrentItem(param);
+  OpenSelectedNodeClick(f.get(), f->ProjectTree);
+  auto* page = f->findChild<TCommonParamForm*>("CommonParamForm");
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ("CtrlParam.ini", page->DefinitionFile);
+  EXPECT_EQ("Controller settings", page->windowTitle().toStdString());
+  // A new project has no data file yet: the page shows the defaults.
+  const char* shown[][2] = {{"Station number", "1"}, {"Watchdog time (ms)", "200"}, {"Run at power on", "Stop"},
+                            {"Retain at power loss", "Yes"}, {"Controller name", ""}, {"Definition version", "1"}};
+  for (const auto& s : shown) {
+    bool found = false;
+    for (int r = 1; r < page->Grid()->rowCount(); ++r)
+      if (page->Grid()->item(r, 0)->text() == s[0]) {
+        found = true;
+        auto* v = page->Grid()->item(r, 1);
+        EXPECT_EQ(s[1], v ? v->text().toStdString() : std::string()) << s[0];
+      }
+    EXPECT_TRUE(found) << s[0];
+  }
+  page->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const std::string data = kdtq::test::ReadFile(Work(f.get()) + "CtrlPrm.dat");
+  ASSERT_EQ(32u, data.size());
+  EXPECT_EQ(std::string("\x01\x00\xC8\x00\x02\x00", 6), data.substr(0, 6));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Every page that the installed project tree opens loads without a message and
+// addresses only words of its own table; both languages describe the same words.
+TEST_F(ProjectCycle, InstalledSettingsPagesAreConsistent) {
+  std::vector<std::vector<std::string>> items[2];
+  const char* folders[] = {"Ini/", "Inie/"};
+  for (int l = 0; l < 2; ++l) {
+    const std::string iniDir = home.Dir() + folders[l];
+    kdtq::IniFile main(iniDir + "NOLTQV.INI");
+    int pages = 0;
+    for (const auto& kv : main.ReadSectionValues("ProjectForm")) {
+      CommaText F(kv.second.c_str());
+      if (!F.Is(0, "CommonParamForm") || F.Count() < 3) continue;
+      ++pages;
+      const std::string def = F.Get(2);
+      kdtq::path::MakeDirs(home.Dir() + "pages/");
+      pg::ParamGridModel m(iniDir, home.Dir() + "pages/");
+      ASSERT_EQ(pg::kOk, m.Load(def)) << folders[l] << def;
+      const int count = static_cast<int>(m.Words().size());
+      std::vector<std::string> entries;
+      for (size_t r = 1; r < m.Rows().size(); ++r) {
+        const std::string& name = m.Rows()[r].name;
+        const std::string entry = m.Definition()->ReadString("Item", name, "");
+        const pg::BitField b = pg::ParseField(entry);
+        const auto keys = m.ItemKeys(name);
+        if (keys.size() == 1 && keys[0] == "Text") {
+          const int n = m.Definition()->ReadInteger(name, "Text", 0);
+          EXPECT_TRUE(n >= 1 && b.word + n <= count) << name;
+        } else {
+          EXPECT_TRUE(pg::FieldFits(b, count)) << name;
+        }
+        entries.push_back(entry);
+      }
+      items[l].push_back(entries);
+    }
+    EXPECT_GT(pages, 0) << folders[l];
+  }
+  EXPECT_EQ(items[0], items[1]);
+}

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/seams.h"
@@ -29,8 +30,7 @@ constexpr int kHeight = 288;
 
 // The form's component of that name when it is a menu item (an action shown in a menu).
 QAction* MenuItemOf(QWidget* form, const std::string& name) {
-  if (!form) return nullptr;
-  auto* a = form->findChild<QAction*>(QString::fromStdString(name));
+  auto* a = qobject_cast<QAction*>(FindFormComponent(form, name.c_str()));
   if (!a) return nullptr;
   for (QObject* o : a->associatedObjects())
     if (qobject_cast<QMenu*>(o)) return a;

@@ -242,7 +242,9 @@ void CompareCheckClick(TMainForm* f) {
   if (!Services().fileDialog) return;
   FileDialogRequest req;
   req.title = LookupMsgText("CompareCheck");
+  // The text is the project file extension: the dialog lists files of it.
   req.filter = LookupMsgText("ProjectFilter");
+  if (req.filter.find('|') == std::string::npos) req.filter += "|*." + req.filter;
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
   QObject request;
@@ -271,7 +273,7 @@ void Save1Click(TMainForm* f) {
   const QStringList lines = f->InformationMemo->toPlainText().split('\n');
   if (!Services().fileDialog) return;
   FileDialogRequest req;
-  req.filter = "Text (*.txt)|*.txt";
+  req.filter = "Text|*.txt";
   req.save = true;
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;

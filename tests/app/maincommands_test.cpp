@@ -427,12 +427,19 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
     compared = r->property("file").toString().toStdString() + "|" + r->property("project").toString().toStdString();
     return 0;
   });
+  std::string lastFilter;
+  auto answer = Services().fileDialog;
+  Services().fileDialog = [&, answer](const FileDialogRequest& req, std::string& chosen) {
+    lastFilter = req.filter;
+    return answer(req, chosen);
+  };
   AnswerDialog("");
   f->Act("CompareCheck")->trigger();
   EXPECT_EQ("", compared);
   AnswerDialog("/p/Other.kdpn");
   f->Act("CompareCheck")->trigger();
   EXPECT_EQ("/p/Other.kdpn|", compared);
+  EXPECT_EQ("kdpn|*.kdpn", lastFilter);
 }
 
 TEST_F(MainCommands, MessageListClearAndSave) {

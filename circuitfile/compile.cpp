@@ -19,6 +19,7 @@
 #include "common/prmproc.h"
 #include "common/textutil.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 
 using namespace circuit;
 
@@ -106,6 +107,7 @@ class Compiler {
   bool RegisterOperand(int r, int c, uint16_t glyph, int* areaOut = nullptr);
   int InstructionRow(uint16_t glyph) const;
   bool AreaOfName(int r, int c, int* area);
+  int IndexOfName(const char* name) const;
   bool ElementFits(uint16_t glyph, int area, const Mm_Nm_T& m) const;
   bool ParameterValue(int r, int c, bool output, int area, int address);
 
@@ -227,15 +229,23 @@ int AddressOfName(const ImageView& img, int r, int c) {
   return ParseHexWord(rest, &v) ? v : -1;
 }
 
+// Which index register (0..2) a name is, -1 for none. The structure check
+// puts an instruction's operand letters in lower case, so the index names are
+// matched in either case.
+int Compiler::IndexOfName(const char* name) const {
+  for (int i = 0; i < t_.IndexNameCount() && i < 3; ++i)
+    if (kdtq::EqualsNoCase(name, t_.IndexName(i))) return i;
+  return -1;
+}
+
 bool Compiler::AreaOfName(int r, int c, int* area) {
   char name[8];
   ReadNameField(img_, r, c, 6, name);
   *area = -1;
-  for (int i = 0; i < t_.IndexNameCount() && i < 3; ++i)
-    if (std::strcmp(name, t_.IndexName(i)) == 0) {
-      *area = kAreaIndex + i;
-      return true;
-    }
+  if (const int i = IndexOfName(name); i >= 0) {
+    *area = kAreaIndex + i;
+    return true;
+  }
   *area = t_.FindRegArea(name);
   return *area >= 0;
 }
@@ -595,11 +605,14 @@ bool Compiler::RegisterOperand(int r, int c, uint16_t glyph, int* areaOut) {
       else if (chk->def2 & 0xC0) name[k] = static_cast<char>(std::tolower(ch));
     }
   }
-  for (int i = 0; i < t_.IndexNameCount() && i < 3; ++i)
-    if (std::strcmp(name, t_.IndexName(i)) == 0) {
-      if (areaOut) *areaOut = kAreaIndex + i;
-      return Operand(kAreaIndex + i, 0, 0);
-    }
+  if (const int i = IndexOfName(name); i >= 0) {
+    // The name field shows the index register as the drawing does.
+    char field[8];
+    std::snprintf(field, sizeof field, "%-6.6s", t_.IndexName(i));
+    img_.Put(nr, nc, field, 6);
+    if (areaOut) *areaOut = kAreaIndex + i;
+    return Operand(kAreaIndex + i, 0, 0);
+  }
   char parse[8];
   std::memcpy(parse, name, sizeof parse);
   char q = 0;
@@ -795,7 +808,9 @@ bool Compiler::InstructionLine(int r, int c) {
       if (code < 0) return Fail(4, r - 1, x - 2);
       return Header(r, x, code) && RegisterOperand(r, x, v);
     }
-    if (v == kConnEnd) return Header(r, x, type_ == 1 ? 104 : type_ == 2 ? 105 : 106) && Mark(r, x, v);
+    // The integer and real connector ends are drawn with glyphs of their own.
+    if (v == kConnEnd || v == 0xEBDA || v == 0xEBDB)
+      return Header(r, x, type_ == 1 ? 104 : type_ == 2 ? 105 : 106) && Mark(r, x, v);
     if (v == 0xEBD9) {
       if (type_ == 1) return Fail(5, r - 1, x - 2);
       if (!Header(r, x, 135) || !RegisterOperand(r, x, v)) return false;

@@ -18,6 +18,7 @@
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/sanalys.h"
 #include "common/cellcode.h"
+#include "common/msgtext.h"
 #include "common/prmproc.h"
 #include "common/sfile.h"
 #include "platform/atomicfile.h"
@@ -33,11 +34,11 @@ const std::map<std::string, uint16_t>& Legend() {
       {"--", 0x86A2}, {"| ", 0x86A4}, {"-.", 0x86B2}, {"`-", 0x86B6}, {"-'", 0x86BA}, {"|-", 0x86BE},
       {"-|", 0x86C6}, {"-T", 0x86CE}, {"-^", 0x86D6}, {"-+", 0x86DE},                    // wires
       {"[]", 0xEB9F}, {"[/", 0xEBA0}, {"!!", 0xEBA1},                                  // contacts, not
-      {"()", 0xEBA2}, {")|", 0xEBA3}, {"=|", 0xEBA4}, {"|=", 0xEBA5},                  // outputs, connectors
+      {"()", 0xEBA2}, {")|", 0xEBA3}, {"=|", 0xEBA4}, {"|=", 0xEBA5}, {"=]", 0xEBDA}, {"=)", 0xEBDB},                  // outputs, connectors
       {"<L", 0xEBA6}, {"S>", 0xEBA7}, {"S=", 0xEBA8}, {"#K", 0xEBE4}, {"#R", 0xEBE5},  // loads, stores, constants
       {"#B", 0xEBE6}, {"#S", 0xEBE7}, {"#L", 0xEBE3}, {"#X", 0xEBD9},                  // pattern / table, label, exchange
       {"#+", 0xEBAD}, {"#-", 0xEBAE}, {"#*", 0xEBAF}, {"#/", 0xEBB0}, {"#N", 0xEBBA},  // arithmetic
-      {"#=", 0xEBB1}, {"#>", 0xEBB2}, {"#<", 0xEBB3}, {"#I", 0xEBC0}, {"#F", 0xEBDE},  // compares, inc, int->real
+      {"#s", 0xEBD5}, {"#=", 0xEBB1}, {"#>", 0xEBB2}, {"#<", 0xEBB3}, {"#I", 0xEBC0}, {"#F", 0xEBDE},  // compares, inc, int->real
       {"#m", 0xEBB8}, {"#M", 0xEBB9},                                                  // min, max
   };
   return legend;
@@ -46,7 +47,8 @@ const std::map<std::string, uint16_t>& Legend() {
 void PutPicture(kdtq::test::TestImage& image, const Picture& pic) {
   image.Clear();
   for (size_t r = 0; r < pic.size(); ++r) {
-    const std::string& row = pic[r];
+    std::string row = pic[r];
+    if (row.size() % 2) row += ' ';
     for (size_t c = 0; c < row.size(); c += 2) {
       const std::string pair = row.substr(c, 2);
       const auto it = Legend().find(pair);
@@ -141,13 +143,34 @@ struct Case {
 std::vector<Case> Corpus() {
   const std::string E = "";  // an empty row
   return {
+      // Ladder lines: contacts, series, outputs of several kinds.
       {"one contact", {"MR0001", Out("--[]", "YR0000")}},
       {"closed contact", {"MR0007", Out("--[/", "YR0003")}},
       {"series", {"XR0001  XR0002  MR001F", Out("--[]------[]------[/------!!", "YR0001")}},
+      {"full series", {"MR0000  MR0001  MR0002  MR0003  MR0004  MR0005  MR0006  MR0007  MR0008  MR0009  MR000A",
+                       Out("--[]------[]------[/------[]------[/------[]------[]------[]------[/------[]------[]",
+                           "YR0009")}},
       {"wire to end", {E, Out("", "END   ")}},
-      {"output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      `-", "YR0001")}},
-      {"word add", {"mi0001          mi0003", "--<L------#+------S>", "          | ", "mi0002    | ",
-                    "--<L-------'"}},
+      {"return", {"MR0001", Out("--[]", "RET   ")}},
+      {"watchdog", {"SM0001", Out("--[/", "WDT   ")}},
+      {"scan break", {"MR0001", Out("--[]", "PLCBRK")}},
+      {"jump", {"MR0001", Out("--[]", "JP0012")}},
+      {"jump to the last circuit", {"MR0001", Out("--[]", "JP1024")}},
+      {"named jump", {"MR0001", Out("--[]", "JPENDA")}},
+      {"outputs of areas", {"XR00FF", Out("--[]", "MRFFFF"), E, "SM0001", Out("--[/", "SE0028"), E, "RB0003",
+                            Out("--[]", "LR0002")}},
+      {"timer and its contact", {"XR0001", Out("--[]", "TS0001"), std::string(88, ' ') + "00.00S", "TD0001",
+                                 Out("--[]", "YR0002")}},
+      {"counter preset", {"XR0001", Out("--[]", "NP0002"), std::string(88, ' ') + "     0"}},
+      // Networks and the blank lines between them.
+      {"two networks", {"MR0001", Out("--[]", "YR0000"), E, "MR0002", Out("--[]", "YR0001")}},
+      {"blank line between", {"MR0001", Out("--[]", "YR0000"), E, E, E, E, "MR0002", Out("--[/", "YR0001")}},
+      {"blank lines first", {E, E, E, E, E, E, "MR0001", Out("--[]", "YR0000")}},
+      {"last line", {E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E,
+                     E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, E, "MR0001",
+                     Out("--[]", "YR0000")}},
+      {"connector", {"XR0001  XR0002", "--[]------[]------=|", E, "        XR0003", Out("  |=------[]", "YR0001")}},
+      // Parallel contacts (OR terms) and blocks.
       {"or contact", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---'"}},
       {"two or contacts", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---|", "      | ",
                            "MR0003| ", "--[/---'"}},
@@ -159,14 +182,55 @@ std::vector<Case> Corpus() {
                               "--[]-----------'"}},
       {"block or", {"MR0001  MR0004", Out("--[]------[]---T", "YR0000"), "              | ",
                     "MR0002  MR0003| ", "--[]------[]---'"}},
+      {"two block terms", {"XR0001  XR0002", Out("--[]------[]---T", "YR0001"), "              | ",
+                           "XR0003  XR0004| ", "--[]------[]---|", "              | ", "XR0005  XR0006| ",
+                           "--[]------[/---'"}},
+      {"block join", {"XR0001  XR0003", Out("--[]---T--[]---T", "YR0001"), "      |       | ", "XR0002| XR0004| ",
+                      "--[]---^--[]---'"}},
+      // Output branches.
+      {"output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      `-", "YR0001")}},
+      {"three outputs", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      |-", "YR0001"),
+                         "      | ", "      | ", Out("      `-", "YR0002")}},
+      {"branch with a contact", {"XR0001  XR0002", Out("--[]------[]---T", "YR0001"), "              | ",
+                                 "              | XR0003", Out("              `---[]", "YR0002")}},
       {"or and output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "MR0002| ", "--[]---|", "      | ",
                                 "      | ", Out("      `-", "YR0001")}},
+      {"or inside a branch", {"XR0001  XR0002", Out("--[]---T--[]", "YR0001"), "      | ", "      | XR0003",
+                              Out("      |---[]---T", "YR0002"), "      |       | ", "      | XR0004| ",
+                              "      `---[]---'"}},
+      // Instruction lines: loads, stores, two-input instructions, constants, compares.
+      {"word copy", {"mi0001  mi0003", "--<L------S>"}},
+      {"word add", {"mi0001          mi0003", "--<L------#+------S>", "          | ", "mi0002    | ",
+                    "--<L-------'"}},
+      {"word larger of two", {"ki0001          mi0003", "--<L------#M------S>", "     0    | ", "mi0002    | ",
+                              "--<L-------'"}},
+      {"store and pass on", {"mi0001  mi0002  mi0003", "--<L------S=------S>"}},
+      {"negate, increment", {"mi0001                  yw0001", "--<L------#N------#I------S>"}},
+      {"index registers", {"IX      mi0001", "--<L------S>", E, "mi0002  IY", "--<L------S>"}},
+      {"exchange", {"mi0001  mi0002  mi0001", "--<L------#X------S>"}},
+      {"constant", {"        mi0003", "--#K------S>", "  1234"}},
+      {"real constant", {"        mr0003", "--#R------S>", "1.5000"}},
+      {"real multiply", {"mr0001          or0003", "--<L------#*------S>", "          | ", "mr0002    | ",
+                         "--<L-------'"}},
+      {"pattern and table", {"xw0001  tb0002", "--#B------#S"}},
+      {"label", {"LBL012  mi0002", "--#L------S>"}},
+      {"compare to a constant", {"mi0001          XR0002", Out("--<L------#=------[]", "YR0001"), "          | ",
+                                 "          | ", "--#K-------'", "  -300"}},
+      {"compare greater", {"mi0001", Out("--<L------#>", "YR0001"), "          | ", "mi0002    | ", "--<L-------'"}},
+      {"word connector", {"mi0001", "--<L------#N------=]", E, "        mi0003", "  |=------S>"}},
+      {"real connector", {"mr0001", "--<L------#N------=)", E, "        mr0003", "  |=------S>"}},
+      {"ladder then word", {"MR0001", Out("--[]", "YR0000"), E, "mi0001  mi0003", "--<L------S>"}},
+      // Texts above and below, comments below contacts and beside outputs.
+      {"texts", {"XR0001" + std::string(90, ' ') + "above",
+                 Out("--[]", "YR0004") + "pump on",
+                 "start" + std::string(15, ' ') + "text below"}},
   };
 }
 
 TEST_F(RoundTrip, PicturesComeBackByteForByte) {
   int failures = 0;
   const auto corpus = Corpus();
+  EXPECT_GE(corpus.size(), 50u);
   for (const auto& c : corpus) {
     SCOPED_TRACE(c.name);
     PutPicture(image, c.picture);
@@ -183,3 +247,48 @@ TEST_F(RoundTrip, PicturesComeBackByteForByte) {
 
 }  // namespace
 
+
+namespace {
+
+struct Refusal {
+  const char* name;
+  Picture picture;
+  int err, row, col;  // error number and the cell it reports
+};
+
+TEST_F(RoundTrip, RefusedPicturesGiveTheirErrorAndCell) {
+  const std::string E = "";
+  const Refusal cases[] = {
+      {"jump past the last circuit", {"MR0001", Out("--[]", "JP1025")}, 1, 1, 88},
+      {"line of vertical wires with text", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ",
+                                            "      | ", "      | note", "MR0002| ", "--[]---'"}, 2, 4, 6},
+      {"real instruction in an integer line", {"mi0001          mi0002", "--<L------#s------S>"}, 3, 1, 10},
+      {"not a register", {"ZZ0001", Out("--[]", "YR0000")}, 4, 0, 0},
+      {"no such word area", {"XR0001  mi0002", "--<L------S>"}, 4, 0, 0},
+      {"store into an input", {"mi0001  xw0001", "--<L------S>"}, 5, 0, 8},
+      {"jump number on a contact", {"JP2000", Out("--[]", "YR0000")}, 6, 0, 0},
+      {"output without a line", {E, Out("      ", "YR0000")}, 9, 1, 0},
+      {"end after a contact", {"MR0001", Out("--[]", "END   ")}, 15, 1, 2},
+      {"qualifier on a latch word", {"lsX000  mi0001", "--<L------S>"}, 18, 0, 0},
+      {"address above the area", {"XR0100", Out("--[]", "YR0000")}, 24, 0, 0},
+      {"instruction after a compare", {"mi0001", Out("--<L------#>------#N", "YR0001"), "          | ",
+                                       "mi0002    | ", "--<L-------'"}, 26, 1, 18},
+      {"integer constant not a number", {E, "--#K------S>", "12X4    mi0001"}, 28, 2, 0},
+      {"real constant not a number", {"        mr0001", "--#R------S>", "1.5.1"}, 29, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutPicture(image, c.picture);
+    const std::string shown = Render(image);
+    int row = 0, col = 0;
+    boxes.Clear();
+    EXPECT_EQ(-12, Store(&row, &col)) << shown;
+    const std::string key = "Serr_mes[" + std::to_string(c.err) + "]";
+    ASSERT_FALSE(boxes.boxes().empty()) << shown;
+    EXPECT_EQ(GetMsgPtr(key.c_str()), boxes.boxes().back().text) << shown;
+    EXPECT_EQ(c.row, row);
+    EXPECT_EQ(c.col, col);
+  }
+}
+
+}  // namespace

@@ -365,7 +365,9 @@ CHECKS = [
     (15, "C_NC", 0x52, 0x29, 0x10, "normally closed contact: relay name"),
     (16, "C_DN", 0x32, 0x29, 0x10, "falling edge contact: relay name"),
     (17, "OUT_END", 0x90, 0x08, 0x00, "output end"),
-    (18, "CON_STA", 0x50, 0x01, 0x00, "connector start"),
+    # A connector start gives its row no block kind: the line it starts (ladder
+    # or instruction) gives it, so integer and real lines can be continued.
+    (18, "CON_STA", 0x10, 0x01, 0x00, "connector start"),
     (19, "CON_END", 0x50, 0x08, 0x00, "connector end"),
     (20, "SET", 0x32, 0x29, 0x10, "set relay: relay name"),
     (21, "RST", 0x32, 0x29, 0x10, "reset relay: relay name"),

@@ -278,7 +278,7 @@ TEST_F(OldImport, OldestProgramBecomesAProgramThatOpensAndDraws) {
 
   OpenEngine("NEWPLANT");
   EXPECT_EQ(3, count);
-  for (int n = 1; n <= 2; ++n) {
+  for (int n = 1; n <= count; ++n) {  // the two circuits and the closing one
     std::vector<char> stored(kSfileRecordMax);
     const std::string smb = home.WorkDir() + "NEWPLANT.smb";
     const int len = sfileread(smb.c_str(), n, stored.data());
@@ -317,16 +317,21 @@ class PreviousImport : public kdtq::test::CircuitEngineTest {
   static void Store(const std::string& file, int n, const Bytes& rec, int kind) {
     ASSERT_EQ(0, sfilewrite(file.c_str(), n, static_cast<int>(rec.size()), rec.data(), kind)) << file << " " << n;
   }
-  // PLANT in `dir`: contact and coil at the old coil column in circuit 1 (with a
-  // text at column 70), a word line with an old FILT block on ki entry 3 in
-  // circuit 2, the end coil at the old column in circuit 3, a comment file.
+  // PLANT in `dir`: 1 contact and coil at the old coil column (with a text at
+  // column 70); 2 a word line with an old FILT block on ki entry 3; 3 the end
+  // coil at the old column; 4 a real line with an old AVRG block; a comment file.
   void WriteOldProgram(const std::string& dir, const std::string& name) {
     ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".par", ParV1(20, 4)));
     Store(dir + name + ".smb", 1, Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 54, 6, 4, 0, 1, 0}}), 1);
     Store(dir + name + ".smb", 2,
-          Cat({{'L', 1, 2, 14, ';', 0, 1, 0}, {'L', 1, 10, 95, 1}, Name(" FILT "), {'F', 3, 0}, {'L', 1, 18, 16, ';', 0, 3, 0}}),
+          Cat({{'L', 1, 2, 14, ';', 0, 1, 0}, {'L', 1, 10, 95, 3}, Name(" FILT "), {'F', 3, 0, '<', 1, 0, '<', 2, 0},
+               {'L', 1, 18, 16, ';', 0, 3, 0}}),
           1);
     Store(dir + name + ".smb", 3, Cat({{'L', 1, 2, 112}, {'L', 1, 54, 100}}), 1);
+    Store(dir + name + ".smb", 4,
+          Cat({{'L', 1, 2, 49, ';', 0, 1, 0}, {'L', 1, 10, 95, 3}, Name(" AVRG "), {'<', 1, 0, ';', 2, 0, '<', 3, 0},
+               {'L', 1, 18, 54, ';', 0, 3, 0}}),
+          1);
     Store(dir + name + ".msg", 1, {1, 70, 'P', 'U', 'M', 'P', 0, 4, 10, 'X', 0}, 1);
     ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".cmt", "comments as they were"));
   }
@@ -366,17 +371,24 @@ TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
   EXPECT_TRUE(boxes.boxes().empty());
   const std::string work = home.WorkDir();
   SfileIndex index;
-  EXPECT_EQ(3, ReadIndex((work + "NEWPLANT.smb").c_str(), &index));
+  EXPECT_EQ(4, ReadIndex((work + "NEWPLANT.smb").c_str(), &index));
   EXPECT_EQ(0, index.head.kind);
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "NEWPLANT.smb", 1));
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 14, ';', 0, 1, 0},
-                     {'L', 1, 10, 119, 1},
+                     {'L', 1, 10, 119, 3},
                      Bytes(6, 0),
                      {4, 0},
                      I16(1280 + 13),
+                     {'<', 0, 1, 0, '<', 0, 2, 0},
                      {'L', 1, 18, 16, ';', 0, 3, 0}})),
             Record(work + "NEWPLANT.smb", 2));
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 112}, {'L', 1, 86, 100}})), Record(work + "NEWPLANT.smb", 3));
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 49, ';', 0, 1, 0},
+                     {'L', 1, 10, 118, 3},
+                     Bytes(6, 0),
+                     {'<', 0, 1, 0, ';', 0, 2, 0, '<', 0, 3, 0},
+                     {'L', 1, 18, 54, ';', 0, 3, 0}})),
+            Record(work + "NEWPLANT.smb", 4));
   EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "NEWPLANT.msg", 1, true));
   std::string cmt;
   ASSERT_TRUE(kdtq::ReadWholeFile(work + "NEWPLANT.cmt", cmt));
@@ -387,15 +399,15 @@ TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
   EXPECT_FLOAT_EQ(100.0f, par.ts[0]);
   EXPECT_FLOAT_EQ(10.0f, par.ts[19]);
   // Progress names every circuit and ends with an empty text.
-  std::vector<std::pair<std::string, int>> want = {
-      {"u-NoltH->uNoltVH 1/3", 15}, {"u-NoltH->uNoltVH 2/3", 15}, {"u-NoltH->uNoltVH 3/3", 15}, {"", 15}};
+  std::vector<std::pair<std::string, int>> want = {{"u-NoltH->uNoltVH 1/4", 15}, {"u-NoltH->uNoltVH 2/4", 15},
+                                                   {"u-NoltH->uNoltVH 3/4", 15}, {"u-NoltH->uNoltVH 4/4", 15},
+                                                   {"", 15}};
   EXPECT_EQ(want, Progress());
   EXPECT_FALSE(kdtq::path::DirExists(work + "oldconv.tmp"));
-  // The ladder circuits store back unchanged. (The word line of circuit 2 is
-  // refused when stored back: the store element is drawn with a wire cell after
-  // it, which the line-end check does not accept; a word line without a block
-  // fares the same.)
-  ExpectRoundTrip("NEWPLANT", {1, 3});
+  // Every circuit stores back unchanged but the FILT block's: its first
+  // argument became the fixed address 1293 of area 4, which the installed
+  // area table gives the range 0..FF, so storing it back is refused.
+  ExpectRoundTrip("NEWPLANT", {1, 3, 4});
 }
 
 TEST_F(PreviousImport, CurrentCircuitsAreCopiedAsTheyAre) {
@@ -428,7 +440,7 @@ TEST_F(PreviousImport, ProgramImportedOverItselfIsConvertedNotLost) {
   WriteOldProgram(work, "SELF");
   ASSERT_EQ(kOldConvOk, OldFileConversion((work + "SELF.smb").c_str(), "SELF"));
   SfileIndex index;
-  EXPECT_EQ(3, ReadIndex((work + "SELF.smb").c_str(), &index));
+  EXPECT_EQ(4, ReadIndex((work + "SELF.smb").c_str(), &index));
   EXPECT_EQ(0, index.head.kind);
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "SELF.smb", 1));
   EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "SELF.msg", 1, true));

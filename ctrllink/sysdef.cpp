@@ -1,5 +1,6 @@
 #include "ctrllink/sysdef.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ctrllink/progresstext.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace ctrllink {
@@ -108,6 +110,12 @@ int IOTables::Int(const std::string& section, const std::string& key, int def) c
   return def;
 }
 
+bool IOTables::Has(const std::string& section, const std::string& key) const {
+  for (const auto& f : files_)
+    if (f && f->ValueExists(section, key)) return true;
+  return false;
+}
+
 std::string IOTables::GroupOf(const std::string& module) const {
   const std::string name = module.substr(0, module.find(','));
   for (const auto& f : files_) {
@@ -125,6 +133,223 @@ IOTables& Catalogue() {
 }
 
 void FreeCatalogue() { g_catalogue.reset(); }
+
+bool IOWordsStart(const IOTables& tables, const std::string& group, const std::string& module,
+                  const IODefRecord& record, int& counter) {
+  if (group == "BASE_LIST") return false;
+  if (group == "RM-MASTER_LIST") {
+    counter += counter & 1;
+    if (tables.Int("MASTER_IOOFF", module.substr(0, module.find(',')), 0) != 0) ++counter;
+    if (record.inputWords == 0 && record.outputWords == 0) return false;
+  }
+  if (record.group == 0) counter += counter & 1;
+  return true;
+}
+
+namespace {
+
+// Longest line of a system definition text.
+constexpr size_t kSysDefLineMax = 499;
+// Kinds of module groups with a meaning of their own.
+constexpr int kKindBase = 1;
+constexpr int kKindIO = 2;
+constexpr int kKindMaster = 3;
+constexpr int kKindCommunication = 4;
+constexpr int kKindStation = 7;
+
+// Lines of a system definition text: from the second character on, each ended
+// by CR LF (a last line without it is not a line), at most 499 characters kept.
+std::vector<std::string> SysDefLines(const char* text, size_t size) {
+  std::vector<std::string> lines;
+  size_t at = 1;
+  while (at < size) {
+    const char* end = static_cast<const char*>(std::memchr(text + at, '\r', size - at));
+    while (end && !(static_cast<size_t>(end - text) + 1 < size && end[1] == '\n'))
+      end = static_cast<const char*>(std::memchr(end + 1, '\r', size - static_cast<size_t>(end + 1 - text)));
+    if (!end) break;
+    const size_t n = static_cast<size_t>(end - (text + at));
+    lines.emplace_back(text + at, std::min(n, kSysDefLineMax));
+    at += n + 2;
+  }
+  return lines;
+}
+
+// Builds the IO configuration into its own copies; the caller's are replaced
+// only when the whole definition fits.
+class SysDef01 {
+ public:
+  SysDef01(const IOTables& tables, const IODefRecord* records, const int16_t* inputs, const int16_t* outputs)
+      : t_(tables),
+        records_(records, records + kIODefRecords),
+        inputs_(inputs, inputs + kSysDefIOWords),
+        outputs_(outputs, outputs + kSysDefIOWords) {
+    cpuTop_ = t_.Int("SystemDefParam", "CPUTop", -1);
+    commTop_ = t_.Int("SystemDefParam", "COMMTop", -1);
+  }
+
+  bool Build(const std::vector<std::string>& lines) {
+    block_.version = 1;
+    block_.size = 1;
+    for (IODefRecord& r : records_) r.marker = 0;
+    if (lines.size() > static_cast<size_t>(kIODefRecords) + 1) return false;
+    for (size_t i = 1; i < lines.size() && ok_; ++i) Line(lines[i], static_cast<int>(i));
+    block_.format = 1;
+    block_.length = static_cast<uint16_t>(block_.size + 2);
+    return ok_;
+  }
+
+  void CopyOut(IODefRecord* records, SysDefBlock* block, int* counter, int16_t* inputs, int16_t* outputs) const {
+    std::copy(records_.begin(), records_.end(), records);
+    *block = block_;
+    *counter = counter_;
+    std::copy(inputs_.begin(), inputs_.end(), inputs);
+    std::copy(outputs_.begin(), outputs_.end(), outputs);
+  }
+
+ private:
+  void Line(const std::string& line, int index) {
+    IODefRecord& r = records_[static_cast<size_t>(index - 1)];
+    r.marker = kIODefMarker;
+    r.entry = r.counter = r.count = 0;
+    r.group = 0;
+    r.level = 0;
+    const size_t tabs = line.find_first_not_of('\t');
+    if (tabs == std::string::npos || tabs < 1 || tabs > 4) return;
+    const std::string name = line.substr(tabs, line.find_first_of(" \t", tabs) - tabs);
+    const std::string group = name.empty() ? std::string() : t_.GroupOf(name);
+    if (group.empty()) {
+      kdtq::MessageBox(name + " " + LookupMsgText("IOConfMsg2"), LookupMsgText("AboutMsg1"), kdtq::kMbIconWarning);
+      return;
+    }
+    const int kind = t_.Int("SystemDef", group, 0);
+    const std::string module = name.substr(0, name.find(','));
+    r.level = static_cast<uint16_t>(tabs);
+    r.typeCode = static_cast<uint8_t>(t_.Int(module, "ModuleTypeCode", 0));
+    r.representCode = static_cast<uint8_t>(t_.Int(module, "RepresentCode", 0));
+    if (t_.Has(module, "I_possession")) r.inputWords = static_cast<uint8_t>(std::clamp(t_.Int(module, "I_possession", 0), 0, 255));
+    if (t_.Has(module, "O_possession")) r.outputWords = static_cast<uint8_t>(std::clamp(t_.Int(module, "O_possession", 0), 0, 255));
+    if (r.paramWords == 0) {
+      const std::string operation = t_.Value("IOOper", module, "");
+      if (!operation.empty()) {
+        CommaText prm(t_.Value("IOOperPrm", operation, "").c_str());
+        r.paramWords = static_cast<uint32_t>(std::clamp(prm.GetInt(0, 0), 0, kIODefMaxParams));
+      }
+    }
+    // A module's words hold its number when asked, 0 when it is marked, else all bits.
+    const int16_t fill = r.fillNumber ? static_cast<int16_t>(index) : r.marked ? 0 : -1;
+
+    uint8_t entry = 0;
+    int number = 0, extra = 0;
+    switch (tabs) {
+      case 1:
+        group_ = 0;
+        station_ = false;
+        if (kind == kKindBase) {
+          slot_ = 0;  // a base: its slots count from 0, a remote group before it ends
+        } else if (kind != 0) {
+          entry = kind == cpuTop_ ? kEntryController : IsCommunication(kind) ? kEntryCommunication : kEntryIO;
+        }
+        break;
+      case 2:
+        group_ = 0;
+        station_ = false;
+        if (kind == 0) break;
+        if (kind == cpuTop_) {
+          entry = kEntryController;
+        } else if (IsCommunication(kind)) {
+          entry = kEntryCommunication;
+        } else if (kind == kKindMaster) {
+          entry = kEntryMaster;
+          if (block_.groups == 0xFF) {
+            ok_ = false;
+            return;
+          }
+          group_ = ++block_.groups;
+          stationNo_ = 0;
+          extra = t_.Int("MASTER_STAOFFPRM", module, 0);
+        } else {
+          entry = kEntryIO;
+        }
+        number = slot_++;
+        break;
+      case 3:
+        station_ = false;
+        if (group_ == 0 || (kind != kKindIO && kind != kKindStation)) break;
+        entry = kind == kKindStation ? kEntryStation : kEntryIO;
+        number = ++stationNo_;
+        if (kind == kKindStation) ++block_.stations;
+        station_ = true;
+        subSlot_ = 0;
+        break;
+      default:  // 4
+        if (!station_ || kind == 0) break;
+        entry = kEntrySubModule;
+        number = ++subSlot_;
+        break;
+    }
+    r.group = static_cast<uint16_t>(tabs >= 3 || entry == kEntryMaster ? group_ : 0);
+
+    r.counter = static_cast<uint32_t>(counter_);
+    if (IOWordsStart(t_, group, module, r, counter_)) {
+      r.counter = static_cast<uint32_t>(counter_);
+      Words(inputs_, r.inputWords, fill);
+      Words(outputs_, r.outputWords, fill);
+    }
+    if (entry) Entry(r, entry, number, extra, module);
+  }
+
+  bool IsCommunication(int kind) const { return kind == commTop_ || kind == kKindCommunication; }
+
+  void Words(std::vector<int16_t>& list, int count, int16_t fill) {
+    for (int k = 0; k < count; ++k, ++counter_) {
+      if (counter_ >= kSysDefIOWords) {
+        ok_ = false;
+        return;
+      }
+      list[static_cast<size_t>(counter_)] = fill;
+    }
+  }
+
+  void Entry(IODefRecord& r, uint8_t kind, int number, int extra, const std::string& module) {
+    const int needed = extra == 1 || extra == 2 ? 2 : 1;
+    if (entries_ + needed > kSysDefMaxEntries) {
+      ok_ = false;
+      return;
+    }
+    SysDefEntry e{static_cast<uint8_t>((r.marked ? kEntryMarked : 0) | kind), static_cast<uint8_t>(number),
+                  r.typeCode, r.representCode, r.inputWords, r.outputWords};
+    r.entry = static_cast<uint32_t>(entries_);
+    r.count = static_cast<uint32_t>(needed);
+    block_.entries[entries_++] = e;
+    if (extra == 1) {
+      // The master's status words before its stations.
+      const int offset = t_.Int("MASTER_IOOFF", module, 0);
+      block_.entries[entries_++] = {static_cast<uint8_t>((e.flags & kEntryMarked) | kEntryMasterOffset),
+                                    static_cast<uint8_t>(offset), e.typeCode, e.representCode, 0, 0};
+    } else if (extra == 2) {
+      SysDefEntry second = e;
+      second.flags = static_cast<uint8_t>((e.flags & kEntryMarked) | kEntryMasterDouble);
+      block_.entries[entries_++] = second;
+    }
+    block_.size = static_cast<uint16_t>(block_.size + 3 * needed);
+  }
+
+  const IOTables& t_;
+  std::vector<IODefRecord> records_;
+  std::vector<int16_t> inputs_, outputs_;
+  SysDefBlock block_{};
+  int cpuTop_ = -1, commTop_ = -1;
+  int counter_ = 0;
+  int entries_ = 0;
+  int slot_ = 0;       // next slot of the current base
+  int group_ = 0;      // the current master's group; 0 outside one
+  int stationNo_ = 0;  // last number given under the current master
+  int subSlot_ = 0;    // last slot given in the current station
+  bool station_ = false;
+  bool ok_ = true;
+};
+
+}  // namespace
 
 }  // namespace ctrllink
 
@@ -199,14 +424,7 @@ void IORegCalculation(char* text, int length, IODefRecord* records) {
     std::string content(text + start, end - start);
     CommaText fields(content.c_str());
     const std::string module = fields.Count() > 0 ? fields.Get(0) : "";
-    const std::string group = tables.GroupOf(module);
-    if (group == "BASE_LIST") continue;
-    if (group == "RM-MASTER_LIST") {
-      counter += counter & 1;
-      if (tables.Int("MASTER_IOOFF", module.substr(0, module.find(',')), 0) != 0) ++counter;
-      if (r.inputWords == 0 && r.outputWords == 0) continue;
-    }
-    if (r.group == 0) counter += counter & 1;
+    if (!IOWordsStart(tables, tables.GroupOf(module), module, r, counter)) continue;
     char input[8], output[8];
     std::snprintf(input, sizeof input, "i0%04X", counter & 0xFFFF);
     counter += r.inputWords;
@@ -222,4 +440,13 @@ void IORegCalculation(char* text, int length, IODefRecord* records) {
       f = e + 1;
     }
   }
+}
+
+int Sysdef01Create(const char* text, int length, IODefRecord* records, SysDefBlock* block, int* counter,
+                   int16_t* inputs, int16_t* outputs) {
+  if (!text || length <= 0 || !records || !block || !counter || !inputs || !outputs) return -1;
+  SysDef01 builder(Catalogue(), records, inputs, outputs);
+  if (!builder.Build(SysDefLines(text, strnlen(text, static_cast<size_t>(length))))) return -1;
+  builder.CopyOut(records, block, counter, inputs, outputs);
+  return 0;
 }

@@ -45,6 +45,49 @@ static_assert(sizeof(IODefRecord) * kIODefRecords == 0xEC00);
 inline constexpr int kIODefRead = -9;
 inline constexpr int kIODefWrite = -10;
 
+// One module entry of the system definition block.
+struct KDTQ_PACKED SysDefEntry {
+  uint8_t flags;          // bit 7: the module is marked; bits 0..3: SysDefEntryKind
+  uint8_t number;         // slot in its base, station or slot under its master
+  uint8_t typeCode;
+  uint8_t representCode;
+  uint8_t inputWords;
+  uint8_t outputWords;
+};
+static_assert(sizeof(SysDefEntry) == 6);
+
+enum SysDefEntryKind : uint8_t {
+  kEntryController = 1,
+  kEntryIO = 2,
+  kEntryMaster = 3,
+  kEntryCommunication = 4,
+  kEntryMasterOffset = 5,  // after a master with an offset: number = its status words
+  kEntryMasterDouble = 6,  // the second line of a two-line master
+  kEntryStation = 7,
+  kEntrySubModule = 8,     // a module of a remote station
+};
+inline constexpr uint8_t kEntryMarked = 0x80;
+
+// The system definition block: a 14-byte head, then the module entries. Sizes
+// are in 16-bit words.
+inline constexpr int kSysDefMaxEntries = 2 * kIODefRecords;
+struct KDTQ_PACKED SysDefBlock {
+  uint16_t format;    // 1
+  uint16_t length;    // size + 2
+  uint16_t reserved4; // 0
+  uint16_t reserved6;
+  uint16_t version;   // 1
+  uint16_t size;      // from byte 12 on: 1 + 3 per entry
+  uint8_t groups;     // remote IO groups (one per master)
+  uint8_t stations;   // remote stations
+  SysDefEntry entries[kSysDefMaxEntries];
+};
+static_assert(sizeof(SysDefBlock) == 14 + 6 * kSysDefMaxEntries);
+
+// IO word lists of the system definition: one value per IO register word,
+// indexed by the word counter.
+inline constexpr int kSysDefIOWords = 4096;
+
 namespace ctrllink {
 
 // The module catalogue: the INI tables "IOInf.ini", "Module.ini" and
@@ -59,6 +102,8 @@ class IOTables {
   // The group section that lists the module (its name cut at the first comma);
   // empty when no group of section "SystemDef" holds it.
   std::string GroupOf(const std::string& module) const;
+  // Whether some table has the key.
+  bool Has(const std::string& section, const std::string& key) const;
 
  private:
   std::unique_ptr<kdtq::IniFile> files_[3];
@@ -71,6 +116,12 @@ void ReadIODefFile(IODefRecord* records, const std::string& path);
 IOTables& Catalogue();
 void FreeCatalogue();
 
+// Moves the IO word counter to where the words of the module of group (a record
+// of the IO definition) begin. false: the module takes no words (a base, a
+// master without words of its own). The builder and the register names share it.
+bool IOWordsStart(const IOTables& tables, const std::string& group, const std::string& module,
+                  const IODefRecord& record, int& counter);
+
 }  // namespace ctrllink
 
 KDTQ_EXTERN_C_BEGIN
@@ -78,4 +129,12 @@ KDTQ_EXPORT void IODefSetGet(IODefRecord* records, int operation, const char* fo
 KDTQ_EXPORT bool ProjectUnZipFileExists(int n);
 KDTQ_EXPORT const char* Translation(const char* text);
 KDTQ_EXPORT void IORegCalculation(char* text, int length, IODefRecord* records);
+// Builds the IO configuration from a system definition text (the first line a
+// title, then one tab-indented line per module, CR LF ended): the records of
+// the modules (line i gives record i - 1), the system definition block, the
+// number of IO words used (counter) and the input and output word lists of
+// kSysDefIOWords entries. 0; -1 (nothing changed) for missing arguments or a
+// definition that does not fit the records, the block or the word lists.
+KDTQ_EXPORT int Sysdef01Create(const char* text, int length, IODefRecord* records, SysDefBlock* block,
+                               int* counter, int16_t* inputs, int16_t* outputs);
 KDTQ_EXTERN_C_END

@@ -129,3 +129,169 @@ TEST_F(SysdefTest, CatalogueTranslationAndRegisterNames) {
 
 }  // namespace
 }  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+class SysDefBuildTest : public LinkTest {
+ protected:
+  std::vector<IODefRecord> records = std::vector<IODefRecord>(kIODefRecords);
+  SysDefBlock block{};
+  int counter = -1;
+  std::vector<int16_t> inputs = std::vector<int16_t>(kSysDefIOWords, 0x5555);
+  std::vector<int16_t> outputs = std::vector<int16_t>(kSysDefIOWords, 0x5555);
+  int Build(const std::string& text) {
+    return Sysdef01Create(text.c_str(), static_cast<int>(text.size()), records.data(), &block, &counter,
+                          inputs.data(), outputs.data());
+  }
+};
+
+// A system of two bases: the controller, local IO, a remote IO master with a
+// station and a module of its own, a network module; an unknown module is
+// reported and skipped. Entries, counters and IO words follow the installed
+// catalogue, and the register names of the same records agree with the words.
+TEST_F(SysDefBuildTest, BuildsTheConfigurationFromTheCatalogue) {
+  const std::string text =
+      "#KDTQ SYSTEM\r\n"
+      "\tTQBASE\r\n"            // record 0
+      "\t\tTQCPU\r\n"
+      "\t\tTQDI16 16 points\r\n"
+      "\t\tTQAO2\r\n"
+      "\t\tTQRM1\r\n"
+      "\t\t\tTQRST\r\n"
+      "\t\t\t\tRDI16\r\n"
+      "\t\t\t\tRDO16\r\n"
+      "\t\t\tRDIO8\r\n"
+      "\t\tTQETH\r\n"
+      "\tTQEXT4\r\n"
+      "\t\tTQCNT2\r\n"
+      "\t\tBOGUS\r\n"
+      "\t\tTQAIX\r\n"
+      "\t\tTQDO16";              // no CR LF: not a line
+  // The user's settings of the modules (line i + 1 gives record i).
+  records[2].marked = 1;          // TQDI16
+  records[3].fillNumber = 1;      // TQAO2
+  records[11].paramWords = 3;     // TQCNT2 keeps its own count
+  records[13].inputWords = 3;     // TQAIX: channels as set
+  ASSERT_EQ(Build(text), 0);
+
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, std::string("BOGUS ") + LookupMsgText("IOConfMsg2"));
+  struct Expect {
+    int level, group, counter, entry, count;
+    int type, in, out, params;
+  };
+  const Expect expect[] = {
+      {1, 0, 0, 0, 0, 0x01, 0, 0, 0},     // 0 TQBASE: no entry, no words
+      {2, 0, 0, 0, 1, 0x10, 0, 0, 0},     // 1 TQCPU
+      {2, 0, 0, 1, 1, 0x21, 1, 0, 4},     // 2 TQDI16: input word 0
+      {2, 0, 2, 2, 1, 0x32, 0, 2, 8},     // 3 TQAO2: from word 2 (even)
+      {2, 1, 4, 3, 2, 0x51, 0, 0, 24},    // 4 TQRM1: status word 4, offset entry
+      {3, 1, 5, 5, 1, 0x58, 0, 0, 0},     // 5 TQRST
+      {4, 1, 5, 6, 1, 0x61, 1, 0, 4},     // 6 RDI16: word 5 (no rounding inside the group)
+      {4, 1, 6, 7, 1, 0x62, 0, 1, 0},     // 7 RDO16
+      {3, 1, 7, 8, 1, 0x63, 1, 1, 4},     // 8 RDIO8
+      {2, 0, 10, 9, 1, 0x72, 0, 0, 32},   // 9 TQETH: rounded to 10
+      {1, 0, 10, 0, 0, 0x02, 0, 0, 0},    // 10 TQEXT4
+      {2, 0, 10, 10, 1, 0x41, 4, 2, 3},   // 11 TQCNT2
+      {0, 0, 0, 0, 0, 0, 0, 0, 0},        // 12 BOGUS: marked, nothing else
+      {2, 0, 16, 11, 1, 0x3F, 3, 0, 12},  // 13 TQAIX: its own 3 words
+  };
+  for (size_t i = 0; i < std::size(expect); ++i) {
+    SCOPED_TRACE(i);
+    const IODefRecord& r = records[i];
+    const Expect& e = expect[i];
+    EXPECT_EQ(r.marker, kIODefMarker);
+    EXPECT_EQ(r.level, e.level);
+    EXPECT_EQ(r.group, e.group);
+    EXPECT_EQ(r.counter, static_cast<uint32_t>(e.counter));
+    EXPECT_EQ(r.count, static_cast<uint32_t>(e.count));
+    if (e.count) EXPECT_EQ(r.entry, static_cast<uint32_t>(e.entry));
+    EXPECT_EQ(r.typeCode, e.type);
+    EXPECT_EQ(r.inputWords, e.in);
+    EXPECT_EQ(r.outputWords, e.out);
+    EXPECT_EQ(r.paramWords, static_cast<uint32_t>(e.params));
+  }
+  EXPECT_EQ(records[14].marker, 0u) << "the table ends after the last line";
+  EXPECT_EQ(counter, 19);
+
+  // The block: head and entries (kind, number, codes, words).
+  EXPECT_EQ(block.format, 1);
+  EXPECT_EQ(block.version, 1);
+  EXPECT_EQ(block.size, 1 + 3 * 12);
+  EXPECT_EQ(block.length, block.size + 2);
+  EXPECT_EQ(block.groups, 1);
+  EXPECT_EQ(block.stations, 1);
+  const SysDefEntry entries[] = {
+      {kEntryController, 0, 0x10, 0x01, 0, 0},
+      {kEntryMarked | kEntryIO, 1, 0x21, 0x10, 1, 0},
+      {kEntryIO, 2, 0x32, 0x50, 0, 2},
+      {kEntryMaster, 3, 0x51, 0x70, 0, 0},
+      {kEntryMasterOffset, 1, 0x51, 0x70, 0, 0},
+      {kEntryStation, 1, 0x58, 0x71, 0, 0},
+      {kEntrySubModule, 1, 0x61, 0x10, 1, 0},
+      {kEntrySubModule, 2, 0x62, 0x20, 0, 1},
+      {kEntryIO, 2, 0x63, 0x30, 1, 1},
+      {kEntryCommunication, 4, 0x72, 0x81, 0, 0},
+      {kEntryIO, 0, 0x41, 0x60, 4, 2},
+      {kEntryIO, 1, 0x3F, 0x40, 3, 0},
+  };
+  for (size_t i = 0; i < std::size(entries); ++i)
+    EXPECT_EQ(std::memcmp(&block.entries[i], &entries[i], sizeof(SysDefEntry)), 0) << i;
+  EXPECT_EQ(block.entries[12].flags, 0);
+
+  // IO words: all bits for plain modules, 0 for the marked one, the module
+  // number for the one that asks for it; other words keep their values.
+  EXPECT_EQ(inputs[0], 0);
+  EXPECT_EQ(outputs[2], 4);
+  EXPECT_EQ(outputs[3], 4);
+  EXPECT_EQ(inputs[5], -1);
+  EXPECT_EQ(outputs[6], -1);
+  EXPECT_EQ(inputs[7], -1);
+  EXPECT_EQ(outputs[8], -1);
+  for (int w = 10; w < 14; ++w) EXPECT_EQ(inputs[static_cast<size_t>(w)], -1) << w;
+  EXPECT_EQ(outputs[14], -1);
+  EXPECT_EQ(inputs[16], -1);
+  EXPECT_EQ(inputs[1], 0x5555);
+  EXPECT_EQ(inputs[4], 0x5555) << "the master's status word is not a module word";
+  EXPECT_EQ(outputs[19], 0x5555);
+
+  // The register names of the same records start at the same words.
+  std::string names = "title\r\nTQBASE\r\n";
+  const char* const modules[] = {"TQCPU", "TQDI16", "TQAO2", "TQRM1", "TQRST", "RDI16", "RDO16",
+                                 "RDIO8", "TQETH",  "TQEXT4", "TQCNT2", "BOGUS", "TQAIX"};
+  for (const char* m : modules) names += std::string(m) + ",i00000,o00000\r\n";
+  std::vector<char> buf(names.begin(), names.end());
+  buf.push_back(0);
+  IORegCalculation(buf.data(), static_cast<int>(buf.size()), records.data());
+  const std::string out(buf.data());
+  for (const char* line : {"TQDI16,i00000,o00001", "TQAO2,i00002,o00002", "RDI16,i00005,o00006",
+                           "RDIO8,i00007,o00008", "TQCNT2,i0000A,o0000E", "TQAIX,i00010,o00013"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
+// A definition that does not fit is refused whole: the caller's tables stay.
+TEST_F(SysDefBuildTest, DefinitionsThatDoNotFitAreRefused) {
+  std::string many = "#\r\n";
+  for (int i = 0; i < kIODefRecords + 1; ++i) many += "\t\tTQDI16\r\n";
+  std::string wide = "#\r\n";
+  for (int i = 0; i < 40; ++i) wide += "\t\tTQAIX\r\n";
+  for (IODefRecord& r : records) r.inputWords = 200;  // 40 x 200 words: beyond the word lists
+  for (const std::string& text : {many, wide}) {
+    const std::vector<IODefRecord> before = records;
+    counter = -1;
+    EXPECT_EQ(Build(text), -1);
+    EXPECT_EQ(std::memcmp(records.data(), before.data(), sizeof(IODefRecord) * records.size()), 0);
+    EXPECT_EQ(counter, -1);
+    EXPECT_EQ(inputs[0], 0x5555);
+  }
+  EXPECT_EQ(Sysdef01Create(nullptr, 10, records.data(), &block, &counter, inputs.data(), outputs.data()), -1);
+  // The last line needs its CR LF; a text of the title alone builds an empty table.
+  EXPECT_EQ(Build("#TITLE\r\n\t\tTQDI16"), 0);
+  EXPECT_EQ(records[0].marker, 0u);
+  EXPECT_EQ(block.size, 1);
+  EXPECT_EQ(counter, 0);
+}
+
+}  // namespace
+}  // namespace kdtq::test

@@ -9,6 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from datasources import write_sources  # noqa: E402
 import instructions as D  # noqa: E402
 
 TYPE_LETTERS = "BIWRUV"
@@ -339,27 +341,8 @@ def outputs():
 
 
 def main(argv):
-    args = [a for a in argv[1:] if not a.startswith("--")]
-    data = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
-    check = "--check" in argv
     validate()
-    bad = 0
-    for rel, text in sorted(outputs().items()):
-        path = os.path.join(data, rel)
-        old = None
-        if os.path.exists(path):
-            with open(path, "r", encoding="utf-8", newline="") as f:
-                old = f.read()
-        if check:
-            if old != text:
-                print("differs from the instruction set: " + rel)
-                bad += 1
-            continue
-        if old != text:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8", newline="") as f:
-                f.write(text)
-    return 1 if bad else 0
+    return write_sources(argv, os.path.dirname(os.path.abspath(__file__)), outputs(), "instruction set")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,30 @@
+"""Writes data sources generated from a description (UTF-8 files under data/),
+or checks that the committed ones are what the description writes."""
+import os
+
+
+def write_sources(argv, here, outputs, what):
+    """argv: the generator's command line ([<data-dir>] [--check]); here: the
+    generator's folder (the data folder defaults to ../../data from it);
+    outputs: {path relative to the data folder: text}; what: the description's
+    name in messages. Returns the exit status."""
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    data = args[0] if args else os.path.join(here, "..", "..", "data")
+    check = "--check" in argv
+    bad = 0
+    for rel, text in sorted(outputs.items()):
+        path = os.path.join(data, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, "r", encoding="utf-8", newline="") as f:
+                old = f.read()
+        if check:
+            if old != text:
+                print("differs from the %s: %s" % (what, rel))
+                bad += 1
+            continue
+        if old != text:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+    return 1 if bad else 0

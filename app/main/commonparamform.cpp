@@ -7,7 +7,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -450,6 +451,31 @@ bool ParamGridModel::RunBitButton(int row, const std::string& formCaption) {
 
 }  // namespace paramgrid
 
+TUpDown::TUpDown(QLineEdit* associate, QWidget* parent) : QWidget(parent), associate_(associate) {
+  setObjectName("UpDown1");
+  up_ = new QToolButton(this);
+  up_->setArrowType(Qt::UpArrow);
+  down_ = new QToolButton(this);
+  down_->setArrowType(Qt::DownArrow);
+  connect(up_, &QToolButton::clicked, this, [this]() { Step(1); });
+  connect(down_, &QToolButton::clicked, this, [this]() { Step(-1); });
+  resize(17, paramgrid::kRowHeight);
+}
+
+void TUpDown::SetRange(int minimum, int maximum) {
+  min_ = std::clamp(std::min(minimum, maximum), -32768, 32767);
+  max_ = std::clamp(std::max(minimum, maximum), -32768, 32767);
+}
+
+void TUpDown::SetPosition(int p) { pos_ = std::clamp(p, min_, max_); }
+
+void TUpDown::Step(int delta) {
+  // The field may hold typed text beyond the limits: the arrows start from it.
+  SetPosition(paramgrid::TextToInt(FromQ(associate_->text())));
+  SetPosition(pos_ + delta);
+  associate_->setText(QString::number(pos_));
+}
+
 TCommonParamForm::TCommonParamForm(std::string iniDir, std::string workDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), model_(std::move(iniDir), std::move(workDir)) {
   setObjectName("CommonParamForm");
@@ -469,11 +495,10 @@ TCommonParamForm::TCommonParamForm(std::string iniDir, std::string workDir, QWid
   combo_->setObjectName("ComboBox1");
   combo_->setEditable(true);
   combo_->hide();
-  spin_ = new QSpinBox(this);
-  spin_->setObjectName("Edit1");
-  spin_->setRange(-32768, 32767);
-  spin_->setGroupSeparatorShown(false);
-  spin_->hide();
+  edit_ = new QLineEdit(this);
+  edit_->setObjectName("Edit1");
+  upDown_ = new TUpDown(edit_, this);
+  HideEditors();
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     CommitCellEditor();
     PlaceCellEditor(col, row);
@@ -482,7 +507,11 @@ TCommonParamForm::TCommonParamForm(std::string iniDir, std::string workDir, QWid
   connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { GridScrolled(); });
 }
 
-TCommonParamForm::~TCommonParamForm() = default;
+// A window still open when its owner goes (the program ends) keeps its values:
+// they are stored as a close would, without boxes.
+TCommonParamForm::~TCommonParamForm() {
+  if (shown_ && !stored_) StoreAll(false);
+}
 
 namespace {
 void SetCell(QTableWidget* grid, int row, int col, const std::string& text) {
@@ -610,20 +639,24 @@ void TCommonParamForm::CommitCellEditor() {
   if (editRow_ < 0 || editCol_ < 0 || editRow_ >= grid_->rowCount() || editCol_ >= grid_->columnCount()) return;
   if (!combo_->isHidden())
     SetCell(grid_, editRow_, editCol_, FromQ(combo_->currentText()));
-  else if (!spin_->isHidden())
-    SetCell(grid_, editRow_, editCol_, FromQ(spin_->cleanText()));
+  else if (!edit_->isHidden())
+    SetCell(grid_, editRow_, editCol_, FromQ(edit_->text()));
+}
+
+void TCommonParamForm::HideEditors() {
+  combo_->hide();
+  edit_->hide();
+  upDown_->hide();
 }
 
 void TCommonParamForm::GridScrolled() {
   CommitCellEditor();
-  combo_->hide();
-  spin_->hide();
+  HideEditors();
   PlaceItemButtons();
 }
 
 void TCommonParamForm::PlaceCellEditor(int column, int row) {
-  combo_->hide();
-  spin_->hide();
+  HideEditors();
   editRow_ = row;
   editCol_ = column;
   // Row 0 and column 0 are fixed: they take no editor.
@@ -635,7 +668,10 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
   const QRect cell(grid_->viewport()->mapTo(this, r.topLeft()) + QPoint(2, 2),
                    QSize(grid_->columnWidth(column), paramgrid::kRowHeight));
   combo_->setGeometry(cell);
-  spin_->setGeometry(cell);
+  edit_->setGeometry(cell.left(), cell.top(), cell.width() - upDown_->width(), cell.height());
+  upDown_->setGeometry(cell.left() + edit_->width(), cell.top(), upDown_->width(), cell.height());
+  upDown_->UpButton()->setGeometry(0, 0, upDown_->width(), cell.height() / 2);
+  upDown_->DownButton()->setGeometry(0, cell.height() / 2, upDown_->width(), cell.height() - cell.height() / 2);
   const QString text = ToQ(CellText(grid_, row, column));
   // Layout A: the item's section (by the name in column 0); layout B: the column's.
   const std::string name = layout == "A" ? CellText(grid_, row, 0) : CellText(grid_, 0, column);
@@ -645,11 +681,14 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
     if (CompareNoCase(keys[0], "MaxMin") == 0) {
       CommaText ct(ini->ReadString(name, "MaxMin", "").c_str());
       if (ct.Count() >= 2) {
-        const int lo = std::clamp(paramgrid::TextToInt(ct.Get(0)), -32768, 32767);
-        const int hi = std::clamp(paramgrid::TextToInt(ct.Get(1)), -32768, 32767);
-        spin_->setRange(std::min(lo, hi), std::max(lo, hi));
-        spin_->setValue(paramgrid::TextToInt(FromQ(text)));
-        spin_->show();
+        // The limits bound the arrows only; typed text goes into the cell as typed.
+        upDown_->SetRange(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
+        upDown_->SetPosition(paramgrid::TextToInt(FromQ(text)));
+        edit_->setText(text);
+        edit_->show();
+        upDown_->show();
+        edit_->raise();
+        upDown_->raise();
         return;
       }
     }
@@ -678,20 +717,25 @@ void TCommonParamForm::resizeEvent(QResizeEvent* e) {
   if (shown_) PlaceItemButtons();
 }
 
+void TCommonParamForm::StoreAll(bool tell) {
+  stored_ = true;
+  if (!model_.HasDefinition()) return;
+  CommitCellEditor();
+  GridToModel();
+  // A failed write is told here; the window still closes and the rest of the program goes on.
+  const bool valuesFailed = model_.StoreValues() == paramgrid::kWriteError;
+  if (tell && valuesFailed) ShowErrorBox("MainErr18");
+  IniFile* ini = model_.Definition();
+  const QRect g = geometry();
+  ini->WriteInteger("Form", "Top", g.top());
+  ini->WriteInteger("Form", "Left", g.left());
+  ini->WriteInteger("Form", "Height", g.height());
+  ini->WriteInteger("Form", "Width", g.width());
+  if (model_.StoreDefinition() != paramgrid::kOk && tell) ShowErrorBox("MainErr18");
+}
+
 void TCommonParamForm::closeEvent(QCloseEvent* e) {
-  if (model_.HasDefinition()) {
-    CommitCellEditor();
-    GridToModel();
-    // A failed write is told here; the window still closes and the rest of the program goes on.
-    if (model_.StoreValues() == paramgrid::kWriteError) ShowErrorBox("MainErr18");
-    IniFile* ini = model_.Definition();
-    const QRect g = geometry();
-    ini->WriteInteger("Form", "Top", g.top());
-    ini->WriteInteger("Form", "Left", g.left());
-    ini->WriteInteger("Form", "Height", g.height());
-    ini->WriteInteger("Form", "Width", g.width());
-    if (model_.StoreDefinition() != paramgrid::kOk) ShowErrorBox("MainErr18");
-  }
+  if (!stored_) StoreAll(true);
   e->accept();
 }
 

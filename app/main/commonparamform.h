@@ -19,7 +19,8 @@
 
 class QTableWidget;
 class QComboBox;
-class QSpinBox;
+class QLineEdit;
+class QToolButton;
 class QPushButton;
 class TMainForm;
 
@@ -151,6 +152,29 @@ class ParamGridModel {
 
 }  // namespace paramgrid
 
+// Up and down arrows attached to an edit field: each click reads the field's
+// number, steps it by one within the limits (no wrapping) and writes it back.
+class TUpDown : public QWidget {
+ public:
+  TUpDown(QLineEdit* associate, QWidget* parent);
+  void SetRange(int minimum, int maximum);  // 16-bit signed limits
+  int Minimum() const { return min_; }
+  int Maximum() const { return max_; }
+  int Position() const { return pos_; }
+  void SetPosition(int p);
+  void Step(int delta);
+  QToolButton* UpButton() const { return up_; }
+  QToolButton* DownButton() const { return down_; }
+
+ private:
+  QLineEdit* associate_;
+  QToolButton* up_;
+  QToolButton* down_;
+  int min_ = 0;
+  int max_ = 100;
+  int pos_ = 0;
+};
+
 class TCommonParamForm : public QWidget {
  public:
   // iniDir / workDir: the INI folder and the instance's work folder.
@@ -161,7 +185,8 @@ class TCommonParamForm : public QWidget {
 
   QTableWidget* Grid() { return grid_; }
   QComboBox* ComboBox1() { return combo_; }
-  QSpinBox* Edit1() { return spin_; }
+  QLineEdit* Edit1() { return edit_; }
+  TUpDown* UpDown1() { return upDown_; }
   QPushButton* ItemButton(int row) const;
   paramgrid::ParamGridModel& Model() { return model_; }
 
@@ -188,7 +213,12 @@ class TCommonParamForm : public QWidget {
   paramgrid::ParamGridModel model_;
   QTableWidget* grid_ = nullptr;
   QComboBox* combo_ = nullptr;
-  QSpinBox* spin_ = nullptr;
+  QLineEdit* edit_ = nullptr;
+  TUpDown* upDown_ = nullptr;
+  bool stored_ = false;
+
+  void StoreAll(bool tell);
+  void HideEditors();
   std::array<QPushButton*, paramgrid::kItemButtonSlots> buttons_{};
   int editRow_ = -1;
   int editCol_ = -1;

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSpinBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QTableWidget>
 
 #include <cstring>
@@ -298,15 +299,21 @@ TEST_F(ParamGrid, EditorFollowsTheItemSection) {
   EXPECT_EQ(g.Cell(4, 1), "Mid");
   EXPECT_EQ(g.Cell(5, 1), "AB");  // a "Text" item shows its text
   g.form->Grid()->setCurrentCell(1, 1);
-  EXPECT_EQ(g.form->Edit1()->value(), 5);
-  EXPECT_EQ(g.form->Edit1()->minimum(), 0);
-  EXPECT_EQ(g.form->Edit1()->maximum(), 10);
-  g.form->Edit1()->setValue(9);
+  EXPECT_EQ(g.form->Edit1()->text(), "5");
+  EXPECT_FALSE(g.form->UpDown1()->isHidden());
+  // The limits bound the arrows; typed text goes into the cell as typed.
+  for (int i = 0; i < 8; ++i) g.form->UpDown1()->UpButton()->click();
+  EXPECT_EQ(g.form->Edit1()->text(), "10");
+  g.form->Edit1()->setText("25");
+  g.form->UpDown1()->DownButton()->click();
+  EXPECT_EQ(g.form->Edit1()->text(), "9");
+  g.form->Edit1()->setText("25");
   g.form->Grid()->setCurrentCell(2, 1);  // NotEdit: no editor, the value stays
-  EXPECT_EQ(g.Cell(1, 1), "9");
+  EXPECT_EQ(g.Cell(1, 1), "25");
+  EXPECT_TRUE(g.form->Edit1()->isHidden());
   EXPECT_EQ(g.Cell(2, 1), QString::number(0x4241));
   g.Close();
-  EXPECT_EQ(Data(), Words({9, 0x4241, 0, 1}));
+  EXPECT_EQ(Data(), Words({25, 0x4241, 0, 1}));
 }
 
 TEST_F(ParamGrid, ScrollingCommitsAndHidesTheEditor) {
@@ -385,4 +392,39 @@ TEST_F(ParamGrid, ItemButtonsRunTheBitDialogOnTheirWords) {
   Grid without(iniDir, workDir);
   EXPECT_FALSE(without.form->ItemButton(1)->isEnabled());  // no dialog yet: the button waits for it
   without.Close();
+}
+
+TEST_F(ParamGrid, CellTextsAreStoredIntoTheirFieldsAtClose) {
+  Def("[Title]\nDef=A\nFile=Prm.dat\nWord=4\n[Item]\nName=\nField=3,4,4\nFull=0,0,16\n");
+  struct Case {
+    const char* field;
+    const char* full;
+    uint16_t word3, word0;
+  } cases[] = {
+      {"15", "65535", 0x12F4, 0xFFFF},
+      {"abc", "-1", 0x1204, 0xFFFF},
+      {"3", "-32768", 0x1234, 0x8000},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(workDir + "Prm.dat", Words({0xFFFF, 0, 0, 0x1234}));
+    Grid g(iniDir, workDir);
+    EXPECT_EQ(g.Cell(1, 1), "3");
+    EXPECT_EQ(g.Cell(2, 1), "-1");
+    g.form->Grid()->item(1, 1)->setText(c.field);
+    g.form->Grid()->item(2, 1)->setText(c.full);
+    g.Close();
+    EXPECT_EQ(Data(), Words({c.word0, 0, 0, c.word3})) << c.field << " " << c.full;
+  }
+}
+
+TEST_F(ParamGrid, AWindowLeftOpenKeepsItsValuesWhenItsOwnerGoes) {
+  Def("[Title]\nDef=A\nFile=Prm.dat\nWord=1\n[Item]\nName=\nA=0,0,16\n");
+  auto* owner = new QWidget;
+  auto* form = new TCommonParamForm(iniDir, workDir, owner);
+  form->DefinitionFile = "Grid.ini";
+  form->show();
+  form->Grid()->item(1, 1)->setText("42");
+  delete owner;  // the program ends with the window open
+  EXPECT_EQ(Data(), Words({42}));
+  EXPECT_TRUE(IniFile(iniDir + "Grid.ini").ValueExists("Form", "Top"));
 }

@@ -185,8 +185,13 @@ std::vector<Case> Corpus() {
       {"two block terms", {"XR0001  XR0002", Out("--[]------[]---T", "YR0001"), "              | ",
                            "XR0003  XR0004| ", "--[]------[]---|", "              | ", "XR0005  XR0006| ",
                            "--[]------[/---'"}},
+      {"or inside a block term", {"XR0001  XR0002", Out("--[]------[]---T", "YR0001"), "              | ",
+                                  "XR0003  XR0004| ", "--[]---T--[]---'", "      | ", "XR0005| ", "--[]---'"}},
       {"block join", {"XR0001  XR0003", Out("--[]---T--[]---T", "YR0001"), "      |       | ", "XR0002| XR0004| ",
                       "--[]---^--[]---'"}},
+      {"connector start in a block term", {"XR0001  XR0002", "--[]------[]------=|", E, "XR0003",
+                                           Out("--[]-----------T", "YR0001"), "              | ", "        XR0004| ",
+                                           "  |=------[]---'"}},
       // Output branches.
       {"output branch", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      `-", "YR0001")}},
       {"three outputs", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      |-", "YR0001"),
@@ -288,6 +293,45 @@ TEST_F(RoundTrip, RefusedPicturesGiveTheirErrorAndCell) {
     EXPECT_EQ(GetMsgPtr(key.c_str()), boxes.boxes().back().text) << shown;
     EXPECT_EQ(c.row, row);
     EXPECT_EQ(c.col, col);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using kdtq::test::ElementRecord;
+
+// Records in the order the store holds them draw the pictures: a parallel
+// contact stands on its own row and is wired up to the branch point; a block
+// term is closed by the OR with the wiring mark of the branch point; a line
+// leaving a branch column starts with a wiring-mark load that draws only the tee.
+TEST_F(RoundTrip, StoredOrderDrawsThePicture) {
+  constexpr int XR = kdtq::test::kAreaXR, YR = kdtq::test::kAreaYR, TM = 92;
+  auto mark = [](int r, int c) { return (r / 3) * 21 + c / 4; };
+  const struct {
+    const char* name;
+    ElementRecord rec;
+    Picture picture;
+  } cases[] = {
+      {"or contact", ElementRecord().Reg(1, 2, 0, XR, 1).Reg(4, 2, 5, XR, 2).Reg(1, 86, 6, YR, 0),
+       {"XR0001", Out("--[]---T", "YR0000"), "      | ", "XR0002| ", "--[/---'"}},
+      {"block term", ElementRecord().Reg(1, 2, 0, XR, 1).Reg(1, 10, 1, XR, 4).Reg(1, 14, 111, TM, mark(1, 14))
+                         .Reg(4, 2, 0, XR, 2).Reg(4, 10, 1, XR, 3).Reg(1, 14, 2, TM, mark(1, 14)).Reg(1, 86, 6, YR, 0),
+       {"XR0001  XR0004", Out("--[]------[]---T", "YR0000"), "              | ", "XR0002  XR0003| ",
+        "--[]------[]---'"}},
+      {"output branch", ElementRecord().Reg(1, 2, 0, XR, 1).Reg(4, 6, 111, TM, mark(4, 6)).Reg(1, 86, 6, YR, 0)
+                            .Reg(4, 6, 0, TM, mark(4, 6)).Reg(4, 86, 6, YR, 1),
+       {"XR0001", Out("--[]---T", "YR0000"), "      | ", "      | ", Out("      `-", "YR0001")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> rec(S_ANALYS::kBufferSize), texts(S_ANALYS::kBufferSize);
+    std::memcpy(rec.data(), c.rec.Bytes().data(), c.rec.Bytes().size());
+    DrawCircuit(*engine, 1, rec.data(), texts.data());
+    const std::string drawn = Snapshot(), shown = Render(image);
+    PutPicture(image, c.picture);
+    EXPECT_TRUE(drawn == Snapshot()) << "drawn:\n" << shown << "picture:\n" << Render(image);
   }
 }
 

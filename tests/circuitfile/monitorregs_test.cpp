@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "circuitfile/monitorflow.h"
 #include "circuitfile/monitorregs.h"
 #include "circuitfile/sanalys.h"
 #include "platform/atomicfile.h"
@@ -186,6 +187,49 @@ TEST_F(MonitorRegs, DisplayListsRoundTripThroughTheUserIni) {
   EXPECT_STREQ("MR0001", buf[1]);
   EXPECT_STREQ("", buf[2]);
   EXPECT_EQ(0, GetDisplayBefore("Disp", "NONE", rows));
+}
+
+}  // namespace
+
+namespace {
+
+// Relay words of a register list: the first five characters name the word; a
+// word the relay address file defines gets one item, shared by its names.
+TEST_F(MonitorRegs, RelayWordListSharesItemsByAddress) {
+  const std::string rly = home.Dir() + "cbEditor/RlyAdd.INI";
+  std::string text;
+  ASSERT_TRUE(kdtq::ReadWholeFile(rly, text));
+  const size_t at = text.find("[relay]\r\n");
+  ASSERT_NE(std::string::npos, at);
+  text.insert(at + 9, "MR001=0,0x20,0x02\r\nMR002=0,0x20,0x03\r\n");
+  ASSERT_TRUE(kdtq::AtomicWriteFile(rly, text));
+  std::vector<std::vector<char>> buf(kMonitorNames, std::vector<char>(kMonitorNameBytes, 0));
+  char* names[kMonitorNames];
+  for (int n = 0; n < kMonitorNames; ++n) names[n] = buf[n].data();
+  std::strcpy(names[0], "MR0013");
+  std::strcpy(names[1], "XX000");
+  std::strcpy(names[2], "MR001F");  // the same word as the first
+  std::strcpy(names[4], "MR0020");
+  std::vector<int> slotOfName(kSlotCount, 7), addresses(kSlotCount, 9);
+  std::vector<MonitorItemRecord> items(kMonitorItemCount);
+  items[5].inUse = 1;
+  items[5].value[0] = 0x55;
+  EXPECT_EQ(kMonitorNames, r_set(Table(), names, slotOfName.data(), addresses.data(), items.data()));
+  EXPECT_EQ((std::vector<int>{0, -1, 0, -1, 1}), std::vector<int>(slotOfName.begin(), slotOfName.begin() + 5));
+  EXPECT_EQ(-1, slotOfName[56]);
+  EXPECT_EQ(0, slotOfName[57]);  // past the names: cleared
+  EXPECT_EQ(0x2002, addresses[0]);
+  EXPECT_EQ(0x2003, addresses[1]);
+  EXPECT_EQ(0, addresses[2]);
+  EXPECT_STREQ("MR0010", names[0]);
+  EXPECT_STREQ("", names[1]);
+  EXPECT_STREQ("MR0010", names[2]);
+  EXPECT_STREQ("MR0020", names[4]);
+  EXPECT_EQ(1, items[0].inUse);
+  EXPECT_EQ(1, items[1].read);
+  EXPECT_EQ(0, items[5].inUse);  // the list starts afresh
+  EXPECT_EQ(0, items[5].value[0]);
+  EXPECT_EQ(-1, r_set(nullptr, names, slotOfName.data(), addresses.data(), items.data()));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "app/main/customizeform.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/projectcommands.h"
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
   SetProcessNum(instance);
 
   InstallProjectSeams();
-  InstallCustomizeSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "app/main/aboutbox.h"
+#include "app/main/customizeform.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
@@ -106,6 +107,7 @@ void RegisterProjectCommand(const std::string& component, Handler handler) {
 void InstallProjectSeams() {
   RegisterOwnCommands();
   InstallMainCommands();
+  InstallCustomizeSeam();
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
   seam::Set(seam::kAboutBox, [](QObject*) {

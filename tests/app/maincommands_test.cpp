@@ -103,7 +103,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   EXPECT_EQ((std::vector<std::string>{"SymbolPainter", "EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
                                       "Printing", "Conversion", "Settings", "Compare", "CommSettings", "ListWindows",
-                                      "CrossReference", "Customize"}),
+                                      "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;

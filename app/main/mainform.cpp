@@ -19,6 +19,7 @@
 #include "app/main/progress.h"
 #include "app/main/screentexts.h"
 #include "app/main/seams.h"
+#include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "app/main/toolmodes.h"
 #include "circuitfile/libstate.h"
@@ -268,6 +269,7 @@ void TMainForm::FormClose() {
   for (auto* list : {&Task1Programs, &Task2Programs, &Group5Programs, &Group6Programs, &Group4Programs, &AllTaskPrograms, &TaskAddList, &SubAddList})
     list->clear();
   seam::Run(seam::kSymbolPainter, this);
+  Symbol.reset();
   QVDLLShut();
   NOLTHFILEShut();
   FreeMsgFiles();

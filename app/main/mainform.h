@@ -37,6 +37,7 @@ class QToolBar;
 class QTreeWidget;
 class QGroupBox;
 class TSplashForm;
+class CellSymbolPainter;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -104,6 +105,9 @@ class TMainForm : public QMainWindow {
   QToolBar* ToolBarFunction2 = nullptr;
   std::array<QToolBar*, 4> PaletteBars{};
   std::array<QAction*, kPaletteSlots> PaletteButtons{};
+  // The circuit cell painter that draws the palette glyphs (symbolpainter.h);
+  // null until the SymbolPainter seam's handler creates it.
+  std::unique_ptr<CellSymbolPainter> Symbol;
   // Image lists filled from the bitmap folder (positions = indexes).
   std::vector<QIcon> ToolButtonImage;
   std::vector<QIcon> ProjectImage;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/main/mainform.h"
+#include "app/main/palettepainter.h"
 #include "app/main/programcommon.h"
 #include "app/main/toolmodes.h"
 #include "common/commalist.h"
@@ -210,10 +211,11 @@ void BuildToolBars(TMainForm* f) {
     if (const DefEntry* g = Lookup(map, groupOf[p])) bar->setWindowTitle(ToQ(g->text));
     for (const std::string& key : keys) {
       if (slot >= TMainForm::kPaletteSlots) break;
-      auto* b = new QAction(bar);
+      const bool separator = key == "Sepaarator";
+      QAction* b = separator ? new QAction(bar) : new PaletteAction(f, bar);
       b->setObjectName(ToQ(key));
       f->PaletteButtons[slot++] = b;
-      if (key == "Sepaarator") {
+      if (separator) {
         b->setSeparator(true);
         bar->addAction(b);
         continue;
@@ -227,7 +229,8 @@ void BuildToolBars(TMainForm* f) {
       } else {
         SetTag(b, symbol);
       }
-      // The cell painter draws the element while it exists; until then the name shows.
+      // The button's face is the element's glyph while the cell painter exists;
+      // without it the name shows.
       b->setText(ToQ(key));
       SetCommandEnabled(b, false);
       bar->addAction(b);

@@ -1,8 +1,15 @@
 // Toolbars, element palettes and their saved layout.
 #include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/main/mainform.h"
+#include "app/main/palettepainter.h"
+#include "app/main/seams.h"
+#include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "platform/inifile.h"
 #include "tests/app/appfixture.h"
@@ -14,9 +21,131 @@ void PointMainIniAt(kdtq::test::TestHome& home, const char* toolBar, const char*
   main.WriteString("IniFile", "Ccode", codes);
   main.WriteString("DefFile", "FuncFile1", defs);
 }
+
+struct DrawCall {
+  uint16_t code;
+  float x, y;
+  int size, flag;
+  QColor fore, back;
+};
+
+// Stands in for the circuit editor's cell painter: records each glyph asked for
+// and fills its square in the foreground colour.
+class RecordingPainter : public CellSymbolPainter {
+ public:
+  explicit RecordingPainter(std::vector<DrawCall>* calls) : calls_(calls) {}
+  int DrawSymbol(QPainter& canvas, uint16_t code, float x, float y, int size, int flag, const QColor& fore,
+                 const QColor& back) override {
+    calls_->push_back({code, x, y, size, flag, fore, back});
+    canvas.fillRect(QRectF(x, y, size, size), fore);
+    return 24;
+  }
+
+ private:
+  std::vector<DrawCall>* calls_;
+};
+
+QToolButton* ButtonOf(QToolBar* bar, QAction* a) { return qobject_cast<QToolButton*>(bar->widgetForAction(a)); }
 }  // namespace
 
 using Palettes = ProgramTest;
+
+TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
+  // The painter comes and goes through its seam, as the circuit editor provides it.
+  std::vector<DrawCall> calls;
+  int freed = 0;
+  seam::Set(seam::kSymbolPainter, [&](QObject* sender) {
+    if (!sender)
+      MainForm->Symbol = std::make_unique<RecordingPainter>(&calls);
+    else if (MainForm->Symbol)
+      MainForm->Symbol.reset(), ++freed;
+    return 0;
+  });
+  auto f = Start();
+  ASSERT_NE(nullptr, f->Symbol);
+  Show(*f);
+  QToolBar* bar = f->ToolBarLadder;
+  QPalette pal = bar->palette();
+  const QColor text(10, 200, 30), grey(120, 120, 120), face(250, 240, 200);
+  pal.setColor(QPalette::Active, QPalette::WindowText, text);
+  pal.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+  pal.setColor(QPalette::Active, QPalette::Window, face);
+  bar->setPalette(pal);
+  bar->show();
+  QApplication::processEvents();
+
+  int drawn = 0;
+  for (QAction* a : f->PaletteButtons) {
+    if (!a || a->isSeparator() || !bar->actions().contains(a)) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    QToolButton* b = ButtonOf(bar, a);
+    ASSERT_NE(nullptr, b);
+    ASSERT_NE(nullptr, qobject_cast<PaletteToolButton*>(b));
+    for (bool enabled : {false, true}) {
+      a->setEnabled(enabled);
+      calls.clear();
+      QImage img = b->grab().toImage();
+      ASSERT_EQ(1u, calls.size());
+      const DrawCall& c = calls[0];
+      EXPECT_EQ(static_cast<uint32_t>(TagOf(a)) & 0xFFFF, c.code);
+      EXPECT_EQ(2.0f, c.x);
+      EXPECT_EQ(2.0f, c.y);
+      EXPECT_EQ(b->width() - 4, c.size);
+      EXPECT_EQ(0, c.flag);
+      EXPECT_EQ(enabled ? text : grey, c.fore);
+      EXPECT_EQ(face, c.back);
+      // The glyph lies over the button's own drawing.
+      EXPECT_EQ((enabled ? text : grey).rgb(), img.pixelColor(img.width() / 2, img.height() / 2).rgb());
+    }
+    ++drawn;
+  }
+  EXPECT_EQ(8, drawn);  // the installed ladder palette
+
+  // A click on the button is a click on its palette command.
+  QAction* first = f->PaletteButtons[0];
+  int clicks = 0;
+  QObject::connect(first, &QAction::triggered, [&clicks]() { ++clicks; });
+  first->setEnabled(true);
+  ButtonOf(bar, first)->click();
+  EXPECT_EQ(1, clicks);
+
+  // Without the painter nothing is drawn and the button names its element.
+  f->Symbol.reset();
+  calls.clear();
+  QToolButton* b = ButtonOf(bar, first);
+  b->grab();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(QString("C_NO"), b->text());
+  EXPECT_GT(b->sizeHint().width(), 0);
+
+  f->Symbol = std::make_unique<RecordingPainter>(&calls);
+  Close(*f);
+  EXPECT_EQ(nullptr, f->Symbol);
+  EXPECT_EQ(1, freed);
+}
+
+TEST_F(Palettes, InstalledLadderAndCalculationButtonsTakeHintsAndClicks) {
+  auto f = Start();
+  Show(*f);
+  EXPECT_EQ(QString("Ladder"), f->ToolBarLadder->windowTitle());
+  EXPECT_EQ(QString("Calculation"), f->ToolBarCalculation->windowTitle());
+  int buttons = 0;
+  for (QToolBar* bar : {f->ToolBarLadder, f->ToolBarCalculation}) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      SCOPED_TRACE(a->objectName().toStdString());
+      uint32_t tag = static_cast<uint32_t>(TagOf(a));
+      EXPECT_GE(tag >> 24, 0x71u);  // a function key F2 and up ...
+      EXPECT_GE((tag >> 16) & 0xFF, 2u);  // ... on an element page
+      EXPECT_NE(0u, tag & 0xFFFF);
+      EXPECT_FALSE(a->toolTip().isEmpty());
+      EXPECT_NE(a->objectName(), a->toolTip());
+      ++buttons;
+    }
+  }
+  EXPECT_EQ(17, buttons);
+  Close(*f);
+}
 
 TEST_F(Palettes, ButtonsCarryGroupItemAndSymbolInTheirTags) {
   EXPECT_EQ(0x74FFFFFF, PaletteButtonTag(4, 255, 0xFFFF));

@@ -19,12 +19,14 @@ constexpr int kHelpSize = 4096;
 constexpr int kLastCell = 48;
 constexpr int kLastElementCell = 43;  // the output cell; the output name follows
 
-// The help cache: the text of the last cell asked for and the operand name it
-// was made for. GUI thread only.
+// The help cache: the text of the last cell asked for, the cell's contents
+// and the operand name it was made for (an edited cell is looked up afresh).
+// GUI thread only.
 struct HelpCache {
   bool valid = false;
   S_ANALYS* engine = nullptr;
   int row = -1, cell = -1;
+  uint16_t code = 0;
   std::string name;
   bool hasText = false;
   char text[kHelpSize] = {};
@@ -89,11 +91,13 @@ std::string OperandHelp(S_ANALYS& e, const std::string& name) {
   return out;
 }
 
-void Keep(int row, int cell, S_ANALYS* engine, const std::string& text) {
+void Keep(int row, int cell, uint16_t code, const std::string& name, S_ANALYS* engine, const std::string& text) {
   g_help.valid = true;
   g_help.engine = engine;
   g_help.row = row;
   g_help.cell = cell;
+  g_help.code = code;
+  g_help.name = name;
   g_help.hasText = !text.empty();
   kdtq::FormatBounded(g_help.text, sizeof g_help.text, "%s", text.c_str());
 }
@@ -105,45 +109,38 @@ bool IsBlank(uint16_t code) { return code == kBlank || code == kFullSpace; }
 const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell) {
   if (!engine || !engine->table || !image || row < 0 || row > 57 || cell < 0 || cell > kLastCell) return nullptr;
   if (!image[row] || (row > 0 && !image[row - 1]) || !image[row + 1]) return nullptr;
-  if (g_help.valid && g_help.engine == engine && g_help.row == row && g_help.cell == cell) return Result();
   const ImageView img(image);
   const int col = 2 * cell;
   const int place = row % 3;
-  if (place == 1 && cell <= kLastElementCell) {
-    const uint16_t code = img.Cell(row, col);
-    std::string text;
-    if (FunctionArgument::KindOfCode(code) != 0) {
+  const uint16_t code = img.Cell(row, col);
+  // An operand name: the output's name on the element row, the name above
+  // the slot's element on the text row above.
+  const bool nameCell = place == 0 || (place == 1 && cell > kLastElementCell);
+  const int nameCol = place == 1 ? kOutputName : col - col % 8;
+  const std::string name = nameCell ? kdtq::Trim(std::string(img.Row(row) + nameCol, 6)) : std::string();
+  if (g_help.valid && g_help.engine == engine && g_help.row == row && g_help.cell == cell && g_help.code == code &&
+      g_help.name == name)
+    return Result();
+  std::string text;
+  if (!nameCell) {
+    if (place == 1 && FunctionArgument::KindOfCode(code) != 0) {
       text = BlockHelp(*engine, image, row, col, code);
-    } else if (!IsBlank(code)) {
+    } else if (place == 1 && !IsBlank(code)) {
       const int r = engine->table->FindChkCode(code);
       if (const Chk* chk = r < engine->table->ChkCount() ? engine->table->ChkAt(r) : nullptr)
         text.assign(chk->Help, strnlen(chk->Help, sizeof chk->Help));
     }
-    g_help.name.clear();
-    Keep(row, cell, engine, text);
+    Keep(row, cell, code, name, engine, text);
     return Result();
   }
-  if (place == 2) {
-    g_help.name.clear();
-    Keep(row, cell, engine, {});
-    return nullptr;
-  }
-  // An operand name: the output's name on the element row, the name above
-  // the slot's element on the text row above.
-  const int nameCol = place == 1 ? kOutputName : col - col % 8;
-  const int elementRow = place == 1 ? row : row + 1;
-  const uint16_t element = place == 1 ? img.Cell(row, kOutputColumn) : img.Cell(elementRow, nameCol + 2);
-  std::string name(img.Row(row) + nameCol, 6);
-  name = kdtq::Trim(name);
-  if (g_help.valid && g_help.engine == engine && name == g_help.name) {
-    g_help.row = row;
-    g_help.cell = cell;
+  // The same name as last time keeps its text.
+  if (g_help.valid && g_help.engine == engine && !name.empty() && name == g_help.name) {
+    Keep(row, cell, code, name, engine, g_help.text);
     return Result();
   }
-  std::string text;
+  const uint16_t element = place == 1 ? img.Cell(row, kOutputColumn) : img.Cell(row + 1, nameCol + 2);
   if (element != kBlockCall && element != kBlockCallEnd && element != kProgCallEnd && element != kProgCall)
     text = OperandHelp(*engine, name);
-  Keep(row, cell, engine, text);
-  g_help.name = name;
+  Keep(row, cell, code, name, engine, text);
   return Result();
 }

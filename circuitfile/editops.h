@@ -72,6 +72,7 @@ KDTQ_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row
 // (0..57): a function block's arguments, an element's description, or the
 // label or area help and address range of the operand name of the slot; null
 // when there is none. The text stays valid until the next call; the same cell
-// (or the same operand name) asked again gives the kept text.
+// with the same contents (or the same operand name) asked again gives the kept
+// text.
 KDTQ_EXPORT const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell);
 KDTQ_EXTERN_C_END

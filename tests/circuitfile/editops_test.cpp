@@ -512,6 +512,9 @@ TEST_F(EditOps, HelpTextOfElementsOperandsAndBlocks) {
     return t ? std::string(t) : std::string("(null)");
   };
   EXPECT_EQ("normally open contact: relay name", help(4, 5));
+  image.SetCell(4, 10, 0xEBA0);  // the same cell edited: looked up afresh
+  EXPECT_EQ("normally closed contact: relay name", help(4, 5));
+  image.SetCell(4, 10, 0xEB9F);
   EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 4));
   EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 6));  // anywhere over the name's slot
   EXPECT_EQ("external output\nYR0000-YR00FF", help(4, 45));

@@ -32,7 +32,7 @@ class CodeProc {
   virtual int WriteParHeader(int /*kind*/, const char* /*program*/) { return 0; }
   virtual bool ReadParFlag(const char* /*program*/) { return false; }
   virtual int AdrRead() { return 0; }
-  // Whole-project transfers are not offered by this engine: they fail plainly
+  // An engine without the whole-project transfers fails them plainly
   // (kCodeProcNotSupported) instead of reporting a transfer that never happened.
   virtual int DownloadAll() { return kCodeProcNotSupported; }
   virtual int DownloadMessages() { return 0; }

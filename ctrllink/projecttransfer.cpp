@@ -149,6 +149,13 @@ std::string ArchivePath(const std::string& workDir) {
 
 bool Ok(int result) { return result == 0; }
 
+// A program name that came from the controller names a file of the work folder
+// and nothing else.
+bool PlainProgramName(const std::string& name) {
+  return !name.empty() && name.size() <= 200 && name.find_first_of("/\\:") == std::string::npos && name != "." &&
+         name != "..";
+}
+
 }  // namespace
 
 int NoltCodeProc::ReadStatus() {
@@ -440,7 +447,7 @@ int NoltCodeProc::UploadAll() {
   instanceProgram_ = 0;
   const std::vector<std::string> names = lists.All();
   for (size_t i = 0; i < names.size(); ++i) {
-    const int r = ReceiveProgram(static_cast<int>(i + 1), names[i]);
+    const int r = PlainProgramName(names[i]) ? ReceiveProgram(static_cast<int>(i + 1), names[i]) : kLoaderBadReply;
     if (Ok(r)) continue;
     if (Ok(result)) result = r;
     if (ShowMsgBox("DownLoadMsg30", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) break;

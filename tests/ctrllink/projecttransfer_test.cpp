@@ -362,3 +362,24 @@ TEST_F(ProjectTransferTest, UploadFailuresLeaveWholeFiles) {
 
 }  // namespace
 }  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+// Program names come back from the controller's archive: one that would reach
+// outside the work folder is refused and nothing is written there.
+TEST_F(ProjectTransferTest, UploadedProgramNamesStayInTheWorkFolder) {
+  WriteList("Tk2List.txt", {"SLOW", "../OUT"});
+  const std::string outside = home.Dir() + "OUT.smb";
+  std::vector<uint8_t> circuit(6, 0x4C);
+  ASSERT_EQ(sfilewrite(outside.c_str(), 1, 6, circuit.data(), 0), 0);
+  ASSERT_EQ(Engine().DownloadAll(), 0);
+  path::RemoveFile(outside);
+  boxes.fallback = kdtq::kIdNo;  // go on after the refused program
+  EXPECT_EQ(Engine().UploadAll(), kLoaderBadReply);
+  EXPECT_FALSE(path::Exists(outside));
+  EXPECT_TRUE(path::FileExists(home.WorkDir() + "SLOW.smb")) << "the other programs arrive";
+}
+
+}  // namespace
+}  // namespace kdtq::test

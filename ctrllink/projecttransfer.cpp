@@ -169,9 +169,10 @@ int NoltCodeProc::ReadStatus() {
 
 int NoltCodeProc::SendProgram(int number, const std::string& name, int32_t* token) {
   const std::string store = workDir_ + name + ".smb";
+  // The index as it is (zeroed when the file cannot be read): its highest
+  // circuit number is the count; the local file is left untouched.
   SfileIndex index;
-  ReadIndex(store.c_str(), &index);  // zeroed when the file cannot be read
-  const int count = std::max(crctmax(store.c_str()), 0);
+  const int count = std::max(ReadIndex(store.c_str(), &index), 0);
   std::vector<uint8_t> page(kHeadPageRecordBytes, 0);
   PutLe16(&page[0], static_cast<uint16_t>(count));
   PutLe16(&page[2], static_cast<uint16_t>(index.head.engineValue));

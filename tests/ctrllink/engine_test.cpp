@@ -2,6 +2,7 @@
 
 #include "common/msgtext.h"
 #include "common/nolttask.h"
+#include "common/prmproc.h"
 #include "common/sfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -393,6 +394,39 @@ TEST_F(EngineTest, IOAssignmentDownload) {
   EXPECT_EQ(eng.Commands(), (std::vector<uint16_t>{ctrllink::kCmdSessionBegin, ctrllink::kCmdSessionEnd}));
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, LookupMsgText("sHErrorMes1"));
+}
+
+}  // namespace
+}  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+// Two parameter sets of one program whose images differ in their 4-byte units
+// 2 and 3: one write of those 8 bytes at word (8 + 100) / 2.
+TEST_F(EngineTest, TransferParametersOfTwoParameterSets) {
+  MakeProgram("MAIN", 9);
+  PrmProc before("MAIN"), now("MAIN");
+  const int kr = now.Head().kr;
+  ASSERT_GE(static_cast<int>(now.ts.size()) + kr, 4);
+  auto unit = [&](int k) -> float& { return k < kr ? now.kr[static_cast<size_t>(k)] : now.ts[static_cast<size_t>(k - kr)]; };
+  unit(2) = 1.25f;
+  unit(3) = 2.5f;
+  EXPECT_EQ(Engine().TransferParameters(&now, &before), 0);
+  ASSERT_EQ(eng.Count(ctrllink::kCmdWriteParameters), 1);
+  const SimCommand& w = eng.transcript[1];
+  ASSERT_EQ(w.command, ctrllink::kCmdWriteParameters);
+  ASSERT_EQ(w.request.size(), 12u + 8u);
+  EXPECT_EQ(GetLe16(&w.request[0]), 9);
+  EXPECT_EQ(GetLe16(&w.request[2]), 0);
+  EXPECT_EQ(GetLe16(&w.request[4]), 4);
+  EXPECT_EQ(GetLe16(&w.request[6]), 54);
+  float values[2];
+  std::memcpy(values, &w.request[12], sizeof values);
+  EXPECT_EQ(values[0], 1.25f);
+  EXPECT_EQ(values[1], 2.5f);
+  EXPECT_EQ(eng.Commands(), (std::vector<uint16_t>{ctrllink::kCmdSessionBegin, ctrllink::kCmdWriteParameters,
+                                                   ctrllink::kCmdSessionEnd}));
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST_F(ProjectTransferTest, DownloadAllThenUploadAllRestoresTheProject) {
   ASSERT_EQ(Engine().DownloadAll(), 0);
   EXPECT_TRUE(eng.errors.empty()) << eng.errors.front();
   EXPECT_TRUE(SessionsBalanced());
+  auto unchanged = Snapshot(), original = before;
+  unchanged.erase("NOLTTASK.INI");  // the task configuration's program lists are written back
+  original.erase("NOLTTASK.INI");
+  EXPECT_EQ(unchanged, original) << "a download changes no project file";
   // Order of the phases: IO assignment, code clear, pages; then the clear of
   // the task configuration and the tasks; then the user files and the status.
   std::vector<uint16_t> phases;

@@ -291,6 +291,11 @@ int CommentProcess::Load() {
   return 0;
 }
 
+int CommentProcess::ClearArea(const char* /*areaName*/, int areaIndex) {
+  local_->ClearArea(nullptr, areaIndex);
+  return global_->ClearArea(nullptr, areaIndex);
+}
+
 int CommentProcess::Save() {
   for (int a = 0; a < kCmtAreas; ++a) (KindOf(a) == 1 ? local_ : global_)->ClearArea(nullptr, a);
   int g = global_->Write(globalPath_.c_str());

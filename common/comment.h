@@ -97,6 +97,9 @@ class CommentProcess {
   int Save();
   int GetComment(const char* regName, char* out) const;
   int SetComment(const char* regName, const char* text, int mode);
+  // Removes the entries of area areaIndex (0..25) from the program's and the
+  // project's comments in memory (areaName is not used); the project's result.
+  int ClearArea(const char* areaName, int areaIndex);
 
   const std::string& GlobalPath() const { return globalPath_; }
   const std::string& LocalPath() const { return localPath_; }

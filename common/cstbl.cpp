@@ -364,10 +364,8 @@ const char* CSTBL::ReturnName(int i) const { return i >= 0 && i < ReturnNameCoun
 const char* CSTBL::IndexName(int i) const { return i >= 0 && i < IndexNameCount() ? indx_[i].c_str() : nullptr; }
 
 int CSTBL::OpcodeOf(const char* mnemonic) const {
-  if (!mnemonic || !*mnemonic) return -1;
-  for (size_t i = 0; i < opcodes_.size(); ++i)
-    if (kdtq::EqualsNoCase(opcodes_[i].first, mnemonic)) return static_cast<int>(i);
-  return -1;
+  if (!mnemonic || !*mnemonic || !ccode_) return -1;
+  return ccode_->ReadInteger("OPCODE", mnemonic, -1);
 }
 
 int CSTBL::RowOfCode(int code) const {

@@ -171,6 +171,10 @@ TEST_F(CodeTable, UnknownCodesFailAndTheLaterRowOfACodeWins) {
   EXPECT_EQ(-1, t.MmNmAt(1)->max);
   EXPECT_EQ(0x20, t.ChkAt(1)->def3);
   EXPECT_STREQ("", t.ChkAt(1)->Help);
+  // Opcodes are the numbers the table gives, not the positions of the names.
+  struct { const char* mnemonic; int want; } opcodes[] = {
+      {"LD", 0}, {"OUT", 6}, {"out", 6}, {"NEWA", 5}, {"BLK", 113}, {"NOCODE", -1}, {"", -1}};
+  for (const auto& c : opcodes) EXPECT_EQ(c.want, t.OpcodeOf(c.mnemonic)) << c.mnemonic;
 }
 
 TEST_F(CodeTable, LaterTablesSeeTheFirstLoad) {

@@ -207,6 +207,25 @@ TEST_F(CommentFile, ClearingAnAreaKeepsTheOthers) {
   EXPECT_EQ(RawCmt(2, 1, 26, {{25, 3, "sm3"}, {25, 4, "sm4"}}), ReadFile(cmt));
 }
 
+TEST_F(CommentFile, ClearingAnAreaOfAProgramTakesItFromBothFilesInMemory) {
+  const std::string gct = home.WorkDir() + "Global.gct";
+  WriteFile(cmt, RawCmt(2, 1, 26, {{0, 5, "local"}, {6, 1, "ls"}}));
+  WriteFile(gct, RawCmt(2, 1, 26, {{0, 1, "glob"}, {25, 3, "sm3"}}));
+  const std::string cmtBefore = ReadFile(cmt), gctBefore = ReadFile(gct);
+  CommentProcess cp("prog.smb", table.get());
+  EXPECT_EQ(0, cp.ClearArea("SM", 0));  // the name is not used: area 0 goes from both
+  EXPECT_EQ(0, cp.Local().AreaCount(0));
+  EXPECT_EQ(0, cp.Global().AreaCount(0));
+  EXPECT_EQ(1, cp.Local().AreaCount(6));
+  EXPECT_EQ(1, cp.Global().AreaCount(25));
+  EXPECT_EQ(-1, cp.ClearArea(nullptr, 26));
+  EXPECT_EQ(-1, cp.ClearArea(nullptr, -1));
+  EXPECT_EQ(1, cp.Global().AreaCount(25));
+  // Nothing reaches the files until the comments are saved.
+  EXPECT_EQ(cmtBefore, ReadFile(cmt));
+  EXPECT_EQ(gctBefore, ReadFile(gct));
+}
+
 TEST_F(CommentFile, DamagedFilesGiveAnEmptyObjectAndAMessage) {
   std::string longer = RawCmt(2, 1, 26, {{6, 1, "a"}, {6, 2, "b"}});
   std::string countsBeyond = longer;

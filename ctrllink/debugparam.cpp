@@ -118,6 +118,19 @@ void SaveParameters(const char* program, const std::vector<const MonitorItemReco
   now->Save();
 }
 
+// The item's register name and value text into its area row, address,
+// binary address and value; false when either is refused.
+bool ConvertItem(MonitorItemRecord& item, const char* program, const char* instance) {
+  // The record is packed: its fields are worked on through aligned copies.
+  int row = item.areaRow, address = item.address;
+  if (name_check(item.regName, &row, &address, &item, program, instance) != 0) return false;
+  item.areaRow = row;
+  item.address = address;
+  const int result = ParseValue(item.comment, &row, address, &item);
+  item.areaRow = row;
+  return result == 0;
+}
+
 }  // namespace
 }  // namespace ctrllink
 
@@ -130,8 +143,7 @@ int single_ap(const char* name, const char* value, const char* program, const ch
   CopyText(item.comment, value ? value : "", kMonitorItemTextBytes);
   CheckNumberText(item.comment, 0);
   if (!item.comment[0]) return 0;
-  if (name_check(item.regName, &item.areaRow, &item.address, &item, program, instance) != 0 ||
-      ParseValue(item.comment, &item.areaRow, item.address, &item) != 0) {
+  if (!ConvertItem(item, program, instance)) {
     ShowErrorBox("err_m[12]");
     return -1;
   }
@@ -170,8 +182,7 @@ int dat_tr_pl(MonitorItemRecord* items, int count, const char* program, const ch
     CheckNumberText(item.comment, 0);
     item.valid = 0;
     if (!item.comment[0]) continue;
-    if (name_check(item.regName, &item.areaRow, &item.address, &item, program, instance) != 0 ||
-        ParseValue(item.comment, &item.areaRow, item.address, &item) != 0) {
+    if (!ConvertItem(item, program, instance)) {
       ShowErrorBox("err_m[12]");
       return -1;
     }

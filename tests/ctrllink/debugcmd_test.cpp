@@ -138,7 +138,9 @@ TEST_F(DebugTest, ParseValueByArea) {
     EXPECT_EQ(ParseValue(c.text, &row, 0, &item), c.result);
     EXPECT_EQ(row, c.rowAfter);
     EXPECT_EQ(item.valueType, c.type);
-    if (c.result == 0) EXPECT_EQ(GetLe32(item.value), c.value);
+    if (c.result == 0) {
+      EXPECT_EQ(GetLe32(item.value), c.value);
+    }
   }
   MonitorItemRecord item{};
   int row = 0;

@@ -133,7 +133,9 @@ TEST_F(ProjectTransferTest, DownloadAllThenUploadAllRestoresTheProject) {
   EXPECT_LT(at(ctrllink::kCmdWriteTask), at(ctrllink::kCmdWriteUserFileInfo));
   EXPECT_EQ(eng.Commands().back(), ctrllink::kCmdStatus);
   for (const SimCommand& c : eng.transcript) {
-    if (c.command == ctrllink::kCmdApplyParameters) EXPECT_EQ(c.request, std::vector<uint8_t>(4, 0xFF));
+    if (c.command == ctrllink::kCmdApplyParameters) {
+      EXPECT_EQ(c.request, std::vector<uint8_t>(4, 0xFF));
+    }
   }
   EXPECT_EQ(ProgressLog::Lines().back(), (std::pair<std::string, int>{"", 15}));
 

@@ -206,7 +206,9 @@ TEST_F(SysDefBuildTest, BuildsTheConfigurationFromTheCatalogue) {
     EXPECT_EQ(r.group, e.group);
     EXPECT_EQ(r.counter, static_cast<uint32_t>(e.counter));
     EXPECT_EQ(r.count, static_cast<uint32_t>(e.count));
-    if (e.count) EXPECT_EQ(r.entry, static_cast<uint32_t>(e.entry));
+    if (e.count) {
+      EXPECT_EQ(r.entry, static_cast<uint32_t>(e.entry));
+    }
     EXPECT_EQ(r.typeCode, e.type);
     EXPECT_EQ(r.inputWords, e.in);
     EXPECT_EQ(r.outputWords, e.out);

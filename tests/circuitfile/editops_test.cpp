@@ -517,7 +517,7 @@ TEST_F(EditOps, HelpTextOfElementsOperandsAndBlocks) {
   image.SetCell(4, 10, 0xEB9F);
   EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 4));
   EXPECT_EQ("memory relay\nMR0000-MRFFFF", help(3, 6));  // anywhere over the name's slot
-  EXPECT_EQ("external output\nYR0000-YR00FF", help(4, 45));
+  EXPECT_EQ("external output\nYR0000-YR0FFF", help(4, 45));
   EXPECT_EQ("(null)", help(3, 9));  // the name of a block call has no register help
   EXPECT_EQ("(null)", help(4, 20));  // a blank cell
   EXPECT_EQ("(null)", help(5, 5));   // the row below

@@ -318,14 +318,14 @@ class PreviousImport : public kdtq::test::CircuitEngineTest {
     ASSERT_EQ(0, sfilewrite(file.c_str(), n, static_cast<int>(rec.size()), rec.data(), kind)) << file << " " << n;
   }
   // PLANT in `dir`: 1 contact and coil at the old coil column (with a text at
-  // column 70); 2 a word line with an old FILT block on ki entry 3; 3 the end
+  // column 70); 2 a real line with an old FILT block on ki entry 3; 3 the end
   // coil at the old column; 4 a real line with an old AVRG block; a comment file.
   void WriteOldProgram(const std::string& dir, const std::string& name) {
     ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".par", ParV1(20, 4)));
     Store(dir + name + ".smb", 1, Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 54, 6, 4, 0, 1, 0}}), 1);
     Store(dir + name + ".smb", 2,
-          Cat({{'L', 1, 2, 14, ';', 0, 1, 0}, {'L', 1, 10, 95, 3}, Name(" FILT "), {'F', 3, 0, '<', 1, 0, '<', 2, 0},
-               {'L', 1, 18, 16, ';', 0, 3, 0}}),
+          Cat({{'L', 1, 2, 49, ';', 0, 1, 0}, {'L', 1, 10, 95, 3}, Name(" FILT "), {'F', 3, 0, '<', 1, 0, '<', 2, 0},
+               {'L', 1, 18, 54, ';', 0, 3, 0}}),
           1);
     Store(dir + name + ".smb", 3, Cat({{'L', 1, 2, 112}, {'L', 1, 54, 100}}), 1);
     Store(dir + name + ".smb", 4,
@@ -374,13 +374,13 @@ TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
   EXPECT_EQ(4, ReadIndex((work + "NEWPLANT.smb").c_str(), &index));
   EXPECT_EQ(0, index.head.kind);
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "NEWPLANT.smb", 1));
-  EXPECT_EQ(Str(Cat({{'L', 1, 2, 14, ';', 0, 1, 0},
+  EXPECT_EQ(Str(Cat({{'L', 1, 2, 49, ';', 0, 1, 0},
                      {'L', 1, 10, 119, 3},
                      Bytes(6, 0),
                      {4, 0},
                      I16(1280 + 13),
                      {'<', 0, 1, 0, '<', 0, 2, 0},
-                     {'L', 1, 18, 16, ';', 0, 3, 0}})),
+                     {'L', 1, 18, 54, ';', 0, 3, 0}})),
             Record(work + "NEWPLANT.smb", 2));
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 112}, {'L', 1, 86, 100}})), Record(work + "NEWPLANT.smb", 3));
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 49, ';', 0, 1, 0},
@@ -404,10 +404,54 @@ TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
                                                    {"", 15}};
   EXPECT_EQ(want, Progress());
   EXPECT_FALSE(kdtq::path::DirExists(work + "oldconv.tmp"));
-  // Every circuit stores back unchanged but the FILT block's: its first
-  // argument became the fixed address 1293 of area 4, which the installed
-  // area table gives the range 0..FF, so storing it back is refused.
-  ExpectRoundTrip("NEWPLANT", {1, 3, 4});
+  // Every circuit stores back unchanged, the FILT block with its fixed
+  // address 1293 of the output relays too.
+  ExpectRoundTrip("NEWPLANT");
+}
+
+// Old blocks whose first arguments become fixed output relay addresses (base +
+// the value the first operand names) open, draw and store back unchanged; ki
+// entry k holds 10 + k, so entry 5 gives the highest address, 3840 + 15.
+TEST_F(PreviousImport, BlocksGivenFixedAddressesStoreBackUnchanged) {
+  struct Case {
+    const char* what;
+    Bytes block;  // the old block element
+    int code;     // its new code
+    std::vector<int> fixed;  // the leading arguments' addresses in area 4
+  };
+  const Bytes ki5 = {'F', 5, 0}, ki1to7 = {'F', 1, 0, 'F', 2, 0, 'F', 3, 0, 'F', 4, 0, 'F', 5, 0, 'F', 6, 0, 'F', 7, 0};
+  auto named = [&](const char* name, int f) {
+    return Cat({{'L', 1, 10, 95, static_cast<uint8_t>(f)}, Name(name), ki5, Bytes(ki1to7.begin(), ki1to7.begin() + 3 * (f - 1))});
+  };
+  const Case cases[] = {
+      {"one-operand DIF: no fixed address", {'L', 1, 10, 88, 'F', 0, 5, 0}, 113, {}},
+      {"one-operand LDF", {'L', 1, 10, 89, 'F', 0, 5, 0}, 114, {3328 + 15}},
+      {"one-operand PIF: two fixed addresses, the highest of all", {'L', 1, 10, 90, 'F', 0, 5, 0}, 115,
+       {3840 + 15, 3584 + 15}},
+      {"one-operand ARC", {'L', 1, 10, 91, 'F', 0, 5, 0}, 116, {2048 + 15}},
+      {"one-operand SAF", {'L', 1, 10, 92, 'F', 0, 5, 0}, 117, {3072 + 15}},
+      {"FILT", named(" FILT ", 3), 119, {1280 + 15}},
+      {"PIDF: three fixed addresses", named(" PIDF ", 8), 120, {1296 + 15, 1312 + 15, 1328 + 15}},
+      {"LAGF", named(" LAGF ", 4), 121, {1536 + 15}},
+      {"DREY", named(" DREY ", 3), 122, {1792 + 15}},
+      {"PULS", named(" PULS ", 4), 123, {1344 + 15}},
+  };
+  const std::string work = home.WorkDir();
+  ASSERT_TRUE(kdtq::AtomicWriteFile(src + "FIXED.par", ParV1(20, 12)));
+  int n = 0;
+  for (const auto& c : cases)
+    Store(src + "FIXED.smb", ++n, Cat({{'L', 1, 2, 49, ';', 0, 1, 0}, c.block, {'L', 1, 18, 54, ';', 0, 3, 0}}), 1);
+  ASSERT_EQ(kOldConvOk, OldFileConversion((src + "FIXED.smb").c_str(), "FIXED"));
+  EXPECT_TRUE(boxes.boxes().empty());
+  n = 0;
+  for (const auto& c : cases) {
+    const std::string rec = Record(work + "FIXED.smb", ++n);
+    ASSERT_GT(rec.size(), 19u) << c.what;
+    EXPECT_EQ(c.code, static_cast<uint8_t>(rec[11])) << c.what;  // after the 8-byte load
+    for (size_t j = 0; j < c.fixed.size(); ++j)
+      EXPECT_EQ(Str(Cat({{4, 0}, I16(c.fixed[j])})), rec.substr(19 + 4 * j, 4)) << c.what << " " << j;
+  }
+  ExpectRoundTrip("FIXED");
 }
 
 TEST_F(PreviousImport, CurrentCircuitsAreCopiedAsTheyAre) {

@@ -145,6 +145,12 @@ TEST_F(Installed, AreaRows) {
   for (int r : {92, 93, 94}) EXPECT_EQ(0, table->MmNmAt(r)->useb) << r;
   EXPECT_EQ(0x01, table->MmNmAt(2)->rw & 0x03);       // inputs are read only
   EXPECT_NE(0, table->MmNmAt(4)->rw & 0x02);          // outputs may be written
+  // The word views of the input and output relays (rows 29..36 and 37) cover
+  // exactly the relays their register counts end at, and the output relays
+  // hold the fixed addresses that imported old blocks are given (up to 3840 + 15).
+  for (int r = 29; r <= 36; ++r) EXPECT_EQ((table->MmNmAt(2)->max + 1) / 16, table->MmNmAt(r)->max + 1) << r;
+  EXPECT_EQ((table->MmNmAt(4)->max + 1) / 16, table->MmNmAt(37)->max + 1);
+  EXPECT_GE(table->MmNmAt(4)->max, 3840 + 15);
   // Every operand prefix maps to its own area in the name tables.
   kdtq::IniFile ccode(Ini("CCODE.INI"));
   auto rly = ccode.ReadSectionValues("RlyNAMTBL");

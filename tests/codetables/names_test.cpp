@@ -216,6 +216,7 @@ TEST_F(RegNames, RangesAndCountsToTheEnd) {
   // Word views of the inputs count in words of 16 inputs.
   EXPECT_EQ(8, t.RegCountToEnd("xw0002"));
   EXPECT_EQ((t.MmNmAt(2)->max + 1) / 16 - 0xE, t.RegCountToEnd("xw000E"));
+  EXPECT_EQ((t.MmNmAt(4)->max + 1) / 16 - 0xFE, t.RegCountToEnd("yo00FE"));  // output relay words end with the relays
   EXPECT_EQ(16, t.RegCountToEnd("gr0000"));
   EXPECT_EQ(0, t.RegCountToEnd("zz0000"));
 }

@@ -227,7 +227,10 @@ AREAS = [
     ("MH", "3FFF", 1, 0, 3, 1, "memory relay (upper bank)", "MH0000-MH%04X", "relay"),
     ("XR", "00FF", 1, 0, 1, 1, "external input", "XR0000-XR%04X", "relay"),
     ("XE", "00FF", 1, 0, 1, 1, "extension input", "XE0000-XE%04X", "relay"),
-    ("YR", "00FF", 1, 0, 3, 1, "external output", "YR0000-YR%04X", "relay"),
+    # Output relays: 0000..00FF are the terminals; 0500..0FFF are the fixed
+    # block relays that programs imported from older editors address (bases
+    # 0x500..0xF00 plus a value). The output relay words (yo) cover them all.
+    ("YR", "0FFF", 1, 0, 3, 1, "external output", "YR0000-YR%04X", "relay"),
     ("BR", "00FF", 1, 0, 1, 0, "bit parameter", "BR0000-BR%04X", "relay"),
     ("LS", "1007", 1, 0, 3, 0, "latch set", "LS0000-LS%04X", "local"),
     ("LC", "1007", 1, 0, 3, 0, "latch coil", "LC0000-LC%04X", "local"),
@@ -260,7 +263,7 @@ AREAS = [
     ("yu", "000F", 1, 4, 3, 1, "output word (unsigned)", "yu0000-yu%04X", "reg"),
     ("yd", "000F", 1, 2, 3, 1, "output double word", "yd0000-yd%04X", "reg"),
     ("yl", "000F", 1, 5, 3, 1, "output double word (unsigned)", "yl0000-yl%04X", "reg"),
-    ("yo", "000F", 1, 1, 3, 1, "output relay word", "yo0000-yo%04X", "reg"),
+    ("yo", "00FF", 1, 1, 3, 1, "output relay word", "yo0000-yo%04X", "reg"),
     ("bw", "000F", 1, 1, 1, 0, "bit parameter word", "bw0000-bw%04X", "reg"),
     ("ls", "000F", 1, 1, 3, 0, "latch set word", "ls0000-ls%04X", "reg"),
     ("lc", "000F", 1, 1, 3, 0, "latch coil word", "lc0000-lc%04X", "reg"),

@@ -189,10 +189,20 @@ int sfileindx(const char* file, int mode, SfileEntry* entries, int kind) {
   IndexState state;
   ReadIndexState(file, &block, &state);
   if (state == IndexState::kUnreadable) return -1;
-  if (state != IndexState::kOk) {
-    // A missing or short file, or an index without circuits, starts afresh.
+  if (state == IndexState::kMissing) {
+    // A missing or short file starts afresh.
     std::memset(&block, 0, sizeof block);
     if (WriteIndex(file, &block) != 0) return -1;
+  } else if (state == IndexState::kEmpty) {
+    // An index without circuits starts its entries afresh but keeps its head:
+    // the program number and block counts stored there belong to the program,
+    // not to its circuits.
+    bool stray = false;
+    for (const SfileEntry& x : block.entries) stray = stray || x.size != 0;
+    if (stray) {
+      std::memset(block.entries, 0, sizeof block.entries);
+      if (WriteIndex(file, &block) != 0) return -1;
+    }
   }
   if (kind != 0) block.head.kind = static_cast<uint16_t>(kind);
   block.head.version = static_cast<int16_t>(ReadRegInt("Version", 0));

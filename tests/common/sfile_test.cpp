@@ -138,14 +138,27 @@ TEST_F(StoreFile, MissingAndEmptyFiles) {
   EXPECT_EQ(-1, crctmax(file.c_str()));
   EXPECT_EQ(std::string(4128, '\0'), ReadFile(file));
 
-  // An index without circuits: its head is reset on the next index access.
+  // An index without circuits keeps its head (program number, block counts);
+  // free entries carrying stray sizes are cleared, a clean index is not rewritten.
   std::string raw = RawStore({}, "");
+  raw[18] = 3;
   raw[22] = 9;
   WriteFile(file, raw);
   EXPECT_EQ(-1, ReadIndex(file.c_str(), &idx));
   SfileEntry e[kSfileEntryCount];
   EXPECT_EQ(0, sfileindx(file.c_str(), kSfileRead, e, 0));
-  EXPECT_EQ(std::string(4128, '\0'), ReadFile(file));
+  EXPECT_EQ(-1, crctmax(file.c_str()));
+  EXPECT_EQ(raw, ReadFile(file));
+  raw[32 + 2] = 40;  // entry 0: free, but with a size
+  WriteFile(file, raw);
+  EXPECT_EQ(0, sfileindx(file.c_str(), kSfileRead, e, 0));
+  EXPECT_EQ(0, e[0].size);
+  std::string cleared = ReadFile(file);
+  EXPECT_EQ(9, cleared[22]);
+  EXPECT_EQ(3, cleared[18]);
+  EXPECT_EQ(0, cleared[32 + 2]);
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 1, 4, "data", 0));  // the first circuit keeps the head too
+  EXPECT_EQ(9, ReadFile(file)[22]);
 
   // A file shorter than the index block starts afresh.
   WriteFile(file, "short");

@@ -79,12 +79,16 @@ class Drawer {
     std::memset(value, ' ', 6);
     value[6] = 0;
     if (e_.params->ValueText(area, A, value, 2) != 0) return;
-    // The value text goes whole into the cells, never into the caller's bytes.
+    // The value text fills its field of six cells and no more: a timer text is
+    // up to twelve characters, and past the field it would run under the
+    // output's comment margin, where the text collection would keep its tail as
+    // a free text that outlives the value. The compile reads the same six cells
+    // and leaves a value alone while they still show it.
     int n = static_cast<int>(strnlen(value, sizeof value));
     const int row = constant ? R + 1 : R;
     const int col = C - 2;
     if (col < 0) return;
-    n = std::min(n, kCellBytes - col);
+    n = std::min({n, 6, kCellBytes - col});
     if (n > 0) img_.Put(row, col, value, n);
   }
 

@@ -65,6 +65,7 @@ TEST_F(CircuitCheck, FailuresGiveTheirNumberAndCell) {
       {"contact in a wire column", [](TestImage& i) { i.SetCell(1, 14, circuit::kContactNO); }, 60, 1, 14},
       {"contact at a multiple of 4", [](TestImage& i) { i.SetCell(1, 8, circuit::kContactNO); }, 63, 1, 8},
       {"name above an inversion", [](TestImage& i) { i.SetCell(1, 10, circuit::kNot); i.Put(0, 8, "AB"); }, 11, 1, 10},
+      {"edge contact in a ladder line", [](TestImage& i) { i.SetCell(1, 10, circuit::kEdgeUp); }, 71, 1, 10},
       {"first line connects up", [](TestImage& i) { i.SetCell(1, 30, circuit::kTeeLRU); }, 42, 1, 30},
       {"ladder line ends in a wire", [](TestImage& i) { for (int c = 60; c <= 86; c += 2) i.SetCell(4, c, circuit::kBlank); }, 77, 4, 58},
   };

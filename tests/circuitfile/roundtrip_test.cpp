@@ -34,6 +34,7 @@ const std::map<std::string, uint16_t>& Legend() {
       {"--", 0x86A2}, {"| ", 0x86A4}, {"-.", 0x86B2}, {"`-", 0x86B6}, {"-'", 0x86BA}, {"|-", 0x86BE},
       {"-|", 0x86C6}, {"-T", 0x86CE}, {"-^", 0x86D6}, {"-+", 0x86DE},                    // wires
       {"[]", 0xEB9F}, {"[/", 0xEBA0}, {"!!", 0xEBA1},                                  // contacts, not
+      {"[^", 0xEBD3}, {"[v", 0xEBD4}, {"(S", 0xEBD0}, {"(R", 0xEBD1},                  // edge contacts, set, reset
       {"()", 0xEBA2}, {")|", 0xEBA3}, {"=|", 0xEBA4}, {"|=", 0xEBA5}, {"=]", 0xEBDA}, {"=)", 0xEBDB},                  // outputs, connectors
       {"<L", 0xEBA6}, {"S>", 0xEBA7}, {"S=", 0xEBA8}, {"#K", 0xEBE4}, {"#R", 0xEBE5},  // loads, stores, constants
       {"#B", 0xEBE6}, {"#S", 0xEBE7}, {"#L", 0xEBE3}, {"#X", 0xEBD9},                  // pattern / table, label, exchange
@@ -237,6 +238,14 @@ std::vector<Case> Corpus() {
       {"word connector", {"mi0001", "--<L------#N------=]", E, "        mi0003", "  |=------S>"}},
       {"real connector", {"mr0001", "--<L------#N------=)", E, "        mr0003", "  |=------S>"}},
       {"ladder then word", {"MR0001", Out("--[]", "YR0000"), E, "mi0001  mi0003", "--<L------S>"}},
+      // Edge contacts and set / reset relays stand in instruction lines of any
+      // network type, with relay operands; edge contacts show their comments.
+      {"edge contacts in a word line", {"mi0001  XR0001  XR0002  mi0002", "--<L------[^------[v------S>",
+                                        "        rise    fall"}},
+      {"set and reset in a word line", {"mi0001          MR0001  MR0002  mi0003", "--<L------#N------(S------(R------S>"}},
+      {"edge contact and set in a real line", {"mr0001  XR0003  MR0004  mr0002", "--<L------[^------(S------S>"}},
+      {"set in a word line fed by an add", {"mi0001          MR0005  mi0003", "--<L------#+------(S------S>",
+                                            "          | ", "mi0002    | ", "--<L-------'"}},
       // Texts above and below, comments below contacts and beside outputs.
       {"texts", {"XR0001" + std::string(90, ' ') + "above",
                  Out("--[]", "YR0004") + "pump on",
@@ -288,6 +297,7 @@ TEST_F(RoundTrip, RefusedPicturesGiveTheirErrorAndCell) {
       {"end after a contact", {"MR0001", Out("--[]", "END   ")}, 15, 1, 2},
       {"qualifier on a latch word", {"lsX000  mi0001", "--<L------S>"}, 18, 0, 0},
       {"address above the area", {"XR0100", Out("--[]", "YR0000")}, 24, 0, 0},
+      {"edge contact on a word register", {"mi0001  mi0002  mi0003", "--<L------[^------S>"}, 4, 0, 8},
       {"instruction after a compare", {"mi0001", Out("--<L------#>------#N", "YR0001"), "          | ",
                                        "mi0002    | ", "--<L-------'"}, 26, 1, 18},
       {"integer constant not a number", {E, "--#K------S>", "12X4    mi0001"}, 28, 2, 0},
@@ -345,6 +355,30 @@ TEST_F(RoundTrip, StoredOrderDrawsThePicture) {
     PutPicture(image, c.picture);
     EXPECT_TRUE(drawn == Snapshot()) << "drawn:\n" << shown << "picture:\n" << Render(image);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A timer preset wider than its six cells (01H30M15.50S) is shown cut to them:
+// nothing of it reaches the margin beside the output, so the store keeps no
+// piece of it as a text and leaves the value whole, and a later value is drawn
+// without a stale tail.
+TEST_F(RoundTrip, WideTimerValueKeepsToItsField) {
+  engine->params->ts[1] = 5415.5f;
+  engine->params->Save();
+  PutPicture(image, {"XR0001", Out("--[]", "TS0001"), std::string(88, ' ') + "01H30M"});
+  const std::string before = Snapshot();
+  int row = 0, col = 0;
+  ASSERT_EQ(0, Store(&row, &col)) << engine->errCode;
+  EXPECT_TRUE(before == Snapshot()) << Render(image);
+  EXPECT_EQ(0, engine->textBuf[0]);  // no text stored for the circuit
+  EXPECT_FLOAT_EQ(5415.5f, engine->params->ts[1]);
+  engine->params->ts[1] = 59;
+  engine->params->Save();
+  ImConv(engine, 1);
+  EXPECT_EQ("59S" + std::string(27, ' '), image.Text(2, 88, 30));
 }
 
 }  // namespace

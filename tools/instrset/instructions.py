@@ -103,11 +103,13 @@ for code, mn, sym, text in [
         (24, "ORW", "ORW", "bitwise or"), (25, "XORW", "XORW", "bitwise exclusive or"),
         (26, "MIN", "MIN", "smaller of two"), (27, "MAX", "MAX", "larger of two")]:
     _i(code, mn, 4, "word", "orbranch", code, 4, 120, _C3(sym), "integer " + text)
-# set / reset and edge contacts (bit instruction networks)
-_i(28, "SET", 8, "bit", "series", 0x1E, 6, 50, _C3("SET"), "set relay")
-_i(29, "RST", 8, "bit", "series", 0x1F, 6, 50, _C3("RST"), "reset relay")
-_i(30, "ANP", 8, "bit", "series", 0x20, 6, 50, _C3("C_UP"), "rising edge contact")
-_i(31, "ANF", 8, "bit", "series", 0x21, 6, 50, _C3("C_DN"), "falling edge contact")
+# set / reset and edge contacts: elements of instruction lines (the load and
+# store page of the editor) with a relay operand; an instruction line finds them
+# whatever its network type, so their class covers bit, integer and real lines
+_i(28, "SET", 8, "any", "series", 0x1E, 6, 50, _C3("SET"), "set relay")
+_i(29, "RST", 8, "any", "series", 0x1F, 6, 50, _C3("RST"), "reset relay")
+_i(30, "ANP", 8, "any", "series", 0x20, 6, 50, _C3("C_UP"), "rising edge contact")
+_i(31, "ANF", 8, "any", "series", 0x21, 6, 50, _C3("C_DN"), "falling edge contact")
 # integer one-input operations
 for code, mn, sym, op, text in [
         (32, "NEG", "NEG", 0x22, "negate"), (33, "ABS", "ABS", 0x23, "absolute value"),

@@ -156,7 +156,8 @@ bool Compiler::BuildNetworks() {
   netCount_ = 0;
   int r = 1;
   while (r <= kLastElementRow) {
-    // A connector start wired straight to a connector end is refused; one
+    // A connector start wired straight to a connector end is refused (the
+    // line holds no contact: Serr 3, "contact expected"); one
     // wired straight to an output, or a plain wire to an output, is a ladder
     // network of its own.
     const int tpl = LineTemplateOf(r);

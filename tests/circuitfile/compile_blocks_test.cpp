@@ -170,7 +170,7 @@ TEST_F(CompileBlocks, ShownValuesRoundTripUnchanged) {
   engine->params->ki[1] = -42;
   engine->params->kr[2] = 3.14159265f;
   engine->params->np[3] = 12;
-  engine->params->ts[1] = 5415.5f;  // drawn wider than its six cells
+  engine->params->ts[1] = 5415.5f;  // its text is wider than its six cells
   const ElementRecord rec = ElementRecord()
                                 .Reg(1, 2, 0, MR, 1).Reg(1, 86, 6, 13, 1)
                                 .Reg(4, 2, 0, MR, 2).Reg(4, 86, 6, 18, 3)

@@ -288,6 +288,7 @@ TEST_F(RoundTrip, RefusedPicturesGiveTheirErrorAndCell) {
       {"jump past the last circuit", {"MR0001", Out("--[]", "JP1025")}, 1, 1, 88},
       {"line of vertical wires with text", {"MR0001", Out("--[]---T", "YR0000"), "      | ", "      | ",
                                             "      | ", "      | note", "MR0002| ", "--[]---'"}, 2, 4, 6},
+      {"connector line without a contact", {E, "  |=" + std::string(78, '-') + "=|"}, 3, 1, 2},
       {"real instruction in an integer line", {"mi0001          mi0002", "--<L------#s------S>"}, 3, 1, 10},
       {"not a register", {"ZZ0001", Out("--[]", "YR0000")}, 4, 0, 0},
       {"no such word area", {"XR0001  mi0002", "--<L------S>"}, 4, 0, 0},

@@ -5,12 +5,15 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
+#include <map>
+#include <string>
 
 #include "app/main/mainform.h"
 #include "app/main/palettepainter.h"
 #include "app/main/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
+#include "circuitfile/editops.h"
 #include "platform/inifile.h"
 #include "tests/app/appfixture.h"
 
@@ -99,7 +102,7 @@ TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
     }
     ++drawn;
   }
-  EXPECT_EQ(8, drawn);  // the installed ladder palette
+  EXPECT_EQ(6, drawn);  // the installed ladder palette
 
   // A click on the button is a click on its palette command.
   QAction* first = f->PaletteButtons[0];
@@ -124,26 +127,43 @@ TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
   EXPECT_EQ(1, freed);
 }
 
-TEST_F(Palettes, InstalledLadderAndCalculationButtonsTakeHintsAndClicks) {
+// Every installed palette button either places its own element or does nothing: a
+// button with a click presses, on its page of the circuit editor, the function key
+// that places the glyph it shows, and has a hint; a button without one carries its
+// glyph alone. Ladder buttons press keys of the ladder pages only (connectors,
+// contacts, coil, wires), so none of them offers an element of instruction lines.
+TEST_F(Palettes, InstalledButtonsPressTheKeyThatPlacesTheirElement) {
   auto f = Start();
   Show(*f);
   EXPECT_EQ(QString("Ladder"), f->ToolBarLadder->windowTitle());
   EXPECT_EQ(QString("Calculation"), f->ToolBarCalculation->windowTitle());
-  int buttons = 0;
-  for (QToolBar* bar : {f->ToolBarLadder, f->ToolBarCalculation}) {
+  std::map<std::string, int> clicks, glyphsOnly;
+  for (QToolBar* bar : f->PaletteBars) {
+    const std::string palette = bar->objectName().toStdString();
     for (QAction* a : bar->actions()) {
       if (a->isSeparator()) continue;
-      SCOPED_TRACE(a->objectName().toStdString());
-      uint32_t tag = static_cast<uint32_t>(TagOf(a));
-      EXPECT_GE(tag >> 24, 0x71u);  // a function key F2 and up ...
-      EXPECT_GE((tag >> 16) & 0xFF, 2u);  // ... on an element page
-      EXPECT_NE(0u, tag & 0xFFFF);
+      SCOPED_TRACE(palette + " " + a->objectName().toStdString());
+      const uint32_t tag = static_cast<uint32_t>(TagOf(a));
+      const uint16_t glyph = tag & 0xFFFF;
+      EXPECT_NE(0u, glyph);
+      if ((tag >> 24) == 0) {
+        EXPECT_EQ(0u, (tag >> 16) & 0xFF);
+        EXPECT_TRUE(a->toolTip().isEmpty() || a->toolTip() == a->objectName());
+        ++glyphsOnly[palette];
+        continue;
+      }
+      const int page = (tag >> 16) & 0xFF;
+      const circuit::KeyElement e = circuit::KeyElementOf(page, tag >> 24);
+      ASSERT_NE(0, e.width) << "page " << page << " key " << std::hex << (tag >> 24);
+      EXPECT_TRUE(e.cells[0] == glyph || e.cells[1] == glyph) << std::hex << e.cells[0] << " " << e.cells[1];
+      if (bar == f->ToolBarLadder) EXPECT_LE(page, 4);
       EXPECT_FALSE(a->toolTip().isEmpty());
       EXPECT_NE(a->objectName(), a->toolTip());
-      ++buttons;
+      ++clicks[palette];
     }
   }
-  EXPECT_EQ(17, buttons);
+  EXPECT_EQ((std::map<std::string, int>{{"ToolBarLadder", 6}, {"ToolBarCalculation", 11}}), clicks);
+  EXPECT_EQ((std::map<std::string, int>{{"ToolBarFunction", 14}, {"ToolBarFunction2", 3}}), glyphsOnly);
   Close(*f);
 }
 

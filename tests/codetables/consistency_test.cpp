@@ -306,8 +306,10 @@ TEST_F(Installed, FunctionBlocks) {
   for (const auto& [kind, n] : counts) EXPECT_LE(n, 11) << kind;
 }
 
-// A ladder or calculation palette button presses, on its page of the circuit editor,
-// the function key that places its own element; it has a hint, and its palette a caption.
+// A palette element with a definition line presses, on its page of the circuit editor,
+// the function key that places its own element, and has a hint; an element without
+// one (the function palettes) still has a glyph. The ladder and calculation palettes
+// have captions.
 TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
   kdtq::IniFile main(home.Dir() + "Inie/NOLTQV.INI");
   kdtq::IniFile bars(Ini(main.ReadString("IniFile", "ToolBar", "")));
@@ -323,22 +325,27 @@ TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
   for (const char* group : {"Ladder", "Calculation"}) {
     ASSERT_TRUE(lines.count(group)) << group;
     EXPECT_EQ(group, lines[group][3]);
+  }
+  std::map<std::string, int> placed;
+  for (const char* group : {"Ladder", "Calculation", "Function", "Function2"}) {
     std::vector<std::string> keys = bars.ReadSection(std::string("ToolBar") + group);
-    EXPECT_GE(keys.size(), 8u) << group;
+    EXPECT_GE(keys.size(), 3u) << group;
     for (const std::string& key : keys) {
       if (key == "Sepaarator") continue;
       SCOPED_TRACE(key);
-      ASSERT_TRUE(lines.count(key));
+      int symbol = ccode.ReadInteger("SYMBOL", key, 0);
+      ASSERT_NE(0, symbol);
+      if (!lines.count(key)) continue;
       const auto& line = lines[key];
       ASSERT_EQ(4u, line.size());
       EXPECT_FALSE(line[3].empty());
-      int symbol = ccode.ReadInteger("SYMBOL", key, 0);
-      ASSERT_NE(0, symbol);
       circuit::KeyElement e = circuit::KeyElementOf(Int(line[0]), 0x70 + Int(line[1]));
       ASSERT_NE(0, e.width);
       EXPECT_TRUE(e.cells[0] == symbol || e.cells[1] == symbol) << std::hex << e.cells[0] << " " << e.cells[1];
+      ++placed[group];
     }
   }
+  EXPECT_EQ((std::map<std::string, int>{{"Calculation", 11}, {"Ladder", 6}}), placed);
 }
 
 TEST_F(Installed, AddressPools) {

@@ -70,6 +70,9 @@ def validate():
             assert '"' not in hint, (bar, name)
             seen.add(name)
     assert all(n in syms for n in D.PALETTE_CALLS)
+    for kind, name, types, labels in D.FIXED_BLOCKS:
+        assert D.INSTRUCTIONS[kind][1] == name, name
+        assert D.INSTRUCTIONS[kind][9][1] in syms, name
 
 
 # ---------------------------------------------------------------------------- tables
@@ -241,6 +244,11 @@ def quoted(text):
     return '"%s"' % text if any(c in text for c in " ,") else text
 
 
+def fixed_block_glyphs():
+    """Glyph names of the fixed blocks, in FIXED_BLOCKS order: the function palette."""
+    return [D.INSTRUCTIONS[kind][9][1] for kind, _, _, _ in D.FIXED_BLOCKS]
+
+
 def gen_func_file():
     # Element palettes first: a group line (no element name) and one line per element
     # (page, key, name, hint). They have four fields, so the block reader skips them.
@@ -250,16 +258,14 @@ def gen_func_file():
         for e in elements:
             if e is not None:
                 out.append("%d,%d,%s,%s" % (e[1], e[2], e[0], quoted(e[3])))
-    out.append("0,1,FbFixedA,Filters")
-    items = D.FIXED_BLOCKS
-    for k, (kind, name, types, labels) in enumerate(items):
-        if k == 7:
-            out.append("0,2,FbFixedB,Controllers")
-        mode, key = (5, k) if k < 7 else (6, k - 7)
-        mn = [r[1] for r in D.INSTRUCTIONS if r[0] == kind][0]
-        out.append(",".join([str(mode), str(key), "Fb" + name, name, mn, "0", str(len(labels)), types]
+    # The function-block menu, then the block definitions. A block line names no
+    # palette element (empty third field, a group code that is no palette group) and
+    # is no symbol item of a menu group: it follows the block menu's line.
+    out.append("0,10,FbPalette,\"Function blocks\"")
+    for kind, name, types, labels in D.FIXED_BLOCKS:
+        mn = D.INSTRUCTIONS[kind][1]
+        out.append(",".join([str(kind), "10", "", name, mn, "0", str(len(labels)), types]
                             + [label_item(l) for l in labels]))
-    out.append("0,10,FbPalette,Function blocks")
     out.append("0")
     return "\n".join(out) + "\n"
 
@@ -273,7 +279,7 @@ def gen_toolbar_ini():
         out += ["Sepaarator=" if e is None else e[0] + "=" for e in elements]
         out.append("")
     out.append("[ToolBarFunction]")
-    out += ["Fb%s=" % b[1] for b in D.FIXED_BLOCKS]
+    out += ["%s=" % g for g in fixed_block_glyphs()]
     out += ["", "[ToolBarFunction2]"] + ["%s=" % n for n in D.PALETTE_CALLS]
     return "\n".join(out) + "\n"
 

@@ -490,7 +490,9 @@ FUNC_FILE = "FuncBlock.def"
 # One palette per toolbar: (toolbar, group code, group caption, elements). An element
 # is (glyph name, page, key, hint): the palette button presses function key F<key+1>
 # on element page <page> of the circuit editor, which is where that page places the
-# glyph; None stands for a separator. The fixed-block palette follows FIXED_BLOCKS.
+# glyph; None stands for a separator. Set and reset relays are placed from the load
+# and store page and belong in instruction lines, so they sit with the calculation
+# elements, not with the ladder ones.
 TOOLBAR_FILE = "NoltToolBar.ini"
 PALETTES = [
     ("ToolBarLadder", 1, "Ladder", [
@@ -499,8 +501,6 @@ PALETTES = [
         ("C_NOT", 3, 4, "Invert the result"),
         None,
         ("OUT", 3, 3, "Output coil"),
-        ("SET", 5, 5, "Set relay"),
-        ("RST", 5, 4, "Reset relay"),
         None,
         ("W_H", 3, 8, "Horizontal wire"),
         ("W_V", 2, 6, "Vertical wire"),
@@ -515,8 +515,15 @@ PALETTES = [
         ("CLT", 8, 3, "Compare: less than"),
         ("MIN", 9, 3, "Smaller of two"),
         ("MAX", 9, 4, "Larger of two"),
+        None,
+        ("SET", 5, 5, "Set relay"),
+        ("RST", 5, 4, "Reset relay"),
     ]),
 ]
+# The fixed-block palette shows the glyphs of FIXED_BLOCKS. No page of the editor
+# places them (a block is planted from the editor's function-block menu), so these
+# buttons have no definition line: they carry their symbol code only, and the block
+# lines of the definition file name no palette element.
 # Program-call and general block buttons (no definition line: placed from their menu).
 PALETTE_CALLS = ["SUBL", "SUBF", "SBF"]
 

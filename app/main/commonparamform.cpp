@@ -93,7 +93,7 @@ BitField ParseField(const std::string& entry) {
 
 bool FieldFits(const BitField& f, int count) {
   return f.word >= 0 && f.word < count && f.width >= 1 && f.width <= 16 && f.shift >= 0 &&
-         f.shift + f.width <= 16;
+         f.shift <= 16 - f.width;
 }
 
 int ReadField(uint16_t word, const BitField& f) {
@@ -330,7 +330,7 @@ void ParamGridModel::WordsToRows() {
     const auto keys = ItemKeys(row.name);
     if (keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0) {
       const int n = ini_->ReadInteger(row.name, "Text", 0);
-      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word + n > count) {
+      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word > count - n) {
         row.value.clear();
         continue;
       }
@@ -365,7 +365,7 @@ void ParamGridModel::RowsToWords() {
     const auto keys = ItemKeys(row.name);
     if (keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0) {
       const int n = ini_->ReadInteger(row.name, "Text", 0);
-      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word + n > count) continue;
+      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word > count - n) continue;
       std::string bytes = row.value.substr(0, static_cast<size_t>(2 * n));
       bytes.resize(static_cast<size_t>(2 * n), '\0');
       for (int i = 0; i < n; ++i)
@@ -441,10 +441,11 @@ bool ParamGridModel::RunBitButton(int row, const std::string& formCaption) {
   const int last = TextToInt(b[4]);
   // The dialog touches the given words and, through its toggles, word i div 16
   // for each toggle i: all of them must lie inside the word table.
-  int toggles = last - first == 16 ? count * 16 : last - first;
-  toggles = std::clamp(toggles, 0, 256);
-  const int touched = std::max(count, (toggles + 15) / 16);
-  if (count < 1 || a < 0 || a + touched > static_cast<int>(words_.size())) return false;
+  // Reckoned in 64 bits: the numbers come from the definition file as written.
+  const int64_t span = int64_t{last} - first;
+  const int64_t toggles = std::clamp<int64_t>(span == 16 ? int64_t{count} * 16 : span, 0, 256);
+  const int64_t touched = std::max<int64_t>(count, (toggles + 15) / 16);
+  if (count < 1 || a < 0 || a + touched > static_cast<int64_t>(words_.size())) return false;
   BitDialog()(words_.data() + a, count, c, first, last, formCaption, b[5], b[6]);
   return true;
 }

@@ -428,3 +428,41 @@ TEST_F(ParamGrid, AWindowLeftOpenKeepsItsValuesWhenItsOwnerGoes) {
   EXPECT_EQ(Data(), Words({42}));
   EXPECT_TRUE(IniFile(iniDir + "Grid.ini").ValueExists("Form", "Top"));
 }
+
+// Word numbers, counts and bit positions at the ends of the integer range leave
+// the word table alone: no field, text or bit dialog reaches past it.
+TEST_F(ParamGrid, ExtremeNumbersInTheDefinitionStayInsideTheWordTable) {
+  EXPECT_FALSE(FieldFits(BitField{0, 2147483647, 1}, 4));
+  EXPECT_FALSE(FieldFits(BitField{2147483647, 0, 16}, 4));
+  struct Case {
+    const char* what;
+    const char* def;    // [Item] and item sections after the title
+    const char* shown;  // the row's value
+  } cases[] = {
+      {"text at the last word number", "[Item]\nName=\nT=2147483647,0,0\n[T]\nText=4\n", ""},
+      {"bit button at the last word number",
+       "[Item]\nName=\nB=2147483647,0,16\n[B]\nButton=BIN,E,2,0,16,G,L\n", ""},
+      {"bit button with the largest count", "[Item]\nName=\nB=0,0,16\n[B]\nButton=BIN,E,2147483647,0,16,G,L\n",
+       "1"},
+      {"bit button with the widest toggle span",
+       "[Item]\nName=\nB=0,0,16\n[B]\nButton=BIN,E,1,-2147483647,2147483647,G,L\n", "1"},
+  };
+  int calls = 0;
+  SetBitPrmDialog([&](uint16_t* w, int, int, int, int, const std::string&, const std::string&, const std::string&) {
+    ++calls;
+    w[0] = 0xBEEF;
+  });
+  for (const Case& c : cases) {
+    Def(std::string("[Title]\nDef=A\nFile=Prm.dat\nWord=4\n") + c.def);
+    test::WriteFile(workDir + "Prm.dat", Words({1, 2, 3, 4}));
+    ParamGridModel m(iniDir, workDir);
+    ASSERT_EQ(m.Load("Grid.ini"), kOk) << c.what;
+    EXPECT_EQ(m.Rows()[1].value, c.shown) << c.what;
+    EXPECT_FALSE(m.RunBitButton(1, "page")) << c.what;
+    m.Rows()[1].value = "ABCDEFGH";
+    ASSERT_EQ(m.StoreValues(), kOk) << c.what;
+    EXPECT_EQ(Data(), Words({1, 2, 3, 4})) << c.what;
+  }
+  EXPECT_EQ(calls, 0);
+  SetBitPrmDialog(nullptr);
+}

@@ -743,10 +743,7 @@ void TCommonParamForm::closeEvent(QCloseEvent* e) {
 }  // namespace kdtq
 
 void OpenParamForm(TMainForm* f, const std::string& definitionFile) {
-  char dir[500] = {0};
-  const std::string iniDir = ReadRegString("IniDir", dir, "");
-  const std::string workDir = ReadRegStringWorkDir(nullptr, "");
-  auto* form = new kdtq::TCommonParamForm(iniDir, workDir, f);
+  auto* form = new kdtq::TCommonParamForm(IniDirPath(), ReadRegStringWorkDir(nullptr, ""), f);
   form->DefinitionFile = definitionFile;
   form->show();
 }

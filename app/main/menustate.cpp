@@ -52,9 +52,8 @@ void SetProjectMenuState(TMainForm* f, int state) {
 void CopyVariantAddFiles(int variant) {
   static const char* const kSuffixes[] = {"_original", "_Chopper", "_KdTqG", "_KdTqR"};
   const std::string suffix = variant >= 0 && variant <= 3 ? kSuffixes[variant] : "";
-  char buf[500];
-  const std::string d = kdtq::path::ToSlash(ReadRegString("IniDir", buf, ""));
-  const std::string e = kdtq::path::WithTrailingSep(kdtq::DataHome());
+  const std::string d = IniDirPath();
+  const std::string e = kdtq::DataHome();
   struct List {
     const char* base;
     const char* ext;

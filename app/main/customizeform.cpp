@@ -37,12 +37,6 @@ QAction* MenuItemOf(QWidget* form, const std::string& name) {
   return nullptr;
 }
 
-QString Msg(const char* key) {
-  std::string s;
-  GetMsgText(s, key);
-  return ToQ(s);
-}
-
 }  // namespace
 
 QKeySequence PopupShortcutFromText(const std::string& text) {
@@ -71,31 +65,31 @@ TCustomizeForm::TCustomizeForm(QWidget* mainForm, QWidget* parent) : QWidget(par
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   resize(kWidth, kHeight);
-  setWindowTitle(Msg("EditorCustomize"));
-  GroupBox1 = new QGroupBox(Msg("EditorCustomizeMsg1"), this);
+  setWindowTitle(MsgQ("EditorCustomize"));
+  GroupBox1 = new QGroupBox(MsgQ("EditorCustomizeMsg1"), this);
   GroupBox1->setObjectName("GroupBox1");
   GroupBox1->setGeometry(8, 8, 359, 232);
   ListView1 = new QTreeWidget(GroupBox1);
   ListView1->setObjectName("ListView1");
   ListView1->setGeometry(8, 20, 343, 170);
   ListView1->setColumnCount(2);
-  ListView1->setHeaderLabels({Msg("LabelEntryTitleC0"), Msg("LabelEntryTitleC1")});
+  ListView1->setHeaderLabels({MsgQ("LabelEntryTitleC0"), MsgQ("LabelEntryTitleC1")});
   ListView1->setColumnWidth(0, 160);
   ListView1->setColumnWidth(1, 120);
   ListView1->setRootIsDecorated(false);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Label1 = new QLabel(Msg("EditorCustomizeMsg2"), GroupBox1);
+  Label1 = new QLabel(MsgQ("EditorCustomizeMsg2"), GroupBox1);
   Label1->setObjectName("Label1");
   Label1->setGeometry(8, 200, 120, 22);
   ComboBox1 = new QComboBox(GroupBox1);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
   ComboBox1->setGeometry(136, 198, 215, 24);
-  OKButton = new QPushButton(Msg("KeiroButton3"), this);
+  OKButton = new QPushButton(MsgQ("KeiroButton3"), this);
   OKButton->setObjectName("OKButton");
   OKButton->setDefault(true);
   OKButton->setGeometry(200, 250, 80, 26);
-  CancelButton = new QPushButton(Msg("KeiroButton2"), this);
+  CancelButton = new QPushButton(MsgQ("KeiroButton2"), this);
   CancelButton->setObjectName("CancelButton");
   CancelButton->setGeometry(287, 250, 80, 26);
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Click(); });

@@ -199,8 +199,13 @@ int ReadPagedIn(uint16_t command, const std::vector<uint16_t>& request, int head
       if (seqProgress) ProgressF(9, seqProgress, seq);
       fill();
       more = 0;
-      if (LinkCommand(command, buf.data(), reqLen, buf.data(), cap, token, &more, &seq, &got) != 0 || got <= 0)
+      // A continuation that fails or brings nothing fails the read: the data
+      // that did arrive is not the whole reply.
+      const int r = LinkCommand(command, buf.data(), reqLen, buf.data(), cap, token, &more, &seq, &got);
+      if (r != 0 || got <= 0) {
+        result = r != 0 ? r : kLoaderBadReply;
         break;
+      }
       out.insert(out.end(), buf.begin(), buf.begin() + got);
     }
     if (out.size() > total) out.resize(total);

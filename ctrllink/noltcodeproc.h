@@ -72,7 +72,8 @@ int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const ui
 // Reads a reply that comes in packets, inside the caller's session: head gets
 // the first reply's headLen bytes (total words at totalAt), out the data of all
 // packets (at most the total). seqProgress (optional, a format with one %03d)
-// reports each continuation with code 9. Nothing is reported; the first result.
+// reports each continuation with code 9. Nothing is reported; the first failure
+// (a continuation that fails or comes back empty fails the read), else 0.
 int ReadPagedIn(uint16_t command, const std::vector<uint16_t>& request, int headLen, int totalAt,
                 std::vector<uint8_t>& out, std::vector<uint8_t>* head, int32_t* token,
                 const char* seqProgress = nullptr);

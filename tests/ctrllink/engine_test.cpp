@@ -166,6 +166,14 @@ TEST_F(EngineTest, LongInstanceTableIsReadInPackets) {
   EXPECT_GT(eng.Count(ctrllink::kCmdReadInstances), 3);
   EXPECT_EQ(eng.Commands().front(), ctrllink::kCmdSessionBegin);
   EXPECT_EQ(eng.Commands().back(), ctrllink::kCmdSessionEnd);
+
+  // A continuation that fails fails the read: the packets before it are not
+  // taken for the whole table.
+  eng.Inject(ctrllink::kCmdReadInstances, SimCarrier::kPass, 2);
+  eng.Inject(ctrllink::kCmdReadInstances, 0x44);
+  EXPECT_EQ(Engine().FBInstanceRead(bytes, 2), 0x44);
+  EXPECT_LT(bytes.size(), 80u);
+  EXPECT_EQ(eng.Commands().back(), ctrllink::kCmdSessionEnd);
 }
 
 // Page 0 downloads every circuit of the program, in one session with one activation.

@@ -235,7 +235,7 @@ int NoltCodeProc::DownloadAll() {
       for (const TaskRecord& t : tasks) {
         const std::string section = TaskSection(t.task);
         ini.WriteInteger(section.c_str(), "PGNum", t.body[kTaskCountAt]);
-        if (ini.Ini()) ini.Ini()->WriteString(section, "PG", t.numbers);
+        ini.WriteString(section.c_str(), "PG", t.numbers.c_str());
       }
     }
   }

@@ -67,7 +67,10 @@ uint32_t LocalStamp(int64_t unixSeconds) {
   return static_cast<uint32_t>(timegm(&lt));
 }
 
-uint32_t FileStamp(const std::string& path) { return LocalStamp(FileTime(path)); }
+uint32_t FileStamp(const std::string& path) {
+  const int64_t seconds = FileTime(path);
+  return seconds > 0 ? LocalStamp(seconds) : 0;
+}
 
 bool SetFileStamp(const std::string& path, uint32_t stamp) {
   // The stamp counts the local date and time fields as if they were UTC.

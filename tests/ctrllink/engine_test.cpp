@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "common/msgtext.h"
 #include "common/nolttask.h"
@@ -174,6 +176,29 @@ TEST_F(EngineTest, LongInstanceTableIsReadInPackets) {
   EXPECT_EQ(Engine().FBInstanceRead(bytes, 2), 0x44);
   EXPECT_LT(bytes.size(), 80u);
   EXPECT_EQ(eng.Commands().back(), ctrllink::kCmdSessionEnd);
+}
+
+// File stamps count the local date and time fields as if they were UTC, both
+// ways; a file that is not there has no stamp.
+TEST_F(EngineTest, FileStampsInLocalTime) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  MakeProgram("MAIN", 2, {10});
+  const std::string store = home.WorkDir() + "MAIN.smb";
+  const uint32_t stamp = 1700000000u;  // local fields of 22:13:20 on 2023-11-14
+  const bool set = ctrllink::SetFileStamp(store, stamp);
+  const uint32_t back = ctrllink::FileStamp(store);
+  const uint32_t missing = ctrllink::FileStamp(home.WorkDir() + "NONE.smb");
+  const uint32_t epoch = ctrllink::LocalStamp(0);
+  if (zone) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_TRUE(set);
+  EXPECT_EQ(back, stamp);
+  EXPECT_EQ(missing, 0u);
+  EXPECT_EQ(epoch, 9u * 3600u);
 }
 
 // Page 0 downloads every circuit of the program, in one session with one activation.

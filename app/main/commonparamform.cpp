@@ -17,6 +17,7 @@
 
 #include "common/commatext.h"
 #include "common/msgtext.h"
+#include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -38,22 +39,6 @@ constexpr size_t kMaxTextFileBytes = 4u << 20;  // a settings text file, far bel
 BitPrmDialogFn& BitDialog() {
   static BitPrmDialogFn fn;
   return fn;
-}
-
-// Lines of a text file: CR LF, LF or CR end a line; a final line end adds no line.
-std::vector<std::string> SplitLines(const std::string& data) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find_first_of("\r\n", pos);
-    if (e == std::string::npos) {
-      out.push_back(data.substr(pos));
-      break;
-    }
-    out.push_back(data.substr(pos, e - pos));
-    pos = e + ((data[e] == '\r' && e + 1 < data.size() && data[e + 1] == '\n') ? 2 : 1);
-  }
-  return out;
 }
 
 // A default entry: "name=value" trimmed around the first "=", or the plain text.
@@ -238,14 +223,14 @@ int ParamGridModel::LoadTextData() {
     }
     const std::string p = workDir_ + name;
     if (path::FileExists(p)) {
-      std::string data;
-      if (path::FileSize(p) > static_cast<int64_t>(kMaxTextFileBytes) || !ReadWholeFile(p, data)) {
+      std::vector<std::string> lines;
+      if (!ReadTextLines(p, lines, kMaxTextFileBytes)) {
         // Not shown and not written back: the file on disk stays as it is.
         textFiles_[n].reset();
         rc = kReadError;
         continue;
       }
-      textFiles_[n] = SplitLines(data);
+      textFiles_[n] = std::move(lines);
     }
     textPaths_[n] = p;
   }

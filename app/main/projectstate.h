@@ -26,6 +26,9 @@ struct ProjectState {
   std::string CircuitProgramName;
   int CircuitProgramGroup4Index = -1;
   std::string LastCrossSymbol;
+  // The program node being renamed in place and its text before.
+  QTreeWidgetItem* RenamingNode = nullptr;
+  std::string RenamingOldText;
   // Set when a project-file save ended with the model chosen after the open.
 };
 

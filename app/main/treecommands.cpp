@@ -5,8 +5,6 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-#include <map>
-
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -75,17 +73,6 @@ void Enable(TMainForm* f, const char* name, bool on) { SetCommandEnabled(f->Act(
 void Caption(TMainForm* f, const char* name, const std::string& text) {
   if (QAction* a = f->Act(name)) a->setText(ToQ(text));
 }
-
-// The node being renamed in place and its text before.
-struct Rename {
-  QTreeWidgetItem* node = nullptr;
-  std::string old;
-};
-std::map<TMainForm*, Rename>& Renames() {
-  static std::map<TMainForm*, Rename> states;
-  return states;
-}
-Rename& Renaming(TMainForm* f) { return Renames()[f]; }
 
 }  // namespace
 
@@ -173,10 +160,7 @@ void TreeDeleteClick(TMainForm* f) {
   RefreshTaskAddCommands(f, true);
 }
 
-bool ProjectTreeIsEditing(TMainForm* f) {
-  auto it = Renames().find(f);
-  return it != Renames().end() && it->second.node;
-}
+bool ProjectTreeIsEditing(TMainForm* f) { return Project(f).RenamingNode != nullptr; }
 
 bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node) {
   return node && node->parent() && ProgramGroupOf(f, NodeText(node), 0) != 0;
@@ -185,19 +169,20 @@ bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node) {
 void ProgramNameChgClick(TMainForm* f) {
   QTreeWidgetItem* s = f->ProjectTree->currentItem();
   if (!ProjectTreeEditing(f, s)) return;
-  Rename& r = Renaming(f);
-  r.node = s;
-  r.old = NodeText(s);
+  ProjectState& st = Project(f);
+  st.RenamingNode = s;
+  st.RenamingOldText = NodeText(s);
   s->setFlags(s->flags() | Qt::ItemIsEditable);
   f->ProjectTree->editItem(s, 0);
 }
 
 // The in-place editor closed; node holds the typed text when it was changed.
 void ProjectTreeEdited(TMainForm* f, QTreeWidgetItem* node) {
-  Rename& r = Renaming(f);
-  if (!node || node != r.node) return;
-  const std::string old = r.old;
-  r = Rename{};
+  ProjectState& st = Project(f);
+  if (!node || node != st.RenamingNode) return;
+  const std::string old = st.RenamingOldText;
+  st.RenamingNode = nullptr;
+  st.RenamingOldText.clear();
   node->setFlags(node->flags() & ~Qt::ItemIsEditable);
   std::string s = NodeText(node);
   auto keep = [&]() { SetNodeText(node, old); };
@@ -232,8 +217,7 @@ void AttachTreeEditing(TMainForm* f) {
   QTreeWidget* tree = f->ProjectTree;
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QObject::connect(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, f,
-                   [f](QWidget*, QAbstractItemDelegate::EndEditHint) { ProjectTreeEdited(f, Renaming(f).node); });
-  QObject::connect(f, &QObject::destroyed, [f]() { Renames().erase(f); });
+                   [f](QWidget*, QAbstractItemDelegate::EndEditHint) { ProjectTreeEdited(f, Project(f).RenamingNode); });
 }
 
 void TrendGraphClick(TMainForm* f, QObject* sender) {

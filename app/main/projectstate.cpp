@@ -20,10 +20,20 @@ std::map<TMainForm*, ProjectState>& States() {
   return states;
 }
 
-// "Text (*.a;*.b)|*.a;*.b|..." or plain Qt filters: Qt wants "Text (*.a *.b);;...".
+}  // namespace
+
 QString QtFilter(const std::string& filter) {
   QStringList parts = ToQ(filter).split('|');
-  if (parts.size() < 2) return ToQ(filter);
+  if (parts.size() < 2) {
+    // A bare extension ("kdpn", ".kdpn"; the project filter text doubles as the
+    // default extension) lists the files that have it.
+    QString ext = ToQ(filter).trimmed();
+    if (ext.startsWith('.')) ext.remove(0, 1);
+    static const QString kPatternChars = "*?( ;";
+    bool bare = !ext.isEmpty();
+    for (QChar c : ext) bare = bare && !kPatternChars.contains(c);
+    return bare ? "*." + ext : ToQ(filter);
+  }
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
@@ -32,6 +42,8 @@ QString QtFilter(const std::string& filter) {
   }
   return out.join(";;");
 }
+
+namespace {
 
 bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   QString start = ToQ(req.folder);

@@ -4,6 +4,7 @@
 // a tool that is not part of the program yet is an empty function: the command
 // that needs it stays disabled or skips that step, and says so where it matters.
 #include <QPointer>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -42,6 +43,11 @@ struct FileDialogRequest {
   std::string title, fileName, folder, filter;
   bool save = false;
 };
+
+// A dialog filter as the desktop dialog wants it: "Text (*.a;*.b)|*.a;*.b|..."
+// becomes "Text (*.a *.b);;..."; a bare extension "kdpn" becomes "*.kdpn"; a
+// plain Qt filter passes unchanged.
+QString QtFilter(const std::string& filter);
 
 struct ProjectServices {
   // File dialogs: false when cancelled.

@@ -58,8 +58,6 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
   return false;
 }
 
-std::string Join(const std::string& dir, const std::string& name) { return kdtq::path::WithTrailingSep(dir) + name; }
-
 void AddLines(const std::string& data, std::vector<std::string>& lines) {
   size_t pos = 0;
   while (pos < data.size()) {

@@ -106,13 +106,14 @@ TEST_F(Lifecycle, MenusAndToolButtonsTakeTheirTextsFromTheMessageFiles) {
     const QStringList same = {"Reset", "Pattern", "ProjectTreeView1"};
     for (QMenu* m : {f->MainMenuFile, f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool,
                      f->MainMenuWindow, f->MainMenuHelp, f->TreePopupMenu, f->ViewToolBarMenu}) {
-      if (m != f->TreePopupMenu) EXPECT_NE(m->objectName(), m->title());
+      if (m != f->TreePopupMenu) { EXPECT_NE(m->objectName(), m->title()); }
       for (QAction* a : m->actions())
-        if (!a->isSeparator() && !a->menu() && !same.contains(a->objectName()))
+        if (!a->isSeparator() && !a->menu() && !same.contains(a->objectName())) {
           EXPECT_NE(a->objectName(), a->text()) << a->objectName().toStdString();
+        }
     }
     for (QAction* a : f->ToolBarCommon->actions())
-      if (!a->isSeparator() && a->isVisible()) EXPECT_NE(a->objectName(), a->toolTip()) << a->objectName().toStdString();
+      if (!a->isSeparator() && a->isVisible()) { EXPECT_NE(a->objectName(), a->toolTip()) << a->objectName().toStdString(); }
     Close(*f);
   }
 }

@@ -156,7 +156,7 @@ TEST_F(Palettes, InstalledButtonsPressTheKeyThatPlacesTheirElement) {
       const circuit::KeyElement e = circuit::KeyElementOf(page, tag >> 24);
       ASSERT_NE(0, e.width) << "page " << page << " key " << std::hex << (tag >> 24);
       EXPECT_TRUE(e.cells[0] == glyph || e.cells[1] == glyph) << std::hex << e.cells[0] << " " << e.cells[1];
-      if (bar == f->ToolBarLadder) EXPECT_LE(page, 4);
+      if (bar == f->ToolBarLadder) { EXPECT_LE(page, 4); }
       EXPECT_FALSE(a->toolTip().isEmpty());
       EXPECT_NE(a->objectName(), a->toolTip());
       ++clicks[palette];

@@ -474,7 +474,7 @@ TEST_F(EditOps, OperandNameRulesStepTheCursor) {
     EXPECT_EQ(c.result, get_sym_mem(engine, image.Rows(), name, &row, &col, c.kind)) << c.what;
     EXPECT_EQ(c.endRow, row) << c.what;
     EXPECT_EQ(c.endCol, col) << c.what;
-    if (c.nameAfter) EXPECT_STREQ(c.nameAfter, name) << c.what;
+    if (c.nameAfter) { EXPECT_STREQ(c.nameAfter, name) << c.what; }
     if (c.written) {
       const int at = c.col - c.col % 8;
       EXPECT_EQ(c.written, image.Text(c.row, at, 6)) << c.what;

@@ -47,7 +47,7 @@ TEST_F(MonitorRegs, NameChecksRewriteCanonicallyOrRefuse) {
     std::strcpy(name, c.in);
     int code = 12345;
     EXPECT_EQ(c.result, c.fn(Table(), name, &code)) << c.in;
-    if (c.out) EXPECT_STREQ(c.out, name) << c.in;
+    if (c.out) { EXPECT_STREQ(c.out, name) << c.in; }
     if (c.codeSet)
       EXPECT_GE(code, 0) << c.in;
     else
@@ -115,7 +115,7 @@ TEST_F(MonitorRegs, ChannelFileReadsNamesLimitsCommentsColoursAndRoundTrips) {
     EXPECT_FLOAT_EQ(before[i].upper, ch[i].upper) << i;
     EXPECT_FLOAT_EQ(before[i].lower, ch[i].lower) << i;
     // A channel without a name has no field to keep its comment in.
-    if (before[i].name[0]) EXPECT_STREQ(before[i].comment, ch[i].comment) << i;
+    if (before[i].name[0]) { EXPECT_STREQ(before[i].comment, ch[i].comment) << i; }
     EXPECT_EQ(before[i].penColour, ch[i].penColour) << i;
   }
   // Trace channels are a file of their own: missing, so defaults.

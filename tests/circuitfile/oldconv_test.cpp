@@ -459,7 +459,7 @@ TEST_F(PreviousImport, CurrentCircuitsAreCopiedAsTheyAre) {
   kdtq::test::BuildSampleProject(home.WorkDir());
   for (const char* ext : {".par", ".smb", ".msg", ".cmt"}) {
     const std::string from = home.WorkDir() + "MAIN" + ext;
-    if (kdtq::path::FileExists(from)) ASSERT_TRUE(kdtq::path::CopyFile(from, src + "MAIN" + ext, true));
+    if (kdtq::path::FileExists(from)) { ASSERT_TRUE(kdtq::path::CopyFile(from, src + "MAIN" + ext, true)); }
   }
   ASSERT_EQ(kOldConvOk, OldFileConversion((src + "MAIN.par").c_str(), "COPY"));
   const std::string work = home.WorkDir();

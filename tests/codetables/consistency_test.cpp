@@ -96,8 +96,9 @@ TEST_F(Installed, InstructionRowsCodesAndLengths) {
     for (int b = a + 1; b <= 136; ++b) {
       const CodeSym* x = table->CodeSymAt(a);
       const CodeSym* y = table->CodeSymAt(b);
-      if (Mid(x) == Mid(y) && Mid(x) != 0 && x->opl == 4 && y->opl == 4 && !(x->CodeInf & 0x40))
+      if (Mid(x) == Mid(y) && Mid(x) != 0 && x->opl == 4 && y->opl == 4 && !(x->CodeInf & 0x40)) {
         EXPECT_EQ(0, x->CodeType & y->CodeType & 7) << a << " " << b;
+      }
     }
   // One class letter per instruction code: L reads, S writes, F anything else.
   const std::string& lstab = table->LoadStoreText();
@@ -166,7 +167,7 @@ TEST_F(Installed, AreaRows) {
     seen.insert(kv.first);
   }
   for (int r = 0; r < table->MmNmCount(); ++r)
-    if (r != 26) EXPECT_TRUE(seen.count(table->MmNmAt(r)->m_nm)) << r;
+    if (r != 26) { EXPECT_TRUE(seen.count(table->MmNmAt(r)->m_nm)) << r; }
   EXPECT_EQ(93, ccode.ReadInteger("RegNAMTBL", "WI", -1));
 }
 
@@ -192,10 +193,10 @@ TEST_F(Installed, CheckRowsAndNamedCoils) {
   std::set<uint16_t> glyphs;
   for (int i = 0; i < table->ChkCount(); ++i) EXPECT_TRUE(glyphs.insert(table->ChkAt(i)->symbol).second) << i;
   for (int c = 0; c <= 136; ++c)
-    if (Mid(table->CodeSymAt(c))) EXPECT_TRUE(glyphs.count(Mid(table->CodeSymAt(c)))) << c;
+    if (Mid(table->CodeSymAt(c))) { EXPECT_TRUE(glyphs.count(Mid(table->CodeSymAt(c)))) << c; }
   EXPECT_TRUE(glyphs.count(0x2020));  // the blank cell
   for (int i = 0; i < table->ChkCount(); ++i)
-    if (table->ChkAt(i)->def1 & 0x02) EXPECT_NE(0, table->ChkAt(i)->def3 & 0x30) << i;
+    if (table->ChkAt(i)->def1 & 0x02) { EXPECT_NE(0, table->ChkAt(i)->def3 & 0x30) << i; }
   EXPECT_NE(0, table->ChkAt(71)->def3 & 0x40);
   // Named coils: codes 100..102, the label prefix and PLCBRK.
   ASSERT_EQ(6, table->CoilCount());
@@ -216,10 +217,10 @@ TEST_F(Installed, DriveOpcodes) {
     auto f = SplitCommaList(kv.second);
     ASSERT_EQ(2u, f.size()) << kv.first;
     int opcode = Int(f[0]), len = Int(f[1]);
-    if (six.count(opcode)) EXPECT_EQ(6, len) << kv.first;
-    if (four.count(opcode)) EXPECT_EQ(4, len) << kv.first;
+    if (six.count(opcode)) { EXPECT_EQ(6, len) << kv.first; }
+    if (four.count(opcode)) { EXPECT_EQ(4, len) << kv.first; }
     firstOfOpcode.emplace(opcode, kv.first);
-    if (opcode == 0x43) EXPECT_EQ(4, table->CodeSymAt(ccode.ReadInteger("OPCODE", kv.first, -1))->opl);
+    if (opcode == 0x43) { EXPECT_EQ(4, table->CodeSymAt(ccode.ReadInteger("OPCODE", kv.first, -1))->opl); }
   }
   struct Map {
     int opcode, code;
@@ -238,8 +239,9 @@ TEST_F(Installed, DriveOpcodes) {
   EXPECT_EQ("0x45", SplitCommaList(op.ReadString("code", csv[139][1], ""))[0]);
   // Every compiled mnemonic is an instruction with a code.
   for (const auto& kv : op.ReadSectionValues("code"))
-    if (kv.first != csv[138][1] && kv.first != csv[139][1] && Int(SplitCommaList(kv.second)[0]) != 0x42)
+    if (kv.first != csv[138][1] && kv.first != csv[139][1] && Int(SplitCommaList(kv.second)[0]) != 0x42) {
       EXPECT_TRUE(ccode.ValueExists("OPCODE", kv.first)) << kv.first;
+    }
   EXPECT_EQ("3C", op.ReadString("Version", "Version", "").substr(0, 2));
   // The copy in the INI folder is the same table.
   EXPECT_EQ(kdtq::test::ReadFile(Editor("opcode.INI")), kdtq::test::ReadFile(Ini("opcode.INI")));
@@ -262,8 +264,8 @@ TEST_F(Installed, FunctionBlocks) {
     const int q = Int(f[1]), a = Int(f[2]), w = Int(f[3]), units = Int(f[4]), r = Int(f[5]);
     EXPECT_LE(r + q, 15) << name;
     EXPECT_EQ(0, a % 2) << name;  // the scan byte counts as padding in both passes
-    if (a) EXPECT_EQ(4 + 2 * r + 3 * q, a) << name;
-    if (units) EXPECT_EQ(a ? a + 1 : 4 + 2 * r + 3 * q, w) << name;
+    if (a) { EXPECT_EQ(4 + 2 * r + 3 * q, a) << name; }
+    if (units) { EXPECT_EQ(a ? a + 1 : 4 + 2 * r + 3 * q, w) << name; }
     // Reader length and compiler size agree.
     int readerLen = 2 * r + 3 * q + 4 + (a ? 1 : 0) + (units ? 2 : 0);
     readerLen += readerLen % 2;

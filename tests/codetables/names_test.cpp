@@ -42,7 +42,7 @@ TEST_F(RegNames, ParseAndFormatRoundTripOverEveryArea) {
       int code = t.ParseRegName(typed);
       ASSERT_EQ(((area + 1) << 20) + address, code) << name;
       EXPECT_STREQ(name, t.RegCodeToName(code)) << name;
-      if (address <= 0xFFF) EXPECT_EQ(code, t.MakeRegCode(area, address)) << name;
+      if (address <= 0xFFF) { EXPECT_EQ(code, t.MakeRegCode(area, address)) << name; }
       char formatted[8];
       t.FormatRegName(area, address, formatted);
       if (area >= 100 && area <= 102) EXPECT_STREQ(t.IndexName(area - 100), formatted);

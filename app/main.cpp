@@ -10,8 +10,8 @@
 #include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
-#include "circuitfile/libstate.h"
-#include "common/noltreg.h"
+#include "circuitfile/enginestate.h"
+#include "common/programsettings.h"
 #include "platform/instancelock.h"
 #include "platform/msgbox.h"
 

@@ -13,7 +13,7 @@
 #include "archive/zipwriter.h"
 #include "circuitfile/workdir.h"
 #include "common/filematch.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

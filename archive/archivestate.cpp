@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "common/plainmsg.h"
 #include "platform/msgbox.h"
 

@@ -8,7 +8,7 @@
 #include "archive/dclcodec.h"
 #include "archive/qvdcl.h"
 #include "circuitfile/workdir.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

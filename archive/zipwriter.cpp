@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "archive/archivestate.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 

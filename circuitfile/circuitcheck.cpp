@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "circuitfile/circuitimage.h"
-#include "circuitfile/sanalys.h"
-#include "common/msgtext.h"
+#include "circuitfile/circuitengine.h"
+#include "common/messages.h"
 
 using namespace circuit;
 

@@ -1,5 +1,5 @@
 // The circuit compile: the edited image back to the element records of one
-// stored circuit (see CompileCircuit in sanalys.h). The image is walked network
+// stored circuit (see CompileCircuit in circuitengine.h). The image is walked network
 // by network; each network line by line from its line starts, in the order the
 // drawing turns back into the same picture.
 #include <algorithm>
@@ -12,11 +12,11 @@
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/compile.h"
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "common/crossref.h"
-#include "common/funcarg.h"
-#include "common/msgtext.h"
-#include "common/prmproc.h"
+#include "common/blockargs.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
 #include "common/textutil.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Compile helpers shared with the circuit engine (the compile itself is
-// CompileCircuit in sanalys.h).
+// CompileCircuit in circuitengine.h).
 class S_ANALYS;
 
 // Records an output name of the circuit being stored (only when the engine's

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "circuitfile/circuitimage.h"
-#include "circuitfile/sanalys.h"
-#include "common/msgtext.h"
+#include "circuitfile/circuitengine.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 
 using namespace circuit;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "circuitfile/circuitimage.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
-#include "common/msgtext.h"
-#include "common/sfile.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
+#include "common/messages.h"
+#include "common/storefile.h"
 #include "common/textutil.h"
 
 using namespace circuit;

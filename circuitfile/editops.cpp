@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "circuitfile/circuitimage.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 
 namespace circuit {
 namespace {

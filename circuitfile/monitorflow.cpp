@@ -8,9 +8,9 @@
 #include <string>
 
 #include "circuitfile/circuitimage.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "common/monitoraddr.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

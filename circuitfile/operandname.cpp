@@ -6,7 +6,7 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "platform/text.h"
 
 using namespace circuit;

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "archive/qvdcl.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
 #include "common/commatext.h"
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "common/filematch.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "common/plainmsg.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"

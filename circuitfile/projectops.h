@@ -6,7 +6,7 @@
 // library was initialised; before NOLTHFILEInit these operations do nothing.
 #include <string>
 
-#include "common/sfile.h"
+#include "common/storefile.h"
 #include "platform/export.h"
 
 class S_ANALYS;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "circuitfile/libstate.h"
-#include "common/noltreg.h"
+#include "circuitfile/enginestate.h"
+#include "common/programsettings.h"
 #include "platform/paths.h"
 
 namespace {

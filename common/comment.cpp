@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "circuitfile/workdir.h"
-#include "common/cstbl.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/codetable.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"

@@ -1,6 +1,6 @@
 #include "common/modelparts.h"
 
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 
 namespace {
 ModelPartsResolver g_resolver = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 
 int ShowPlainMessage(const char* text) {

@@ -3,7 +3,7 @@
 // The library keeps one current engine, made by CreateCodeEngine.
 #include <memory>
 
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "ctrllink/iecbinaddress.h"
 
 class CSTBL;

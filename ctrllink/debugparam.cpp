@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "common/textutil.h"
 #include "ctrllink/debugcmd.h"
 #include "ctrllink/lebytes.h"
@@ -14,7 +14,7 @@
 #include "ctrllink/qvdll.h"
 #include "ctrllink/regareas.h"
 
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 
 namespace ctrllink {
 namespace {

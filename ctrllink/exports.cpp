@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "circuitfile/workdir.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
-#include "common/nolttask.h"
-#include "ctrllink/codetable.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/taskini.h"
+#include "ctrllink/linkcodetable.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/monitorread.h"

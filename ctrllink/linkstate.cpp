@@ -1,6 +1,6 @@
 #include "ctrllink/linkstate.h"
 
-#include "ctrllink/codetable.h"
+#include "ctrllink/linkcodetable.h"
 #include "ctrllink/monitorread.h"
 #include "platform/inifile.h"
 

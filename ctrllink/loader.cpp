@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "common/plainmsg.h"
 #include "common/strbuf.h"
 #include "common/textutil.h"

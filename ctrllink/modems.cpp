@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/textutil.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

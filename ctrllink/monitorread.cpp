@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/monitoraddr.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "ctrllink/qvdll.h"
 #include "platform/datahome.h"

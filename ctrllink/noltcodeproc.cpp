@@ -12,9 +12,9 @@
 
 #include "circuitfile/workdir.h"
 #include "common/commatext.h"
-#include "common/msgtext.h"
-#include "common/nolttask.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/taskini.h"
+#include "common/storefile.h"
 #include "common/textlines.h"
 #include "common/textutil.h"
 #include "ctrllink/lebytes.h"

@@ -8,7 +8,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 
 namespace ctrllink {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive/qvdcl.h"
-#include "common/msgtext.h"
-#include "common/nolttask.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/taskini.h"
+#include "common/storefile.h"
 #include "ctrllink/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"

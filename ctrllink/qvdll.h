@@ -6,7 +6,7 @@
 // failure while there is none.
 #include <cstdint>
 
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "circuitfile/monitoritem.h"
 #include "ctrllink/iecbinaddress.h"
 #include "platform/export.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/cstbl.h"
-#include "ctrllink/codetable.h"
+#include "common/codetable.h"
+#include "ctrllink/linkcodetable.h"
 
 namespace ctrllink {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/commatext.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"
 #include "platform/atomicfile.h"

@@ -6,7 +6,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "common/commatext.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
@@ -24,7 +24,7 @@
 #include "platform/text.h"
 #include "app/main/mainform.h"
 #include "circuitfile/workdir.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "programcommon.h"
 
 namespace kdtq {

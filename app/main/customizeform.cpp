@@ -17,8 +17,8 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/seams.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/main/programcommon.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "app/main/programcommon.h"
 #include "circuitfile/workdir.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

@@ -8,7 +8,7 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/msgtext.h"
-#include "common/noltreg.h"
-#include "common/nolttask.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/taskini.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "common/prmarea.h"
+#include "common/paramarea.h"
 
 // True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
 bool IsNonJapaneseSystem();

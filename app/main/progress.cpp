@@ -16,8 +16,8 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "ctrllink/qvdll.h"
 
 TSplashForm* SplashForm = nullptr;

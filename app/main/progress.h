@@ -5,7 +5,7 @@
 // program and its libraries goes through ProgressCallbackProc.
 #include <QWidget>
 
-#include "circuitfile/libstate.h"  // ProgressCallback, the type the libraries share
+#include "circuitfile/enginestate.h"  // ProgressCallback, the type the libraries share
 
 class QFrame;
 class QLabel;

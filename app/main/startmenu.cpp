@@ -19,7 +19,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "platform/paths.h"
 

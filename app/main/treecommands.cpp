@@ -13,7 +13,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/toolmodes.h"
 #include "circuitfile/projectops.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"

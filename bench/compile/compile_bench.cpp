@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 

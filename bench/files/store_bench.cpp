@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sfile.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 

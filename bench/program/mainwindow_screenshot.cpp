@@ -8,7 +8,7 @@
 
 #include "app/main/mainform.h"
 #include "bench/program/benchhome.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 
 #include "app/main/mainform.h"
 #include "bench/program/benchhome.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 
 static void BM_StartToShownMainWindow(benchmark::State& state) {

@@ -12,8 +12,8 @@
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
-#include "circuitfile/libstate.h"
-#include "common/noltreg.h"
+#include "circuitfile/enginestate.h"
+#include "common/programsettings.h"
 #include "tests/support/testenv.h"
 
 namespace {

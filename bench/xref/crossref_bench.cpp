@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/crossref.h"
-#include "common/sfile.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "tests/support/testenv.h"
 

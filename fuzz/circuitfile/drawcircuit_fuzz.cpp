@@ -8,7 +8,7 @@
 
 #include "circuitfile/circuitcheck.h"
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "fuzz/files/fuzzhome.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

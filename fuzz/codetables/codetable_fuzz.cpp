@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/cstbl.h"
-#include "common/noltreg.h"
+#include "common/codetable.h"
+#include "common/programsettings.h"
 #include "fuzz/files/fuzzhome.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

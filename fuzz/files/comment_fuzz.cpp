@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/comment.h"
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

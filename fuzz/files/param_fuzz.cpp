@@ -1,6 +1,6 @@
 // Parameter files from outside: any head and any block lengths must read without
 // overrun, and every value must format and write back.
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 #include "fuzz/files/fuzzhome.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/sfile.h"
+#include "common/storefile.h"
 #include "fuzz/files/fuzzhome.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include "app/main/progress.h"
 #include "app/main/programcommon.h"
 #include "app/main/seams.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 

@@ -9,7 +9,7 @@
 #include "app/main/customizeform.h"
 #include "app/main/mainform.h"
 #include "app/main/seams.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "tests/app/projectfixture.h"

@@ -26,7 +26,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

@@ -6,7 +6,7 @@
 #include "app/main/folders.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/appfixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main/programcommon.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

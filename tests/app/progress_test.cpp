@@ -6,7 +6,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "tests/app/appfixture.h"
 
 class Progress : public ProgramTest {

@@ -9,7 +9,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -12,8 +12,8 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
-#include "circuitfile/libstate.h"
-#include "common/noltreg.h"
+#include "circuitfile/enginestate.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 

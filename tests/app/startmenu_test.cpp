@@ -16,7 +16,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/paths.h"
 #include "tests/app/projectfixture.h"
 

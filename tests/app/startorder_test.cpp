@@ -7,7 +7,7 @@
 #include "app/main/mainform.h"
 #include "app/main/progress.h"
 #include "app/main/seams.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 #include "tests/app/appfixture.h"
 

@@ -9,7 +9,7 @@
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
 #include "archive/zipwriter.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

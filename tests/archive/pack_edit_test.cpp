@@ -3,7 +3,7 @@
 
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 #include "tests/archive/archivefixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // An engine opened on a one-circuit program with a blank image, for the
 // editing and monitor tests.
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "tests/support/circuitfixture.h"
 
 class BlankCircuitTest : public kdtq::test::CircuitEngineTest {

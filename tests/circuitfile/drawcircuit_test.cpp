@@ -6,10 +6,10 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
-#include "common/msgtext.h"
-#include "common/sfile.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
+#include "common/messages.h"
+#include "common/storefile.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 

@@ -7,7 +7,7 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "tests/circuitfile/blankcircuit.h"
 #include "tests/support/circuitfixture.h"
 

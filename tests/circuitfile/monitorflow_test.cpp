@@ -5,7 +5,7 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/monitorflow.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "tests/circuitfile/blankcircuit.h"
 #include "tests/support/circuitfixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "circuitfile/monitorflow.h"
 #include "circuitfile/monitorregs.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 #include "platform/atomicfile.h"
 #include "tests/circuitfile/blankcircuit.h"
 

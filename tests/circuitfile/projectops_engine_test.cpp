@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "circuitfile/projectops.h"
-#include "circuitfile/sanalys.h"
-#include "common/sfile.h"
+#include "circuitfile/circuitengine.h"
+#include "common/storefile.h"
 #include "tests/support/circuitfixture.h"
 
 namespace {

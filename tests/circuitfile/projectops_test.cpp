@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "archive/qvdcl.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "circuitfile/projectops.h"
-#include "common/sfile.h"
+#include "common/storefile.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 

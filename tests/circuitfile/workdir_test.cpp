@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "circuitfile/workdir.h"
 #include "platform/registry.h"
 #include "tests/support/testenv.h"

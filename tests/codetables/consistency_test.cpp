@@ -12,7 +12,7 @@
 
 #include "circuitfile/editops.h"
 #include "common/commalist.h"
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
 #include "tests/support/testenv.h"

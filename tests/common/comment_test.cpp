@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/comment.h"
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

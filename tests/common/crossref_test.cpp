@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/prmproc.h"
-#include "common/sfile.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "tests/common/xref_support.h"
 
 using kdtq::test::WriteFile;

@@ -3,8 +3,8 @@
 
 #include "common/commatext.h"
 #include "common/monitoraddr.h"
-#include "common/nolttask.h"
-#include "common/prmproc.h"
+#include "common/taskini.h"
+#include "common/paramfile.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/cstbl.h"
-#include "common/funcarg.h"
+#include "common/codetable.h"
+#include "common/blockargs.h"
 #include "common/modelparts.h"
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 #include "tests/support/testenv.h"
 
 namespace xreftest {

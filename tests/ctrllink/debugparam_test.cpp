@@ -1,8 +1,8 @@
 #include <cstring>
 #include <memory>
 
-#include "common/msgtext.h"
-#include "common/prmproc.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
 #include "ctrllink/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "common/msgtext.h"
-#include "common/nolttask.h"
-#include "common/prmproc.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/taskini.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "ctrllink/lebytes.h"

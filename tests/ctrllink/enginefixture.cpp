@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/sfile.h"
+#include "common/storefile.h"
 
 namespace kdtq::test {
 

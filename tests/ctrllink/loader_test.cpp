@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "common/strbuf.h"
 #include "ctrllink/loader.h"
 #include "platform/retry.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "ctrllink/modems.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

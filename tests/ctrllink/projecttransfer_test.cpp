@@ -4,10 +4,10 @@
 #include <map>
 #include <random>
 
-#include "common/msgtext.h"
-#include "common/nolttask.h"
-#include "common/prmproc.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/taskini.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "ctrllink/lebytes.h"
 #include "ctrllink/loader.h"
 #include "platform/inifile.h"

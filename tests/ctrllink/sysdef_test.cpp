@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "ctrllink/sysdef.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

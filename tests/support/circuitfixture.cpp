@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
 #include "common/cellcode.h"
-#include "common/sfile.h"
+#include "common/storefile.h"
 
 namespace kdtq::test {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "circuitfile/libstate.h"
-#include "common/cstbl.h"
-#include "common/noltreg.h"
+#include "circuitfile/enginestate.h"
+#include "common/codetable.h"
+#include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
 #include "platform/msgbox.h"

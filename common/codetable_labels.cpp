@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 

@@ -1,4 +1,4 @@
-#include "common/cstbl.h"
+#include "common/codetable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +9,10 @@
 #include "common/commalist.h"
 #include "common/commatext.h"
 #include "common/monitoraddr.h"
-#include "common/noltreg.h"
-#include "common/nolttask.h"
+#include "common/programsettings.h"
+#include "common/taskini.h"
 #include "common/plainmsg.h"
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 #include "common/textlines.h"
 #include "common/textutil.h"
 #include "platform/datahome.h"

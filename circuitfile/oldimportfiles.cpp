@@ -6,15 +6,15 @@
 
 #include <unistd.h>
 
-#include "circuitfile/libstate.h"
-#include "circuitfile/oldconv.h"
-#include "circuitfile/oldsym.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/oldimport.h"
+#include "circuitfile/oldsymbols.h"
 #include "circuitfile/workdir.h"
-#include "common/cstbl.h"
-#include "common/funcarg.h"
-#include "common/msgtext.h"
-#include "common/prmproc.h"
-#include "common/sfile.h"
+#include "common/codetable.h"
+#include "common/blockargs.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

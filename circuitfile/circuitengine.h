@@ -24,9 +24,9 @@
 #include <string>
 
 #include "common/comment.h"
-#include "common/cstbl.h"
-#include "common/funcarg.h"
-#include "common/prmproc.h"
+#include "common/codetable.h"
+#include "common/blockargs.h"
+#include "common/paramfile.h"
 #include "platform/export.h"
 
 class S_ANALYS {

@@ -1,4 +1,4 @@
-#include "common/reglabel.h"
+#include "common/registerlabels.h"
 
 #include <gtest/gtest.h>
 

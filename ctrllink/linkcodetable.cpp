@@ -1,8 +1,8 @@
-#include "ctrllink/codetable.h"
+#include "ctrllink/linkcodetable.h"
 
 #include <memory>
 
-#include "common/cstbl.h"
+#include "common/codetable.h"
 
 namespace ctrllink {
 namespace {

@@ -2,8 +2,8 @@
 // the argument table must never overrun a field or the table.
 #include <string>
 
-#include "common/funcarg.h"
-#include "common/noltreg.h"
+#include "common/blockargs.h"
+#include "common/programsettings.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/registry.h"
 

@@ -1,6 +1,6 @@
-#include "common/reglabel.h"
+#include "common/registerlabels.h"
 
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "common/modelparts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/funcinf.h"
+#include "common/blockinfo.h"
 
 #include <cstring>
 #include <string>
@@ -6,14 +6,14 @@
 
 #include "circuitfile/workdir.h"
 #include "common/cellcode.h"
-#include "common/cstbl.h"
-#include "common/funcarg.h"
+#include "common/codetable.h"
+#include "common/blockargs.h"
 #include "common/intformat.h"
 #include "common/modelparts.h"
-#include "common/msgtext.h"
-#include "common/prmproc.h"
-#include "common/noltreg.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
+#include "common/programsettings.h"
+#include "common/storefile.h"
 #include "common/textutil.h"
 #include "platform/paths.h"
 #include "platform/text.h"

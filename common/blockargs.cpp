@@ -1,11 +1,11 @@
-#include "common/funcarg.h"
+#include "common/blockargs.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "common/commatext.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

@@ -5,7 +5,7 @@
 // program's instruction table, parameters and argument table.
 #include <cstdint>
 
-#include "common/funcrecord.h"
+#include "common/blockrecord.h"
 #include "platform/export.h"
 
 KDTQ_EXTERN_C_BEGIN

@@ -1,4 +1,4 @@
-#include "common/funcinf.h"
+#include "common/blockinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/cellcode.h"
-#include "common/msgtext.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/storefile.h"
 #include "platform/paths.h"
 #include "tests/common/xref_support.h"
 

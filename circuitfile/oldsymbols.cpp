@@ -1,14 +1,14 @@
-#include "circuitfile/oldsym.h"
+#include "circuitfile/oldsymbols.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "circuitfile/libstate.h"
-#include "common/cstbl.h"
-#include "common/msgtext.h"
-#include "common/sfile.h"
+#include "circuitfile/enginestate.h"
+#include "common/codetable.h"
+#include "common/messages.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 

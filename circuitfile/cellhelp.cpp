@@ -5,9 +5,9 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
-#include "circuitfile/sanalys.h"
-#include "common/funcarg.h"
-#include "common/funcinf.h"
+#include "circuitfile/circuitengine.h"
+#include "common/blockargs.h"
+#include "common/blockinfo.h"
 #include "common/intformat.h"
 #include "platform/text.h"
 

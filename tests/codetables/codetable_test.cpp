@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cstbl.h"
+#include "common/codetable.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/testenv.h"

@@ -1,4 +1,4 @@
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "circuitfile/workdir.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"

@@ -1,10 +1,10 @@
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 
 #include <cstring>
 #include <memory>
 
 #include "circuitfile/workdir.h"
-#include "common/msgtext.h"
+#include "common/messages.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "circuitfile/oldconv.h"
-#include "circuitfile/oldsym.h"
+#include "circuitfile/oldimport.h"
+#include "circuitfile/oldsymbols.h"
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/libstate.h"
-#include "circuitfile/sanalys.h"
-#include "common/cstbl.h"
-#include "common/funcarg.h"
-#include "common/prmproc.h"
-#include "common/sfile.h"
+#include "circuitfile/enginestate.h"
+#include "circuitfile/circuitengine.h"
+#include "common/codetable.h"
+#include "common/blockargs.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "tests/support/circuitfixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/prmarea.h"
+#include "common/paramarea.h"
 #include "platform/export.h"
 
 inline constexpr int kPrmHeadSize = 98;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/prmarea.h"
+#include "common/paramarea.h"
 
 namespace kdtq {
 class IniFile;

@@ -1,4 +1,4 @@
-#include "common/msgtext.h"
+#include "common/messages.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"

@@ -1,4 +1,4 @@
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 
 #include <cstring>
 #include <fstream>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "circuitfile/workdir.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 
 namespace {

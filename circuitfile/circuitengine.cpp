@@ -1,4 +1,4 @@
-#include "circuitfile/sanalys.h"
+#include "circuitfile/circuitengine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include "circuitfile/circuitcheck.h"
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
-#include "circuitfile/libstate.h"
+#include "circuitfile/enginestate.h"
 #include "circuitfile/workdir.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
-#include "common/sfile.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/storefile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/prmproc.h"
+#include "common/paramfile.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

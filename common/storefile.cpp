@@ -1,4 +1,4 @@
-#include "common/sfile.h"
+#include "common/storefile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/cstbl.h"
-#include "common/msgtext.h"
-#include "common/noltreg.h"
+#include "common/codetable.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"

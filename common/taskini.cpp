@@ -1,11 +1,11 @@
-#include "common/nolttask.h"
+#include "common/taskini.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "circuitfile/workdir.h"
-#include "common/noltreg.h"
+#include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"

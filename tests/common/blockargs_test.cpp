@@ -1,4 +1,4 @@
-#include "common/funcarg.h"
+#include "common/blockargs.h"
 
 #include <gtest/gtest.h>
 

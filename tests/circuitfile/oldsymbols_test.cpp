@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "circuitfile/oldsym.h"
-#include "common/cstbl.h"
-#include "common/sfile.h"
+#include "circuitfile/oldsymbols.h"
+#include "common/codetable.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "tests/support/filesnapshot.h"

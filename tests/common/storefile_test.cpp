@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/cstbl.h"
-#include "common/sfile.h"
+#include "common/codetable.h"
+#include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

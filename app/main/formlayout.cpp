@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/main/mainform.h"
+#include "app/main/componentnames.h"
 #include "app/main/seams.h"
 
 namespace {
@@ -83,173 +84,173 @@ QToolBar* NewToolBar(QMainWindow* w, const char* name, int tag, unsigned state) 
 
 using namespace seam;
 const Item kFileItems[] = {
-    {"FileNewProject", kHidden, kProject, 0, nullptr},
-    {"FileProjectOpen", kHidden, kProject, 0, "Ctrl+O"},
-    {"AddPLCH", kHidden | kDisabled, kProject, 0, nullptr},
-    {"AddPLCL", kHidden | kDisabled, kProject, 0, nullptr},
-    {"FileProjectSave", kHidden, kProject, 0, "Ctrl+S"},
-    {"ProjectSaveAs", 0, kProject, 0, nullptr},
-    {"ProjectZip", kHidden, kProject, 0, nullptr},
+    {ui::FileNewProject, kHidden, kProject, 0, nullptr},
+    {ui::FileProjectOpen, kHidden, kProject, 0, "Ctrl+O"},
+    {ui::AddPLCH, kHidden | kDisabled, kProject, 0, nullptr},
+    {ui::AddPLCL, kHidden | kDisabled, kProject, 0, nullptr},
+    {ui::FileProjectSave, kHidden, kProject, 0, "Ctrl+S"},
+    {ui::ProjectSaveAs, 0, kProject, 0, nullptr},
+    {ui::ProjectZip, kHidden, kProject, 0, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"FigureFrameSetup", kHidden | kDisabled, kPrinting, 0, nullptr},
-    {"Print", kHidden, kPrinting, 0, "Ctrl+P"},
-    {"CPUType", kHidden | kDisabled, kOnlineCommands, 0, nullptr},
-    {"CompareCheck", kHidden, kCompare, 0, nullptr},
+    {ui::FigureFrameSetup, kHidden | kDisabled, kPrinting, 0, nullptr},
+    {ui::Print, kHidden, kPrinting, 0, "Ctrl+P"},
+    {ui::CPUType, kHidden | kDisabled, kOnlineCommands, 0, nullptr},
+    {ui::CompareCheck, kHidden, kCompare, 0, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"ProjectClose", 0, kProject, 0, nullptr},
-    {"CBEEND", kHidden, kControlBlockEditor, 0, nullptr},
-    {"End", 0, nullptr, 0, nullptr},
+    {ui::ProjectClose, 0, kProject, 0, nullptr},
+    {ui::CBEEND, kHidden, kControlBlockEditor, 0, nullptr},
+    {ui::End, 0, nullptr, 0, nullptr},
 };
 const Item kEditItems[] = {
-    {"MovesUpMenu", 0, kProgramCommands, 0, nullptr},
-    {"MovesDownMenu", 0, kProgramCommands, 0, nullptr},
-    {"ProgramNameChg", 0, kProgramCommands, 0, nullptr},
-    {"ProgramNew", 0, kProgramCommands, 0, nullptr},
-    {"ProgramDelete", 0, kProgramCommands, 0, nullptr},
-    {"ProgramCopy", 0, kProgramCommands, 0, nullptr},
-    {"ProgramAdd", 0, kProgramCommands, 0, nullptr},
+    {ui::MovesUpMenu, 0, kProgramCommands, 0, nullptr},
+    {ui::MovesDownMenu, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgramNameChg, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgramNew, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgramDelete, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgramCopy, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgramAdd, 0, kProgramCommands, 0, nullptr},
 };
 const Item kViewItems[] = {
-    {"ProjectTreeView1", kChecked, kProgramCommands, 0, nullptr},
-    {"GlobalCross", 0, kCrossReference, 0, nullptr},
+    {ui::ProjectTreeView1, kChecked, kProgramCommands, 0, nullptr},
+    {ui::GlobalCross, 0, kCrossReference, 0, nullptr},
 };
 const Item kViewToolBarItems[] = {
-    {"ViewToolBarMain", 0, nullptr, 0, nullptr},
-    {"ViewToolBarCommon", 0, nullptr, 0, nullptr},
-    {"ViewToolBarTrend", 0, nullptr, 0, nullptr},
-    {"ViewToolBarLadder", 0, nullptr, 0, nullptr},
-    {"ViewToolBarCalculation", 0, nullptr, 0, nullptr},
-    {"ViewToolBarFunction", 0, nullptr, 0, nullptr},
-    {"ViewToolBarFunction2", 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarMain, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarCommon, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarTrend, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarLadder, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarCalculation, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarFunction, 0, nullptr, 0, nullptr},
+    {ui::ViewToolBarFunction2, 0, nullptr, 0, nullptr},
 };
 const Item kListViewItems[] = {
-    {"RlyList", 0, kListWindows, 0, nullptr},
-    {"RegList", 0, kListWindows, 0, nullptr},
-    {"UsePList", 0, kListWindows, 0, nullptr},
+    {ui::RlyList, 0, kListWindows, 0, nullptr},
+    {ui::RegList, 0, kListWindows, 0, nullptr},
+    {ui::UsePList, 0, kListWindows, 0, nullptr},
 };
 const unsigned kHD = kHidden | kDisabled;
 const Item kOnlineItems[] = {
-    {"Load", kDisabled, kFirmwareWriter, 0, nullptr},
-    {"DownLoad", 0, kReadBack, 0, nullptr},
-    {"PrmSmbDOWNLOAD", kHD, kOnlineCommands, 0, nullptr},
-    {"SysDefDownload", kHD, kOnlineCommands, 7, nullptr},
-    {"PLCConnect", kHD, kOnlineCommands, 5, nullptr},
-    {"Reset", kHD, kOnlineCommands, 3, nullptr},
-    {"PLCRun", kHD, kOnlineCommands, 2, nullptr},
-    {"PLCStop", kHD, kOnlineCommands, 1, nullptr},
-    {"DualChange", kHD, kOnlineCommands, 8, nullptr},
-    {"SystemInitialize", kHD, kOnlineCommands, 4, nullptr},
-    {"PCCARDDownload", kHD, kOnlineCommands, 0, nullptr},
-    {"FlashmemoryPreservation", kHD, kOnlineCommands, 0, nullptr},
-    {"MemoryLoadSave", kHD, kOnlineCommands, 0, nullptr},
-    {"FaultDisplay", kHD, kOnlineCommands, 0, nullptr},
-    {"ClockSetting", kHD, kOnlineCommands, 0, nullptr},
-    {"Resourcedialog", kHD, kOnlineCommands, 0, nullptr},
+    {ui::Load, kDisabled, kFirmwareWriter, 0, nullptr},
+    {ui::DownLoad, 0, kReadBack, 0, nullptr},
+    {ui::PrmSmbDOWNLOAD, kHD, kOnlineCommands, 0, nullptr},
+    {ui::SysDefDownload, kHD, kOnlineCommands, 7, nullptr},
+    {ui::PLCConnect, kHD, kOnlineCommands, 5, nullptr},
+    {ui::Reset, kHD, kOnlineCommands, 3, nullptr},
+    {ui::PLCRun, kHD, kOnlineCommands, 2, nullptr},
+    {ui::PLCStop, kHD, kOnlineCommands, 1, nullptr},
+    {ui::DualChange, kHD, kOnlineCommands, 8, nullptr},
+    {ui::SystemInitialize, kHD, kOnlineCommands, 4, nullptr},
+    {ui::PCCARDDownload, kHD, kOnlineCommands, 0, nullptr},
+    {ui::FlashmemoryPreservation, kHD, kOnlineCommands, 0, nullptr},
+    {ui::MemoryLoadSave, kHD, kOnlineCommands, 0, nullptr},
+    {ui::FaultDisplay, kHD, kOnlineCommands, 0, nullptr},
+    {ui::ClockSetting, kHD, kOnlineCommands, 0, nullptr},
+    {ui::Resourcedialog, kHD, kOnlineCommands, 0, nullptr},
 };
 const Item kToolItems[] = {
-    {"Environment", 0, kSettings, 0, nullptr},
-    {"EditorCustomize", kHD, kCustomize, 0, nullptr},
-    {"TraceBack", kHD, kOnlineCommands, 4, nullptr},
-    {"TraceBackSetsH", kHD, kOnlineCommands, 0, nullptr},
+    {ui::Environment, 0, kSettings, 0, nullptr},
+    {ui::EditorCustomize, kHD, kCustomize, 0, nullptr},
+    {ui::TraceBack, kHD, kOnlineCommands, 4, nullptr},
+    {ui::TraceBackSetsH, kHD, kOnlineCommands, 0, nullptr},
 };
 const Item kWindowItems[] = {
-    {"MenuTileHorizontal", 0, nullptr, 0, nullptr},
-    {"MenuTileVertical", 0, nullptr, 0, nullptr},
-    {"MenuCascade", 0, nullptr, 0, nullptr},
+    {ui::MenuTileHorizontal, 0, nullptr, 0, nullptr},
+    {ui::MenuTileVertical, 0, nullptr, 0, nullptr},
+    {ui::MenuCascade, 0, nullptr, 0, nullptr},
 };
 const Item kHelpItems[] = {
-    {"Help1", 0, kHelp, 0, nullptr},
-    {"VersionInformation", 0, kAboutBox, 0, nullptr},
+    {ui::Help1, 0, kHelp, 0, nullptr},
+    {ui::VersionInformation, 0, kAboutBox, 0, nullptr},
 };
 const Item kTreePopupItems[] = {
-    {"CircuitView", 0, kProgramCommands, 0, nullptr},
-    {"TrendGraph", 0, kProgramCommands, 1, nullptr},
-    {"RelayDisplay", kHD, kProgramCommands, 2, nullptr},
-    {"ResisterDisplay", kHD, kProgramCommands, 3, nullptr},
-    {"TraceBackP", kHD, kOnlineCommands, 4, nullptr},
-    {"POUEffective", kHD, kProgramCommands, 0, nullptr},
-    {"POUInvalid", kHD, kProgramCommands, 0, nullptr},
-    {"OneProgDownLoad", kHD, kOnlineCommands, 0, nullptr},
-    {"ProgNew", 0, kProgramCommands, 0, nullptr},
-    {"TreeDelete", 0, kProgramCommands, 0, nullptr},
-    {"ProgCopy", kHD, kProgramCommands, 0, nullptr},
-    {"MovesUp", kHD, kProgramCommands, 0, nullptr},
-    {"MovesDown", kHD, kProgramCommands, 0, nullptr},
-    {"ScanTime", kHD, kProgramCommands, 0, nullptr},
-    {"UsedMark", kHD, kProgramCommands, 0, nullptr},
-    {"Param", kHD, kProgramCommands, 0, nullptr},
-    {"Pattern", kHD, kProgramCommands, 0, nullptr},
+    {ui::CircuitView, 0, kProgramCommands, 0, nullptr},
+    {ui::TrendGraph, 0, kProgramCommands, 1, nullptr},
+    {ui::RelayDisplay, kHD, kProgramCommands, 2, nullptr},
+    {ui::ResisterDisplay, kHD, kProgramCommands, 3, nullptr},
+    {ui::TraceBackP, kHD, kOnlineCommands, 4, nullptr},
+    {ui::POUEffective, kHD, kProgramCommands, 0, nullptr},
+    {ui::POUInvalid, kHD, kProgramCommands, 0, nullptr},
+    {ui::OneProgDownLoad, kHD, kOnlineCommands, 0, nullptr},
+    {ui::ProgNew, 0, kProgramCommands, 0, nullptr},
+    {ui::TreeDelete, 0, kProgramCommands, 0, nullptr},
+    {ui::ProgCopy, kHD, kProgramCommands, 0, nullptr},
+    {ui::MovesUp, kHD, kProgramCommands, 0, nullptr},
+    {ui::MovesDown, kHD, kProgramCommands, 0, nullptr},
+    {ui::ScanTime, kHD, kProgramCommands, 0, nullptr},
+    {ui::UsedMark, kHD, kProgramCommands, 0, nullptr},
+    {ui::Param, kHD, kProgramCommands, 0, nullptr},
+    {ui::Pattern, kHD, kProgramCommands, 0, nullptr},
 };
 const Item kMemoItems[] = {
-    {"Clear1", 0, kMessageList, 0, nullptr},
-    {"Save1", 0, kMessageList, 0, nullptr},
+    {ui::Clear1, 0, kMessageList, 0, nullptr},
+    {ui::Save1, 0, kMessageList, 0, nullptr},
 };
 // Tool buttons that take their picture from the main INI carry Tag 1.
 const Item kCommonButtons[] = {
-    {"CBE", 0, kControlBlockEditor, 1, nullptr},
-    {"Con", 0, kConsole, 1, nullptr},
-    {"Moni", 0, kMonitor, 1, nullptr},
-    {"Comm", 0, kCommSettings, 1, nullptr},
-    {"Convert", 0, kConversion, 1, nullptr},
-    {"KdHelp", 0, kHelp, 1, nullptr},
+    {ui::CBE, 0, kControlBlockEditor, 1, nullptr},
+    {ui::Con, 0, kConsole, 1, nullptr},
+    {ui::Moni, 0, kMonitor, 1, nullptr},
+    {ui::Comm, 0, kCommSettings, 1, nullptr},
+    {ui::Convert, 0, kConversion, 1, nullptr},
+    {ui::KdHelp, 0, kHelp, 1, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"CBEPrjOpen", 0, kProject, 1, nullptr},
-    {"CBEPrjSave", 0, kProject, 1, nullptr},
-    {"CBEPrint", 0, kPrinting, 1, nullptr},
-    {"CBELoad", 0, kFirmwareWriter, 1, nullptr},
-    {"CBEUnLoad", 0, kReadBack, 1, nullptr},
+    {ui::CBEPrjOpen, 0, kProject, 1, nullptr},
+    {ui::CBEPrjSave, 0, kProject, 1, nullptr},
+    {ui::CBEPrint, 0, kPrinting, 1, nullptr},
+    {ui::CBELoad, 0, kFirmwareWriter, 1, nullptr},
+    {ui::CBEUnLoad, 0, kReadBack, 1, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"ConNew", 0, kConsole, 1, nullptr},
-    {"ConPri", 0, kConsole, 1, nullptr},
-    {"ConSave", 0, kConsole, 1, nullptr},
-    {"ConSaveAs", 0, kConsole, 1, nullptr},
-    {"ConOpen", 0, kConsole, 1, nullptr},
-    {"ConLoad", 0, kConsole, 1, nullptr},
-    {"ConUnLoad", 0, kConsole, 1, nullptr},
+    {ui::ConNew, 0, kConsole, 1, nullptr},
+    {ui::ConPri, 0, kConsole, 1, nullptr},
+    {ui::ConSave, 0, kConsole, 1, nullptr},
+    {ui::ConSaveAs, 0, kConsole, 1, nullptr},
+    {ui::ConOpen, 0, kConsole, 1, nullptr},
+    {ui::ConLoad, 0, kConsole, 1, nullptr},
+    {ui::ConUnLoad, 0, kConsole, 1, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"MoniStr", 0, kMonitor, 1, nullptr},
-    {"MoniTBk", 0, kMonitor, 1, nullptr},
-    {"MoniTre", 0, kMonitor, 1, nullptr},
+    {ui::MoniStr, 0, kMonitor, 1, nullptr},
+    {ui::MoniTBk, 0, kMonitor, 1, nullptr},
+    {ui::MoniTre, 0, kMonitor, 1, nullptr},
     {nullptr, 0, nullptr, 0, nullptr},
-    {"ZoomIn", 0, nullptr, 1, nullptr},
-    {"ZoomOut", 0, nullptr, 1, nullptr},
-    {"ToolButtonTrend", kHidden, nullptr, 0, nullptr},
-    {"ToolButtonRelay", kHidden, nullptr, 0, nullptr},
-    {"ToolButtonResister", kHidden, nullptr, 0, nullptr},
-    {"LineDelete", kHD, nullptr, 0, nullptr},
-    {"HexDex", kHD, nullptr, 0, nullptr},
-    {"RelayONOFF", kHD, nullptr, 0, nullptr},
-    {"ResisterChange", kHD, nullptr, 0, nullptr},
+    {ui::ZoomIn, 0, nullptr, 1, nullptr},
+    {ui::ZoomOut, 0, nullptr, 1, nullptr},
+    {ui::ToolButtonTrend, kHidden, nullptr, 0, nullptr},
+    {ui::ToolButtonRelay, kHidden, nullptr, 0, nullptr},
+    {ui::ToolButtonResister, kHidden, nullptr, 0, nullptr},
+    {ui::LineDelete, kHD, nullptr, 0, nullptr},
+    {ui::HexDex, kHD, nullptr, 0, nullptr},
+    {ui::RelayONOFF, kHD, nullptr, 0, nullptr},
+    {ui::ResisterChange, kHD, nullptr, 0, nullptr},
 };
 const Item kMainButtons[] = {
-    {"ToolButtonProjectOpen", 0, kProject, 1, nullptr},
-    {"ToolButtonProjectSave", 0, kProject, 1, nullptr},
-    {"ToolButtonPrint", 0, kPrinting, 1, nullptr},
-    {"ToolButtonDownLoad", 0, kReadBack, 1, nullptr},
-    {"ToolButtonProgramDownload", 0, kOnlineCommands, 1, nullptr},
-    {"ToolButtonPLCConnect", 0, kOnlineCommands, 1, nullptr},
-    {"ToolButtonReset", 0, kOnlineCommands, 1, nullptr},
-    {"ToolButtonRun", 0, kOnlineCommands, 1, nullptr},
-    {"ToolButtonStop", 0, kOnlineCommands, 1, nullptr},
+    {ui::ToolButtonProjectOpen, 0, kProject, 1, nullptr},
+    {ui::ToolButtonProjectSave, 0, kProject, 1, nullptr},
+    {ui::ToolButtonPrint, 0, kPrinting, 1, nullptr},
+    {ui::ToolButtonDownLoad, 0, kReadBack, 1, nullptr},
+    {ui::ToolButtonProgramDownload, 0, kOnlineCommands, 1, nullptr},
+    {ui::ToolButtonPLCConnect, 0, kOnlineCommands, 1, nullptr},
+    {ui::ToolButtonReset, 0, kOnlineCommands, 1, nullptr},
+    {ui::ToolButtonRun, 0, kOnlineCommands, 1, nullptr},
+    {ui::ToolButtonStop, 0, kOnlineCommands, 1, nullptr},
 };
 const Item kTrendButtons[] = {
-    {"PauseButton", 0, nullptr, 1, nullptr},
-    {"KeisenButton", 0, nullptr, 1, nullptr},
-    {"GraphPrintToolButton", 0, nullptr, 1, nullptr},
-    {"GraphSaveToolButton", 0, nullptr, 1, nullptr},
-    {"CsvSaveToolButton", 0, nullptr, 1, nullptr},
+    {ui::PauseButton, 0, nullptr, 1, nullptr},
+    {ui::KeisenButton, 0, nullptr, 1, nullptr},
+    {ui::GraphPrintToolButton, 0, nullptr, 1, nullptr},
+    {ui::GraphSaveToolButton, 0, nullptr, 1, nullptr},
+    {ui::CsvSaveToolButton, 0, nullptr, 1, nullptr},
 };
 const Item kActionList[] = {
-    {"ActiCircuitForm", 0, nullptr, 0, nullptr},
-    {"ActiCircuitFormWrite", 0, nullptr, 0, nullptr},
-    {"ActiTrendGraphForm", 0, nullptr, 0, nullptr},
-    {"ActiToolBarMain", 0, nullptr, 0, nullptr},
-    {"ActiToolBarCommon", 0, nullptr, 0, nullptr},
-    {"ActiToolBarTrend", 0, nullptr, 0, nullptr},
-    {"ActiToolBarLadder", 0, nullptr, 0, nullptr},
-    {"ActiToolBarCalculation", 0, nullptr, 0, nullptr},
-    {"ActiToolBarFunction", 0, nullptr, 0, nullptr},
-    {"ActiToolBarFunction2", 0, nullptr, 0, nullptr},
+    {ui::ActiCircuitForm, 0, nullptr, 0, nullptr},
+    {ui::ActiCircuitFormWrite, 0, nullptr, 0, nullptr},
+    {ui::ActiTrendGraphForm, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarMain, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarCommon, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarTrend, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarLadder, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarCalculation, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarFunction, 0, nullptr, 0, nullptr},
+    {ui::ActiToolBarFunction2, 0, nullptr, 0, nullptr},
 };
 
 QLineEdit* ReadOnlyBox(QWidget* parent, const char* name, bool hidden) {
@@ -272,60 +273,60 @@ QLabel* NamedLabel(QWidget* parent, const char* name, bool hidden) {
 void TMainForm::BuildComponents() {
   // Menus.
   QMenuBar* bar = menuBar();
-  bar->setObjectName("MainMenu");
-  MainMenuFile = NewMenu(this, "File", 0);
+  bar->setObjectName(ui::MainMenu);
+  MainMenuFile = NewMenu(this, ui::File, 0);
   AddItems(MainMenuFile, this, kFileItems);
-  MainMenuEdit = NewMenu(this, "Edit", kHidden | kDisabled);
+  MainMenuEdit = NewMenu(this, ui::Edit, kHidden | kDisabled);
   AddItems(MainMenuEdit, this, kEditItems);
-  MainMenuView = NewMenu(this, "View", kHidden);
+  MainMenuView = NewMenu(this, ui::View, kHidden);
   AddItems(MainMenuView, this, kViewItems);
-  ViewToolBarMenu = NewMenu(MainMenuView, "ToolBar", 0);
+  ViewToolBarMenu = NewMenu(MainMenuView, ui::ToolBar, 0);
   AddItems(ViewToolBarMenu, this, kViewToolBarItems);
   MainMenuView->addMenu(ViewToolBarMenu);
-  ListViewMenu = NewMenu(MainMenuView, "ListView", 0);
+  ListViewMenu = NewMenu(MainMenuView, ui::ListView, 0);
   AddItems(ListViewMenu, this, kListViewItems);
   MainMenuView->addMenu(ListViewMenu);
-  MainMenuOnline = NewMenu(this, "OnlineMenu", kHidden);
+  MainMenuOnline = NewMenu(this, ui::OnlineMenu, kHidden);
   AddItems(MainMenuOnline, this, kOnlineItems);
-  MainMenuTool = NewMenu(this, "Tool", kHidden);
+  MainMenuTool = NewMenu(this, ui::Tool, kHidden);
   AddItems(MainMenuTool, this, kToolItems);
-  MainMenuWindow = NewMenu(this, "MenuWindow", kHidden);
+  MainMenuWindow = NewMenu(this, ui::MenuWindow, kHidden);
   AddItems(MainMenuWindow, this, kWindowItems);
-  MainMenuHelp = NewMenu(this, "Help", 0);
+  MainMenuHelp = NewMenu(this, ui::Help, 0);
   AddItems(MainMenuHelp, this, kHelpItems);
   for (QMenu* m : {MainMenuFile, MainMenuEdit, MainMenuView, MainMenuOnline, MainMenuTool, MainMenuWindow, MainMenuHelp})
     bar->addMenu(m);
 
-  TreePopupMenu = NewMenu(this, "TreePopupMenu", 0);
+  TreePopupMenu = NewMenu(this, ui::TreePopupMenu, 0);
   AddItems(TreePopupMenu, this, kTreePopupItems);
-  ProgListPopupMenu = NewMenu(this, "ProgListPopupMenu", 0);
-  PopupMenuEdit = NewMenu(this, "PopupMenuEdit", 0);
-  MemoPopMenu = NewMenu(this, "MemoPopMenu", 0);
+  ProgListPopupMenu = NewMenu(this, ui::ProgListPopupMenu, 0);
+  PopupMenuEdit = NewMenu(this, ui::PopupMenuEdit, 0);
+  MemoPopMenu = NewMenu(this, ui::MemoPopMenu, 0);
   AddItems(MemoPopMenu, this, kMemoItems);
   for (const Item& it : kActionList) MakeAction(this, it);
 
   // Toolbars, in ToolBarSet order.
-  ToolBarMain = NewToolBar(this, "ToolBarMain", 0, kHidden | kDisabled);
+  ToolBarMain = NewToolBar(this, ui::ToolBarMain, 0, kHidden | kDisabled);
   AddItems(ToolBarMain, this, kMainButtons);
-  ToolBarCommon = NewToolBar(this, "ToolBarCommon", 0, 0);
+  ToolBarCommon = NewToolBar(this, ui::ToolBarCommon, 0, 0);
   AddItems(ToolBarCommon, this, kCommonButtons);
-  ToolBarTrend = NewToolBar(this, "ToolBarTrend", 0, kHidden | kDisabled);
+  ToolBarTrend = NewToolBar(this, ui::ToolBarTrend, 0, kHidden | kDisabled);
   auto* scroll = new QScrollBar(Qt::Horizontal, ToolBarTrend);
-  scroll->setObjectName("TrendScrollBar");
+  scroll->setObjectName(ui::TrendScrollBar);
   scroll->setMinimumWidth(160);
   ToolBarTrend->addWidget(scroll);
   AddItems(ToolBarTrend, this, kTrendButtons);
   SampleTimeUpDown = new QSpinBox(ToolBarTrend);
-  SampleTimeUpDown->setObjectName("SampleTimeUpDown");
+  SampleTimeUpDown->setObjectName(ui::SampleTimeUpDown);
   SampleTimeUpDown->setRange(0, 10000);
   SampleTimeUpDown->setSingleStep(100);
   SampleTimeUpDown->setValue(100);
   ToolBarTrend->addWidget(SampleTimeUpDown);
   ToolBarTrend->addWidget(new QLabel("[ms]", ToolBarTrend));
-  ToolBarLadder = NewToolBar(this, "ToolBarLadder", 0, kHidden);
-  ToolBarCalculation = NewToolBar(this, "ToolBarCalculation", 1, kHidden);
-  ToolBarFunction = NewToolBar(this, "ToolBarFunction", 3, kHidden);
-  ToolBarFunction2 = NewToolBar(this, "ToolBarFunction2", 2, kHidden | kDisabled);
+  ToolBarLadder = NewToolBar(this, ui::ToolBarLadder, 0, kHidden);
+  ToolBarCalculation = NewToolBar(this, ui::ToolBarCalculation, 1, kHidden);
+  ToolBarFunction = NewToolBar(this, ui::ToolBarFunction, 3, kHidden);
+  ToolBarFunction2 = NewToolBar(this, ui::ToolBarFunction2, 2, kHidden | kDisabled);
   ToolBarSet = {ToolBarMain, ToolBarCommon, ToolBarTrend, ToolBarLadder, ToolBarCalculation, ToolBarFunction, ToolBarFunction2};
   addToolBar(Qt::TopToolBarArea, ToolBarMain);
   addToolBar(Qt::TopToolBarArea, ToolBarCommon);
@@ -341,43 +342,43 @@ void TMainForm::BuildComponents() {
 
   // Left panel: project tree above, compile boxes below.
   LeftPanel = new QWidget(this);
-  LeftPanel->setObjectName("LeftPanel");
+  LeftPanel->setObjectName(ui::LeftPanel);
   auto* leftLayout = new QVBoxLayout(LeftPanel);
   leftLayout->setContentsMargins(0, 0, 0, 0);
   PageControl1 = new QTabWidget(LeftPanel);
-  PageControl1->setObjectName("PageControl1");
+  PageControl1->setObjectName(ui::PageControl1);
   leftLayout->addWidget(PageControl1);
   auto* sheet = new QSplitter(Qt::Vertical);
-  sheet->setObjectName("Splitter5");
-  PageControl1->addTab(sheet, "TabSheet1");
+  sheet->setObjectName(ui::Splitter5);
+  PageControl1->addTab(sheet, ui::TabSheet1);
   auto* panel2 = new QWidget(sheet);
-  panel2->setObjectName("Panel2");
+  panel2->setObjectName(ui::Panel2);
   auto* p2 = new QVBoxLayout(panel2);
   p2->setContentsMargins(0, 0, 0, 0);
   ProjectTree = new QTreeWidget(panel2);
-  ProjectTree->setObjectName("ProjectTree");
+  ProjectTree->setObjectName(ui::ProjectTree);
   ProjectTree->setHeaderHidden(true);
   ProjectTree->setEnabled(false);
   p2->addWidget(ProjectTree);
   auto* panel3 = new QWidget(sheet);
-  panel3->setObjectName("Panel3");
+  panel3->setObjectName(ui::Panel3);
   auto* p3 = new QVBoxLayout(panel3);
   GroupBox1 = new QGroupBox(panel3);
-  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setObjectName(ui::GroupBox1);
   auto* g1 = new QVBoxLayout(GroupBox1);
   PLCBRK = new QComboBox(GroupBox1);
-  PLCBRK->setObjectName("PLCBRK");
+  PLCBRK->setObjectName(ui::PLCBRK);
   PLCBRK->addItems({"Auto", "2", "3", "4"});
   g1->addWidget(PLCBRK);
   GroupBox2 = new QGroupBox(panel3);
-  GroupBox2->setObjectName("GroupBox2");
+  GroupBox2->setObjectName(ui::GroupBox2);
   auto* g2 = new QVBoxLayout(GroupBox2);
-  for (const char* n : {"Edit2", "Edit4", "Edit8"}) g2->addWidget(ReadOnlyBox(GroupBox2, n, false));
+  for (const char* n : {ui::Edit2, ui::Edit4, ui::Edit8}) g2->addWidget(ReadOnlyBox(GroupBox2, n, false));
   p3->addWidget(GroupBox1);
   p3->addWidget(GroupBox2);
-  for (const char* n : {"Label1", "Label3", "Label6"}) p3->addWidget(NamedLabel(panel3, n, true));
-  for (const char* n : {"Edit1", "Edit3", "Edit6"}) p3->addWidget(ReadOnlyBox(panel3, n, true));
-  for (const char* n : {"Label7", "PLCHa", "PLCHb"}) p3->addWidget(NamedLabel(panel3, n, false));
+  for (const char* n : {ui::Label1, ui::Label3, ui::Label6}) p3->addWidget(NamedLabel(panel3, n, true));
+  for (const char* n : {ui::Edit1, ui::Edit3, ui::Edit6}) p3->addWidget(ReadOnlyBox(panel3, n, true));
+  for (const char* n : {ui::Label7, ui::PLCHa, ui::PLCHb}) p3->addWidget(NamedLabel(panel3, n, false));
   p3->addStretch(1);
   sheet->setSizes({175, 300});
   LeftPanel->hide();
@@ -385,20 +386,20 @@ void TMainForm::BuildComponents() {
 
   // Centre: MDI area beside the left panel, message list below.
   Splitter3 = new QSplitter(Qt::Vertical, this);
-  Splitter3->setObjectName("Splitter3");
+  Splitter3->setObjectName(ui::Splitter3);
   Splitter2 = new QSplitter(Qt::Horizontal, Splitter3);
-  Splitter2->setObjectName("Splitter2");
+  Splitter2->setObjectName(ui::Splitter2);
   Splitter2->addWidget(LeftPanel);
   mdi_ = new QMdiArea(Splitter2);
-  mdi_->setObjectName("MdiArea");
+  mdi_->setObjectName(ui::MdiArea);
   Splitter2->addWidget(mdi_);
   Splitter2->setStretchFactor(1, 1);
   auto* panel4 = new QWidget(Splitter3);
-  panel4->setObjectName("Panel4");
+  panel4->setObjectName(ui::Panel4);
   auto* p4 = new QVBoxLayout(panel4);
   p4->setContentsMargins(0, 0, 0, 0);
   InformationMemo = new QPlainTextEdit(panel4);
-  InformationMemo->setObjectName("InformationMemo");
+  InformationMemo->setObjectName(ui::InformationMemo);
   InformationMemo->setReadOnly(true);
   InformationMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(InformationMemo, &QWidget::customContextMenuRequested, this,
@@ -416,7 +417,7 @@ void TMainForm::BuildComponents() {
 
   // Status bar: four panels.
   QStatusBar* sb = statusBar();
-  sb->setObjectName("StatusBar1");
+  sb->setObjectName(ui::StatusBar1);
   const int widths[4] = {300, 400, 300, 200};
   for (int i = 0; i < 4; ++i) {
     auto* l = new QLabel(sb);

@@ -3,6 +3,7 @@
 // mode, the settings, compare and list dialogs, the message list, and the form
 // lookups other parts use.
 #include "app/main/maincommands.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +22,10 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 #include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
@@ -31,6 +34,7 @@
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
+#include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmsg.h"
@@ -51,17 +55,11 @@ std::vector<QWidget*> AllForms(TMainForm* f) {
   return forms;
 }
 
-// The first form whose component name begins with name (no tool-mode follow-up).
-QWidget* FindForm(TMainForm* f, const std::string& name) {
-  for (QWidget* w : AllForms(f))
-    if (ChildComponentName(w).rfind(name, 0) == 0) return w;
-  return nullptr;
-}
-
-bool GridCellFilled(QWidget* console, const char* grid) {
-  auto* t = console ? console->findChild<QTableWidget*>(grid) : nullptr;
-  QTableWidgetItem* cell = t ? t->item(1, 0) : nullptr;
-  return cell && !cell->text().isEmpty();
+// The open window of a one-window tool, or null.
+template <class Tool>
+auto CurrentWindow() -> decltype(std::declval<Tool>().Current()) {
+  Tool* t = seam::Get<Tool>();
+  return t ? t->Current() : nullptr;
 }
 
 // The panel of the compile boxes below the project tree.
@@ -110,16 +108,16 @@ void Bind(TMainForm* f, const char* name, std::function<void(TMainForm*, QObject
 
 void RegisterTreeCommands() {
   auto progNew = [](TMainForm* f, QObject*) { ProgNewClick(f); };
-  for (const char* n : {"ProgNew", "ProgCopy", "ProgramNew", "ProgramCopy"}) RegisterProjectCommand(n, progNew);
+  for (const char* n : {ui::ProgNew, ui::ProgCopy, ui::ProgramNew, ui::ProgramCopy}) RegisterProjectCommand(n, progNew);
   auto del = [](TMainForm* f, QObject*) { TreeDeleteClick(f); };
-  for (const char* n : {"TreeDelete", "ProgramDelete"}) RegisterProjectCommand(n, del);
-  RegisterProjectCommand("ProgramNameChg", [](TMainForm* f, QObject*) { ProgramNameChgClick(f); });
-  RegisterProjectCommand("ProjectTreeView1", [](TMainForm* f, QObject*) { ProjectTreeView1Click(f); });
-  for (const char* n : {"RelayDisplay", "ResisterDisplay", "POUEffective", "POUInvalid"})
+  for (const char* n : {ui::TreeDelete, ui::ProgramDelete}) RegisterProjectCommand(n, del);
+  RegisterProjectCommand(ui::ProgramNameChg, [](TMainForm* f, QObject*) { ProgramNameChgClick(f); });
+  RegisterProjectCommand(ui::ProjectTreeView1, [](TMainForm* f, QObject*) { ProjectTreeView1Click(f); });
+  for (const char* n : {ui::RelayDisplay, ui::ResisterDisplay, ui::POUEffective, ui::POUInvalid})
     RegisterProjectCommand(n, TrendGraphClick);
   auto popup = [](TMainForm* f, QObject*) { TreePopupMenuPopup(f); };
-  for (const char* n : {"TreePopupMenu", "Edit"}) RegisterProjectCommand(n, popup);
-  RegisterProjectCommand("CBEEND", [](TMainForm* f, QObject*) { CBEENDClick(f); });
+  for (const char* n : {ui::TreePopupMenu, ui::Edit}) RegisterProjectCommand(n, popup);
+  RegisterProjectCommand(ui::CBEEND, [](TMainForm* f, QObject*) { CBEENDClick(f); });
 }
 
 }  // namespace
@@ -128,9 +126,9 @@ void InstallMainCommands() {
   RegisterTreeCommands();
   seam::Set(seam::kMessageList, [](QObject* sender) {
     if (!MainForm || !sender) return -1;
-    if (sender->objectName() == "Clear1")
+    if (sender->objectName() == ui::Clear1)
       Clear1Click(MainForm);
-    else if (sender->objectName() == "Save1")
+    else if (sender->objectName() == ui::Save1)
       Save1Click(MainForm);
     else
       return -1;
@@ -154,20 +152,21 @@ void AttachMainCommands(TMainForm* f) {
   AttachTreeEditing(f);
   QObject::connect(f->MainMenuTool, &QMenu::aboutToShow, f, [f]() { ToolClick(f); });
   QObject::connect(f->ProgListPopupMenu, &QMenu::aboutToShow, f, [f]() { TreePopupMenuPopup(f); });
-  Bind(f, "Con", [](TMainForm* m, QObject*) { ConClick(m); });
-  Bind(f, "Moni", [](TMainForm* m, QObject*) { MoniClick(m); });
-  Bind(f, "Comm", [](TMainForm* m, QObject*) { CommClick(m); });
-  Bind(f, "Environment", EnvironmentClick);
-  Bind(f, "CompareCheck", [](TMainForm* m, QObject*) { CompareCheckClick(m); });
-  for (const char* n : {"ConNew", "ConOpen", "ConPri", "ConSave", "ConSaveAs", "ConLoad", "ConUnLoad"})
+  Bind(f, ui::Con, [](TMainForm* m, QObject*) { ConClick(m); });
+  Bind(f, ui::Moni, [](TMainForm* m, QObject*) { MoniClick(m); });
+  Bind(f, ui::Comm, [](TMainForm* m, QObject*) { CommClick(m); });
+  Bind(f, ui::Environment, EnvironmentClick);
+  Bind(f, ui::CompareCheck, [](TMainForm* m, QObject*) { CompareCheckClick(m); });
+  for (const char* n : {ui::ConNew, ui::ConOpen, ui::ConPri, ui::ConSave, ui::ConSaveAs, ui::ConLoad, ui::ConUnLoad})
     Bind(f, n, ConsoleCommandClick);
-  for (const char* n : {"MoniTBk", "MoniStr", "MoniTre"}) Bind(f, n, MoniTreClick);
-  Bind(f, "RlyList", RlyListClick);
-  Bind(f, "RegList", RegListClick);
+  for (const char* n : {ui::MoniTBk, ui::MoniStr, ui::MoniTre}) Bind(f, n, MoniTreClick);
+  Bind(f, ui::RlyList, RlyListClick);
+  Bind(f, ui::RegList, RegListClick);
+  Bind(f, ui::GlobalCross, [](TMainForm* m, QObject*) { GlobalCrossClick(m); });
   // The trend graph command opens a tool: it follows that tool's seam.
-  if (QAction* a = f->Act("TrendGraph")) {
+  if (QAction* a = f->Act(ui::TrendGraph)) {
     a->setProperty("seam", QString(seam::kTrendGraph));
-    Bind(f, "TrendGraph", TrendGraphClick);
+    Bind(f, ui::TrendGraph, TrendGraphClick);
     f->RefreshSeamStates();
   }
 }
@@ -178,11 +177,11 @@ void CBEENDClick(TMainForm* f) {
   EditorActive = 0;
   SetToolMode(f, 1);
   f->LeftPanel->hide();
-  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(!f->LeftPanel->isHidden());
+  if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(!f->LeftPanel->isHidden());
   for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
     m->menuAction()->setVisible(false);
-  for (const char* n : {"FileNewProject", "FileProjectOpen", "FileProjectSave", "ProjectSaveAs", "ProjectZip", "Print",
-                        "CompareCheck", "AddPLCH", "AddPLCL", "CBEEND", "ProjectClose"})
+  for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print,
+                        ui::CompareCheck, ui::AddPLCH, ui::AddPLCL, ui::CBEEND, ui::ProjectClose})
     if (QAction* a = f->Act(n)) a->setVisible(false);
   if (f->ProjectTree->currentItem()) ProjectCloseClick(f);
   f->setWindowTitle(ToQ(f->Config().TitleText));
@@ -192,8 +191,8 @@ void CBEENDClick(TMainForm* f) {
 
 void ConClick(TMainForm* f) {
   if (StartMenu) StartMenu->BitBtn1Click();
-  QWidget* console = FindForm(f, "ConMainForm");
-  bool loaded = GridCellFilled(console, "StringGrid1") && GridCellFilled(console, "StringGrid2");
+  ConsoleWindow* console = CurrentWindow<ConsoleTool>();
+  const bool loaded = console && console->DataSetLoaded();
   SetToolMode(f, loaded ? 6 : 2);
   SetToolMode(f, 5);
 }
@@ -204,23 +203,26 @@ void MoniClick(TMainForm* f) {
   SetToolMode(f, 4);
 }
 
-void ConsoleCommandClick(TMainForm* f, QObject* sender) {
-  static const char* const kSlots[][2] = {{"ConNew", "New1Click"},   {"ConOpen", "Open1Click"},
-                                          {"ConPri", "Print1Click"}, {"ConSave", "Save1Click"},
-                                          {"ConSaveAs", "SaveAs1Click"}, {"ConLoad", "Write1Click"},
-                                          {"ConUnLoad", "Read1Click"}};
-  QWidget* console = FindForm(f, "ConMainForm");
+void ConsoleCommandClick(TMainForm*, QObject* sender) {
+  using Command = void (ConsoleWindow::*)(QObject*);
+  static const std::pair<const char*, Command> kCommands[] = {
+      {ui::ConNew, &ConsoleWindow::New1Click},       {ui::ConOpen, &ConsoleWindow::Open1Click},
+      {ui::ConPri, &ConsoleWindow::Print1Click},     {ui::ConSave, &ConsoleWindow::Save1Click},
+      {ui::ConSaveAs, &ConsoleWindow::SaveAs1Click}, {ui::ConLoad, &ConsoleWindow::Write1Click},
+      {ui::ConUnLoad, &ConsoleWindow::Read1Click}};
+  ConsoleWindow* console = CurrentWindow<ConsoleTool>();
   if (!console || !sender) return;
-  for (const auto& s : kSlots)
-    if (sender->objectName() == s[0]) QMetaObject::invokeMethod(console, s[1], Q_ARG(QObject*, sender));
+  for (const auto& [name, command] : kCommands)
+    if (sender->objectName() == name) (console->*command)(sender);
 }
 
-void MoniTreClick(TMainForm* f, QObject* sender) {
-  QWidget* monitor = FindForm(f, "KdMonitor");
+void MoniTreClick(TMainForm*, QObject* sender) {
+  MonitorWindow* monitor = CurrentWindow<MonitorTool>();
   if (!monitor || !sender) return;
   const QString name = sender->objectName();
-  const char* item = name == "MoniStr" ? "Strage1" : name == "MoniTBk" ? "Traceback1" : "TRend1";
-  QMetaObject::invokeMethod(monitor, "Traceback1Click", Q_ARG(QObject*, monitor->findChild<QObject*>(item)));
+  monitor->Traceback1Click(name == ui::MoniStr   ? MonitorMode::Storage
+                           : name == ui::MoniTBk ? MonitorMode::Traceback
+                                                 : MonitorMode::Trend);
 }
 
 void CommClick(TMainForm* f) {
@@ -234,8 +236,8 @@ void CommClick(TMainForm* f) {
 
 void EnvironmentClick(TMainForm* f, QObject* sender) {
   seam::Run(seam::kSettings, sender);
-  if (IsFormOpen(f, "CircuitForm"))
-    if (QWidget* circuit = FindForm(f, "CircuitForm")) QMetaObject::invokeMethod(circuit, "ApplyColorSettings");
+  if (IsFormOpen(f, ui::CircuitForm))
+    if (CircuitWindow* circuit = CurrentWindow<CircuitWindowTool>()) circuit->ApplyColorSettings();
 }
 
 void CompareCheckClick(TMainForm* f) {
@@ -247,24 +249,21 @@ void CompareCheckClick(TMainForm* f) {
   if (req.filter.find('|') == std::string::npos) req.filter += "|*." + req.filter;
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
-  QObject request;
-  request.setObjectName("CompareRequest");
-  request.setProperty("file", ToQ(chosen));
-  request.setProperty("project", ToQ(NodeText(NodeAtPosition(f->ProjectTree, 0))));
-  seam::Run(seam::kCompare, &request);
+  if (CompareTool* compare = seam::Get<CompareTool>())
+    compare->Compare(chosen, NodeText(NodeAtPosition(f->ProjectTree, 0)));
 }
 
 static void OpenListDialog(TMainForm* f, QObject* sender, int kind) {
   f->ListViewActive = 1;
   f->ListViewKind = kind;
   ListViewPending = 1;
-  seam::Run(seam::kListWindows, sender);
+  if (ListWindowTool* lists = seam::Get<ListWindowTool>()) lists->ShowOperandList(sender);
 }
 
 void RlyListClick(TMainForm* f, QObject* sender) { OpenListDialog(f, sender, 1); }
 void RegListClick(TMainForm* f, QObject* sender) { OpenListDialog(f, sender, 0); }
 
-void ToolClick(TMainForm* f) { SetCommandEnabled(f->Act("TraceBackSetsH"), TaskIniTypeIs7()); }
+void ToolClick(TMainForm* f) { SetCommandEnabled(f->Act(ui::TraceBackSetsH), TaskIniTypeIs7()); }
 
 void Clear1Click(TMainForm* f) { f->InformationMemo->clear(); }
 
@@ -287,15 +286,15 @@ void Save1Click(TMainForm* f) {
 void Panel3MouseDown(TMainForm* f, bool ctrlHeld) {
   QWidget* panel = CompilePanel(f);
   if (!ctrlHeld || !panel) return;
-  auto* label1 = panel->findChild<QWidget*>("Label1");
+  auto* label1 = panel->findChild<QWidget*>(ui::Label1);
   const bool show = label1 && label1->isHidden();
-  for (const char* n : {"Label1", "Label3", "Edit1", "Edit3"})
+  for (const char* n : {ui::Label1, ui::Label3, ui::Edit1, ui::Edit3})
     if (auto* w = panel->findChild<QWidget*>(n)) w->setVisible(show);
 }
 
 void ClearCompileResults(TMainForm* f) {
   QWidget* panel = CompilePanel(f);
-  for (const char* n : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit6", "Edit8"})
+  for (const char* n : {ui::Edit1, ui::Edit2, ui::Edit3, ui::Edit4, ui::Edit6, ui::Edit8})
     if (auto* e = panel ? panel->findChild<QLineEdit*>(n) : nullptr) e->clear();
   if (f->PLCBRK) f->PLCBRK->setCurrentIndex(0);
 }
@@ -312,6 +311,13 @@ QObject* FindFormComponent(QObject* form, const char* name) {
   return form && name ? form->findChild<QObject*>(QString::fromUtf8(name)) : nullptr;
 }
 
-bool IsCircuitReadMode(QWidget* w) { return w && w->property("Loaded").toBool() && w->property("ReadMode").toBool(); }
+bool IsCircuitReadMode(QWidget* w) {
+  CircuitWindowTool* tool = seam::Get<CircuitWindowTool>();
+  CircuitWindow* c = tool && w ? tool->Of(w) : nullptr;
+  return c && c->IsLoaded() && c->IsReadMode();
+}
 
-bool CurrentCircuitReadMode() { return IsCircuitReadMode(FindForm(MainForm, "CircuitForm")); }
+bool CurrentCircuitReadMode() {
+  CircuitWindow* c = CurrentWindow<CircuitWindowTool>();
+  return c && c->IsLoaded() && c->IsReadMode();
+}

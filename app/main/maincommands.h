@@ -8,18 +8,7 @@
 // A command that opens a tool of a later part keeps that tool's seam as its
 // enabled state: it stays disabled until the tool fills the seam.
 //
-// What the commands ask of the tools' windows (child contract):
-//   - the console window ("ConMainForm") holds two QTableWidgets "StringGrid1" and
-//     "StringGrid2" (a data set is loaded when cell column 0, row 1 is not empty)
-//     and has the slots New1Click, Open1Click, Print1Click, Save1Click,
-//     SaveAs1Click, Write1Click and Read1Click (QObject* sender);
-//   - the monitor window ("KdMonitor") has the slot Traceback1Click(QObject*
-//     item) and its mode items "Traceback1", "Strage1", "TRend1";
-//   - a circuit window ("CircuitForm") has the slot ApplyColorSettings() and the
-//     properties "Loaded" and "ReadMode" (bool);
-//   - the Compare seam gets a request object named "CompareRequest" with the
-//     properties "file" (the chosen project file) and "project" (the open
-//     project's name), both screen text.
+// The commands reach the tools' windows through their contracts (toolwindows.h).
 class QObject;
 class QTreeWidgetItem;
 class QWidget;

@@ -12,6 +12,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
+#include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmsg.h"
@@ -78,13 +79,14 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
       break;
     }
   st.CircuitProgramName = name;
-  if (Services().createCircuitForm) Services().createCircuitForm(main);
+  if (CircuitWindowTool* circuits = seam::Get<CircuitWindowTool>()) circuits->Run(nullptr);
   SetHourglass(false);
 }
 
 void GlobalCrossClick(TMainForm* main) {
   ProjectState& st = Project(main);
-  if (!Services().inputQuery || !Services().createCrossForm) return;
+  CrossReferenceTool* cross = seam::Get<CrossReferenceTool>();
+  if (!Services().inputQuery || !cross) return;
   std::string symbol = st.LastCrossSymbol;
   if (!Services().inputQuery(GetMsgPtr("Cross1"), GetMsgPtr("Cross2"), symbol)) return;
   if (symbol.size() > 255) symbol.resize(255);
@@ -92,7 +94,7 @@ void GlobalCrossClick(TMainForm* main) {
   if (symbol.empty()) return;
   RefreshProjectTree(main, false, true);
   SetTag(main, 1);
-  if (Services().createCrossForm(main, symbol) == 0) {
+  if (cross->CreateCrossForm(symbol) == 0) {
     std::string text = symbol + " " + GetMsgPtr("Cross3");
     kdtq::MessageBox(text, GetMsgPtr("Cross1"), kdtq::kMbIconInformation);
   }

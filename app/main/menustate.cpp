@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
+#include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
@@ -34,18 +35,18 @@ void SetProjectMenuState(TMainForm* f, int state) {
   }
   f->ListViewActive = 0;
   const bool project = state == 1 || state == 2 || state == 3;
-  for (const char* n : {"FileNewProject", "FileProjectOpen", "DownLoad"}) SetCommandEnabled(f->Act(n), !project);
-  for (const char* n : {"FileProjectSave", "ProjectSaveAs", "Print", "ProjectClose", "Load", "GlobalCross"})
+  for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::DownLoad}) SetCommandEnabled(f->Act(n), !project);
+  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::Print, ui::ProjectClose, ui::Load, ui::GlobalCross})
     SetCommandEnabled(f->Act(n), project);
   if (f->ListViewMenu) f->ListViewMenu->menuAction()->setEnabled(project);
   if (state == 1) {
-    SetCommandEnabled(f->Act("AddPLCH"), true);
-    SetCommandEnabled(f->Act("AddPLCL"), true);
+    SetCommandEnabled(f->Act(ui::AddPLCH), true);
+    SetCommandEnabled(f->Act(ui::AddPLCL), true);
   } else if (state == 2 || state == 3) {
     RefreshTaskAddCommands(f, false);
   } else {
-    SetCommandEnabled(f->Act("AddPLCH"), false);
-    SetCommandEnabled(f->Act("AddPLCL"), false);
+    SetCommandEnabled(f->Act(ui::AddPLCH), false);
+    SetCommandEnabled(f->Act(ui::AddPLCL), false);
   }
 }
 

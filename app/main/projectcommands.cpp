@@ -1,4 +1,5 @@
 #include "app/main/projectcommands.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -53,25 +54,25 @@ void RegisterOwnCommands() {
   if (!c.empty()) return;
   auto open = [](TMainForm* f, QObject*) { ProjectOpenClick(f); };
   auto save = [](TMainForm* f, QObject* s) { SaveProject(f, s); };
-  c["FileNewProject"] = [](TMainForm* f, QObject*) { NewProjectClick(f); };
-  c["FileProjectOpen"] = open;
-  c["ToolButtonProjectOpen"] = open;
-  c["CBEPrjOpen"] = open;
-  c["FileProjectSave"] = save;
-  c["ToolButtonProjectSave"] = save;
-  c["CBEPrjSave"] = save;
-  c["ProjectSaveAs"] = [](TMainForm* f, QObject* s) { SaveProjectAs(f, s); };
-  c["ProjectZip"] = [](TMainForm* f, QObject*) { ZipProject(f); };
-  c["ProjectClose"] = [](TMainForm* f, QObject*) { ProjectCloseClick(f); };
+  c[ui::FileNewProject] = [](TMainForm* f, QObject*) { NewProjectClick(f); };
+  c[ui::FileProjectOpen] = open;
+  c[ui::ToolButtonProjectOpen] = open;
+  c[ui::CBEPrjOpen] = open;
+  c[ui::FileProjectSave] = save;
+  c[ui::ToolButtonProjectSave] = save;
+  c[ui::CBEPrjSave] = save;
+  c[ui::ProjectSaveAs] = [](TMainForm* f, QObject* s) { SaveProjectAs(f, s); };
+  c[ui::ProjectZip] = [](TMainForm* f, QObject*) { ZipProject(f); };
+  c[ui::ProjectClose] = [](TMainForm* f, QObject*) { ProjectCloseClick(f); };
   // The task programs named after the project.
-  c["AddPLCH"] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 2); };
-  c["AddPLCL"] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 3); };
-  c["CircuitView"] = [](TMainForm* f, QObject* s) { OpenSelectedNodeClick(f, s); };
-  c["ScanTime"] = [](TMainForm* f, QObject*) { ScanTimeClick(f); };
-  for (const char* n : {"UsedMark", "Param", "Pattern"}) c[n] = [](TMainForm* f, QObject* s) { NodeSubItemClick(f, s); };
-  c["MovesUp"] = c["MovesUpMenu"] = [](TMainForm* f, QObject*) { MovesUpClick(f); };
-  c["MovesDown"] = c["MovesDownMenu"] = [](TMainForm* f, QObject*) { MovesDownClick(f); };
-  c["CBE"] = [](TMainForm*, QObject*) {
+  c[ui::AddPLCH] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 2); };
+  c[ui::AddPLCL] = [](TMainForm* f, QObject*) { AddTaskMainProgram(f, 3); };
+  c[ui::CircuitView] = [](TMainForm* f, QObject* s) { OpenSelectedNodeClick(f, s); };
+  c[ui::ScanTime] = [](TMainForm* f, QObject*) { ScanTimeClick(f); };
+  for (const char* n : {ui::UsedMark, ui::Param, ui::Pattern}) c[n] = [](TMainForm* f, QObject* s) { NodeSubItemClick(f, s); };
+  c[ui::MovesUp] = c[ui::MovesUpMenu] = [](TMainForm* f, QObject*) { MovesUpClick(f); };
+  c[ui::MovesDown] = c[ui::MovesDownMenu] = [](TMainForm* f, QObject*) { MovesDownClick(f); };
+  c[ui::CBE] = [](TMainForm*, QObject*) {
     if (StartMenu) StartMenu->BitBtn3Click();
   };
 }
@@ -79,10 +80,10 @@ void RegisterOwnCommands() {
 // The program-add command imports old program files: it is there with the converter.
 void RefreshImportCommand(TMainForm* f) {
   if (Services().oldFileConversion && Services().treeAddDialog)
-    Commands()["ProgramAdd"] = [](TMainForm* f2, QObject*) { ProgramAddClick(f2); };
+    Commands()[ui::ProgramAdd] = [](TMainForm* f2, QObject*) { ProgramAddClick(f2); };
   else
-    Commands().erase("ProgramAdd");
-  if (QAction* a = f->Act("ProgramAdd")) SetCommandEnabled(a, Commands().count("ProgramAdd") > 0);
+    Commands().erase(ui::ProgramAdd);
+  if (QAction* a = f->Act(ui::ProgramAdd)) SetCommandEnabled(a, Commands().count(ui::ProgramAdd) > 0);
 }
 
 int FlashFolders(QObject* request) {
@@ -125,7 +126,7 @@ void InstallProjectSeams() {
     if (!StartMenu) {
       auto* menu = new TStartMenu(MainForm);
       QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(menu);
-      sub->setObjectName("StartMenuFrame");
+      sub->setObjectName(ui::StartMenuFrame);
       sub->resize(649, 477);
       QObject::connect(menu, &QObject::destroyed, []() { StartMenu = nullptr; });
       seam::OnChange([]() {

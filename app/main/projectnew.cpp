@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
+#include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
@@ -28,7 +29,7 @@ kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
 void ShowLeftPanel(TMainForm* f) {
   f->LeftPanel->show();
-  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+  if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
 }
 
 void MenuState(TMainForm* f, int state) {
@@ -129,7 +130,7 @@ void AskSaveOnClose(TMainForm* f) {
 
 void ProjectCloseClick(TMainForm* f) {
   f->ProjectTree->setEnabled(false);
-  SetCommandEnabled(f->Act("CBEPrjSave"), false);
+  SetCommandEnabled(f->Act(ui::CBEPrjSave), false);
   f->setWindowTitle("KdTqWorkdesk - [Control Block Editor]");
   ClearCompileResults(f);
   CloseAllMdiChildren(f);

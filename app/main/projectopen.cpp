@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/main/mainform.h"
+#include "app/main/componentnames.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
@@ -233,7 +234,7 @@ void ProjectOpenClick(TMainForm* f) {
   if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
   SetToolMode(f, 0);
   f->LeftPanel->show();
-  if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+  if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
   const std::string base = BaseName(chosen);
   const std::string mot = kdtq::path::DirOf(chosen) + base + "/" + base + ".mot";
   WriteRegString("MOTpath", mot.c_str());

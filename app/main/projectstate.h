@@ -70,11 +70,6 @@ struct ProjectServices {
   std::function<int(const char* path, const char* name)> oldFileConversion;
   // True when the work folder holds the first n required project files.
   std::function<bool(int n)> requiredFilesPresent;
-  // Creates and shows the circuit window (reads CircuitProgramName).
-  std::function<QWidget*(TMainForm*)> createCircuitForm;
-  // Creates the project-wide cross-reference window; returns its entry count
-  // (-1 when no window could be made).
-  std::function<int(TMainForm*, const std::string& symbol)> createCrossForm;
   // Creates the parameter grid window for a definition file.
   std::function<void(TMainForm*, const std::string& definitionFile)> createParamForm;
   // Opens a local file (the help file) in the desktop's viewer.

@@ -1,4 +1,5 @@
 #include "app/main/projecttree.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QSplitter>
@@ -519,7 +520,7 @@ int CSParentCheck(TMainForm* f, const std::string& name) {
 }
 
 void ArrangeLeftPanel(TMainForm* f) {
-  if (auto* sheet = f->findChild<QSplitter*>("Splitter5")) {
+  if (auto* sheet = f->findChild<QSplitter*>(ui::Splitter5)) {
     QList<int> sizes = sheet->sizes();
     int total = 0;
     for (int s : sizes) total += s;

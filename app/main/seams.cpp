@@ -4,8 +4,18 @@
 
 namespace seam {
 namespace {
-std::map<std::string, Handler>& Table() {
-  static std::map<std::string, Handler> table;
+// A plain handler as a seam's object.
+class HandlerTool : public Tool {
+ public:
+  explicit HandlerTool(Handler h) : h_(std::move(h)) {}
+  int Run(QObject* sender) override { return h_(sender); }
+
+ private:
+  Handler h_;
+};
+
+std::map<std::string, std::shared_ptr<Tool>>& Table() {
+  static std::map<std::string, std::shared_ptr<Tool>> table;
   return table;
 }
 std::vector<std::function<void()>>& Listeners() {
@@ -34,14 +44,23 @@ static bool Known(const std::string& name) {
   return false;
 }
 
-bool Set(const std::string& name, Handler h) {
+bool Install(const std::string& name, std::shared_ptr<Tool> tool) {
   if (!Known(name)) return false;
-  if (h)
-    Table()[name] = std::move(h);
+  if (tool)
+    Table()[name] = std::move(tool);
   else
     Table().erase(name);
   Notify();
   return true;
+}
+
+bool Set(const std::string& name, Handler h) {
+  return Install(name, h ? std::make_shared<HandlerTool>(std::move(h)) : nullptr);
+}
+
+Tool* Find(const std::string& name) {
+  auto it = Table().find(name);
+  return it == Table().end() ? nullptr : it->second.get();
 }
 
 bool IsOpen(const std::string& name) { return Table().find(name) == Table().end(); }
@@ -49,8 +68,8 @@ bool IsOpen(const std::string& name) { return Table().find(name) == Table().end(
 int Run(const std::string& name, QObject* sender) {
   auto it = Table().find(name);
   if (it == Table().end()) return -1;
-  Handler h = it->second;  // a handler may replace itself while it runs
-  return h(sender);
+  std::shared_ptr<Tool> t = it->second;  // a tool may replace itself while it runs
+  return t->Run(sender);
 }
 
 std::vector<std::string> OpenNames() {

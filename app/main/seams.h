@@ -1,9 +1,19 @@
 #pragma once
 // Tools and services that come with later parts of the program are reached
-// through one named seam each. A seam is open until its part installs a handler;
-// while it is open every command bound to it stays disabled and a call through it
-// does nothing and reports failure, so no command pretends to work.
+// through one named seam each. A seam is open until its part installs an object
+// in it; while it is open every command bound to it stays disabled and a call
+// through it does nothing and reports failure, so no command pretends to work.
+//
+// A tool window installs an object of its contract (toolwindows.h): the main
+// window calls the contract's typed operations on it, never a slot or a
+// component name. A service without a window installs a plain handler.
+//
+// Seams filled by this program today: Project, ProgramCommands,
+// ControlBlockEditor, StartMenu, FlashFolders, VariantAddFiles, MessageList,
+// Customize, Help, AboutBox. Every other seam waits for a tool window or
+// service that is not built yet; its commands stay disabled until it comes.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,31 +25,41 @@ namespace seam {
 // Its result is the caller's to interpret (0 or more: done).
 using Handler = std::function<int(QObject* sender)>;
 
-// Names of every seam, in a fixed order.
+// What a seam holds: the seam's own command (opening its tool, running its
+// service) and, for a tool window, the operations of its contract.
+class Tool {
+ public:
+  virtual ~Tool() = default;
+  // The component that fired or null; 0 or more: done.
+  virtual int Run(QObject* sender) = 0;
+};
+
+// Names of every seam, in a fixed order. "waits" marks a seam whose tool is not
+// built yet.
 inline constexpr const char* kFlashFolders = "FlashFolders";        // the simulator's flash memory folders
-inline constexpr const char* kSymbolPainter = "SymbolPainter";  // create (sender null) / free the cell painter
-inline constexpr const char* kEditorMenus = "EditorMenus";      // circuit popup menu and palettes
-inline constexpr const char* kMenuPictures = "MenuPictures";    // pictures of MainMenu / TreePopupMenu
+inline constexpr const char* kSymbolPainter = "SymbolPainter";      // waits: create (sender null) / free the cell painter
+inline constexpr const char* kEditorMenus = "EditorMenus";          // waits: circuit popup menu and palettes
+inline constexpr const char* kMenuPictures = "MenuPictures";        // waits: pictures of MainMenu / TreePopupMenu
 inline constexpr const char* kVariantAddFiles = "VariantAddFiles";  // standard address lists, variant 0
 inline constexpr const char* kStartMenu = "StartMenu";
-inline constexpr const char* kModelSelect = "ModelSelect";
+inline constexpr const char* kModelSelect = "ModelSelect";                // waits: the model selection window
 inline constexpr const char* kControlBlockEditor = "ControlBlockEditor";
 inline constexpr const char* kProject = "Project";  // project new/open/save/close/zip commands
 inline constexpr const char* kProgramCommands = "ProgramCommands";  // tree and program commands
-inline constexpr const char* kCircuitWindow = "CircuitWindow";
-inline constexpr const char* kTrendGraph = "TrendGraph";
-inline constexpr const char* kConsole = "Console";
-inline constexpr const char* kMonitor = "Monitor";
-inline constexpr const char* kFirmwareWriter = "FirmwareWriter";
-inline constexpr const char* kReadBack = "ReadBack";
-inline constexpr const char* kOnlineCommands = "OnlineCommands";
-inline constexpr const char* kPrinting = "Printing";
-inline constexpr const char* kConversion = "Conversion";
-inline constexpr const char* kSettings = "Settings";
-inline constexpr const char* kCompare = "Compare";
-inline constexpr const char* kCommSettings = "CommSettings";
-inline constexpr const char* kListWindows = "ListWindows";
-inline constexpr const char* kCrossReference = "CrossReference";
+inline constexpr const char* kCircuitWindow = "CircuitWindow";      // waits: CircuitWindowTool
+inline constexpr const char* kTrendGraph = "TrendGraph";            // waits: TrendTool
+inline constexpr const char* kConsole = "Console";                  // waits: ConsoleTool
+inline constexpr const char* kMonitor = "Monitor";                  // waits: MonitorTool
+inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // waits: the firmware writer
+inline constexpr const char* kReadBack = "ReadBack";                // waits: the program read-back window
+inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
+inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool
+inline constexpr const char* kConversion = "Conversion";            // waits: the old-series conversion
+inline constexpr const char* kSettings = "Settings";                // waits: the settings dialog
+inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool
+inline constexpr const char* kCommSettings = "CommSettings";        // waits: the communication settings dialog
+inline constexpr const char* kListWindows = "ListWindows";          // waits: ListWindowTool
+inline constexpr const char* kCrossReference = "CrossReference";    // waits: CrossReferenceTool
 inline constexpr const char* kCustomize = "Customize";
 inline constexpr const char* kHelp = "Help";
 inline constexpr const char* kAboutBox = "AboutBox";
@@ -47,13 +67,30 @@ inline constexpr const char* kMessageList = "MessageList";  // memo clear / save
 
 const std::vector<std::string>& AllNames();
 
-// Installs (or, with an empty handler, removes) the handler of a known seam;
-// false for an unknown name.
+// Installs (or, with null, removes) the object of a known seam; false for an
+// unknown name.
+bool Install(const std::string& name, std::shared_ptr<Tool> tool);
+// A tool window's contract names its seam (Contract::kSeam).
+template <class Contract>
+bool Install(std::shared_ptr<Contract> tool) {
+  return Install(Contract::kSeam, std::shared_ptr<Tool>(std::move(tool)));
+}
+// Installs (or, with an empty handler, removes) a plain handler.
 bool Set(const std::string& name, Handler h);
+
+// The object in a seam, or null while the seam is open.
+Tool* Find(const std::string& name);
+// The contract installed in its seam, or null (open, or filled by a plain
+// handler that offers no contract).
+template <class Contract>
+Contract* Get() {
+  return dynamic_cast<Contract*>(Find(Contract::kSeam));
+}
+
 bool IsOpen(const std::string& name);
-// Runs the seam's handler; -1 when the seam is open.
+// Runs the seam's command; -1 when the seam is open.
 int Run(const std::string& name, QObject* sender);
-// The seams that have no handler yet.
+// The seams that have nothing installed yet.
 std::vector<std::string> OpenNames();
 // Listeners told when a seam is filled or emptied (the main window refreshes the
 // enabled state of the commands bound to it).

@@ -1,4 +1,5 @@
 #include "app/main/startmenu.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QEvent>
@@ -165,7 +166,7 @@ void TStartMenu::FormShow() {
 
 void TStartMenu::FormActivate() {
   if (QWidget* fr = Frame(); fr && fr->isMinimized()) fr->showNormal();
-  for (const char* n : {"Panel4", "Splitter3", "Splitter2"}) ShowNamed(main_, n, true);
+  for (const char* n : {ui::Panel4, ui::Splitter3, ui::Splitter2}) ShowNamed(main_, n, true);
   main_->InformationMemo->show();
 }
 
@@ -177,21 +178,21 @@ void TStartMenu::BitBtn3Click() {
     f->setWindowTitle(f->windowTitle() + " - [Control Block Editor]");
     f->LeftPanel->show();
     f->Splitter2->show();
-    if (QAction* v = f->Act("ProjectTreeView1")) v->setChecked(f->LeftPanel->isVisible());
+    if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
     ArrangeLeftPanel(f);
     SetToolMode(f, 15);
     for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
       m->menuAction()->setVisible(true);
     // The archive command belongs to the editor's project commands.
-    for (const char* n : {"FileNewProject", "FileProjectOpen", "FileProjectSave", "ProjectSaveAs", "ProjectZip",
-                          "Print", "ProjectClose", "AddPLCH", "AddPLCL", "CBEEND"})
+    for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip,
+                          ui::Print, ui::ProjectClose, ui::AddPLCH, ui::AddPLCL, ui::CBEEND})
       if (QAction* a = f->Act(n)) a->setVisible(true);
-    if (QAction* a = f->Act("CompareCheck")) a->setVisible(false);
+    if (QAction* a = f->Act(ui::CompareCheck)) a->setVisible(false);
     if (Services().setProjectMenuState) Services().setProjectMenuState(f, -1);
   } else {
     f->LeftPanel->show();
     f->InformationMemo->show();
-    for (const char* n : {"Panel4", "Splitter3", "Splitter2"}) ShowNamed(f, n, true);
+    for (const char* n : {ui::Panel4, ui::Splitter3, ui::Splitter2}) ShowNamed(f, n, true);
     SetToolMode(f, 15);
   }
 }
@@ -214,7 +215,7 @@ void TStartMenu::BitBtn1Click() {
 void TStartMenu::BitBtn2Click() {
   if (seam::IsOpen(seam::kMonitor)) return;
   main_->LeftPanel->hide();
-  ShowNamed(main_, "Panel4", false);
+  ShowNamed(main_, ui::Panel4, false);
   if (MonitorActive != 1) {
     if (QWidget* fr = Frame()) fr->showMinimized();
     MonitorActive = 1;

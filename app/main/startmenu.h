@@ -6,27 +6,29 @@
 
 #include <array>
 
+#include "app/main/toolwindows.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 class TMainForm;
 
-class TStartMenu : public QWidget {
+class TStartMenu : public QWidget, public StartMenuWindow {
   Q_OBJECT
  public:
   explicit TStartMenu(TMainForm* main);
   void FormShow();
   void FormActivate();
-  void BitBtn1Click();  // console
-  void BitBtn2Click();  // monitor
-  void BitBtn3Click();  // control block editor
-  int BitBtn4Click();   // communication settings (their result)
-  void BitBtn5Click();  // help
-  void BitBtn6Click();  // conversion
+  void BitBtn1Click() override;  // console
+  void BitBtn2Click() override;  // monitor
+  void BitBtn3Click() override;  // control block editor
+  int BitBtn4Click() override;   // communication settings (their result)
+  void BitBtn5Click() override;  // help
+  void BitBtn6Click() override;  // conversion
   // Enabled launchers follow the tools that exist.
   void RefreshLaunchers();
   // The start menu's frame in the main window.
-  QWidget* Frame() const;
+  QWidget* Frame() const override;
 
   std::array<QToolButton*, 6> Buttons{};
   std::array<QPlainTextEdit*, 6> Memos{};

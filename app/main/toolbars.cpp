@@ -1,4 +1,5 @@
 #include "app/main/toolbars.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QBitmap>
@@ -78,32 +79,32 @@ struct KeyTarget {
   bool hint;
 };
 const KeyTarget kToolBarTexts[] = {
-    {"LineDelete", "LineDelete", true},
-    {"ResisterMenu1", "HexDex", true},
+    {"LineDelete", ui::LineDelete, true},
+    {"ResisterMenu1", ui::HexDex, true},
     {"RelayMsg8", "RelayONOFF", true},
     {"ResisterMsg11", "ResisterChange", true},
-    {"ZoomIn", "ZoomIn", true},
-    {"ZoomOut", "ZoomOut", true},
-    {"trend_title", "ToolButtonTrend", true},
-    {"Relay_title", "ToolButtonRelay", true},
-    {"Resister_title", "ToolButtonResister", true},
-    {"TrendScrollBar->Hint", "TrendScrollBar", true},
-    {"PauseButton->Hint", "PauseButton", true},
-    {"KeisenButton->Hint", "KeisenButton", true},
-    {"GraphPrintToolButton->Hint", "GraphPrintToolButton", true},
-    {"GraphSaveToolButton->Hint", "GraphSaveToolButton", true},
-    {"CsvSaveToolButton->Hint", "CsvSaveToolButton", true},
-    {"SampleTime->Hint", "SampleTimeUpDown", true},
-    {"ProjectOpen", "ToolButtonProjectOpen", true},
-    {"ProjectSave", "ToolButtonProjectSave", true},
-    {"Print", "ToolButtonPrint", true},
-    {"Download", "ToolButtonDownLoad", true},
-    {"PrmSmbDOWNLOAD", "ToolButtonProgramDownload", true},
-    {"PLCConnect", "ToolButtonPLCConnect", true},
-    {"ToolBar", "ToolBar", false},
+    {"ZoomIn", ui::ZoomIn, true},
+    {"ZoomOut", ui::ZoomOut, true},
+    {"trend_title", ui::ToolButtonTrend, true},
+    {"Relay_title", ui::ToolButtonRelay, true},
+    {"Resister_title", ui::ToolButtonResister, true},
+    {"TrendScrollBar->Hint", ui::TrendScrollBar, true},
+    {"PauseButton->Hint", ui::PauseButton, true},
+    {"KeisenButton->Hint", ui::KeisenButton, true},
+    {"GraphPrintToolButton->Hint", ui::GraphPrintToolButton, true},
+    {"GraphSaveToolButton->Hint", ui::GraphSaveToolButton, true},
+    {"CsvSaveToolButton->Hint", ui::CsvSaveToolButton, true},
+    {"SampleTime->Hint", ui::SampleTimeUpDown, true},
+    {"ProjectOpen", ui::ToolButtonProjectOpen, true},
+    {"ProjectSave", ui::ToolButtonProjectSave, true},
+    {"Print", ui::ToolButtonPrint, true},
+    {"Download", ui::ToolButtonDownLoad, true},
+    {"PrmSmbDOWNLOAD", ui::ToolButtonProgramDownload, true},
+    {"PLCConnect", ui::ToolButtonPLCConnect, true},
+    {"ToolBar", ui::ToolBar, false},
 };
-const char* const kToolBarNames[] = {"ToolBarMain", "ToolBarCommon", "ToolBarTrend", "ToolBarLadder",
-                                     "ToolBarCalculation", "ToolBarFunction", "ToolBarFunction2"};
+const char* const kToolBarNames[] = {"ToolBarMain", ui::ToolBarCommon, ui::ToolBarTrend, ui::ToolBarLadder,
+                                     ui::ToolBarCalculation, ui::ToolBarFunction, ui::ToolBarFunction2};
 const bool kDefaultVisible[] = {true, true, false, false, false, false, false};
 
 void PlainMessage(const std::string& text) { ShowPlainMessage(text.c_str()); }
@@ -171,7 +172,7 @@ void BuildToolBars(TMainForm* f) {
     }
   }
   int tag = 1;
-  for (const char* n : {"ToolButtonTrend", "ToolButtonRelay", "ToolButtonResister"}) {
+  for (const char* n : {"ToolButtonTrend", ui::ToolButtonRelay, ui::ToolButtonResister}) {
     QAction* a = f->Act(n);
     SetTag(a, tag++);
     if (auto* b = qobject_cast<QToolButton*>(f->ToolBarCommon->widgetForAction(a))) {
@@ -286,13 +287,13 @@ void ToolBarLayout(TMainForm* f, int operation) {
       UserIniWriteSectionInt("Floating", name.c_str(), floating ? 1 : 0);
     }
   } else if (operation == 0) {
-    for (const char* n : {"ViewToolBarCommon", "ViewToolBarLadder", "ViewToolBarCalculation", "ViewToolBarFunction"}) {
+    for (const char* n : {"ViewToolBarCommon", ui::ViewToolBarLadder, ui::ViewToolBarCalculation, ui::ViewToolBarFunction}) {
       QAction* a = f->Act(n);
       a->setCheckable(true);
       if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(!t->isHidden());
     }
   }
-  for (const char* n : {"ViewToolBarMain", "ViewToolBarTrend", "ViewToolBarFunction2"}) f->Act(n)->setVisible(false);
+  for (const char* n : {"ViewToolBarMain", ui::ViewToolBarTrend, ui::ViewToolBarFunction2}) f->Act(n)->setVisible(false);
   for (QToolBar* t : {f->ToolBarMain, f->ToolBarTrend, f->ToolBarFunction2}) t->hide();
 }
 

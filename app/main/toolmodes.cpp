@@ -1,4 +1,5 @@
 #include "app/main/toolmodes.h"
+#include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,13 +13,14 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/seams.h"
+#include "app/main/toolwindows.h"
 
 namespace {
 
-const char* const kEditorGroup[] = {"CBEPrjOpen", "CBEPrjSave", "CBEPrint", "CBELoad", "CBEUnLoad"};
-const char* const kConsoleGroup[] = {"ConNew", "ConPri", "ConSave", "ConSaveAs", "ConOpen", "ConLoad", "ConUnLoad"};
-const char* const kMonitorGroup[] = {"MoniStr", "MoniTBk", "MoniTre"};
-const char* const kViewChecks[] = {"ViewToolBarCommon", "ViewToolBarLadder", "ViewToolBarCalculation", "ViewToolBarFunction"};
+const char* const kEditorGroup[] = {ui::CBEPrjOpen, ui::CBEPrjSave, ui::CBEPrint, ui::CBELoad, ui::CBEUnLoad};
+const char* const kConsoleGroup[] = {ui::ConNew, ui::ConPri, ui::ConSave, ui::ConSaveAs, ui::ConOpen, ui::ConLoad, ui::ConUnLoad};
+const char* const kMonitorGroup[] = {ui::MoniStr, ui::MoniTBk, ui::MoniTre};
+const char* const kViewChecks[] = {ui::ViewToolBarCommon, ui::ViewToolBarLadder, ui::ViewToolBarCalculation, ui::ViewToolBarFunction};
 
 template <size_t N>
 void SetGroup(TMainForm* f, const char* const (&group)[N], std::initializer_list<int> states) {
@@ -57,16 +59,22 @@ void ChildToolBarMenu(TMainForm* f, QMenu* menu, bool circuit) {
     a->setText(MsgQ(name.toUtf8().constData()));
     a->setCheckable(true);
     if (QToolBar* t = FindToolBarFor(f, a)) a->setChecked(!t->isHidden());
-    if (circuit && (name == "ViewToolBarMain" || name == "ViewToolBarTrend" || name == "ViewToolBarFunction2"))
+    if (circuit && (name == ui::ViewToolBarMain || name == ui::ViewToolBarTrend || name == ui::ViewToolBarFunction2))
       a->setVisible(false);
   }
   if (circuit)
     for (QToolBar* t : {f->ToolBarMain, f->ToolBarTrend, f->ToolBarFunction2}) t->hide();
 }
 
-QWidget* ActiveCircuit(TMainForm* f) {
+// The circuit window behind an MDI child, or null.
+CircuitWindow* CircuitOf(QWidget* child) {
+  CircuitWindowTool* tool = seam::Get<CircuitWindowTool>();
+  return tool && child ? tool->Of(child) : nullptr;
+}
+
+CircuitWindow* ActiveCircuit(TMainForm* f) {
   QWidget* c = f->ActiveChild();
-  return DispatchToolCommand(f, c, "CircuitForm") ? c : nullptr;
+  return DispatchToolCommand(f, c, ui::CircuitForm) ? CircuitOf(c) : nullptr;
 }
 
 }  // namespace
@@ -138,43 +146,45 @@ bool DispatchToolCommand(TMainForm* f, QWidget* child, const char* kind) {
   std::string k = kind ? kind : "";
   if (k.size() >= 100) k.resize(99);
   // Tool-mode follow-up by the child's full name.
-  if (name == "CircuitForm")
+  if (name == ui::CircuitForm)
     SetToolMode(f, 20);
-  else if (name == "ConMainForm" || name == "KdMonitor")
+  else if (name == ui::ConMainForm || name == ui::KdMonitor)
     SetToolMode(f, -20);
   std::string cut = name.substr(0, std::min(name.size(), k.size()));
   return cut == k;
 }
 
 bool IsCircuitWriteMode(QWidget* w) {
-  return w && w->property("Loaded").toBool() && w->property("WriteMode").toBool();
+  CircuitWindow* c = CircuitOf(w);
+  return c && c->IsLoaded() && c->IsWriteMode();
 }
 
 bool IsCircuitDebugMode(QWidget* w) {
-  return w && w->property("Loaded").toBool() && w->property("DebugMode").toBool();
+  CircuitWindow* c = CircuitOf(w);
+  return c && c->IsLoaded() && c->IsDebugMode();
 }
 
 void TMainForm::UpdateActions() {
   QWidget* active = ActiveChild();
-  bool circuit = DispatchToolCommand(this, active, "CircuitForm");
-  bool trend = DispatchToolCommand(this, active, "TrendGraphForm");
+  bool circuit = DispatchToolCommand(this, active, ui::CircuitForm);
+  bool trend = DispatchToolCommand(this, active, ui::TrendGraphForm);
   bool write = circuit && IsCircuitWriteMode(active);
-  Act("ActiCircuitForm")->setEnabled(circuit);
-  Act("ActiTrendGraphForm")->setEnabled(trend);
-  Act("ActiCircuitFormWrite")->setEnabled(write);
-  for (const char* n : {"ZoomIn", "ZoomOut"}) SetCommandEnabled(Act(n), circuit);
+  Act(ui::ActiCircuitForm)->setEnabled(circuit);
+  Act(ui::ActiTrendGraphForm)->setEnabled(trend);
+  Act(ui::ActiCircuitFormWrite)->setEnabled(write);
+  for (const char* n : {ui::ZoomIn, ui::ZoomOut}) SetCommandEnabled(Act(n), circuit);
   for (QAction* a : ToolBarTrend->actions())
     if (!a->isSeparator() && !a->objectName().isEmpty()) SetCommandEnabled(a, trend);
   for (QAction* b : PaletteButtons)
     if (b) SetCommandEnabled(b, write);
-  for (const char* n : {"ActiToolBarMain", "ActiToolBarCommon", "ActiToolBarTrend", "ActiToolBarLadder",
-                        "ActiToolBarCalculation", "ActiToolBarFunction", "ActiToolBarFunction2"}) {
+  for (const char* n : {ui::ActiToolBarMain, ui::ActiToolBarCommon, ui::ActiToolBarTrend, ui::ActiToolBarLadder,
+                        ui::ActiToolBarCalculation, ui::ActiToolBarFunction, ui::ActiToolBarFunction2}) {
     QAction* a = Act(n);
     a->setCheckable(true);
     if (QToolBar* t = FindToolBarFor(this, a)) a->setChecked(!t->isHidden());
   }
   // The list windows these belong to do not exist in this program.
-  for (const char* n : {"LineDelete", "HexDex", "RelayONOFF", "ResisterChange"}) SetCommandEnabled(Act(n), false);
+  for (const char* n : {ui::LineDelete, ui::HexDex, ui::RelayONOFF, ui::ResisterChange}) SetCommandEnabled(Act(n), false);
 }
 
 QToolBar* FindToolBarFor(TMainForm* f, const QObject* component) {
@@ -196,15 +206,15 @@ void InitCircuitToolBarMenu(TMainForm* f, QMenu* menu) { ChildToolBarMenu(f, men
 void InitTrendToolBarMenu(TMainForm* f, QMenu* menu) { ChildToolBarMenu(f, menu, false); }
 
 void ZoomInClick(TMainForm* f) {
-  if (QWidget* c = ActiveCircuit(f)) QMetaObject::invokeMethod(c, "ZoomIn");
+  if (CircuitWindow* c = ActiveCircuit(f)) c->ZoomIn();
 }
 
 void ZoomOutClick(TMainForm* f) {
-  if (QWidget* c = ActiveCircuit(f)) QMetaObject::invokeMethod(c, "ZoomOut");
+  if (CircuitWindow* c = ActiveCircuit(f)) c->ZoomOut();
 }
 
 void PaletteButtonClick(TMainForm* f, QObject* button) {
-  if (QWidget* c = ActiveCircuit(f)) QMetaObject::invokeMethod(c, "RunEditCommand", Q_ARG(QObject*, button));
+  if (CircuitWindow* c = ActiveCircuit(f)) c->RunEditCommand(button);
 }
 
 void ProgramListMenu(TMainForm* f, int operation) {
@@ -232,7 +242,7 @@ void ProgramListMenu(TMainForm* f, int operation) {
       }
     }
     bool any = !list.empty();
-    for (const char* n : {"ToolButtonTrend", "ToolButtonRelay", "ToolButtonResister"}) SetCommandEnabled(f->Act(n), any);
+    for (const char* n : {ui::ToolButtonTrend, ui::ToolButtonRelay, ui::ToolButtonResister}) SetCommandEnabled(f->Act(n), any);
   } else if (operation == 2) {
     for (auto& it : items) {
       if (!it) continue;
@@ -250,8 +260,9 @@ void ProgramListItemClick(TMainForm* f, QAction* item) {
   OpenTrendGraph(f, item, FromQ(item->text()));
 }
 
-void OpenTrendGraph(TMainForm* f, QObject* sender, const std::string&) {
+void OpenTrendGraph(TMainForm*, QObject* sender, const std::string& programName) {
   SetHourglass(true);
-  if (TagOf(sender) == 1) seam::Run(seam::kTrendGraph, sender);
+  if (TagOf(sender) == 1)
+    if (TrendTool* trend = seam::Get<TrendTool>()) trend->Open(programName, sender);
   SetHourglass(false);
 }

@@ -4,10 +4,8 @@
 // child's component name: "CircuitForm", "TrendGraphForm", "ConMainForm",
 // "KdMonitor" (a second window of a kind carries a suffix, so kinds match by prefix).
 //
-// What the routing asks of the children: a circuit window has the slots
-// ZoomIn(), ZoomOut() and RunEditCommand(QObject* sender) and the properties
-// "Loaded", "WriteMode", "DebugMode" (bool); a child whose mode changes calls
-// TMainForm::UpdateActions.
+// The routing reaches a circuit window through its contract (toolwindows.h); a
+// child whose mode changes calls TMainForm::UpdateActions.
 #include <string>
 
 class QAction;

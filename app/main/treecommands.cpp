@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
+#include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
@@ -77,7 +78,7 @@ void Caption(TMainForm* f, const char* name, const std::string& text) {
 }  // namespace
 
 void RefreshTaskAddCommands(TMainForm* f, bool exact) {
-  const char* names[2] = {"AddPLCH", "AddPLCL"};
+  const char* names[2] = {ui::AddPLCH, ui::AddPLCL};
   for (int i = 0; i < 2; ++i) {
     QTreeWidgetItem* task = TaskNode(f, i);
     bool free = task && !HasProgramChild(f, task);
@@ -95,37 +96,37 @@ void TreePopupMenuPopup(TMainForm* f) {
   if (s && !p && !g) Caption(f, "CircuitView", LookupMsgText("Open"));
   if (p || g) {
     static const char* const kCaptions[][2] = {
-        {"CircuitView", "CircuitOpen"},     {"TreeDelete", "ProgramDelete"},  {"ProgCopy", "ProgramCopy"},
-        {"MovesUp", "MovesUp"},             {"MovesDown", "MovesDown"},       {"ProgramNameChg", "ProgramNameChg"},
-        {"ProgramDelete", "ProgramDelete"}, {"ProgramCopy", "ProgramCopy"},   {"MovesUpMenu", "MovesUp"},
-        {"MovesDownMenu", "MovesDown"},     {"OneProgDownLoad", "OneProgDownLoad"}};
+        {ui::CircuitView, "CircuitOpen"},     {ui::TreeDelete, ui::ProgramDelete},  {ui::ProgCopy, ui::ProgramCopy},
+        {ui::MovesUp, ui::MovesUp},             {ui::MovesDown, ui::MovesDown},       {ui::ProgramNameChg, ui::ProgramNameChg},
+        {ui::ProgramDelete, ui::ProgramDelete}, {ui::ProgramCopy, ui::ProgramCopy},   {ui::MovesUpMenu, ui::MovesUp},
+        {ui::MovesDownMenu, ui::MovesDown},     {ui::OneProgDownLoad, ui::OneProgDownLoad}};
     for (const auto& c : kCaptions) Caption(f, c[0], "[" + t + "] " + LookupMsgText(c[1]));
   }
 
   // Enabled states.
-  Enable(f, "OneProgDownLoad", TaskIniTypeIs7());
-  for (const char* n : {"TrendGraph", "RelayDisplay", "ResisterDisplay"}) Enable(f, n, p);
-  Enable(f, "POUEffective", false);
-  Enable(f, "POUInvalid", false);
+  Enable(f, ui::OneProgDownLoad, TaskIniTypeIs7());
+  for (const char* n : {ui::TrendGraph, ui::RelayDisplay, ui::ResisterDisplay}) Enable(f, n, p);
+  Enable(f, ui::POUEffective, false);
+  Enable(f, ui::POUInvalid, false);
   if (s) {
     int image = NodeImage(s);
-    if (image == TagOf(f->Act("POUInvalid")))
-      Enable(f, "POUEffective", p);
-    else if (image == TagOf(f->Act("POUEffective")))
-      Enable(f, "POUInvalid", p);
+    if (image == TagOf(f->Act(ui::POUInvalid)))
+      Enable(f, ui::POUEffective, p);
+    else if (image == TagOf(f->Act(ui::POUEffective)))
+      Enable(f, ui::POUInvalid, p);
   }
-  for (const char* n : {"TreeDelete", "ProgCopy", "MovesUp", "MovesDown"}) Enable(f, n, p || g);
+  for (const char* n : {ui::TreeDelete, ui::ProgCopy, ui::MovesUp, ui::MovesDown}) Enable(f, n, p || g);
   // A task's main program can be added while the node holds no program yet.
-  Enable(f, "ProgNew", s && s->parent() && Level(s) != 3 && !HasProgramChild(f, s));
-  for (const char* n : {"UsedMark", "Param", "Pattern"}) Enable(f, n, p);
-  for (const char* n : {"ProgramNameChg", "ProgramDelete", "ProgramCopy", "MovesUpMenu", "MovesDownMenu"})
+  Enable(f, ui::ProgNew, s && s->parent() && Level(s) != 3 && !HasProgramChild(f, s));
+  for (const char* n : {ui::UsedMark, ui::Param, ui::Pattern}) Enable(f, n, p);
+  for (const char* n : {ui::ProgramNameChg, ui::ProgramDelete, ui::ProgramCopy, ui::MovesUpMenu, ui::MovesDownMenu})
     Enable(f, n, p || g);
 
   // The fixed nodes before the task-1 node have no program commands.
   const bool fixedNode = !s || !s->parent() || FirstPositionOf(f->ProjectTree, t) < TaskOnePosition(f);
-  for (const char* n : {"CircuitView", "ProgNew", "TreeDelete"})
+  for (const char* n : {ui::CircuitView, ui::ProgNew, ui::TreeDelete})
     if (QAction* a = f->Act(n)) a->setVisible(!fixedNode);
-  for (const char* n : {"RelayDisplay", "ResisterDisplay"})
+  for (const char* n : {ui::RelayDisplay, ui::ResisterDisplay})
     if (QAction* a = f->Act(n)) a->setVisible(false);
 }
 
@@ -133,7 +134,7 @@ void AddTaskMainProgram(TMainForm* f, int group) {
   std::string name = kdtq::UpperAscii(NodeText(NodeAtPosition(f->ProjectTree, 0)) + (group == 2 ? "_H" : "_L"));
   if (name.size() > 99) name.resize(99);
   AddProgramToTree(f, group, name, true);
-  Enable(f, group == 2 ? "AddPLCH" : "AddPLCL", false);
+  Enable(f, group == 2 ? ui::AddPLCH : ui::AddPLCL, false);
   f->ProjectTree->setFocus();
 }
 
@@ -233,5 +234,5 @@ void ProjectTreeView1Click(TMainForm* f) {
     f->LeftPanel->show();
     f->SetLeftPanelWidth(165);
   }
-  if (QAction* a = f->Act("ProjectTreeView1")) a->setChecked(!f->LeftPanel->isHidden());
+  if (QAction* a = f->Act(ui::ProjectTreeView1)) a->setChecked(!f->LeftPanel->isHidden());
 }

@@ -26,39 +26,18 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
+#include "app/main/toolmodes.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "tests/app/faketools.h"
 #include "tests/app/projectfixture.h"
 
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
 
 namespace {
-
-// Stands in for the console and monitor windows: records the commands routed to it.
-class FakeTool : public QWidget {
-  Q_OBJECT
- public:
-  explicit FakeTool(const char* name) { setObjectName(name); }
-  std::vector<std::string> calls;
-
- public slots:
-  void New1Click(QObject* s) { Record("New1Click", s); }
-  void Open1Click(QObject* s) { Record("Open1Click", s); }
-  void Print1Click(QObject* s) { Record("Print1Click", s); }
-  void Save1Click(QObject* s) { Record("Save1Click", s); }
-  void SaveAs1Click(QObject* s) { Record("SaveAs1Click", s); }
-  void Write1Click(QObject* s) { Record("Write1Click", s); }
-  void Read1Click(QObject* s) { Record("Read1Click", s); }
-  void Traceback1Click(QObject* s) { Record("Traceback1Click", s); }
-
- private:
-  void Record(const char* slot, QObject* s) {
-    calls.push_back(std::string(slot) + ":" + (s ? s->objectName().toStdString() : std::string()));
-  }
-};
 
 class MainCommands : public ProjectCycle {
  protected:
@@ -168,15 +147,12 @@ TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {
   f->MainMenuEdit->aboutToShow();
   EXPECT_EQ("[FAN_H] Delete program", f->Act("ProgramDelete")->text().toStdString());
   // The trend graph opens for a task program only, once its tool is there.
-  std::vector<std::string> opened;
-  seam::Set(seam::kTrendGraph, [&](QObject* s) {
-    opened.push_back(s->objectName().toStdString());
-    return 0;
-  });
+  auto trend = std::make_shared<faketools::FakeTrendTool>();
+  seam::Install(trend);
   f->Act("TrendGraph")->trigger();
   Select(f.get(), "SUB1");
   f->Act("TrendGraph")->trigger();
-  EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), opened);
+  EXPECT_EQ((std::vector<std::string>{"FAN_H:TrendGraph"}), trend->opened);
 }
 
 TEST_F(MainCommands, TaskProgramsDeleteAndTreeKeys) {
@@ -331,38 +307,23 @@ TEST_F(MainCommands, EditorEndCommPortViewAndCompileTotals) {
 TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   auto f = Start();
   seam::Run(seam::kStartMenu, nullptr);
-  // The console opens as an MDI child with two parameter grids.
-  QTableWidget* grids[2] = {};
-  FakeTool* console = nullptr;
-  seam::Set(seam::kConsole, [&](QObject*) {
-    if (!grids[0]) {
-      console = new FakeTool("ConMainForm");
-      for (int i = 0; i < 2; ++i) {
-        grids[i] = new QTableWidget(3, 2, console);
-        grids[i]->setObjectName(QString("StringGrid%1").arg(i + 1));
-      }
-      f->MdiArea()->addSubWindow(console)->show();
-    }
-    return 0;
-  });
+  // The console opens as an MDI child; its data set decides the transfer buttons.
+  auto consoleTool = std::make_shared<faketools::FakeConsoleTool>(f.get());
+  seam::Install(consoleTool);
   struct Case {
-    const char* cell1;
-    const char* cell2;
+    bool loaded;
     bool load, unload;  // ConLoad / ConUnLoad: mode 6 / mode 2
-  } cases[] = {{nullptr, nullptr, false, true}, {"10", nullptr, false, true}, {"10", "20", true, false}};
+  } cases[] = {{false, false, true}, {true, true, false}};
   for (const Case& c : cases) {
     f->Act("Con")->trigger();
-    ASSERT_NE(nullptr, grids[0]);
-    const char* cells[2] = {c.cell1, c.cell2};
-    for (int i = 0; i < 2; ++i) {
-      delete grids[i]->takeItem(1, 0);
-      if (cells[i]) grids[i]->setItem(1, 0, new QTableWidgetItem(cells[i]));
-    }
+    ASSERT_NE(nullptr, consoleTool->console);
+    consoleTool->console->loaded = c.loaded;
     f->Act("Con")->trigger();
-    EXPECT_EQ(c.load, Wanted(f.get(), "ConLoad")) << (c.cell1 ? c.cell1 : "-") << (c.cell2 ? c.cell2 : "-");
+    EXPECT_EQ(c.load, Wanted(f.get(), "ConLoad")) << c.loaded;
     EXPECT_EQ(c.unload, Wanted(f.get(), "ConUnLoad"));
     EXPECT_FALSE(Wanted(f.get(), "MoniTre"));  // mode 5
   }
+  EXPECT_EQ(4, consoleTool->runs);  // created once, shown again after
   EXPECT_TRUE(IsFormOpen(f.get(), "ConMain"));
   EXPECT_FALSE(IsFormOpen(f.get(), "KdMonitor"));
   // The console's buttons run its own commands with the button as sender.
@@ -372,61 +333,53 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   EXPECT_EQ((std::vector<std::string>{"New1Click:ConNew", "Open1Click:ConOpen", "Print1Click:ConPri",
                                       "Save1Click:ConSave", "SaveAs1Click:ConSaveAs", "Write1Click:ConLoad",
                                       "Read1Click:ConUnLoad"}),
-            console->calls);
+            consoleTool->console->calls);
 
   // The monitor: modes 3 then 4 (monitor buttons on, console off); its mode
-  // buttons choose the monitor's own mode items.
-  FakeTool* monitor = nullptr;
-  seam::Set(seam::kMonitor, [&](QObject*) {
-    if (!monitor) {
-      monitor = new FakeTool("KdMonitor");
-      for (const char* item : {"Traceback1", "Strage1", "TRend1"}) (new QObject(monitor))->setObjectName(item);
-      f->MdiArea()->addSubWindow(monitor)->show();
-    }
-    return 0;
-  });
+  // buttons choose the monitor's own modes.
+  auto monitorTool = std::make_shared<faketools::FakeMonitorTool>(f.get());
+  seam::Install(monitorTool);
   MoniTreClick(f.get(), f->Act("MoniTre"));  // no monitor yet: nothing
   f->Act("Moni")->trigger();
+  ASSERT_NE(nullptr, monitorTool->monitor);
   EXPECT_TRUE(Wanted(f.get(), "MoniTre"));
   EXPECT_FALSE(Wanted(f.get(), "ConNew"));
   for (const char* n : {"MoniTBk", "MoniStr", "MoniTre"}) f->Act(n)->trigger();
-  EXPECT_EQ((std::vector<std::string>{"Traceback1Click:Traceback1", "Traceback1Click:Strage1", "Traceback1Click:TRend1"}),
-            monitor->calls);
+  EXPECT_EQ((std::vector<std::string>{"Traceback1", "Strage1", "TRend1"}), monitorTool->monitor->calls);
 
   // Relay and register lists: the dialog learns its kind and list-only mode.
   std::vector<std::string> lists;
-  seam::Set(seam::kListWindows, [&](QObject* s) {
-    lists.push_back(s->objectName().toStdString() + ":" + std::to_string(MainForm->ListViewKind) +
+  auto listTool = std::make_shared<faketools::FakeListTool>();
+  listTool->onShow = [&](const std::string& op, QObject* s) {
+    lists.push_back(op + ":" + s->objectName().toStdString() + ":" + std::to_string(MainForm->ListViewKind) +
                     std::to_string(MainForm->ListViewActive) + std::to_string(ListViewPending));
     ListViewPending = 0;
-    return 0;
-  });
+  };
+  seam::Install(listTool);
   f->Act("RlyList")->trigger();
   f->Act("RegList")->trigger();
   f->Act("UsePList")->trigger();
-  EXPECT_EQ((std::vector<std::string>{"RlyList:111", "RegList:011", "UsePList:010"}), lists);
+  EXPECT_EQ((std::vector<std::string>{"Operand:RlyList:111", "Operand:RegList:011", "Used:UsePList:010"}), lists);
   SetProjectMenuState(f.get(), -1);
   EXPECT_EQ(0, f->ListViewActive);
 
   // Settings: the open circuit window takes the new colours.
   seam::Set(seam::kSettings, [](QObject*) { return 0; });
-  auto* circuit = new QWidget;
-  circuit->setObjectName("CircuitForm");
-  circuit->setProperty("Loaded", true);
-  circuit->setProperty("ReadMode", true);
-  f->MdiArea()->addSubWindow(circuit)->show();
-  f->Act("Environment")->trigger();  // no ApplyColorSettings slot: nothing breaks
+  auto circuits = std::make_shared<faketools::FakeCircuitTool>(f.get());
+  seam::Install(circuits);
+  faketools::FakeCircuitWindow* circuit = circuits->Add();
+  circuit->loaded = true;
+  circuit->readMode = true;
+  f->Act("Environment")->trigger();
+  EXPECT_EQ((std::vector<std::string>{"ApplyColorSettings"}), circuit->calls);
   EXPECT_TRUE(IsFormOpen(f.get(), "CircuitForm"));
   EXPECT_TRUE(CurrentCircuitReadMode());
-  circuit->setProperty("Loaded", false);
+  circuit->loaded = false;
   EXPECT_FALSE(CurrentCircuitReadMode());
 
   // Compare: the chosen file and the project's name go to the compare tool.
-  std::string compared;
-  seam::Set(seam::kCompare, [&](QObject* r) {
-    compared = r->property("file").toString().toStdString() + "|" + r->property("project").toString().toStdString();
-    return 0;
-  });
+  auto compare = std::make_shared<faketools::FakeCompareTool>();
+  seam::Install(compare);
   std::string lastFilter;
   auto answer = Services().fileDialog;
   Services().fileDialog = [&, answer](const FileDialogRequest& req, std::string& chosen) {
@@ -435,10 +388,10 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   };
   AnswerDialog("");
   f->Act("CompareCheck")->trigger();
-  EXPECT_EQ("", compared);
+  EXPECT_TRUE(compare->compared.empty());
   AnswerDialog("/p/Other.kdpn");
   f->Act("CompareCheck")->trigger();
-  EXPECT_EQ("/p/Other.kdpn|", compared);
+  EXPECT_EQ((std::vector<std::string>{"/p/Other.kdpn|"}), compare->compared);
   EXPECT_EQ("kdpn|*.kdpn", lastFilter);
 }
 
@@ -560,4 +513,55 @@ TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   EXPECT_EQ(-1, ProjectModelIndex());
 }
 
-#include "maincommands_test.moc"
+
+TEST_F(MainCommands, ToolWindowsGetTheMainWindowsCommandsAsTypedCalls) {
+  auto f = NewFan();
+  seam::Run(seam::kStartMenu, nullptr);
+  // A seam filled by a plain handler offers no contract.
+  EXPECT_EQ(nullptr, seam::Get<ConsoleTool>());
+  auto console = std::make_shared<faketools::FakeConsoleTool>(f.get());
+  auto circuits = std::make_shared<faketools::FakeCircuitTool>(f.get());
+  ASSERT_TRUE(seam::Install(console));
+  ASSERT_TRUE(seam::Install(circuits));
+  EXPECT_EQ(console.get(), seam::Get<ConsoleTool>());
+  EXPECT_EQ(circuits.get(), seam::Get<CircuitWindowTool>());
+
+  // The console: the launcher creates it, the tool buttons the mode enables
+  // reach its commands with the button as sender.
+  f->Act("Con")->trigger();
+  ASSERT_NE(nullptr, console->console);
+  for (const char* n : {"ConNew", "ConOpen", "ConSave", "ConUnLoad"}) f->Act(n)->trigger();
+  EXPECT_EQ((std::vector<std::string>{"New1Click:ConNew", "Open1Click:ConOpen", "Read1Click:ConUnLoad"}),
+            console->console->calls);
+
+  // A circuit window: a double click on a program opens it; zoom and palette
+  // commands reach the active one.
+  Select(f.get(), "FAN_H");
+  OpenSelectedNodeClick(f.get(), f->ProjectTree);
+  EXPECT_EQ((std::vector<std::string>{"FAN_H"}), circuits->opened);
+  auto* circuit = dynamic_cast<faketools::FakeCircuitWindow*>(circuits->Current());
+  ASSERT_NE(nullptr, circuit);
+  QApplication::processEvents();
+  f->Act("ZoomIn")->trigger();
+  f->Act("ZoomOut")->trigger();
+  QAction* button = nullptr;
+  for (QAction* b : f->PaletteButtons)
+    if (!button && b && (static_cast<uint32_t>(TagOf(b)) >> 24) >= 0x70) button = b;
+  ASSERT_NE(nullptr, button);
+  circuit->loaded = true;
+  circuit->writeMode = true;
+  f->UpdateActions();
+  button->trigger();
+  EXPECT_EQ((std::vector<std::string>{"ZoomIn", "ZoomOut", "Edit:" + std::to_string(TagOf(button))}), circuit->calls);
+  EXPECT_TRUE(IsCircuitWriteMode(circuit));
+  EXPECT_FALSE(IsCircuitDebugMode(circuit));
+
+  // Taken out of their seams, the tools get nothing more.
+  seam::Install<ConsoleTool>(nullptr);
+  seam::Install<CircuitWindowTool>(nullptr);
+  ConsoleCommandClick(f.get(), f->Act("ConNew"));
+  ZoomInClick(f.get());
+  EXPECT_EQ(3u, console->console->calls.size());
+  EXPECT_EQ(3u, circuit->calls.size());
+  EXPECT_FALSE(f->Act("Con")->isEnabled());
+}

@@ -18,6 +18,7 @@
 #include "app/main/startmenu.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
+#include "tests/app/faketools.h"
 #include "tests/app/projectfixture.h"
 
 TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
@@ -112,21 +113,16 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "M.kdpn"));
   // The loaded tree: template, one program per task with its items, collapsed.
   EXPECT_NE(std::string::npos, TreeShape(f.get()).find("1:Task1(PLCH)\n2:Scan Time\n2:MAIN_H\n3:Circuit\n3:Parameter\n"));
-  int created = 0;
-  Services().createCircuitForm = [&](TMainForm* m) {
-    ++created;
-    auto* w = new QWidget;
-    w->setWindowTitle(QString::fromStdString("[" + Project(m).CircuitProgramName + "] circuit"));
-    m->MdiArea()->addSubWindow(w)->show();
-    return w;
-  };
+  auto circuits = std::make_shared<faketools::FakeCircuitTool>(f.get());
+  seam::Install(circuits);
+  auto created = [&]() { return static_cast<int>(circuits->opened.size()); };
   for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
     if (NodeText(n) == "MAIN_H") {
       EXPECT_FALSE(n->isExpanded());
       f->ProjectTree->setCurrentItem(n);
     }
   OpenSelectedNodeClick(f.get(), f->ProjectTree);
-  EXPECT_EQ(1, created);
+  EXPECT_EQ(1, created());
   EXPECT_EQ("MAIN_H", Project(f.get()).CircuitProgramName);
   EXPECT_EQ(-1, Project(f.get()).CircuitProgramGroup4Index);
   struct Case {
@@ -137,12 +133,12 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
     WriteRegInt("EIGO", c.eigo);
     boxes.Clear();
     OpenCircuitForm(f.get(), "MAIN_H");
-    EXPECT_EQ(1, created);
+    EXPECT_EQ(1, created());
     EXPECT_TRUE(BoxShown(Sj(c.text)));
   }
   // A "Circuit" item opens its program's window.
   OpenCircuitForm(f.get(), "MAIN_L");
-  EXPECT_EQ(2, created);
+  EXPECT_EQ(2, created());
 
   // Redraw test and bounds.
   QWidget* child = f->MdiArea()->subWindowList().first()->widget();

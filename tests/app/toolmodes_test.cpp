@@ -9,19 +9,14 @@
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
 #include "tests/app/appfixture.h"
+#include "tests/app/faketools.h"
 
 namespace {
 
-// Stands in for a tool window: records what the main window routes to it.
+// Stands in for a window of another kind: only its name tells it apart.
 class FakeChild : public QWidget {
-  Q_OBJECT
  public:
   explicit FakeChild(const char* name) { setObjectName(name); }
-  std::vector<std::string> calls;
- public slots:
-  void ZoomIn() { calls.push_back("ZoomIn"); }
-  void ZoomOut() { calls.push_back("ZoomOut"); }
-  void RunEditCommand(QObject* sender) { calls.push_back("Edit:" + std::to_string(TagOf(sender))); }
 };
 
 const char* const kEditor[] = {"CBEPrjOpen", "CBEPrjSave", "CBEPrint", "CBELoad", "CBEUnLoad"};
@@ -147,7 +142,10 @@ TEST_F(ToolModes, ChildrenAreToldApartByNamePrefixAndSetTheMode) {
 }
 
 TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
-  FakeChild* circuit = AddChild("CircuitForm");
+  auto circuits = std::make_shared<faketools::FakeCircuitTool>(form.get());
+  seam::Install(circuits);
+  faketools::FakeCircuitWindow* circuit = circuits->Add();
+  QApplication::processEvents();
   EXPECT_EQ("111", Palettes(*form));
   ASSERT_TRUE(form->Act("ZoomIn")->isEnabled());
   form->Act("ZoomIn")->trigger();
@@ -161,13 +159,13 @@ TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
     if (b && (static_cast<uint32_t>(TagOf(b)) >> 24) >= 0x70) button = button ? button : b;
   ASSERT_NE(nullptr, button);
   EXPECT_FALSE(button->isEnabled());
-  circuit->setProperty("Loaded", true);
-  circuit->setProperty("WriteMode", true);
+  circuit->loaded = true;
+  circuit->writeMode = true;
   form->UpdateActions();
   EXPECT_TRUE(button->isEnabled());
   button->trigger();
   EXPECT_EQ("Edit:" + std::to_string(TagOf(button)), circuit->calls.back());
-  circuit->setProperty("Loaded", false);
+  circuit->loaded = false;
   form->UpdateActions();
   EXPECT_FALSE(button->isEnabled());
 
@@ -204,18 +202,19 @@ TEST_F(ToolModes, ProgramListPopupOffersTheFirstHundredPrograms) {
   form->AllTaskPrograms.resize(3);
   ProgramListMenu(form.get(), 1);
   EXPECT_EQ(3, form->ProgListPopupMenu->actions().size());
-  // Tag 1 (trend) opens the trend graph; Tags 2 and 3 open nothing.
+  // Tag 1 (trend) opens the trend graph of the chosen program; Tags 2 and 3 open nothing.
+  auto trend = std::make_shared<faketools::FakeTrendTool>();
+  seam::Install(trend);
   for (int tag : {2, 3, 1}) {
     SetTag(form->Act("ToolButtonTrend"), tag);
     ProgramListButtonMouseDown(form.get(), form->Act("ToolButtonTrend"));
     form->ProgramListItems[0]->trigger();
   }
-  EXPECT_EQ(1, std::count_if(SeamCalls().begin(), SeamCalls().end(),
-                             [](const std::string& s) { return s.rfind("TrendGraph:", 0) == 0; }));
+  ASSERT_EQ(1u, trend->opened.size());
+  EXPECT_EQ("PROG0:", trend->opened[0].substr(0, 6));
   form->AllTaskPrograms.clear();
   ProgramListMenu(form.get(), 1);
   EXPECT_TRUE(form->ProgListPopupMenu->actions().isEmpty());
   EXPECT_FALSE(CommandWanted(form->Act("ToolButtonTrend")));
 }
 
-#include "toolmodes_test.moc"

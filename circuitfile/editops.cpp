@@ -146,16 +146,21 @@ void LineOperation(S_ANALYS& e, char** image, unsigned vk, int row) {
       if (vk == kF1 + 6) {
         for (int r = first; r < first + 3; ++r) BlankRow(image, r);
       } else {
+        // The lines below move up as far as row 56; the spare line (rows
+        // 57..59) has none below it and is only blanked.
         for (int r = first; r + 3 <= 56; ++r) CopyRow(image, r, r + 3);
-        for (int r = 54; r <= 56; ++r) BlankRow(image, r);
+        for (int r = std::max(first, 54); r < std::max(first, 54) + 3; ++r) BlankRow(image, r);
         if (e.funcArgs) e.funcArgs->DeleteLine(first);
       }
       break;
     case kF1 + 8: {  // F9 undo
       if (e.undoKind != kLineCleared && e.undoKind != kLineDeleted) return;
       const int at = g_undoRow;
-      if (at < 0 || at > 54) return;
-      if (e.undoKind == kLineDeleted) {
+      if (at < 0 || at % 3 != 0 || at + 2 >= kRows) {
+        e.undoKind = 0;  // nothing that can be put back
+        return;
+      }
+      if (e.undoKind == kLineDeleted && at <= 54) {
         for (int r = 53; r >= at; --r) CopyRow(image, r + 3, r);
         if (e.funcArgs) e.funcArgs->InsertLine(at);
       }
@@ -480,22 +485,27 @@ int tabproc(S_ANALYS* engine, char** image, int key, int* row, int* col) {
     case 45:
     case 46: {
       if (c >= kMarginColumn) break;
+      // The cell the cursor stands in (an odd column is the second byte of
+      // its cell); the cells up to byte 95 move, the last one (bytes 94, 95)
+      // is lost on an insert and blanked on a delete.
+      const int cell = c & ~1;
+      const size_t moved = static_cast<size_t>(kMarginColumn - 2 - cell);
       const int first = (r / 3) * 3;
       for (int i = first; i < first + 3 && i < kRows; ++i) {
         char* p = image[i];
         if (key == 45) {
-          std::memmove(p + c + 2, p + c, kMarginColumn - c - 2);
-          p[c] = p[c + 1] = ' ';
+          std::memmove(p + cell + 2, p + cell, moved);
+          p[cell] = p[cell + 1] = ' ';
         } else {
-          std::memmove(p + c, p + c + 2, kMarginColumn - c - 2);
-          p[94] = p[95] = ' ';
+          std::memmove(p + cell, p + cell + 2, moved);
+          p[kMarginColumn - 2] = p[kMarginColumn - 1] = ' ';
         }
       }
       if (engine->funcArgs) {
         if (key == 45)
-          engine->funcArgs->InsertColumn(first + 1, c);
+          engine->funcArgs->InsertColumn(first + 1, cell);
         else
-          engine->funcArgs->DeleteColumn(first + 1, c);
+          engine->funcArgs->DeleteColumn(first + 1, cell);
       }
       break;
     }

@@ -284,6 +284,92 @@ TEST_F(EditOps, InsertAndDeleteCellShiftTheLine) {
   }
 }
 
+// Insert and delete at every cursor column of a line, odd columns and the
+// margin included: only the cells from the cursor's cell to byte 95 of the
+// line's three rows move; nothing outside them changes.
+TEST_F(EditOps, InsertAndDeleteCellAtEveryColumnStayInsideTheLine) {
+  auto fill = [&] {
+    for (int r = 0; r < 60; ++r)
+      for (int c = 0; c < 150; ++c) image.Rows()[r][c] = static_cast<char>('!' + (r * 7 + c) % 90);
+  };
+  for (int key : {45, 46}) {
+    for (int c = 0; c < 150; ++c) {
+      fill();
+      std::vector<std::string> before;
+      for (int r = 0; r < 60; ++r) before.push_back(image.Text(r, 0, 150));
+      row = 58;  // the spare line: rows 57..59
+      col = c;
+      ASSERT_EQ(0, tabproc(engine, image.Rows(), key, &row, &col)) << key << " " << c;
+      EXPECT_EQ(58, row);
+      EXPECT_EQ(c, col);
+      const int cell = c & ~1;
+      for (int r = 0; r < 60; ++r) {
+        std::string want = before[r];
+        if (r >= 57 && c < 96) {
+          if (key == 45)
+            want.replace(cell, 96 - cell, "  " + before[r].substr(cell, 94 - cell));
+          else
+            want.replace(cell, 96 - cell, before[r].substr(cell + 2, 94 - cell) + "  ");
+        }
+        ASSERT_EQ(want, image.Text(r, 0, 150)) << "key " << key << " column " << c << " row " << r;
+      }
+    }
+  }
+}
+
+// Every line operation works on the cursor's own line, for each of the 20
+// lines and each of its rows, and a clear or delete is undone exactly.
+TEST_F(EditOps, LineOperationsActOnTheCursorsLineOnEveryLine) {
+  auto fill = [&](int rows) {
+    image.Clear();
+    for (int r = 0; r < rows; ++r) image.Put(r, 0, "row" + std::to_string(r) + std::string(100, 'a' + r % 26));
+  };
+  for (int r0 = 0; r0 < 60; ++r0) {
+    const int first = r0 / 3 * 3;
+    for (unsigned op : {F(7), F(8)}) {
+      fill(60);
+      const auto before = Snapshot();
+      row = r0;
+      col = 10;
+      EXPECT_EQ(0, Key(13, op));
+      EXPECT_EQ(first, circuit::UndoRow()) << r0;
+      auto want = before;
+      if (op == F(7) || first >= 54) {
+        for (int r = first; r < first + 3; ++r) want[r] = std::string(118, ' ');
+      } else {
+        for (int r = first; r < 54; ++r) want[r] = before[r + 3];
+        for (int r = 54; r < 57; ++r) want[r] = std::string(118, ' ');
+      }
+      EXPECT_EQ(want, Snapshot()) << "row " << r0 << " key F" << op - 111;
+      EXPECT_TRUE(UndoEnable(engine));
+      EXPECT_EQ(0, Key(13, F(9)));
+      EXPECT_FALSE(UndoEnable(engine));
+      EXPECT_EQ(before, Snapshot()) << "undo at row " << r0 << " after F" << op - 111;
+    }
+    // Insert: the line and the ones below it move down while the bottom
+    // lines are free; refused from line 19 on.
+    fill(54);
+    auto before = Snapshot();
+    row = r0;
+    Key(13, F(6));
+    auto want = before;
+    if (r0 <= 53) {
+      for (int r = 56; r >= first + 3; --r) want[r] = before[r - 3];
+      for (int r = first; r < first + 3; ++r) want[r] = std::string(118, ' ');
+    }
+    EXPECT_EQ(want, Snapshot()) << "insert at row " << r0;
+    // Copy: into the first blank line below.
+    fill(0);
+    image.Put(r0, 0, "COPY");
+    before = Snapshot();
+    row = r0;
+    Key(13, F(10));
+    want = before;
+    if (first <= 54) want[r0 + 3] = before[r0];  // line 19 copies into the spare line
+    EXPECT_EQ(want, Snapshot()) << "copy at row " << r0;
+  }
+}
+
 TEST_F(EditOps, LineDrawJoinsCrossingWiresAndEraseBlanks) {
   image.SetCell(3, 20, 0x86A4);
   image.SetCell(5, 20, 0x86A4);

@@ -500,5 +500,6 @@ void CrossReference::FormatNameEntry(CrossNameEntry& e) {
 
 void CrossReference::CommentText(CrossRegEntry& e) {
   char text[32] = {};
-  if (comments_->GetComment(e.name, text) == 0) CopyText(e.text, text, static_cast<int>(sizeof e.text));
+  // GetComment gives the comment's length (0 when the register has none, -1 on error).
+  if (comments_->GetComment(e.name, text) > 0) CopyText(e.text, text, static_cast<int>(sizeof e.text));
 }

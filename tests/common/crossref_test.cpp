@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/comment.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "tests/common/xref_support.h"
@@ -262,6 +263,25 @@ TEST_F(CrossRefTest, ConstantGroupsShowTheirValue) {
   EXPECT_STREQ("", x.RegEntries()[1].text);
   x.Search("All", 0);  // texts only for a search of one area
   EXPECT_STREQ("", x.RegEntries()[0].text);
+}
+
+// The first register of a group shows its comment, read from the program's
+// comment file; a register without a comment shows none.
+TEST_F(CrossRefTest, RegisterGroupsShowTheirComment) {
+  Store(1, Circuit({Operand(1, 2, 0, kMR, 0, 0x11), Operand(1, 10, 0, kMR, 0, 0x12), Operand(4, 2, 0, kMR, 0, 0x11)}));
+  {
+    CommentProcess writer(prog.c_str(), nullptr);
+    ASSERT_EQ(0, writer.SetComment("MR0011", "PUMP", 1));
+    ASSERT_EQ(0, writer.Save());
+  }
+  CommentProcess comments(prog.c_str(), nullptr);
+  CrossReference x(prog.c_str(), "MR", 0, nullptr, &comments);
+  ASSERT_EQ(3, x.Count());
+  EXPECT_STREQ("MR0011", x.RegEntries()[0].name);
+  EXPECT_STREQ("PUMP", x.RegEntries()[0].text);
+  EXPECT_STREQ("", x.RegEntries()[1].text);  // the same group
+  EXPECT_STREQ("MR0012", x.RegEntries()[2].name);
+  EXPECT_STREQ("", x.RegEntries()[2].text);
 }
 
 TEST_F(CrossRefTest, BadRecordSkipsTheRestOfItsCircuit) {

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/compile.h"
@@ -110,6 +112,9 @@ class Compiler {
   int IndexOfName(const char* name) const;
   bool ElementFits(uint16_t glyph, int area, const Mm_Nm_T& m) const;
   bool ParameterValue(int r, int c, bool output, int area, int address);
+
+  // --- what the records keep ---
+  bool NothingLost();
 
   S_ANALYS& e_;
   ImageView img_;
@@ -917,6 +922,51 @@ bool Compiler::Block(int r, int c, uint16_t glyph) {
   return true;
 }
 
+// The records just compiled, drawn into scratch rows, must show every cell of
+// the image that only they can bring back: every non-blank cell of an element
+// row up to the output's end (byte 95), and every glyph of a text row that the
+// circuit's texts do not keep (any glyph on a name row, a vertical wire on a
+// value row). A cell the networks never reached fails the store at that cell:
+// Serr 3 when it is no symbol at all, else Serr 9 (not connected).
+bool Compiler::NothingLost() {
+  std::vector<char> scratchRows(static_cast<size_t>(kRows) * kRowBytes);
+  char* scratch[kRows];
+  for (int r = 0; r < kRows; ++r) scratch[r] = scratchRows.data() + static_cast<size_t>(r) * kRowBytes;
+  ClearImage(scratch);
+  // The drawing works on the engine: its image, cursor and argument table are
+  // lent for the moment and put back unchanged.
+  char* rows[kRows];
+  std::memcpy(rows, e_.image, sizeof rows);
+  std::memcpy(e_.image, scratch, sizeof scratch);
+  const int cursor[8] = {e_.curRow, e_.curCol, e_.prevRow, e_.prevCol, e_.prev2Row, e_.prev2Col, e_.prevCodeType,
+                         e_.prevCodeInf};
+  std::unique_ptr<FunctionArgument> args = std::move(e_.funcArgs);
+  e_.curRow = e_.curCol = e_.prevRow = e_.prevCol = e_.prev2Row = e_.prev2Col = 0;
+  for (int pos = 0; pos < len_ && out_[pos] == 'L';) {
+    const int n = DrawElement(e_, out_, pos, len_);
+    if (n <= 0) break;
+    pos += n;
+  }
+  e_.funcArgs = std::move(args);
+  std::memcpy(e_.image, rows, sizeof rows);
+  e_.curRow = cursor[0], e_.curCol = cursor[1], e_.prevRow = cursor[2], e_.prevCol = cursor[3];
+  e_.prev2Row = cursor[4], e_.prev2Col = cursor[5], e_.prevCodeType = cursor[6], e_.prevCodeInf = cursor[7];
+
+  const ImageView drawn(scratch);
+  for (int r = 0; r < kUsedRows; ++r) {
+    for (int c = 0; c < kMarginColumn; c += 2) {
+      const uint16_t v = img_.Cell(r, c);
+      if (v == kBlank || v == kFullSpace || !drawn.IsTwoSpaces(r, c)) continue;
+      const bool glyph = (v >> 8) == 0x86 || (v >> 8) == 0xEB;
+      const bool lost = r % 3 == 1 || (r % 3 == 0 && glyph) || (r % 3 == 2 && v == kWireV);
+      if (!lost) continue;
+      const bool symbol = v == kWireH || t_.ChkAt(t_.FindChkCode(v)) != nullptr;
+      return Fail(r % 3 == 1 && !symbol ? 3 : 9, r, c);
+    }
+  }
+  return true;
+}
+
 int Compiler::Run() {
   if (!e_.table || !e_.circuitBuf) return -1;
   std::memset(out_, 0, S_ANALYS::kBufferSize);
@@ -924,6 +974,8 @@ int Compiler::Run() {
   e_.errRow = 1;
   e_.errCol = 0;
   if (!BuildNetworks()) return -1;
+  // A circuit counts as empty only when no cell of it would be lost.
+  if (netCount_ == 0 && !NothingLost()) return -1;
   if (netCount_ == 0) {
     if (ShowMsgBox("Serr_mes[10]", "Sym_Main", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) return -6;
     e_.errCode = 0;
@@ -938,6 +990,7 @@ int Compiler::Run() {
     if (!CompileNetwork(n)) return -1;
     prevLast = e_.networks[n][2];
   }
+  if (!NothingLost()) return -1;
   if (e_.doubleCoilFound) {
     std::string text(e_.msgBuf.get());
     text += '\n';

@@ -332,7 +332,7 @@ class PreviousImport : public kdtq::test::CircuitEngineTest {
           Cat({{'L', 1, 2, 49, ';', 0, 1, 0}, {'L', 1, 10, 95, 3}, Name(" AVRG "), {'<', 1, 0, ';', 2, 0, '<', 3, 0},
                {'L', 1, 18, 54, ';', 0, 3, 0}}),
           1);
-    Store(dir + name + ".msg", 1, {1, 70, 'P', 'U', 'M', 'P', 0, 4, 10, 'X', 0}, 1);
+    Store(dir + name + ".msg", 1, {1, 70, 'P', 'U', 'M', 'P', 0, 5, 10, 'X', 0}, 1);
     ASSERT_TRUE(kdtq::AtomicWriteFile(dir + name + ".cmt", "comments as they were"));
   }
   std::string Record(const std::string& file, int n, bool msg = false) {
@@ -389,7 +389,7 @@ TEST_F(PreviousImport, OldCircuitsTextsAndParametersTakeTheCurrentForm) {
                      {'<', 0, 1, 0, ';', 0, 2, 0, '<', 0, 3, 0},
                      {'L', 1, 18, 54, ';', 0, 3, 0}})),
             Record(work + "NEWPLANT.smb", 4));
-  EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "NEWPLANT.msg", 1, true));
+  EXPECT_EQ(std::string("\x01\x66PUMP\0\x05\x0aX", 10), Record(work + "NEWPLANT.msg", 1, true));
   std::string cmt;
   ASSERT_TRUE(kdtq::ReadWholeFile(work + "NEWPLANT.cmt", cmt));
   EXPECT_EQ("comments as they were", cmt);
@@ -487,7 +487,7 @@ TEST_F(PreviousImport, ProgramImportedOverItselfIsConvertedNotLost) {
   EXPECT_EQ(4, ReadIndex((work + "SELF.smb").c_str(), &index));
   EXPECT_EQ(0, index.head.kind);
   EXPECT_EQ(Str(Cat({{'L', 1, 2, 0, 0, 0, 5, 0}, {'L', 1, 86, 6, 4, 0, 1, 0}})), Record(work + "SELF.smb", 1));
-  EXPECT_EQ(std::string("\x01\x66PUMP\0\x04\x0aX", 10), Record(work + "SELF.msg", 1, true));
+  EXPECT_EQ(std::string("\x01\x66PUMP\0\x05\x0aX", 10), Record(work + "SELF.msg", 1, true));
   std::string cmt;
   ASSERT_TRUE(kdtq::ReadWholeFile(work + "SELF.cmt", cmt));
   EXPECT_EQ("comments as they were", cmt);

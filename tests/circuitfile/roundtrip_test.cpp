@@ -129,6 +129,19 @@ class RoundTrip : public kdtq::test::CircuitEngineTest {
     *col = 0;
     return Scrct(engine, 0, row, col, &no, &n);
   }
+  // The picture is not stored: the box of message key `key` and the cursor at
+  // the cell reported.
+  void ExpectRefused(const Picture& picture, const std::string& key, int wantRow, int wantCol) {
+    PutPicture(image, picture);
+    const std::string shown = Render(image);
+    int row = 0, col = 0;
+    boxes.Clear();
+    EXPECT_EQ(-12, Store(&row, &col)) << shown;
+    ASSERT_FALSE(boxes.boxes().empty()) << shown;
+    EXPECT_EQ(GetMsgPtr(key.c_str()), boxes.boxes().back().text) << shown;
+    EXPECT_EQ(wantRow, row) << boxes.boxes().back().text;
+    EXPECT_EQ(wantCol, col);
+  }
 };
 
 }  // namespace
@@ -306,16 +319,50 @@ TEST_F(RoundTrip, RefusedPicturesGiveTheirErrorAndCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PutPicture(image, c.picture);
-    const std::string shown = Render(image);
-    int row = 0, col = 0;
-    boxes.Clear();
-    EXPECT_EQ(-12, Store(&row, &col)) << shown;
-    const std::string key = "Serr_mes[" + std::to_string(c.err) + "]";
-    ASSERT_FALSE(boxes.boxes().empty()) << shown;
-    EXPECT_EQ(GetMsgPtr(key.c_str()), boxes.boxes().back().text) << shown;
-    EXPECT_EQ(c.row, row);
-    EXPECT_EQ(c.col, col);
+    ExpectRefused(c.picture, "Serr_mes[" + std::to_string(c.err) + "]", c.row, c.col);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every non-blank cell of a stored picture either comes back from the records
+// or fails the store with its error and cell: rows that no network reaches
+// lose nothing in silence, and the stored circuit stays as it was.
+TEST_F(RoundTrip, CellsNoNetworkReachesFailTheStore) {
+  const std::string E = "";
+  auto LastRow = [](const std::string& row) {
+    Picture p = {"MR0001", Out("--[]", "YR0000")};
+    p.resize(circuit::kLastElementRow);
+    p.push_back(row);
+    return p;
+  };
+  const struct {
+    const char* name;
+    Picture picture;
+    const char* key;
+    int row, col;
+  } cases[] = {
+      {"connector start away from byte 2", {E, "    |=------"}, "Serr_mes[9]", 1, 4},
+      {"connector start on a wire cell", {E, "      |=----"}, "Serr_mes[9]", 1, 0},
+      {"output end alone", {E, std::string(94, ' ') + ")|"}, "Serr_mes[9]", 1, 94},
+      {"output name alone", {E, std::string(88, ' ') + "YR0001"}, "Serr_mes[3]", 1, 88},
+      {"jump away from the output column", {E, "    ()JP0012"}, "Errchk[63]", 1, 4},
+      {"unknown code on an element row", {E, std::string(20, ' ') + "??"}, "Serr_mes[3]", 1, 20},
+      {"unknown code below a line", {"MR0001", Out("--[]", "YR0000"), E, E, "        ab"}, "Serr_mes[3]", 4, 8},
+      {"dangling wire below a line", {"MR0001", Out("--[]", "YR0000"), "      | "}, "Serr_mes[9]", 2, 6},
+      {"glyph on a name row", {"MR0001" + std::string(84, ' ') + "[]", Out("--[]", "YR0000")}, "Serr_mes[9]", 0, 90},
+      {"connector start on the last element row", LastRow("    |="), "Serr_mes[9]", 55, 4},
+  };
+  std::vector<unsigned char> stored(S_ANALYS::kBufferSize);
+  const int storedSize = sfileread(engine->smbPath.c_str(), 1, stored.data());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused(c.picture, c.key, c.row, c.col);
+    std::vector<unsigned char> now(S_ANALYS::kBufferSize);
+    EXPECT_EQ(storedSize, sfileread(engine->smbPath.c_str(), 1, now.data()));
+    EXPECT_EQ(stored, now);
   }
 }
 

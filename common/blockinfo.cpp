@@ -245,9 +245,10 @@ int FuncParaSet(FuncInfRecord rec, int n) {
   SaveParams(parts);
   if (IsCallKind(kind)) {
     std::string path = CalledStorePath(rec);
-    if (!path.empty()) {
-      SfileIndex index;
-      ReadIndex(path.c_str(), &index);
+    // The called program's index takes the counts only when its store is
+    // there and its index was read: nothing is created or overwritten here.
+    SfileIndex index;
+    if (!path.empty() && ReadIndexBlock(path.c_str(), &index) == 0) {
       index.head.argCount = static_cast<uint16_t>(rec.count);
       index.head.outCount = static_cast<uint16_t>(rec.outputs);
       WriteIndex(path.c_str(), &index);

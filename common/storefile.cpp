@@ -160,6 +160,13 @@ int ReadIndex(const char* file, SfileIndex* out) {
   return ReadIndexState(file, out, &state);
 }
 
+int ReadIndexBlock(const char* file, SfileIndex* out) {
+  if (!out) return -1;
+  IndexState state;
+  ReadIndexState(file, out, &state);
+  return state == IndexState::kOk || state == IndexState::kEmpty ? 0 : -1;
+}
+
 int WriteIndex(const char* file, const SfileIndex* index) {
   if (!file || !index) return -1;
   int fd = -1;

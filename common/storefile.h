@@ -65,6 +65,9 @@ KDTQ_EXPORT int crctmax(const char* file);
 // Reads the index block (out is zeroed first): the highest circuit number, or
 // -1 (missing or short file, read failure, no circuit).
 KDTQ_EXPORT int ReadIndex(const char* file, SfileIndex* out);
+// Reads the index block like ReadIndex: 0 when it was read (with or without
+// circuits), -1 when the file is missing, short or unreadable.
+int ReadIndexBlock(const char* file, SfileIndex* out);
 // Writes the index block at offset 0 (creating the file when it is missing or
 // shorter than the block); 0 or -1.
 KDTQ_EXPORT int WriteIndex(const char* file, const SfileIndex* index);

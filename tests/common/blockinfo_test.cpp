@@ -204,6 +204,8 @@ TEST_F(FuncInfTest, ConstantsGoToTheProgramsParameters) {
 }
 
 TEST_F(FuncInfTest, ProgramCallCountsLiveInTheCalledProgram) {
+  const std::string sub = home.WorkDir() + "SUBP.smb";
+  ASSERT_EQ(0, sfilewrite(sub.c_str(), 1, 4, "LXYZ", 0));
   PlaceBlock(1, 2, 0xEBF3, "SUBP");
   FuncInfRecord r = Record(1, 2, 0xEBF3, "SUBP  ");
   r.count = 3;
@@ -216,6 +218,9 @@ TEST_F(FuncInfTest, ProgramCallCountsLiveInTheCalledProgram) {
   ReadIndex((home.WorkDir() + "SUBP.smb").c_str(), &index);
   EXPECT_EQ(3, index.head.argCount);
   EXPECT_EQ(1, index.head.outCount);
+  char circuit[8] = {};
+  EXPECT_EQ(4, sfileread(sub.c_str(), 1, circuit));  // the called program keeps its circuits
+  EXPECT_STREQ("LXYZ", circuit);
   FuncInfRecord got = FuncInfGet(Record(1, 2, 0xEBF3, "SUBP  "));
   EXPECT_STREQ("SUBP", got.label);
   EXPECT_EQ(3, got.count);
@@ -223,6 +228,36 @@ TEST_F(FuncInfTest, ProgramCallCountsLiveInTheCalledProgram) {
   EXPECT_STREQ("g00002", got.names[1]);
   EXPECT_STREQ("Input, integer (stack 4)", got.labels[1]);
   EXPECT_STREQ("Output, real (stack 6)", got.labels[2]);
+}
+
+// A call naming a program whose store is missing or cannot be read leaves the
+// work folder as it was: no store is created, a damaged one is not replaced.
+TEST_F(FuncInfTest, CallsNeverCreateOrOverwriteTheCalledStore) {
+  struct Case {
+    const char* name;
+    uint16_t glyph;
+    const char* bytes;  // null: no file
+  } cases[] = {
+      {"NOPRG", 0xEBF3, nullptr},
+      {"NOBLK", 0xEBE1, nullptr},
+      {"SHORT", 0xEBF3, "damaged store"},
+      {"SHORTB", 0xEBE2, "damaged"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = home.WorkDir() + c.name + ".smb";
+    if (c.bytes) WriteFile(file, c.bytes);
+    PlaceBlock(1, 2, c.glyph, c.name);
+    FuncInfRecord r = Record(1, 2, c.glyph, c.name);
+    r.count = 2;
+    r.outputs = 1;
+    std::strcpy(names[0], "g00001");
+    std::strcpy(names[1], "g00002");
+    FuncParaSet(r, 2);
+    if (c.bytes)
+      EXPECT_EQ(c.bytes, kdtq::test::ReadFile(file)) << c.name;
+    else
+      EXPECT_FALSE(kdtq::path::Exists(file)) << c.name;
+  }
 }
 
 TEST_F(FuncInfTest, CallNamesCannotLeaveTheWorkFolder) {

@@ -233,7 +233,9 @@ int CrctCopy(S_ANALYS* model, const char* targetName, int position, int from, in
     std::string t = target + ext;
     if (t != (std::string(ext) == ".smb" ? m.smb : m.msg) && kdtq::path::Exists(t)) kdtq::path::RemoveFile(t);
   }
-  sfilecopy(m.getcrec, (target + ".smb").c_str(), m.smb.c_str(), position, from, to, after);
+  // A caller deletes the copied range from the source afterwards: a copy that
+  // failed must say so.
+  if (sfilecopy(m.getcrec, (target + ".smb").c_str(), m.smb.c_str(), position, from, to, after) != 0) return 0;
   crct_copy(m.getcrec, (target + ".msg").c_str(), m.msg.c_str(), position, from, to, after);
   return crctmax(m.smb.c_str());
 }

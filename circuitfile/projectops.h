@@ -45,6 +45,7 @@ KDTQ_EXPORT int FileCopy_PSMC(const char* srcName, const char* dstName);
 // 1 when every copy made succeeded (also when nothing was to be copied), else 0.
 KDTQ_EXPORT int CopyProjectProgram(const char* projectFolder, const char* name, int mode);
 // Circuit ranges (results: the engine program's highest circuit number).
+// CrctCopy gives 0 when the circuits could not be copied.
 KDTQ_EXPORT int CrctCopy(S_ANALYS* model, const char* targetName, int position, int from, int to, int after);
 KDTQ_EXPORT int CrctInsertCopy(S_ANALYS* model, const char* sourceName, int position, int from, int to, int after);
 KDTQ_EXPORT int CrctDelete(S_ANALYS* model, int from, int to);

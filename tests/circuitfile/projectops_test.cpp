@@ -1,5 +1,6 @@
 // Operations on the project's files in the work folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <vector>
@@ -323,6 +324,26 @@ TEST_F(CircuitRanges, DeleteRanges) {
   EXPECT_EQ(1, CrctDelete(model, 1, 3));  // every circuit: at least 1
   EXPECT_EQ("<none>", Smb("Eng", 1));
   EXPECT_EQ(0, CrctDelete(nullptr, 1, 1));
+}
+
+// A copy that fails gives 0, so that a caller splitting a program never
+// deletes a range it did not copy; the source keeps every circuit.
+TEST_F(CircuitRanges, FailedCopyReportsTheFailure) {
+  struct Case {
+    const char* what;
+    int from, to, after;
+    bool folderInTheWay;
+  } cases[] = {
+      {"range reversed", 3, 2, 0, false},
+      {"numbers past 1024 while copying", 1, 4, 1022, false},
+      {"target store cannot be written", 1, 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    if (c.folderInTheWay) ASSERT_EQ(0, ::mkdir(W("Blocked.smb").c_str(), 0755));
+    EXPECT_EQ(0, CrctCopy(model, c.folderInTheWay ? "Blocked" : "Part", 0, c.from, c.to, c.after)) << c.what;
+    EXPECT_EQ(4, crctmax(W("Eng.smb").c_str())) << c.what;
+    EXPECT_EQ("smb2", Smb("Eng", 2)) << c.what;
+  }
 }
 
 TEST_F(CircuitRanges, MoveKeepsElementsAndTextsTogether) {

@@ -1,6 +1,7 @@
 #include "common/commatext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "common/textutil.h"
@@ -67,12 +68,14 @@ int CommaText::GetInt(int index, int def) {
     if (ParseHexWord(work_ + 2, &v) == 0) return 0;
     return v;
   }
-  int v = 0;
+  // A value that does not fit an int is as bad as a non-digit.
+  long long v = 0;
   for (const char* p = work_; *p && *p != '.'; ++p) {
     if (*p < '0' || *p > '9') return def;
     v = v * 10 + (*p - '0');
+    if (v > INT_MAX) return def;
   }
-  return v;
+  return static_cast<int>(v);
 }
 
 bool CommaText::Is(int index, const char* text) const {

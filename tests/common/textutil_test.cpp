@@ -189,4 +189,12 @@ TEST(CommaTextTest, LimitsAndIntegers) {
   EXPECT_EQ(-9, ct.GetInt(6, -9));  // no such field
   EXPECT_TRUE(ct.Is(1, "-3"));
   EXPECT_FALSE(ct.Is(10, "x"));
+
+  // Digit runs beyond an int are refused like any other bad field.
+  ct.SetText("2147483647,2147483648,99999999999,00000000000000000000042,99999999999999999999999.5");
+  EXPECT_EQ(2147483647, ct.GetInt(0, -9));
+  EXPECT_EQ(-9, ct.GetInt(1, -9));
+  EXPECT_EQ(-9, ct.GetInt(2, -9));
+  EXPECT_EQ(42, ct.GetInt(3, -9));
+  EXPECT_EQ(-9, ct.GetInt(4, -9));
 }

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -66,13 +67,18 @@ auto CurrentWindow() -> decltype(std::declval<Tool>().Current()) {
 QWidget* CompilePanel(TMainForm* f) { return f->GroupBox1 ? f->GroupBox1->parentWidget() : nullptr; }
 
 // The window's own events that the commands answer.
+// It keeps guarded pointers to what it watches: the window's children are
+// deleted while it is still installed, and their last events must not read
+// them through the window.
 class MainEvents : public QObject {
  public:
-  explicit MainEvents(TMainForm* f) : QObject(f), f_(f) {}
+  explicit MainEvents(TMainForm* f)
+      : QObject(f), f_(f), tree_(f->ProjectTree), memo_(f->InformationMemo->viewport()), panel_(CompilePanel(f)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == f_->ProjectTree && e->type() == QEvent::KeyPress && !ProjectTreeIsEditing(f_)) {
+    if (!watched) return false;
+    if (watched == tree_ && e->type() == QEvent::KeyPress && !ProjectTreeIsEditing(f_)) {
       switch (static_cast<QKeyEvent*>(e)->key()) {
         case Qt::Key_Insert:
           ProgNewClick(f_);
@@ -84,17 +90,18 @@ class MainEvents : public QObject {
           break;
       }
     }
-    if (watched == f_->InformationMemo->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    if (watched == memo_ && e->type() == QEvent::MouseButtonDblClick) {
       Clear1Click(f_);
       return true;
     }
-    if (watched == CompilePanel(f_) && e->type() == QEvent::MouseButtonPress)
+    if (watched == panel_ && e->type() == QEvent::MouseButtonPress)
       Panel3MouseDown(f_, static_cast<QMouseEvent*>(e)->modifiers() & Qt::ControlModifier);
     return false;
   }
 
  private:
   TMainForm* f_;
+  QPointer<QObject> tree_, memo_, panel_;
 };
 
 // A command whose tool is reached through a seam but that does more than open

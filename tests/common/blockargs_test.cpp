@@ -165,7 +165,7 @@ TEST_F(FuncArgTest, MissingOrUnsafeArgumentFileGivesNoArguments) {
 
 TEST_F(FuncArgTest, EntriesStoreReadAndCompleteness) {
   FunctionArgument fa;
-  FunctionArgSlot in[2] = {Slot(5, 0x10), Slot(70, 3)};
+  FunctionArgSlot in[3] = {Slot(5, 0x10), Slot(70, 3), Slot(5, 0x22)};
   fa.SetEntry(1, 2, 113, 2, 0, in);
   fa.SetEntry(1, 10, 114, 1, 0, in);
   fa.SetEntry(4, 2, 127, 3, 1, in);
@@ -180,8 +180,9 @@ TEST_F(FuncArgTest, EntriesStoreReadAndCompleteness) {
   EXPECT_TRUE(fa.IsComplete(4, 2));    // program calls are always complete
   EXPECT_FALSE(fa.IsComplete(7, 2));
   outputs = -5;
-  EXPECT_EQ(3, fa.GetEntry(4, 2, nullptr, &outputs));
+  EXPECT_EQ(3, fa.GetEntry(4, 2, out, &outputs));
   EXPECT_EQ(1, outputs);
+  EXPECT_EQ(0x22, out[2].address);
   EXPECT_EQ(0, fa.GetEntry(7, 2, out, nullptr));
   int row = 99, col = 99;
   EXPECT_EQ(0, fa.EntryAt(300, &row, &col));

@@ -85,6 +85,11 @@ int SimCarrier::SerialRecv(uint8_t*, int32_t capacity, int32_t option) {
   return 0;
 }
 
+void CopyReply(const std::vector<uint8_t>& reply, uint8_t* recv, int32_t recvCapacity) {
+  const size_t n = std::min<size_t>(reply.size(), recvCapacity > 0 ? static_cast<size_t>(recvCapacity) : 0);
+  if (recv && n > 0) std::memcpy(recv, reply.data(), n);
+}
+
 int SimCarrier::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacity, uint16_t command, uint8_t* more,
                          uint8_t* seq, int32_t* len, int32_t* token) {
   SimCommand rec;
@@ -118,7 +123,7 @@ int SimCarrier::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacit
   if (command == 0x0501) inSession = false;
 
   int32_t replyLen = static_cast<int32_t>(reply.size()) + overstateReply;
-  if (recv) std::memcpy(recv, reply.data(), std::min<size_t>(reply.size(), static_cast<size_t>(recvCapacity)));
+  CopyReply(reply, recv, recvCapacity);
   if (reply.size() > static_cast<size_t>(recvCapacity) && recv)
     errors.push_back(Fault("reply of %d bytes for a buffer of %d", static_cast<int>(reply.size()), recvCapacity));
   if (len) *len = replyLen;

@@ -14,6 +14,10 @@
 
 namespace kdtq::test {
 
+// Copies as much of a reply as the caller's buffer takes (nothing for an empty
+// reply, a null buffer or no room).
+void CopyReply(const std::vector<uint8_t>& reply, uint8_t* recv, int32_t recvCapacity);
+
 struct SimCommand {
   uint16_t command = 0;
   std::vector<uint8_t> request;

@@ -142,7 +142,7 @@ int SimEngine::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacity
     } else if (result == 0) {
       reply = Reply(command, request, seqIn, more, &result);
     }
-    if (recv) std::memcpy(recv, reply.data(), std::min<size_t>(reply.size(), static_cast<size_t>(recvCapacity)));
+    CopyReply(reply, recv, recvCapacity);
     if (recv && reply.size() > static_cast<size_t>(recvCapacity)) errors.push_back("reply larger than the buffer");
     if (len) *len = static_cast<int32_t>(reply.size());
     transcript.back().replyLen = static_cast<int32_t>(reply.size());
@@ -179,7 +179,7 @@ int SimEngine::Transact(const uint8_t* send, uint8_t* recv, int32_t recvCapacity
       writeLists.push_back(list);
     }
   }
-  if (recv) std::memcpy(recv, reply.data(), std::min<size_t>(reply.size(), static_cast<size_t>(recvCapacity)));
+  CopyReply(reply, recv, recvCapacity);
   if (recv && reply.size() > static_cast<size_t>(recvCapacity)) errors.push_back("reply larger than the buffer");
   if (len) *len = static_cast<int32_t>(reply.size());
   transcript.back().replyLen = static_cast<int32_t>(reply.size());

@@ -125,6 +125,21 @@ void UserIniWriteString(const char* key, const char* value) {
 
 kdtq::IniFile* UserIniObject() { return OpenUserIni() ? g_userIni.get() : nullptr; }
 
+int UserIniReadSectionInt(const char* section, const char* key, int def) {
+  kdtq::IniFile* ini = UserIniObject();
+  if (!ini) return def;
+  int v = ini->ReadInteger(section, key, def);
+  if (v == def) ini->WriteInteger(section, key, def);
+  return v;
+}
+
+void UserIniWriteSectionInt(const char* section, const char* key, int value) {
+  if (kdtq::IniFile* ini = UserIniObject()) ini->WriteInteger(section, key, value);
+}
+
+int UserIniReadInt(const char* key, int def) { return UserIniReadSectionInt("Save", key, def); }
+void UserIniWriteInt(const char* key, int value) { UserIniWriteSectionInt("Save", key, value); }
+
 namespace kdtq::detail {
 void FreeMainAndUserIni() {
   g_mainIni.reset();

@@ -29,6 +29,14 @@ kdtq::IniFile* UserIniFile();
 // [Save] key of the user INI file; a missing key is written with def.
 const char* UserIniReadString(const char* key, const char* def);
 void UserIniWriteString(const char* key, const char* value);
+// Integers of the user INI file: reading writes the default back when the value
+// read equals it (so a missing key is created). Without a user INI file reads give
+// their defaults and writes are dropped. UserIniReadInt / UserIniWriteInt use
+// section [Save].
+int UserIniReadInt(const char* key, int def);
+void UserIniWriteInt(const char* key, int value);
+int UserIniReadSectionInt(const char* section, const char* key, int def);
+void UserIniWriteSectionInt(const char* section, const char* key, int value);
 // The user INI object opened by OpenUserIni (null when there is none); shared by
 // every reader and writer of the user INI file in this library.
 kdtq::IniFile* UserIniObject();

@@ -78,21 +78,6 @@ int IntegerOr(const std::string& text, int def) {
   return static_cast<int>(v);
 }
 
-int UserIniReadSectionInt(const char* section, const char* key, int def) {
-  kdtq::IniFile* ini = UserIniObject();
-  if (!ini) return def;
-  int v = ini->ReadInteger(section, key, def);
-  if (v == def) ini->WriteInteger(section, key, def);
-  return v;
-}
-
-void UserIniWriteSectionInt(const char* section, const char* key, int value) {
-  if (kdtq::IniFile* ini = UserIniObject()) ini->WriteInteger(section, key, value);
-}
-
-int UserIniReadInt(const char* key, int def) { return UserIniReadSectionInt("Save", key, def); }
-void UserIniWriteInt(const char* key, int value) { UserIniWriteSectionInt("Save", key, value); }
-
 const char* UserIniReadSectionString(const char* section, const char* key, const char* def) {
   std::memset(g_sectionStringBuf, 0, sizeof g_sectionStringBuf);
   const char* d = def ? def : "";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/paramarea.h"
+#include "common/programsettings.h"
 
 // True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
 bool IsNonJapaneseSystem();
@@ -32,14 +33,8 @@ int IntegerOr(const std::string& text, int def);
 // Main INI integer (the main INI object of MainIniReadString).
 int MainIniReadInteger(const char* section, const char* key, int def);
 
-// User INI: reading writes the default back when the value read equals it (so a
-// missing key is created). Without a user INI file reads give their defaults and
-// writes are dropped.
-int UserIniReadInt(const char* key, int def);  // section [Save]
-void UserIniWriteInt(const char* key, int value);
-int UserIniReadSectionInt(const char* section, const char* key, int def);
-void UserIniWriteSectionInt(const char* section, const char* key, int value);
-// Result in a 100-byte process-wide buffer (a longer value is cut to 99 bytes).
+// User INI strings by section (the integer forms are in common/programsettings.h):
+// reading writes the default back when the value read equals it. Result in a 100-byte process-wide buffer (a longer value is cut to 99 bytes).
 const char* UserIniReadSectionString(const char* section, const char* key, const char* def);
 void UserIniWriteSectionString(const char* section, const char* key, const char* value);
 

@@ -6,17 +6,18 @@ import os
 def write_sources(argv, here, outputs, what):
     """argv: the generator's command line ([<data-dir>] [--check]); here: the
     generator's folder (the data folder defaults to ../../data from it);
-    outputs: {path relative to the data folder: text}; what: the description's
-    name in messages. Returns the exit status."""
+    outputs: {path relative to the data folder: text, or bytes for a binary
+    file}; what: the description's name in messages. Returns the exit status."""
     args = [a for a in argv[1:] if not a.startswith("--")]
     data = args[0] if args else os.path.join(here, "..", "..", "data")
     check = "--check" in argv
     bad = 0
     for rel, text in sorted(outputs.items()):
         path = os.path.join(data, rel)
+        binary = isinstance(text, bytes)
         old = None
         if os.path.exists(path):
-            with open(path, "r", encoding="utf-8", newline="") as f:
+            with open(path, "rb") if binary else open(path, "r", encoding="utf-8", newline="") as f:
                 old = f.read()
         if check:
             if old != text:
@@ -25,6 +26,6 @@ def write_sources(argv, here, outputs, what):
             continue
         if old != text:
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8", newline="") as f:
+            with open(path, "wb") if binary else open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
     return 1 if bad else 0

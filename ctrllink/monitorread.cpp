@@ -1,13 +1,12 @@
 #include "ctrllink/monitorread.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/linksettings.h"
 #include "common/monitoraddr.h"
 #include "common/messages.h"
-#include "common/programsettings.h"
 #include "common/plainmsg.h"
 #include "ctrllink/qvdll.h"
 #include "platform/datahome.h"
@@ -20,54 +19,17 @@
 namespace ctrllink {
 namespace {
 
-constexpr uint8_t kEnq = 0x05, kStx = 0x02, kNak = 0x15, kBlank = 0x20, kCr = 0x0D, kLf = 0x0A;
-constexpr int kMinTimeOut = 100;
-
 kdtq::SerialPort g_port;
-int g_intervalMs = kMinTimeOut;
+int g_intervalMs = kMinLinkTimeOutMs;
 intptr_t g_keys[kMonitorKeySlots] = {};
-
-const char kHex[] = "0123456789ABCDEF";
-
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-int Checksum(const uint8_t* p, size_t from, size_t to) {
-  unsigned sum = 0;
-  for (size_t i = from; i <= to; ++i) sum += p[i];
-  return static_cast<int>(sum & 0xFF);
-}
 
 }  // namespace
 
-void BuildReadRequest(uint32_t address, int count, uint8_t out[17]) {
-  char text[16];
-  std::snprintf(text, sizeof text, "rFFFF%04X%02X", address & 0xFFFF, count & 0xFF);
-  out[0] = kEnq;
-  out[1] = kBlank;
-  std::memcpy(out + 2, text, 11);
-  int sum = Checksum(out, 2, 12);
-  out[13] = static_cast<uint8_t>(kHex[sum >> 4]);
-  out[14] = static_cast<uint8_t>(kHex[sum & 15]);
-  out[15] = kCr;
-  out[16] = kLf;
-}
-
 int OpenMonitorPort() {
   CloseMonitorPort();
-  std::string com = ReadRegString("COM", nullptr, "");
-  int baud = ReadRegInt("Band", 19200);
-  int timeOut = ReadRegInt("TimeOut", kMinTimeOut);
-  if (timeOut < kMinTimeOut) {
-    timeOut = kMinTimeOut;
-    WriteRegInt("TimeOut", timeOut);
-  }
-  g_intervalMs = timeOut;
-  return g_port.Open(kdtq::SerialDeviceName(com), baud);
+  const LinkSettings settings = ReadLinkSettings();
+  g_intervalMs = settings.timeOutMs;
+  return g_port.Open(kdtq::SerialDeviceName(settings.port), settings.baud);
 }
 
 void CloseMonitorPort() { g_port.Close(); }
@@ -76,24 +38,10 @@ bool MonitorPortOpen() { return g_port.IsOpen(); }
 
 int CheckReadReply(const uint8_t request[17], const uint8_t* reply, size_t got, int count, uint32_t* out) {
   if (count < 1 || count > 4) return kFrameWriteFailed;
-  const size_t expect = 2 * static_cast<size_t>(count) + 17;
-  if (got != expect) {
-    if (got > 0 && reply[0] == kNak) return got > 1 && reply[1] == kBlank ? kFrameNak : kFrameNakBadForm;
-    return kFrameTryAgain;
-  }
-  if (reply[0] != kStx) return kFrameBadStart;
-  if (reply[1] != kBlank) return kFrameBadSecond;
-  if (reply[expect - 1] != kLf) return kFrameNoLf;
-  if (reply[expect - 2] != kCr) return kFrameNoCr;
-  if (std::memcmp(reply + 2, request + 2, 11) != 0) return kFrameBadEcho;
-  int hi = HexValue(reply[expect - 4]), lo = HexValue(reply[expect - 3]);
-  if (hi < 0 || lo < 0 || hi * 16 + lo != Checksum(reply, 2, expect - 5)) return kFrameBadSum;
+  int r = driveframe::CheckReadReply(request, reply, got, count);
+  if (r != kFrameOk) return r;
   uint32_t v = 0;
-  for (int i = 0; i < count; ++i) {
-    int a = HexValue(reply[13 + 2 * i]), b = HexValue(reply[14 + 2 * i]);
-    if (a < 0 || b < 0) return kFrameBadSum;
-    v = v * 256 + static_cast<uint32_t>(a * 16 + b);
-  }
+  for (int i = 0; i < count; ++i) v = v * 256 + driveframe::ReplyByte(reply, i);
   if (out) *out = v;
   return kFrameOk;
 }

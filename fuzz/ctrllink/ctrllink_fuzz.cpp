@@ -1,11 +1,12 @@
 // What reaches the controller link library from outside: drive replies on the
-// serial line, controller replies behind the link (any length, any continuation
+// serial line (the drive frames' codec that the program's drive link shares), controller replies behind the link (any length, any continuation
 // flag), block text files and address definition values. None may overrun.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/driveframe.h"
 #include "common/strbuf.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
@@ -63,15 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* rest = data + 1;
   const size_t n = size - 1;
   switch (mode) {
-    case 0: {  // a drive reply
-      uint8_t req[17];
-      int count = rest[0] % 6;
-      ctrllink::BuildReadRequest(0x1234, std::max(count, 1), req);
-      uint8_t reply[25] = {};
-      size_t got = std::min<size_t>(n - 1, sizeof reply);
-      std::memcpy(reply, rest + 1, got);
+    case 0: {  // a drive reply, judged by the drive frames' shared codec
+      const size_t got = n - 1;
+      const uint8_t* reply = rest + 1;
+      // A read of 1 to 191 bytes (the program's drive link), at most the
+      // longest reply; the bytes are decoded only when the reply passed.
+      const int count = 1 + rest[0] % driveframe::kMaxReadCount;
+      uint8_t req[driveframe::kReadRequestSize];
+      driveframe::BuildReadRequest(0x00041234, count, driveframe::AddressForm::kWordAccess, req);
+      std::vector<uint8_t> copy(reply, reply + std::min(got, driveframe::kMaxReplySize));
+      if (driveframe::CheckReadReply(req, copy.data(), copy.size(), count) == driveframe::kFrameOk) {
+        unsigned sum = 0;
+        for (int i = 0; i < count; ++i) sum += driveframe::ReplyByte(copy.data(), i);
+        (void)sum;
+      }
+      uint8_t wreq[driveframe::kWriteRequestSize];
+      driveframe::BuildWriteRequest(0x1234, static_cast<uint16_t>(rest[0] * 257), wreq);
+      driveframe::CheckWriteReply(wreq, copy.data(), copy.size());
+      // The controller link's monitor read: 0 to 5 bytes (outside 1..4 refused).
+      uint8_t mreq[17];
+      ctrllink::BuildReadRequest(0x1234, std::max(rest[0] % 6, 1), mreq);
       uint32_t v = 0;
-      ctrllink::CheckReadReply(req, reply, got, count, &v);
+      ctrllink::CheckReadReply(mreq, copy.data(), copy.size(), rest[0] % 6, &v);
       break;
     }
     case 1: {  // a block text sent down

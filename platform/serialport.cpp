@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/serialspeed.h"
 #include "platform/text.h"
 
 namespace kdtq {
@@ -20,21 +21,6 @@ struct SerialPort::Saved {
 };
 
 namespace {
-
-speed_t SpeedOf(int baud) {
-  switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
-  }
-}
 
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -56,6 +42,8 @@ std::string SerialDeviceName(const std::string& setting) {
   std::string number;
   if (AllDigits(s)) number = s;
   else if (s.size() > 3 && EqualsNoCase(s.substr(0, 3), "COM") && AllDigits(s.substr(3))) number = s.substr(3);
+  // A Windows port name is one of COM1 to COM256 or nothing.
+  else if (s.size() >= 3 && EqualsNoCase(s.substr(0, 3), "COM")) return "";
   if (!number.empty()) {
     if (number.size() > 3) return "";
     int n = std::atoi(number.c_str());
@@ -88,7 +76,6 @@ int SerialPort::Open(const std::string& device, int baud) {
     return kCannotReadSettings;
   }
   termios t = old;
-  speed_t sp = SpeedOf(baud);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
   t.c_cflag |= CS8 | CLOCAL | CREAD;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | ISTRIP | ICRNL | INLCR | IGNCR | BRKINT |
@@ -97,7 +84,8 @@ int SerialPort::Open(const std::string& device, int baud) {
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHONL | ISIG | IEXTEN);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
-  if (sp == 0 || ::cfsetispeed(&t, sp) != 0 || ::cfsetospeed(&t, sp) != 0 || ::tcsetattr(fd, TCSANOW, &t) != 0) {
+  if (baud <= 0 || ::tcsetattr(fd, TCSANOW, &t) != 0 || !detail::SetLineSpeed(fd, baud)) {
+    ::tcsetattr(fd, TCSANOW, &old);
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
     return kSettingsRefused;
@@ -118,6 +106,15 @@ void SerialPort::Close() {
   delete saved_;
   saved_ = nullptr;
 }
+
+bool SerialPort::SetBaud(int baud) {
+  if (fd_ < 0) return false;
+  // Whatever is still waiting to be sent leaves at the old rate.
+  ::tcdrain(fd_);
+  return detail::SetLineSpeed(fd_, baud);
+}
+
+int SerialPort::Baud() const { return detail::LineSpeed(fd_); }
 
 void SerialPort::Purge() {
   if (fd_ < 0) return;

@@ -192,7 +192,7 @@ TEST_F(MonitorReadTest, PortSettingsFromTheRegistry) {
   WriteFile(home.Path("not-a-port"), "x");
   EXPECT_EQ(COMMUNICATION(1), -1);  // a plain file is not a port
   reg::WriteString(reg::kProgramKey, "COM", drive.SlavePath());
-  reg::WriteInt(reg::kProgramKey, "Band", 12345);
+  reg::WriteInt(reg::kProgramKey, "Band", 0);  // no rate at all
   EXPECT_EQ(COMMUNICATION(1), -3);
 }
 

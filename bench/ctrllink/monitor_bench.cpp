@@ -6,7 +6,6 @@
 #include "circuitfile/monitoritem.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/qvdll.h"
-#include "platform/registry.h"
 #include "tests/support/simdrive.h"
 #include "tests/support/testenv.h"
 
@@ -18,8 +17,7 @@ void BM_MonitorPass(benchmark::State& state) {
   home.WriteStandardRegistry(true);
   kdtq::test::SimDrive drive;
   drive.SetBaud(baud);
-  kdtq::reg::WriteString(kdtq::reg::kProgramKey, "COM", drive.SlavePath());
-  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "Band", baud);
+  drive.RegisterAsPort(baud);
   ctrllink::ResetForTest();
   QVDLLInit(nullptr, nullptr);
   static MonitorItemRecord items[kMonitorItemCount];

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/registry.h"
+
 namespace kdtq::test {
 namespace {
 
@@ -33,6 +35,14 @@ bool ParseHex(const std::string& s, size_t at, size_t n, uint32_t& out) {
     if (v < 0) return false;
     out = out * 16 + static_cast<uint32_t>(v);
   }
+  return true;
+}
+
+// The address field of 'r' and 'w': '4' as the digit of bits 16-19 marks a word
+// access at the address with those bits clear.
+bool ParseAddress(const std::string& fields, uint32_t& out) {
+  if (!ParseHex(fields, 0, 8, out)) return false;
+  if (fields[3] == '4') out &= ~0xF0000u;
   return true;
 }
 
@@ -78,7 +88,7 @@ SimDrive::SimDrive() {
 
   handlers_['r'] = [](SimDrive& d, const Request& q) -> std::optional<Reply> {
     uint32_t address = 0, count = 0;
-    if (q.fields.size() != 10 || !ParseHex(q.fields, 0, 8, address) || !ParseHex(q.fields, 8, 2, count))
+    if (q.fields.size() != 10 || !ParseAddress(q.fields, address) || !ParseHex(q.fields, 8, 2, count))
       return std::nullopt;
     std::string body = "r" + q.fields;
     for (uint32_t i = 0; i < count; ++i) body += Hex(d.Byte(address + i), 2);
@@ -86,7 +96,7 @@ SimDrive::SimDrive() {
   };
   handlers_['w'] = [](SimDrive& d, const Request& q) -> std::optional<Reply> {
     uint32_t address = 0, word = 0;
-    if (q.fields.size() != 12 || !ParseHex(q.fields, 0, 8, address) || !ParseHex(q.fields, 8, 4, word))
+    if (q.fields.size() != 12 || !ParseAddress(q.fields, address) || !ParseHex(q.fields, 8, 4, word))
       return std::nullopt;
     d.SetWord(address, static_cast<uint16_t>(word));
     return Reply{kAck, "w" + q.fields.substr(0, 8)};
@@ -99,6 +109,12 @@ SimDrive::~SimDrive() {
   if (thread_.joinable()) thread_.join();
   if (slaveKeep_ >= 0) ::close(slaveKeep_);
   if (master_ >= 0) ::close(master_);
+}
+
+void SimDrive::RegisterAsPort(int baud, int timeOutMs) const {
+  reg::WriteString(reg::kProgramKey, "COM", slavePath_);
+  reg::WriteInt(reg::kProgramKey, "Band", baud);
+  reg::WriteInt(reg::kProgramKey, "TimeOut", timeOutMs);
 }
 
 void SimDrive::SetByte(uint32_t address, uint8_t value) {
@@ -119,6 +135,22 @@ void SimDrive::SetWord(uint32_t address, uint16_t value) {
 
 uint16_t SimDrive::Word(uint32_t address) const {
   return static_cast<uint16_t>((Byte(address) << 8) | Byte(address + 1));
+}
+
+void SimDrive::SetLong(uint32_t address, uint32_t value) {
+  SetWord(address, static_cast<uint16_t>(value >> 16));
+  SetWord(address + 2, static_cast<uint16_t>(value));
+}
+
+void SimDrive::SetParameterBlock(int block, uint32_t base, const std::vector<uint16_t>& words) {
+  SetLong(BlockBaseAddress(block), base);
+  for (size_t i = 0; i < words.size(); ++i) SetWord(base + 2 * static_cast<uint32_t>(i), words[i]);
+}
+
+uint16_t SimDrive::Parameter(int block, int n) const {
+  const uint32_t baseAt = BlockBaseAddress(block);
+  const uint32_t base = static_cast<uint32_t>(Word(baseAt)) << 16 | Word(baseAt + 2);
+  return Word(base + 2 * static_cast<uint32_t>(n));
 }
 
 void SimDrive::SetText(uint32_t address, const std::string& text) {

@@ -5,7 +5,9 @@
 //
 // Frames: ENQ ' ' <command letter> <fields> <2 hex checksum> CR LF. Built in: 'r'
 // (8 hex address, 2 hex byte count -> STX ' ' echo data sum CR LF) and 'w' (8 hex
-// address, 4 hex word -> ACK ' ' echo sum CR LF). Further requests are added with
+// address, 4 hex word -> ACK ' ' echo sum CR LF). Both honour the word-access
+// mark: '4' as the address digit of bits 16-19 addresses the word with those
+// bits clear. Further requests are added with
 // SetHandler. Faults are injected per reply; the line can be paced at a baud rate.
 #include <atomic>
 #include <cstdint>
@@ -58,13 +60,23 @@ class SimDrive {
 
   bool ok() const { return master_ >= 0; }
   const std::string& SlavePath() const { return slavePath_; }
+  // Names this line as the program's serial port in the registry ("COM",
+  // "Band", "TimeOut"), as the drive links read it.
+  void RegisterAsPort(int baud = 19200, int timeOutMs = 100) const;
 
   // Memory (byte addressed; words are stored high byte first).
   void SetByte(uint32_t address, uint8_t value);
   uint8_t Byte(uint32_t address) const;
   void SetWord(uint32_t address, uint16_t value);
   uint16_t Word(uint32_t address) const;
+  void SetLong(uint32_t address, uint32_t value);  // high word first
   void SetText(uint32_t address, const std::string& text);
+  // The two parameter blocks: the drive keeps the base address of block 1 at
+  // 0x8014 and of block 2 at 0x8018 (32 bits, high byte first); parameter n of a
+  // block is the word at base + 2n.
+  static constexpr uint32_t BlockBaseAddress(int block) { return block == 2 ? 0x8018 : 0x8014; }
+  void SetParameterBlock(int block, uint32_t base, const std::vector<uint16_t>& words = {});
+  uint16_t Parameter(int block, int n) const;
   // The ROM name the identification reads (10 or 12 characters at 0x8024).
   static constexpr uint32_t kRomNameAddress = 0x8024;
   void SetRomName(const std::string& name) { SetText(kRomNameAddress, name); }

@@ -4,8 +4,8 @@
 Sources (UTF-8, LF) live under data/home/, laid out as the program's data home:
   data/home/<path>            -> <out>/<path>
   data/shared-ini/<path>      -> <out>/Ini/<path> and <out>/Inie/<path>
-A folder named "<file>.d" is merged into <file>: INI files (.ini) section by
-section in the order of the fragment names, other text files by concatenation.
+A folder named "<file>.d" is merged into <file>: INI files (.ini, .smg) section
+by section in the order of the fragment names, other text files by concatenation.
 Text files are written in code page 932 with CRLF line ends; other files
 (pictures, help pages) are copied as they are.
 
@@ -15,6 +15,8 @@ Text files are written in code page 932 with CRLF line ends; other files
 import os
 import sys
 
+# Files of the INI form: their fragments merge section by section.
+INI_EXT = {".ini", ".smg"}
 TEXT_EXT = {".ini", ".txt", ".csv", ".smg", ".cpf", ".lst", ".def", ".cod", ".tbl", ".cfg", ".msg", ".mdl"}
 
 
@@ -111,7 +113,7 @@ def render(rel, sources):
         if t and not t.endswith("\n"):
             t += "\n"
         texts.append(t)
-    if os.path.splitext(rel)[1].lower() == ".ini" and len(texts) > 1:
+    if os.path.splitext(rel)[1].lower() in INI_EXT and len(texts) > 1:
         text = merge_ini(texts)
     else:
         text = "".join(texts)

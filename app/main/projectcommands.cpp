@@ -18,6 +18,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
+#include "app/main/symbolpainter.h"
 #include "app/main/startmenu.h"
 
 namespace {
@@ -109,6 +110,7 @@ void InstallProjectSeams() {
   RegisterOwnCommands();
   InstallMainCommands();
   InstallCustomizeSeam();
+  InstallSymbolPainterSeam();
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
   seam::Set(seam::kAboutBox, [](QObject*) {

@@ -9,8 +9,8 @@
 // component name. A service without a window installs a plain handler.
 //
 // Seams filled by this program today: Project, ProgramCommands,
-// ControlBlockEditor, StartMenu, FlashFolders, VariantAddFiles, MessageList,
-// Customize, Help, AboutBox. Every other seam waits for a tool window or
+// ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles,
+// MessageList, Customize, Help, AboutBox. Every other seam waits for a tool window or
 // service that is not built yet; its commands stay disabled until it comes.
 #include <functional>
 #include <memory>
@@ -37,7 +37,7 @@ class Tool {
 // Names of every seam, in a fixed order. "waits" marks a seam whose tool is not
 // built yet.
 inline constexpr const char* kFlashFolders = "FlashFolders";        // the simulator's flash memory folders
-inline constexpr const char* kSymbolPainter = "SymbolPainter";      // waits: create (sender null) / free the cell painter
+inline constexpr const char* kSymbolPainter = "SymbolPainter";      // create (sender null) / free the cell painter
 inline constexpr const char* kEditorMenus = "EditorMenus";          // waits: circuit popup menu and palettes
 inline constexpr const char* kMenuPictures = "MenuPictures";        // waits: pictures of MainMenu / TreePopupMenu
 inline constexpr const char* kVariantAddFiles = "VariantAddFiles";  // standard address lists, variant 0

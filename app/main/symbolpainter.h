@@ -2,9 +2,9 @@
 // The circuit cell painter as the main window uses it: the painter that the
 // circuit editor builds over its glyph tables draws one cell's glyph by code.
 // The main window keeps one (`TMainForm::Symbol`) while it runs: the handler of
-// the SymbolPainter seam creates it when called without a sender at start-up and
-// frees it when called with the main window at close; without one, the element
-// palettes show their element names.
+// the SymbolPainter seam creates it when called without a sender at start-up (it
+// loads the glyph tables) and frees it when called with the main window at close;
+// without one, the element palettes show their element names.
 #include <QColor>
 
 #include <cstdint>
@@ -20,3 +20,7 @@ class CellSymbolPainter {
   virtual int DrawSymbol(QPainter& canvas, uint16_t code, float x, float y, int size, int flag,
                          const QColor& fore, const QColor& back) = 0;
 };
+
+// Fills the SymbolPainter seam with the painter of painter/symbol.h: sender null
+// creates the table owner as MainForm->Symbol, the main window as sender frees it.
+void InstallSymbolPainterSeam();

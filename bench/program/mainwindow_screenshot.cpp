@@ -1,12 +1,15 @@
 // Writes a picture of the main window (English texts) as it stands after
-// start-up: mainwindow_screenshot <file.png> [width height].
+// start-up, with the element palettes shown as the circuit editor shows them:
+// mainwindow_screenshot <file.png> [width height].
 #include <QApplication>
 #include <QPixmap>
+#include <QToolBar>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/main/mainform.h"
+#include "app/main/symbolpainter.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "platform/paths.h"
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
   BenchHome home(data ? data : kdtq::path::ExeDir() + "../bin/");
   QApplication app(argc, argv);
   SetProcessNum(1);
+  InstallSymbolPainterSeam();
   TMainForm form(1);
   if (!form.StartedOk()) return 1;
   form.show();
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
   int h = argc >= 4 ? std::atoi(argv[3]) : 640;
   form.move(0, 0);
   form.resize(w, h);
+  for (QToolBar* palette : {form.ToolBarLadder, form.ToolBarCalculation, form.ToolBarFunction}) palette->show();
   QApplication::processEvents();
   bool ok = form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
   form.close();

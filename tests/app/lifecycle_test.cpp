@@ -21,6 +21,7 @@
 #include "app/main/progress.h"
 #include "app/main/screentexts.h"
 #include "app/main/seams.h"
+#include "app/main/symbolpainter.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -313,7 +314,8 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
 TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   // Each later tool closes its seam when it comes; this list shrinks with them.
   seam::ResetForTest();
-  EXPECT_EQ((std::vector<std::string>{"FlashFolders", "SymbolPainter", "EditorMenus", "MenuPictures",
+  InstallSymbolPainterSeam();
+  EXPECT_EQ((std::vector<std::string>{"FlashFolders", "EditorMenus", "MenuPictures",
                                       "VariantAddFiles", "StartMenu", "ModelSelect", "ControlBlockEditor", "Project",
                                       "ProgramCommands", "CircuitWindow", "TrendGraph", "Console", "Monitor",
                                       "FirmwareWriter", "ReadBack", "OnlineCommands", "Printing", "Conversion",

@@ -79,7 +79,7 @@ class MainCommands : public ProjectCycle {
 
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the program fills them before its window exists.
-  EXPECT_EQ((std::vector<std::string>{"SymbolPainter", "EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
+  EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
                                       "Printing", "Conversion", "Settings", "Compare", "CommSettings", "ListWindows",
                                       "CrossReference"}),

@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/main/mainform.h"
@@ -125,6 +126,58 @@ TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
   Close(*f);
   EXPECT_EQ(nullptr, f->Symbol);
   EXPECT_EQ(1, freed);
+}
+
+// With the program's own painter in the seam, every ladder palette button shows
+// its element's glyph from the installed tables: the pixels that the glyph sets at
+// the button's size are the toolbar's text colour in the button's picture.
+TEST_F(Palettes, ButtonsShowGlyphsOfTheInstalledTables) {
+  InstallSymbolPainterSeam();
+  auto f = Start();
+  ASSERT_NE(nullptr, f->Symbol);
+  Show(*f);
+  QToolBar* bar = f->ToolBarLadder;
+  QPalette pal = bar->palette();
+  const QColor text(10, 200, 30), face(250, 240, 200);
+  pal.setColor(QPalette::Active, QPalette::WindowText, text);
+  pal.setColor(QPalette::Active, QPalette::Window, face);
+  bar->setPalette(pal);
+  bar->show();
+  QApplication::processEvents();
+  std::set<QRgb> seen;
+  int checked = 0;
+  for (QAction* a : f->PaletteButtons) {
+    if (!a || a->isSeparator() || !bar->actions().contains(a)) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    a->setEnabled(true);
+    QToolButton* b = ButtonOf(bar, a);
+    ASSERT_NE(nullptr, b);
+    const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The glyph alone, drawn by the same painter on a white image.
+    QImage glyph(img.size(), QImage::Format_RGB32);
+    glyph.fill(Qt::white);
+    {
+      QPainter p(&glyph);
+      f->Symbol->DrawSymbol(p, static_cast<uint16_t>(static_cast<uint32_t>(TagOf(a)) & 0xFFFF), 2.0f, 2.0f,
+                            b->width() - 4, 0, Qt::black, Qt::white);
+    }
+    int ink = 0;
+    uint64_t hash = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+      for (int x = 0; x < glyph.width(); ++x)
+        if (glyph.pixel(x, y) == qRgb(0, 0, 0)) {
+          ++ink;
+          hash = hash * 31 + static_cast<uint64_t>(y * 64 + x);
+          ASSERT_EQ(text.rgb(), img.pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_GT(ink, 8);
+    seen.insert(static_cast<QRgb>(hash));
+    ++checked;
+  }
+  EXPECT_EQ(6, checked);
+  EXPECT_EQ(6u, seen.size());  // six different glyphs
+  Close(*f);
+  EXPECT_EQ(nullptr, f->Symbol);
 }
 
 // Every installed palette button either places its own element or does nothing: a

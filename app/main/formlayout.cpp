@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/main/mainform.h"
+#include "app/main/projecttree.h"
 #include "app/main/componentnames.h"
 #include "app/main/seams.h"
 
@@ -359,6 +360,7 @@ void TMainForm::BuildComponents() {
   ProjectTree->setObjectName(ui::ProjectTree);
   ProjectTree->setHeaderHidden(true);
   ProjectTree->setEnabled(false);
+  AttachProjectTreeView(this);
   p2->addWidget(ProjectTree);
   auto* panel3 = new QWidget(sheet);
   panel3->setObjectName(ui::Panel3);

@@ -190,7 +190,7 @@ void CBEENDClick(TMainForm* f) {
   for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print,
                         ui::CompareCheck, ui::AddPLCH, ui::AddPLCL, ui::CBEEND, ui::ProjectClose})
     if (QAction* a = f->Act(n)) a->setVisible(false);
-  if (f->ProjectTree->currentItem()) ProjectCloseClick(f);
+  if (CurrentNode(f)) ProjectCloseClick(f);
   f->setWindowTitle(ToQ(f->Config().TitleText));
   if (StartMenu)
     if (QWidget* frame = StartMenu->Frame()) frame->showNormal();
@@ -236,9 +236,10 @@ void CommClick(TMainForm* f) {
   if (StartMenu) StartMenu->BitBtn4Click();
   char buf[500];
   const std::string port = ReadRegString("COM", buf, "COM1");
-  if (NodeCount(f->ProjectTree) > 1)
-    if (QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1); comm && comm->childCount() > 0)
-      SetNodeText(comm->child(0), port);
+  if (ProjectNode* comm = NodeAtPosition(Model(f), 1); comm && comm->ChildCount() > 0) {
+    SetNodeText(comm->Child(0), port);
+    ShowProjectTree(f);
+  }
 }
 
 void EnvironmentClick(TMainForm* f, QObject* sender) {
@@ -257,7 +258,7 @@ void CompareCheckClick(TMainForm* f) {
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
   if (CompareTool* compare = seam::Get<CompareTool>())
-    compare->Compare(chosen, NodeText(NodeAtPosition(f->ProjectTree, 0)));
+    compare->Compare(chosen, Model(f).RootName());
 }
 
 static void OpenListDialog(TMainForm* f, QObject* sender, int kind) {

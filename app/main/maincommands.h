@@ -10,7 +10,7 @@
 //
 // The commands reach the tools' windows through their contracts (toolwindows.h).
 class QObject;
-class QTreeWidgetItem;
+struct ProjectNode;
 class QWidget;
 class TMainForm;
 
@@ -31,7 +31,7 @@ void AddTaskMainProgram(TMainForm* f, int group);
 void TreeDeleteClick(TMainForm* f);
 void ProgramNameChgClick(TMainForm* f);
 // true when the node may be renamed in place (not the root, a program).
-bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node);
+bool ProjectTreeEditing(TMainForm* f, const ProjectNode* node);
 void TrendGraphClick(TMainForm* f, QObject* sender);
 void ProjectTreeView1Click(TMainForm* f);
 
@@ -40,7 +40,7 @@ void ProjectTreeView1Click(TMainForm* f);
 void RefreshTaskAddCommands(TMainForm* f, bool exact);
 // In-place renaming of program nodes (ProgramNameChg starts it).
 void AttachTreeEditing(TMainForm* f);
-void ProjectTreeEdited(TMainForm* f, QTreeWidgetItem* node);
+void ProjectTreeEdited(TMainForm* f, ProjectNode* node);
 bool ProjectTreeIsEditing(TMainForm* f);
 
 // ---- other commands --------------------------------------------------------------

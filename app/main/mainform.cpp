@@ -1,4 +1,5 @@
 #include "app/main/mainform.h"
+#include "app/main/projecttree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -266,8 +267,8 @@ void TMainForm::FormClose() {
   SaveMainWindowLayout(this);
   ProgramListMenu(this, 2);
   config_.MainIni.reset();
-  for (auto* list : {&Task1Programs, &Task2Programs, &Group5Programs, &Group6Programs, &Group4Programs, &AllTaskPrograms, &TaskAddList, &SubAddList})
-    list->clear();
+  Model(this).ClearProgramLists();
+  for (auto* list : {&TaskAddList, &SubAddList}) list->clear();
   seam::Run(seam::kSymbolPainter, this);
   Symbol.reset();
   QVDLLShut();

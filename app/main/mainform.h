@@ -128,8 +128,6 @@ class TMainForm : public QMainWindow {
   std::array<QLabel*, 4> StatusPanels{};
 
   // ---- state of the screen texts and the Window menu -----------------------
-  std::vector<std::string> Task1Programs, Task2Programs, AllTaskPrograms, Group4Programs,
-      Group5Programs, Group6Programs;
   std::array<std::string, 5> GroupParentNames;  // group codes 2..6
   std::string TreeAddText;
   std::vector<std::string> TaskAddList, SubAddList;

@@ -73,8 +73,9 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
   RefreshProjectTree(main, false, true);
   ProjectState& st = Project(main);
   st.CircuitProgramGroup4Index = -1;
-  for (size_t i = 0; i < main->Group4Programs.size(); ++i)
-    if (main->Group4Programs[i] == name) {
+  const std::vector<std::string>& subs = Model(main).Group4Programs;
+  for (size_t i = 0; i < subs.size(); ++i)
+    if (subs[i] == name) {
       st.CircuitProgramGroup4Index = static_cast<int>(i);
       break;
     }

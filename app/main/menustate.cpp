@@ -78,7 +78,7 @@ void CopyVariantAddFiles(int variant) {
 
 int ProjectModelIndex() {
   if (!MainForm) return -1;
-  QTreeWidgetItem* node = NodeAtPosition(MainForm->ProjectTree, 4);
+  ProjectNode* node = NodeAtPosition(Model(MainForm), 4);
   if (!node || !Services().modelNames) return -1;
   const std::string model = NodeText(node);
   std::vector<std::string> names = Services().modelNames();

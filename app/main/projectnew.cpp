@@ -37,12 +37,9 @@ void MenuState(TMainForm* f, int state) {
 }
 
 void ClearTree(TMainForm* f) {
-  f->ProjectTree->clear();
-  Project(f).GroupParentNodes = {};
+  Model(f).Clear();
   Project(f).RootNode = nullptr;
-  for (auto* list : {&f->AllTaskPrograms, &f->Task1Programs, &f->Task2Programs, &f->Group4Programs,
-                     &f->Group5Programs, &f->Group6Programs})
-    list->clear();
+  ShowProjectTree(f);
 }
 
 }  // namespace
@@ -64,10 +61,8 @@ void CreateNewProjectFiles(TMainForm* f) {
       kdtq::AtomicWriteFile(work + v, "");
   }
   const std::string treeFile = work + TreeFileName(f);
-  if (kdtq::path::FileExists(treeFile) && LoadTreeFile(f->ProjectTree, treeFile)) {
-    Project(f).GroupParentNodes = {};
-    for (int i = 0; i < f->ProjectTree->topLevelItemCount(); ++i) CollapseAll(f->ProjectTree->topLevelItem(i));
-  }
+  if (kdtq::path::FileExists(treeFile) && LoadTreeFile(Model(f), treeFile))
+    for (auto& t : Model(f).top) CollapseAll(t.get());
   RefreshProjectTree(f, true, true);
   SetProjectModified(f, false);
   f->setWindowTitle(ToQ(f->Config().TitleText));
@@ -87,20 +82,12 @@ void NewProjectClick(TMainForm* f) {
   UserIniWriteString("ProjectFile", "");
   RefreshProjectTree(f, false, false);
   if (Services().showModelSelect) Services().showModelSelect(f);
-  if (QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1)) {
-    char buf[500];
-    auto* port = new QTreeWidgetItem;
-    SetNodeText(port, ReadRegString("COM", buf, "COM1"));
-    comm->insertChild(0, port);
-    int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
-    SetNodeImage(f, comm, image, image);
-    SetNodeImage(f, port, 8, 8);
-  }
-  SaveTreeFile(f->ProjectTree, f->Config().WorkDir + TreeFileName(f));
+  ShowCommPort(f);
+  SaveTreeFile(Model(f), f->Config().WorkDir + TreeFileName(f));
   SaveProjectAs(f, nullptr);
   if (!st.SaveAsCancelled) {
     f->ProjectTree->setEnabled(true);
-    Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+    Project(f).RootNode = NodeAtPosition(Model(f), 0);
   } else {
     st.SaveDialogTag = 0;
     ClearTree(f);
@@ -116,7 +103,7 @@ void AskSaveOnClose(TMainForm* f) {
   bool neverSaved = false;
   if (path.empty()) {
     int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
-    neverSaved = !f->AllTaskPrograms.empty() || !f->Group4Programs.empty() ||
+    neverSaved = !Model(f).AllTaskPrograms.empty() || !Model(f).Group4Programs.empty() ||
                  (Services().requiredFilesPresent && Services().requiredFilesPresent(n));
   }
   const unsigned flags = kdtq::kMbYesNo | kdtq::kMbIconInformation;

@@ -62,20 +62,6 @@ void MergeSpbList(const std::string& installed, const std::string& project) {
   }
 }
 
-// The communication node shows the serial port.
-void ShowCommPort(TMainForm* f) {
-  QTreeWidgetItem* comm = NodeAtPosition(f->ProjectTree, 1);
-  if (!comm) return;
-  char buf[500];
-  std::string port = ReadRegString("COM", buf, "COM1");
-  auto* child = new QTreeWidgetItem;
-  SetNodeText(child, port);
-  comm->insertChild(0, child);
-  int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
-  SetNodeImage(f, comm, image, image);
-  SetNodeImage(f, child, 8, 8);
-}
-
 std::string ProjectFileSetting() {
   kdtq::IniFile* u = UserIniObject();
   return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
@@ -87,13 +73,23 @@ std::string ProjectCaption(TMainForm* f, const std::string& path) {
   return f->Config().TitleText + " - [Control Block Editor - [" + kdtq::path::FileNameOf(path) + "]]";
 }
 
+void ShowCommPort(TMainForm* f) {
+  ProjectNode* comm = NodeAtPosition(Model(f), 1);
+  if (!comm) return;
+  char buf[500];
+  ProjectNode* port = comm->Insert(0, ReadRegString("COM", buf, "COM1"));
+  int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
+  SetNodeImage(comm, image, image);
+  SetNodeImage(port, 8, 8);
+  ShowProjectTree(f);
+}
+
 void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName) {
-  QTreeWidgetItem* node = NodeAtPosition(f->ProjectTree, 2);
+  ProjectNode* node = NodeAtPosition(Model(f), 2);
   if (!node) return;
-  auto* child = new QTreeWidgetItem;
-  SetNodeText(child, modelName);
-  node->addChild(child);
+  node->Add(modelName);
   ExpandAll(node);
+  ShowProjectTree(f);
 }
 
 int ReadMotVersion(const std::string& path, uint32_t* version) {
@@ -193,12 +189,10 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ShowPlainMessage(GetMsgPtr("ProjectMes8"));
       if (Services().showModelSelect) Services().showModelSelect(f);
     }
-    Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+    Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f);
-    SaveTreeFile(f->ProjectTree, work + TreeFileName(f));
-    std::vector<std::string> programs = f->AllTaskPrograms;
-    programs.insert(programs.end(), f->Group4Programs.begin(), f->Group4Programs.end());
-    for (const std::string& p : programs)
+    SaveTreeFile(Model(f), work + TreeFileName(f));
+    for (const std::string& p : Model(f).Programs())
       if (IsPlainFileName(p)) CopyProjectProgram(folder.c_str(), p.c_str(), 1);
     const std::string cb = f->Config().ExeDir + "cbEditor/";
     kdtq::path::CopyFile(folder + "/RegAdd.INI", cb + "RegAdd.INI", true);

@@ -23,7 +23,6 @@ namespace {
 
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
-const char* const kProgramExts[] = {".smb", ".cmt", ".par", ".msg"};
 
 std::string LowerExt(const std::string& path) {
   std::string e = kdtq::path::ExtOf(path);
@@ -48,16 +47,16 @@ int AskOverwrite() {
 
 // The task's main program: the first program below the task node, when it is
 // named after the project (old name + ending).
-QTreeWidgetItem* MainProgramNode(TMainForm* f, QTreeWidgetItem* task, const std::string& name) {
+ProjectNode* MainProgramNode(TMainForm* f, ProjectNode* task, const std::string& name) {
   if (!task) return nullptr;
-  for (int i = 0; i < task->childCount(); ++i)
-    if (ProgramGroupOf(f, NodeText(task->child(i)), 0) != 0)
-      return kdtq::EqualsNoCase(NodeText(task->child(i)), name) ? task->child(i) : nullptr;
+  for (int i = 0; i < task->ChildCount(); ++i)
+    if (ProgramGroupOf(f, NodeText(task->Child(i)), 0) != 0)
+      return kdtq::EqualsNoCase(NodeText(task->Child(i)), name) ? task->Child(i) : nullptr;
   return nullptr;
 }
 
 bool ProgramFilesPresent(const std::string& work, const std::string& name) {
-  for (const char* e : kProgramExts)
+  for (const char* e : ProjectModel::ProgramFileExts())
     if (!kdtq::path::FileExists(work + name + e)) return false;
   return true;
 }
@@ -65,7 +64,7 @@ bool ProgramFilesPresent(const std::string& work, const std::string& name) {
 }  // namespace
 
 bool AnyProgramFile(const std::string& work, const std::string& name) {
-  for (const char* e : kProgramExts)
+  for (const char* e : ProjectModel::ProgramFileExts())
     if (kdtq::path::Exists(work + name + e)) return true;
   return false;
 }
@@ -100,7 +99,7 @@ int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::stri
   // Another program's files are never taken over.
   if (!kdtq::EqualsNoCase(oldName, newName) && AnyProgramFile(work, newName)) return 0;
   if (!kdtq::path::MakeDirs(folder)) return 0;
-  for (const char* e : kProgramExts) {
+  for (const char* e : ProjectModel::ProgramFileExts()) {
     const std::string from = work + oldName + e, to = work + newName + e;
     if (!kdtq::path::FileExists(from)) return 0;
     if (!kdtq::path::CopyFile(from, to, true)) return 0;
@@ -118,14 +117,14 @@ void WriteProject(TMainForm* f, const std::string& path) {
   const std::string D = kdtq::path::DirOf(path);
   const std::string P = D + N;  // the project folder
   const std::string& work = f->Config().WorkDir;
-  QTreeWidget* tree = f->ProjectTree;
-  QTreeWidgetItem* root = NodeAtPosition(tree, 0);
+  ProjectModel& model = Model(f);
+  ProjectNode* root = NodeAtPosition(model, 0);
   if (root && NodeText(root) != N) {
     const std::string oldRoot = NodeText(root);
     // The main programs take the new project name (in upper case, as the task
     // lists and the files carry program names).
     struct Rename {
-      QTreeWidgetItem* node;
+      ProjectNode* node;
       std::string from, to;
       std::vector<std::string>* list;
       const char* listKey;
@@ -133,12 +132,11 @@ void WriteProject(TMainForm* f, const std::string& path) {
     };
     std::vector<Rename> renames;
     const char* endings[] = {"_H", "_L"};
-    std::vector<std::string>* lists[] = {&f->Task1Programs, &f->Task2Programs};
+    std::vector<std::string>* lists[] = {&model.Task1Programs, &model.Task2Programs};
     const char* keys[] = {"PrintIF1", "PrintIF2"};
     const char* defs[] = {"Tk1List.txt", "Tk2List.txt"};
     for (int t = 0; t < 2; ++t) {
-      QTreeWidgetItem* node =
-          MainProgramNode(f, root->childCount() > 2 + t ? root->child(2 + t) : nullptr, oldRoot + endings[t]);
+      ProjectNode* node = MainProgramNode(f, root->Child(2 + t), oldRoot + endings[t]);
       if (node)
         renames.push_back({node, NodeText(node), kdtq::UpperAscii(N + endings[t]), lists[t], keys[t], defs[t]});
     }
@@ -154,6 +152,7 @@ void WriteProject(TMainForm* f, const std::string& path) {
       if (!possible || !RenameProgramFiles(f, r.from, r.to, P)) {
         // The tree keeps naming the files that are there.
         if (!possible) SetNodeText(root, oldRoot);
+        ShowProjectTree(f);
         ShowPlainMessage(kdtq::Utf8ToCp932("ファイルをコピーする際にエラーが発生").c_str());
         SetHourglass(false);
         return;
@@ -164,9 +163,9 @@ void WriteProject(TMainForm* f, const std::string& path) {
       WriteListFile(work + listName, *r.list);
       WriteListFile(P + "/" + listName, *r.list);
     }
-    f->AllTaskPrograms = f->Task1Programs;
-    f->AllTaskPrograms.insert(f->AllTaskPrograms.end(), f->Task2Programs.begin(), f->Task2Programs.end());
-    if (!SaveTreeFile(tree, work + TreeFileName(f))) ShowErrorBox("MainErr18");
+    model.JoinTaskPrograms();
+    ShowProjectTree(f);
+    if (!SaveTreeFile(model, work + TreeFileName(f))) ShowErrorBox("MainErr18");
     if (st.SaveDialogTag == -1) {
       st.SaveDialogTag = 0;
     } else {
@@ -214,10 +213,7 @@ void WriteProject(TMainForm* f, const std::string& path) {
     if (!skip) ok = CopyProjectProgram(P.c_str(), v.c_str(), 4) != 0;
   }
   // The programs of both tasks and the subroutines.
-  std::vector<std::string> programs = f->Task1Programs;
-  programs.insert(programs.end(), f->Task2Programs.begin(), f->Task2Programs.end());
-  programs.insert(programs.end(), f->Group4Programs.begin(), f->Group4Programs.end());
-  for (const std::string& p : programs) {
+  for (const std::string& p : model.Programs()) {
     if (!ok) break;
     if (IsPlainFileName(p)) ok = CopyProjectProgram(P.c_str(), p.c_str(), 2) != 0;
   }
@@ -238,7 +234,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
   ProjectState& st = Project(f);
   FileDialogRequest req;
   req.save = true;
-  req.fileName = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ".kdpn";
+  req.fileName = Model(f).RootName() + ".kdpn";
   req.filter = GetMsgPtr("ProjectFilter");
   req.folder = ProjectFileSetting();
   if (req.folder.empty()) req.folder = "/";
@@ -283,7 +279,7 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
 void ZipProject(TMainForm* f) {
   FileDialogRequest req;
   req.save = true;
-  req.fileName = NodeText(NodeAtPosition(f->ProjectTree, 0)) + ".zip";
+  req.fileName = Model(f).RootName() + ".zip";
   req.filter = GetMsgPtr("ZipFilter");
   std::string chosen;
   bool picked = RunDialog(req, chosen) && !chosen.empty();

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-class QTreeWidgetItem;
+#include "app/main/projectmodel.h"
+
 class QWidget;
 class TMainForm;
 
 struct ProjectState {
-  // Group parent nodes of kinds 3 to 7 (null until a refresh meets them).
-  std::array<QTreeWidgetItem*, 5> GroupParentNodes{};
-  QTreeWidgetItem* RootNode = nullptr;
+  // The open project (its tree and program lists).
+  ProjectModel Model;
+  ProjectNode* RootNode = nullptr;
   bool ProjectModified = false;
   bool SaveAsCancelled = false;
   // -1 while the new-project command saves its project for the first time.
@@ -28,7 +29,7 @@ struct ProjectState {
   int CircuitProgramGroup4Index = -1;
   std::string LastCrossSymbol;
   // The program node being renamed in place and its text before.
-  QTreeWidgetItem* RenamingNode = nullptr;
+  ProjectNode* RenamingNode = nullptr;
   std::string RenamingOldText;
   // Set when a project-file save ended with the model chosen after the open.
 };

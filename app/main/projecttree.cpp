@@ -2,6 +2,7 @@
 #include "app/main/componentnames.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr int kImageRole = Qt::UserRole;
-constexpr int kSelectedImageRole = Qt::UserRole + 1;
+// The widget item's link to the node it shows.
+constexpr int kNodeRole = Qt::UserRole + 2;
 
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
@@ -53,12 +54,6 @@ class SectionMap {
   std::map<std::string, std::string> map_;
 };
 
-bool Contains(const std::vector<std::string>& list, const std::string& name) {
-  for (const std::string& s : list)
-    if (kdtq::EqualsNoCase(s, name)) return true;
-  return false;
-}
-
 void AddLines(const std::string& data, std::vector<std::string>& lines) {
   size_t pos = 0;
   while (pos < data.size()) {
@@ -71,12 +66,6 @@ void AddLines(const std::string& data, std::vector<std::string>& lines) {
   }
 }
 
-bool InTree(QTreeWidget* tree, QTreeWidgetItem* node) {
-  if (!node) return false;
-  for (QTreeWidgetItem* n : AllNodes(tree))
-    if (n == node) return true;
-  return false;
-}
 
 // Kind (3 to 7) of a node by its [ProjectParentForm] entry, 0 when none.
 int ParentKind(const SectionMap& parents, const std::string& text) {
@@ -91,59 +80,44 @@ int ParentKind(const SectionMap& parents, const std::string& text) {
 void DropTemplatePrograms(TMainForm* f) {
   SectionMap forms(f, "ProjectForm");
   for (int g = 0; g < 3; ++g) {
-    QTreeWidgetItem* parent = Project(f).GroupParentNodes[g];
-    if (!InTree(f->ProjectTree, parent)) continue;
-    for (int i = parent->childCount() - 1; i >= 0; --i)
-      if (forms.Get(NodeText(parent->child(i))).empty()) delete parent->takeChild(i);
+    ProjectNode* parent = Model(f).GroupParent(g);
+    if (!parent) continue;
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+      if (forms.Get(NodeText(parent->Child(i))).empty()) Model(f).Remove(parent->Child(i));
   }
+}
+
+// Opens a node in the model and the widget alike.
+void SetExpanded(TMainForm* f, ProjectNode* node) {
+  node->expanded = true;
+  if (QTreeWidgetItem* item = ItemOf(f, node)) item->setExpanded(true);
+}
+
+// The widget is being rebuilt: its signals say nothing about the model.
+bool& Rebuilding() {
+  static bool rebuilding = false;
+  return rebuilding;
 }
 
 }  // namespace
 
 // ---- files -----------------------------------------------------------------------
 
-bool LoadTreeFile(QTreeWidget* tree, const std::string& path) {
+ProjectModel& Model(TMainForm* f) { return Project(f).Model; }
+
+bool LoadTreeFile(ProjectModel& model, const std::string& path) {
   int64_t size = kdtq::path::FileSize(path);
   if (size < 0 || size > static_cast<int64_t>(kMaxTreeFileBytes)) return false;
   std::string data;
   if (!kdtq::ReadWholeFile(path, data)) return false;
-  std::vector<std::string> lines;
-  AddLines(data, lines);
-  std::vector<QTreeWidgetItem*> items;
-  std::vector<QTreeWidgetItem*> stack;  // stack[d] = last node at depth d
-  for (const std::string& line : lines) {
-    size_t lead = 0;
-    while (lead < line.size() && (line[lead] == '\t' || line[lead] == ' ')) ++lead;
-    if (lead == line.size()) continue;  // a blank line holds no node
-    const size_t depth = std::min(lead, stack.size());  // at most one level deeper
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, ToQ(line.substr(lead)));
-    if (depth == 0)
-      items.push_back(node);
-    else
-      stack[depth - 1]->addChild(node);
-    stack.resize(depth);
-    stack.push_back(node);
-  }
-  if (items.empty()) return false;
-  tree->clear();
-  tree->addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
-  return true;
+  return model.ParseTreeText(data);
 }
 
-std::string TreeFileText(QTreeWidget* tree) {
-  std::string out;
-  std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int depth) {
-    out.append(static_cast<size_t>(depth), '\t');
-    out += NodeText(n);
-    out += "\r\n";
-    for (int i = 0; i < n->childCount(); ++i) walk(n->child(i), depth + 1);
-  };
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i), 0);
-  return out;
-}
+std::string TreeFileText(const ProjectModel& model) { return model.TreeText(); }
 
-bool SaveTreeFile(QTreeWidget* tree, const std::string& path) { return kdtq::AtomicWriteFile(path, TreeFileText(tree)); }
+bool SaveTreeFile(const ProjectModel& model, const std::string& path) {
+  return kdtq::AtomicWriteFile(path, model.TreeText());
+}
 
 bool ReadListFile(const std::string& path, std::vector<std::string>& names) {
   names.clear();
@@ -168,53 +142,98 @@ bool WriteListFile(const std::string& path, const std::vector<std::string>& name
 
 // ---- nodes -------------------------------------------------------------------------
 
-std::string NodeText(const QTreeWidgetItem* node) { return node ? FromQ(node->text(0)) : std::string(); }
-void SetNodeText(QTreeWidgetItem* node, const std::string& text) {
-  if (node) node->setText(0, ToQ(text));
+std::string NodeText(const ProjectNode* node) { return node ? node->text : std::string(); }
+void SetNodeText(ProjectNode* node, const std::string& text) {
+  if (node) node->text = text;
 }
-int NodeImage(const QTreeWidgetItem* node) {
-  QVariant v = node ? node->data(0, kImageRole) : QVariant();
-  return v.isValid() ? v.toInt() : -1;
-}
+int NodeImage(const ProjectNode* node) { return node ? node->image : -1; }
 
-void SetNodeImage(TMainForm* f, QTreeWidgetItem* node, int image, int selected) {
+void SetNodeImage(ProjectNode* node, int image, int selected) {
   if (!node) return;
-  node->setData(0, kImageRole, image);
-  node->setData(0, kSelectedImageRole, selected);
-  if (image >= 0 && image < static_cast<int>(f->ProjectImage.size()))
-    node->setIcon(0, f->ProjectImage[image]);
-  else
-    node->setIcon(0, QIcon());
+  node->image = image;
+  node->selectedImage = selected;
 }
 
-std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget* tree) {
-  std::vector<QTreeWidgetItem*> out;
-  std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* n) {
-    out.push_back(n);
-    for (int i = 0; i < n->childCount(); ++i) walk(n->child(i));
+std::vector<ProjectNode*> AllNodes(const ProjectModel& model) { return model.AllNodes(); }
+int NodeCount(const ProjectModel& model) { return model.NodeCount(); }
+ProjectNode* NodeAtPosition(const ProjectModel& model, int position) { return model.NodeAt(position); }
+
+// ---- the widget ------------------------------------------------------------------------
+
+ProjectNode* NodeOf(const QTreeWidgetItem* item) {
+  return item ? reinterpret_cast<ProjectNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* ItemOf(TMainForm* f, const ProjectNode* node) {
+  if (!node) return nullptr;
+  QTreeWidget* tree = f->ProjectTree;
+  std::function<QTreeWidgetItem*(QTreeWidgetItem*)> find = [&](QTreeWidgetItem* i) -> QTreeWidgetItem* {
+    if (NodeOf(i) == node) return i;
+    for (int c = 0; c < i->childCount(); ++c)
+      if (QTreeWidgetItem* hit = find(i->child(c))) return hit;
+    return nullptr;
   };
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) walk(tree->topLevelItem(i));
-  return out;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* hit = find(tree->topLevelItem(i))) return hit;
+  return nullptr;
 }
 
-int NodeCount(QTreeWidget* tree) { return static_cast<int>(AllNodes(tree).size()); }
-
-QTreeWidgetItem* NodeAtPosition(QTreeWidget* tree, int position) {
-  if (position < 0) return nullptr;
-  std::vector<QTreeWidgetItem*> all = AllNodes(tree);
-  return position < static_cast<int>(all.size()) ? all[position] : nullptr;
+void ShowProjectTree(TMainForm* f) {
+  QTreeWidget* tree = f->ProjectTree;
+  ProjectModel& model = Model(f);
+  if (!model.Contains(model.current)) model.current = nullptr;
+  Rebuilding() = true;
+  tree->clear();
+  QTreeWidgetItem* selected = nullptr;
+  std::function<QTreeWidgetItem*(ProjectNode*)> build = [&](ProjectNode* n) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, ToQ(n->text));
+    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(n)));
+    if (n->image >= 0 && n->image < static_cast<int>(f->ProjectImage.size())) item->setIcon(0, f->ProjectImage[n->image]);
+    if (n == model.current) selected = item;
+    for (auto& c : n->children) item->addChild(build(c.get()));
+    return item;
+  };
+  QList<QTreeWidgetItem*> items;
+  for (auto& t : model.top) items.append(build(t.get()));
+  tree->addTopLevelItems(items);
+  // Expanded states apply once the items are in the widget.
+  std::function<void(QTreeWidgetItem*)> expand = [&](QTreeWidgetItem* i) {
+    if (ProjectNode* n = NodeOf(i)) i->setExpanded(n->expanded);
+    for (int c = 0; c < i->childCount(); ++c) expand(i->child(c));
+  };
+  for (QTreeWidgetItem* i : items) expand(i);
+  if (selected) tree->setCurrentItem(selected);
+  Rebuilding() = false;
 }
 
-void CollapseAll(QTreeWidgetItem* node) {
-  if (!node) return;
-  for (int i = 0; i < node->childCount(); ++i) CollapseAll(node->child(i));
-  node->setExpanded(false);
+ProjectNode* CurrentNode(TMainForm* f) {
+  ProjectModel& model = Model(f);
+  return model.Contains(model.current) ? model.current : nullptr;
 }
 
-void ExpandAll(QTreeWidgetItem* node) {
-  if (!node) return;
-  node->setExpanded(true);
-  for (int i = 0; i < node->childCount(); ++i) ExpandAll(node->child(i));
+void SelectNode(TMainForm* f, ProjectNode* node) {
+  Model(f).current = Model(f).Contains(node) ? node : nullptr;
+  Rebuilding() = true;
+  f->ProjectTree->setCurrentItem(ItemOf(f, Model(f).current));
+  Rebuilding() = false;
+}
+
+void AttachProjectTreeView(TMainForm* f) {
+  QTreeWidget* tree = f->ProjectTree;
+  if (tree->property("projectView").toBool()) return;
+  tree->setProperty("projectView", true);
+  QObject::connect(tree, &QTreeWidget::currentItemChanged, f, [f](QTreeWidgetItem* item, QTreeWidgetItem*) {
+    if (!Rebuilding()) Model(f).current = NodeOf(item);
+  });
+  QObject::connect(tree, &QTreeWidget::itemExpanded, f, [](QTreeWidgetItem* item) {
+    if (!Rebuilding())
+      if (ProjectNode* n = NodeOf(item)) n->expanded = true;
+  });
+  QObject::connect(tree, &QTreeWidget::itemCollapsed, f, [](QTreeWidgetItem* item) {
+    if (!Rebuilding())
+      if (ProjectNode* n = NodeOf(item)) n->expanded = false;
+  });
 }
 
 std::string ProjectListName(TMainForm* f, const char* key, const char* def) {
@@ -226,24 +245,16 @@ std::string TreeFileName(TMainForm* f) { return ProjectListName(f, "NewProject",
 
 // ---- operations ----------------------------------------------------------------------
 
-int ProgramGroupOf(TMainForm* f, const std::string& name, int kind) {
-  if (Contains(f->Task1Programs, name)) return 2;
-  if (Contains(f->Task2Programs, name)) return 3;
-  if (Contains(f->Group5Programs, name)) return 5;
-  if (Contains(f->Group6Programs, name)) return 6;
-  if (kind == 4) return 0;
-  if (Contains(f->Group4Programs, name)) return 4;
-  return 0;
-}
+int ProgramGroupOf(TMainForm* f, const std::string& name, int kind) { return Model(f).ProgramGroupOf(name, kind); }
 
 void LoadProjectTree(TMainForm* f, const char* title) {
-  QTreeWidget* tree = f->ProjectTree;
+  ProjectModel& model = Model(f);
   const std::string& work = f->Config().WorkDir;
   const std::string& iniDir = f->Config().IniDir;
   const std::string name = TreeFileName(f);
   auto fromTemplate = [&](const char* message) {
     Plain(message);
-    if (kdtq::path::FileExists(iniDir + name) && LoadTreeFile(tree, iniDir + name)) Project(f).GroupParentNodes = {};
+    if (kdtq::path::FileExists(iniDir + name)) LoadTreeFile(model, iniDir + name);
     RefreshProjectTree(f, true, false);
   };
   if (!kdtq::path::FileExists(work + name)) return fromTemplate("Can't find newproject.txt!");
@@ -254,102 +265,94 @@ void LoadProjectTree(TMainForm* f, const char* title) {
   bool loaded = false;
   if (TaskIniTypeIs7()) {
     if (!kdtq::path::FileExists(iniDir + "newproject2.txt")) return Plain("Can't fined newproject2.txt!");
-    loaded = LoadTreeFile(tree, iniDir + "newproject2.txt");
+    loaded = LoadTreeFile(model, iniDir + "newproject2.txt");
   } else if (kdtq::path::FileExists(iniDir + name)) {
-    loaded = LoadTreeFile(tree, iniDir + name);
+    loaded = LoadTreeFile(model, iniDir + name);
   }
   if (loaded) {
-    Project(f).GroupParentNodes = {};
-    SetNodeText(NodeAtPosition(tree, 0), title ? std::string(title) : projectName);
+    SetNodeText(NodeAtPosition(model, 0), title ? std::string(title) : projectName);
     RefreshProjectTree(f, true, false);
   }
 
-  f->Task1Programs.clear();
+  model.Task1Programs.clear();
   auto ownTree = [&](const char* message) {
-    if (LoadTreeFile(tree, work + name)) Project(f).GroupParentNodes = {};
+    LoadTreeFile(model, work + name);
     RefreshProjectTree(f, false, false);
     Plain(message);
   };
   const std::string list1 = ProjectListName(f, "PrintIF1", "Tk1List.txt");
   if (!kdtq::path::FileExists(work + list1)) return ownTree("Can't fined Tk1List.txt!");
-  ReadListFile(work + list1, f->Task1Programs);
-  f->AllTaskPrograms = f->Task1Programs;
+  ReadListFile(work + list1, model.Task1Programs);
+  model.AllTaskPrograms = model.Task1Programs;
   const std::string list2 = ProjectListName(f, "PrintIF2", "Tk2List.txt");
   if (!kdtq::path::FileExists(work + list2)) return ownTree("Can't fine Tk2List.txt!");
-  ReadListFile(work + list2, f->Task2Programs);
-  f->AllTaskPrograms.insert(f->AllTaskPrograms.end(), f->Task2Programs.begin(), f->Task2Programs.end());
+  ReadListFile(work + list2, model.Task2Programs);
+  model.JoinTaskPrograms();
   // The subroutine programs live in the subroutine list beside the task lists.
   std::vector<std::string> subs;
   // The template's own example programs give way to the project's.
   DropTemplatePrograms(f);
   ReadListFile(work + ProjectListName(f, "PrintIF3", "SubList.txt"), subs);
-  f->Group4Programs = subs;
+  model.Group4Programs = subs;
   RefreshProjectTree(f, false, false);
-  std::vector<std::string> t1 = f->Task1Programs, t2 = f->Task2Programs;
+  std::vector<std::string> t1 = model.Task1Programs, t2 = model.Task2Programs;
   for (const std::string& n : t1) AddProgramToTree(f, 2, n, false);
   for (const std::string& n : t2) AddProgramToTree(f, 3, n, false);
   for (const std::string& n : subs) AddProgramToTree(f, 4, n, false);
-  if (QTreeWidgetItem* root = NodeAtPosition(tree, 0)) tree->scrollToItem(root, QAbstractItemView::PositionAtTop);
+  if (QTreeWidgetItem* root = ItemOf(f, NodeAtPosition(model, 0)))
+    f->ProjectTree->scrollToItem(root, QAbstractItemView::PositionAtTop);
 }
 
 void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild) {
   try {
-    QTreeWidget* tree = f->ProjectTree;
-    ProjectState& st = Project(f);
+    ProjectModel& model = Model(f);
     if (arrange)
-      for (int i = 0; i < tree->topLevelItemCount(); ++i) CollapseAll(tree->topLevelItem(i));
-    if (rebuild)
-      for (auto* list : {&f->AllTaskPrograms, &f->Task1Programs, &f->Task2Programs, &f->Group4Programs,
-                         &f->Group5Programs, &f->Group6Programs})
-        list->clear();
+      for (auto& t : model.top) CollapseAll(t.get());
+    if (rebuild) model.ClearProgramLists();
     SectionMap parents(f, "ProjectParentForm"), forms(f, "ProjectForm");
     int programImage = Ini(f) ? Ini(f)->ReadInteger("Image", "PROGRAM", 0) : 0;
-    for (QTreeWidgetItem* node : AllNodes(tree)) {
+    for (ProjectNode* node : model.AllNodes()) {
       const std::string text = NodeText(node);
       CommaText p(parents.Get(text).c_str());
       std::string formEntry = forms.Get(text);
       if (formEntry.empty()) {
         int kind = ParentKind(parents, text);
         if (kind) {
-          st.GroupParentNodes[kind - 3] = node;
-          if (arrange) {
-            tree->scrollToItem(node);
-            ExpandAll(node);
-          }
+          model.groupParents[kind - 3] = node;
+          if (arrange) ExpandAll(node);
         } else {
-          QTreeWidgetItem* parent = node->parent();
-          std::vector<std::string>* lists[] = {&f->Task1Programs, &f->Task2Programs, &f->Group4Programs};
+          ProjectNode* parent = node->parent;
+          std::vector<std::string>* lists[] = {&model.Task1Programs, &model.Task2Programs, &model.Group4Programs};
           int group = -1;
           for (int g = 0; g < 3 && parent; ++g)
-            if (parent == st.GroupParentNodes[g]) group = g;
+            if (parent == model.groupParents[g]) group = g;
           if (group >= 0) {
             if (rebuild) lists[group]->push_back(kdtq::UpperAscii(text));
-            SetNodeImage(f, node, programImage, programImage);
+            SetNodeImage(node, programImage, programImage);
           }
           if (arrange) CollapseAll(node);
         }
       }
       if (p.Count() >= 2) {
         int image = p.GetInt(2, 4);
-        SetNodeImage(f, node, image, image + 1);
+        SetNodeImage(node, image, image + 1);
       } else {
         CommaText form(formEntry.c_str());
         if (form.Count() >= 2) {
           int image = form.GetInt(1, 5);
-          SetNodeImage(f, node, image, image);
+          SetNodeImage(node, image, image);
         }
       }
       if (arrange && NodeImage(node) == 1) CollapseAll(node);
     }
-    tree->viewport()->update();
+    ShowProjectTree(f);
     if (rebuild) {
       const std::string& work = f->Config().WorkDir;
-      bool ok = SaveTreeFile(tree, work + TreeFileName(f));
-      ok = WriteListFile(work + ProjectListName(f, "PrintIF1", "Tk1List.txt"), f->Task1Programs) && ok;
-      ok = WriteListFile(work + ProjectListName(f, "PrintIF2", "Tk2List.txt"), f->Task2Programs) && ok;
-      ok = WriteListFile(work + ProjectListName(f, "PrintIF3", "SubList.txt"), f->Group4Programs) && ok;
-      f->AllTaskPrograms = f->Task1Programs;
-      f->AllTaskPrograms.insert(f->AllTaskPrograms.end(), f->Task2Programs.begin(), f->Task2Programs.end());
+      bool ok = SaveTreeFile(model, work + TreeFileName(f));
+      ok = WriteListFile(work + ProjectListName(f, "PrintIF1", "Tk1List.txt"), model.Task1Programs) && ok;
+      ok = WriteListFile(work + ProjectListName(f, "PrintIF2", "Tk2List.txt"), model.Task2Programs) && ok;
+      ok = WriteListFile(work + ProjectListName(f, "PrintIF3", "SubList.txt"), model.Group4Programs) && ok;
+      model.JoinTaskPrograms();
       ProgramListMenu(f, 1);
       if (!ok) ShowErrorBox("MainErr18");
     }
@@ -360,38 +363,32 @@ void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild) {
 
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check) {
   if (check && ProgramGroupOf(f, name, 0) != 0) return;
-  ProjectState& st = Project(f);
-  QTreeWidgetItem* parent = nullptr;
+  ProjectModel& model = Model(f);
+  ProjectNode* parent = nullptr;
   const std::vector<std::string>* items = &f->TaskAddList;
   if (group == 2)
-    parent = st.GroupParentNodes[0];
+    parent = model.GroupParent(0);
   else if (group == 3)
-    parent = st.GroupParentNodes[1];
+    parent = model.GroupParent(1);
   else if (group == 4) {
-    parent = st.GroupParentNodes[2];
+    parent = model.GroupParent(2);
     items = &f->SubAddList;
   }
-  if (!InTree(f->ProjectTree, parent)) return;
-  auto* node = new QTreeWidgetItem;
-  SetNodeText(node, name);
-  parent->addChild(node);
-  for (const std::string& item : *items) {
-    auto* sub = new QTreeWidgetItem;
-    SetNodeText(sub, item);
-    node->addChild(sub);
-  }
-  f->ProjectTree->setCurrentItem(node);
+  if (!parent) return;
+  ProjectNode* node = parent->Add(name);
+  for (const std::string& item : *items) node->Add(item);
+  model.current = node;
   CollapseAll(node);
   RefreshProjectTree(f, false, check);
 }
 
-void OpenTreeNode(TMainForm* f, QTreeWidgetItem* node) {
+void OpenTreeNode(TMainForm* f, ProjectNode* node) {
   if (!node) return;
   // The task whose settings the node edits: by the kind of its parent node.
   std::string task;
-  if (node->parent()) {
+  if (node->parent) {
     SectionMap parents(f, "ProjectParentForm");
-    switch (ParentKind(parents, NodeText(node->parent()))) {
+    switch (ParentKind(parents, NodeText(node->parent))) {
       case 3: task = "Task1"; break;
       case 4: task = "Task2"; break;
       case 5: task = "Task3"; break;
@@ -405,8 +402,8 @@ void OpenTreeNode(TMainForm* f, QTreeWidgetItem* node) {
   if (F.Count() == 0) {
     if (ProgramGroupOf(f, text, 0) != 0)
       OpenCircuitForm(f, text);
-    else if (node->childCount() > 0)
-      node->setExpanded(true);
+    else if (node->ChildCount() > 0)
+      SetExpanded(f, node);
     return;
   }
   if (F.Is(0, "ScanTime")) {
@@ -414,7 +411,7 @@ void OpenTreeNode(TMainForm* f, QTreeWidgetItem* node) {
     NoltTask nt;
     if (nt.Open() != 1 || !nt.Ini()) return;
     std::string period = nt.Ini()->ReadString(task, "Period", "");
-    std::string prompt = NodeText(node->parent()) + GetMsgPtr("ScanTimeSet2");
+    std::string prompt = NodeText(node->parent) + GetMsgPtr("ScanTimeSet2");
     if (Services().inputQuery(GetMsgPtr("ScanTimeSet1"), prompt, period)) {
       if (period.size() > 255) period.resize(255);
       nt.Ini()->WriteString(task, "Period", period);
@@ -426,50 +423,47 @@ void OpenTreeNode(TMainForm* f, QTreeWidgetItem* node) {
     return;
   }
   if (F.Is(0, "Curcuit")) {
-    if (node->parent()) OpenCircuitForm(f, NodeText(node->parent()));
+    if (node->parent) OpenCircuitForm(f, NodeText(node->parent));
     return;
   }
-  if (QTreeWidgetItem* sel = f->ProjectTree->currentItem())
-    if (sel->childCount() > 0) node->setExpanded(true);
+  if (ProjectNode* sel = CurrentNode(f))
+    if (sel->ChildCount() > 0) SetExpanded(f, node);
 }
 
 void OpenSelectedNodeClick(TMainForm* f, QObject* /*sender*/) {
   // A double-click and the popup item open the selected node alike.
-  if (QTreeWidgetItem* sel = f->ProjectTree->currentItem()) OpenTreeNode(f, sel);
+  if (ProjectNode* sel = CurrentNode(f)) OpenTreeNode(f, sel);
 }
 
 void ScanTimeClick(TMainForm* f) {
-  QTreeWidgetItem* n = f->ProjectTree->currentItem();
+  ProjectNode* n = CurrentNode(f);
   SectionMap parents(f, "ProjectParentForm");
   // The selected node, its parent, its grandparent: the first task node met.
-  for (int level = 0; level < 3 && n; ++level, n = n->parent()) {
+  for (int level = 0; level < 3 && n; ++level, n = n->parent) {
     int kind = ParentKind(parents, NodeText(n));
     if (kind >= 3 && kind <= 6) {
-      if (n->childCount() > 0) OpenTreeNode(f, n->child(0));
+      if (n->ChildCount() > 0) OpenTreeNode(f, n->Child(0));
       return;
     }
   }
 }
 
 void NodeSubItemClick(TMainForm* f, QObject* sender) {
-  QTreeWidgetItem* sel = f->ProjectTree->currentItem();
+  ProjectNode* sel = CurrentNode(f);
   int index = TagOf(sender);
-  if (sel && index >= 0 && index < sel->childCount()) OpenTreeNode(f, sel->child(index));
+  if (sel && index >= 0 && index < sel->ChildCount()) OpenTreeNode(f, sel->Child(index));
 }
 
 static void MoveProgram(TMainForm* f, int direction) {
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
-  if (!s || !s->parent()) return;
-  QTreeWidgetItem* parent = s->parent();
-  int i = parent->indexOfChild(s);
+  ProjectNode* s = CurrentNode(f);
+  if (!s || !s->parent) return;
+  ProjectNode* parent = s->parent;
+  int i = parent->IndexOf(s);
   int j = i + direction;
-  if (j < 0 || j >= parent->childCount()) return;
-  if (ProgramGroupOf(f, NodeText(s), 0) == 0 || ProgramGroupOf(f, NodeText(parent->child(j)), 0) == 0) return;
-  bool expanded = s->isExpanded();
-  parent->takeChild(i);
-  parent->insertChild(j, s);
-  s->setExpanded(expanded);
-  f->ProjectTree->setCurrentItem(s);
+  if (j < 0 || j >= parent->ChildCount()) return;
+  if (ProgramGroupOf(f, NodeText(s), 0) == 0 || ProgramGroupOf(f, NodeText(parent->Child(j)), 0) == 0) return;
+  parent->Insert(j, parent->Take(i));
+  Model(f).current = s;
   RefreshProjectTree(f, false, true);
 }
 
@@ -505,12 +499,12 @@ void AddOldProgramFile(TMainForm* f, const std::string& path, int preset) {
 
 int CSParentCheck(TMainForm* f, const std::string& name) {
   // Every node of the tree is examined: programs stand wherever the tree puts them.
-  std::vector<QTreeWidgetItem*> all = AllNodes(f->ProjectTree);
+  std::vector<ProjectNode*> all = AllNodes(Model(f));
   SectionMap parents(f, "ProjectParentForm");
   for (size_t i = 1; i < all.size(); ++i) {
-    QTreeWidgetItem* n = all[i];
-    if (!kdtq::EqualsNoCase(NodeText(n), name) || !n->parent()) continue;
-    int kind = ParentKind(parents, NodeText(n->parent()));
+    ProjectNode* n = all[i];
+    if (!kdtq::EqualsNoCase(NodeText(n), name) || !n->parent) continue;
+    int kind = ParentKind(parents, NodeText(n->parent));
     if (kind == 3) return 0;
     if (kind == 4) return 1;
   }

@@ -1,51 +1,59 @@
 #pragma once
 // The project tree in the left panel: the open project's table of contents.
 //
-// Tree file (the template trees, the work folder's tree file and the project
-// file): one node per line in depth-first order, the depth written as that many
-// TABs before the node text, CR LF line ends; the first line is the root (the
-// project name). When read, each leading TAB or blank counts as one level and a
-// line is at most one level deeper than the line before it.
+// The tree's nodes and lists live in the project model (projectmodel.h); the
+// widget is built from it in one place (ShowProjectTree).
 //
 // Task list files: one program name per line, CR LF, in tree order.
-//
-// Fixed positions (depth-first over all nodes): 0 the root, 1 the communication
-// node, 2 the model node; the root's children 2 and 3 are the task-1 and task-2
-// nodes, the first program under each is the task's main program.
 #include <string>
 #include <vector>
 
+#include "app/main/projectmodel.h"
+
 class QObject;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TMainForm;
+
+// The project model of a main window.
+ProjectModel& Model(TMainForm* f);
 
 // ---- tree and list files ----------------------------------------------------
 // Largest tree or list file read (bigger files are refused as bad input).
 inline constexpr size_t kMaxTreeFileBytes = 4u << 20;
 // Replaces the tree's nodes with the file's; false (tree unchanged) when the
 // file is missing, too large or holds no node.
-bool LoadTreeFile(QTreeWidget* tree, const std::string& path);
+bool LoadTreeFile(ProjectModel& model, const std::string& path);
 // The tree in the file format (CP932, CR LF).
-std::string TreeFileText(QTreeWidget* tree);
+std::string TreeFileText(const ProjectModel& model);
 // Writes the tree file whole (a failure keeps the old file).
-bool SaveTreeFile(QTreeWidget* tree, const std::string& path);
+bool SaveTreeFile(const ProjectModel& model, const std::string& path);
 // Lines of a list file (trimmed, empty lines dropped); false when missing.
 bool ReadListFile(const std::string& path, std::vector<std::string>& names);
 bool WriteListFile(const std::string& path, const std::vector<std::string>& names);
 
 // ---- nodes ---------------------------------------------------------------------
-std::string NodeText(const QTreeWidgetItem* node);  // CP932
-void SetNodeText(QTreeWidgetItem* node, const std::string& text);
-int NodeImage(const QTreeWidgetItem* node);
-void SetNodeImage(TMainForm* f, QTreeWidgetItem* node, int image, int selected);
-int NodeCount(QTreeWidget* tree);
+std::string NodeText(const ProjectNode* node);  // CP932
+void SetNodeText(ProjectNode* node, const std::string& text);
+int NodeImage(const ProjectNode* node);
+void SetNodeImage(ProjectNode* node, int image, int selected);
+int NodeCount(const ProjectModel& model);
 // The node at a depth-first position (null past the end).
-QTreeWidgetItem* NodeAtPosition(QTreeWidget* tree, int position);
+ProjectNode* NodeAtPosition(const ProjectModel& model, int position);
 // The depth-first order of all nodes.
-std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget* tree);
-void CollapseAll(QTreeWidgetItem* node);
-void ExpandAll(QTreeWidgetItem* node);
+std::vector<ProjectNode*> AllNodes(const ProjectModel& model);
+
+// ---- the widget ------------------------------------------------------------------
+// Builds the tree widget from the model (texts, pictures, expanded nodes, the
+// selection). Every change of the model's tree ends here.
+void ShowProjectTree(TMainForm* f);
+// The selected node, and selecting one (null: none).
+ProjectNode* CurrentNode(TMainForm* f);
+void SelectNode(TMainForm* f, ProjectNode* node);
+// The widget item that shows a node, and the node an item shows.
+QTreeWidgetItem* ItemOf(TMainForm* f, const ProjectNode* node);
+ProjectNode* NodeOf(const QTreeWidgetItem* item);
+// Keeps the model's selection and expanded nodes in step with the widget.
+void AttachProjectTreeView(TMainForm* f);
 
 // File names of the project's lists from the main INI [ProjectFileList] (a value
 // that is no plain file name gives the default).
@@ -59,7 +67,7 @@ int ProgramGroupOf(TMainForm* f, const std::string& name, int kind);
 void LoadProjectTree(TMainForm* f, const char* title);
 void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild);
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check);
-void OpenTreeNode(TMainForm* f, QTreeWidgetItem* node);
+void OpenTreeNode(TMainForm* f, ProjectNode* node);
 void OpenSelectedNodeClick(TMainForm* f, QObject* sender);
 void ScanTimeClick(TMainForm* f);
 void NodeSubItemClick(TMainForm* f, QObject* sender);

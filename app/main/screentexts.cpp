@@ -14,6 +14,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
+#include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
 #include "common/commalist.h"
@@ -115,9 +116,7 @@ void SetComponentText(TMainForm* f, const QString& name, const QString& text, bo
 
 void LoadScreenTexts(TMainForm* f) {
   // 1. The program lists.
-  for (auto* list : {&f->Task1Programs, &f->Task2Programs, &f->AllTaskPrograms, &f->Group4Programs,
-                     &f->Group5Programs, &f->Group6Programs})
-    list->clear();
+  Model(f).ClearProgramLists();
   // 2. Title.
   f->setWindowTitle(MsgQ("Title"));
   // 3. Captions and hints.

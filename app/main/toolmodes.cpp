@@ -12,6 +12,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolwindows.h"
 
@@ -224,7 +225,7 @@ void ProgramListMenu(TMainForm* f, int operation) {
       if (!it) it = new QAction(f);
     }
   } else if (operation == 1) {
-    const auto& list = f->AllTaskPrograms;
+    const auto& list = Model(f).AllTaskPrograms;
     for (int i = 0; i < TMainForm::kProgramListSlots; ++i) {
       QAction* it = items[i];
       if (!it) continue;

@@ -21,50 +21,38 @@
 
 namespace {
 
-int Level(const QTreeWidgetItem* n) {
-  int level = 0;
-  for (const QTreeWidgetItem* p = n ? n->parent() : nullptr; p; p = p->parent()) ++level;
-  return level;
-}
-
 // The first depth-first position from 1 on whose text is text; the node count
 // when there is none.
-int FirstPositionOf(QTreeWidget* tree, const std::string& text) {
-  std::vector<QTreeWidgetItem*> nodes = AllNodes(tree);
+int FirstPositionOf(const ProjectModel& model, const std::string& text) {
+  std::vector<ProjectNode*> nodes = AllNodes(model);
   for (size_t i = 1; i < nodes.size(); ++i)
     if (NodeText(nodes[i]) == text) return static_cast<int>(i);
   return static_cast<int>(nodes.size());
 }
 
 // The task node of group 2 (index 0) or 3 (index 1) while it is in the tree.
-QTreeWidgetItem* TaskNode(TMainForm* f, int index) {
-  QTreeWidgetItem* n = Project(f).GroupParentNodes[index];
-  if (!n) return nullptr;
-  for (QTreeWidgetItem* x : AllNodes(f->ProjectTree))
-    if (x == n) return n;
-  return nullptr;
-}
+ProjectNode* TaskNode(TMainForm* f, int index) { return Model(f).GroupParent(index); }
 
 // Position of the task-1 node: the fixed nodes before it (root, communication,
 // port, model, model name) take positions 0 to 4 in a complete tree.
 int TaskOnePosition(TMainForm* f) {
-  QTreeWidgetItem* task = TaskNode(f, 0);
+  ProjectNode* task = TaskNode(f, 0);
   if (!task) return 5;
-  std::vector<QTreeWidgetItem*> nodes = AllNodes(f->ProjectTree);
+  std::vector<ProjectNode*> nodes = AllNodes(Model(f));
   for (size_t i = 0; i < nodes.size(); ++i)
     if (nodes[i] == task) return static_cast<int>(i);
   return 5;
 }
 
-bool HasProgramChild(TMainForm* f, const QTreeWidgetItem* node) {
-  for (int i = 0; node && i < node->childCount(); ++i)
-    if (ProgramGroupOf(f, NodeText(node->child(i)), 0) != 0) return true;
+bool HasProgramChild(TMainForm* f, const ProjectNode* node) {
+  for (int i = 0; node && i < node->ChildCount(); ++i)
+    if (ProgramGroupOf(f, NodeText(node->Child(i)), 0) != 0) return true;
   return false;
 }
 
-bool InTaskOne(TMainForm* f, const QTreeWidgetItem* node) {
-  QTreeWidgetItem* task = TaskNode(f, 0);
-  for (const QTreeWidgetItem* n = node; task && n; n = n->parent())
+bool InTaskOne(TMainForm* f, const ProjectNode* node) {
+  ProjectNode* task = TaskNode(f, 0);
+  for (const ProjectNode* n = node; task && n; n = n->parent)
     if (n == task) return true;
   return false;
 }
@@ -80,14 +68,14 @@ void Caption(TMainForm* f, const char* name, const std::string& text) {
 void RefreshTaskAddCommands(TMainForm* f, bool exact) {
   const char* names[2] = {ui::AddPLCH, ui::AddPLCL};
   for (int i = 0; i < 2; ++i) {
-    QTreeWidgetItem* task = TaskNode(f, i);
+    ProjectNode* task = TaskNode(f, i);
     bool free = task && !HasProgramChild(f, task);
     if (exact || free) Enable(f, names[i], free);
   }
 }
 
 void TreePopupMenuPopup(TMainForm* f) {
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  ProjectNode* s = CurrentNode(f);
   const std::string t = s ? NodeText(s) : std::string();
   const bool p = s && ProgramGroupOf(f, t, 4) != 0;
   const bool g = s && !p && ProgramGroupOf(f, t, 0) != 0;
@@ -117,13 +105,13 @@ void TreePopupMenuPopup(TMainForm* f) {
   }
   for (const char* n : {ui::TreeDelete, ui::ProgCopy, ui::MovesUp, ui::MovesDown}) Enable(f, n, p || g);
   // A task's main program can be added while the node holds no program yet.
-  Enable(f, ui::ProgNew, s && s->parent() && Level(s) != 3 && !HasProgramChild(f, s));
+  Enable(f, ui::ProgNew, s && s->parent && s->Level() != 3 && !HasProgramChild(f, s));
   for (const char* n : {ui::UsedMark, ui::Param, ui::Pattern}) Enable(f, n, p);
   for (const char* n : {ui::ProgramNameChg, ui::ProgramDelete, ui::ProgramCopy, ui::MovesUpMenu, ui::MovesDownMenu})
     Enable(f, n, p || g);
 
   // The fixed nodes before the task-1 node have no program commands.
-  const bool fixedNode = !s || !s->parent() || FirstPositionOf(f->ProjectTree, t) < TaskOnePosition(f);
+  const bool fixedNode = !s || !s->parent || FirstPositionOf(Model(f), t) < TaskOnePosition(f);
   for (const char* n : {ui::CircuitView, ui::ProgNew, ui::TreeDelete})
     if (QAction* a = f->Act(n)) a->setVisible(!fixedNode);
   for (const char* n : {ui::RelayDisplay, ui::ResisterDisplay})
@@ -131,7 +119,7 @@ void TreePopupMenuPopup(TMainForm* f) {
 }
 
 void AddTaskMainProgram(TMainForm* f, int group) {
-  std::string name = kdtq::UpperAscii(NodeText(NodeAtPosition(f->ProjectTree, 0)) + (group == 2 ? "_H" : "_L"));
+  std::string name = kdtq::UpperAscii(Model(f).RootName() + (group == 2 ? "_H" : "_L"));
   if (name.size() > 99) name.resize(99);
   AddProgramToTree(f, group, name, true);
   Enable(f, group == 2 ? ui::AddPLCH : ui::AddPLCL, false);
@@ -140,53 +128,58 @@ void AddTaskMainProgram(TMainForm* f, int group) {
 
 void ProgNewClick(TMainForm* f) {
   RefreshProjectTree(f, false, false);
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
-  if (!s || !s->parent()) return;
+  ProjectNode* s = CurrentNode(f);
+  if (!s || !s->parent) return;
   AddTaskMainProgram(f, InTaskOne(f, s) ? 2 : 3);
 }
 
 void TreeDeleteClick(TMainForm* f) {
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
-  if (!s || !s->parent()) return;
+  ProjectNode* s = CurrentNode(f);
+  if (!s || !s->parent) return;
   const std::string t = NodeText(s);
   if (ProgramGroupOf(f, t, 0) != 0) {
     std::string text = "[" + t + "]" + LookupMsgText("ProgramDeleteMsg1");
     std::string caption = LookupMsgText("Title");
     if (kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation) != kdtq::kIdYes) return;
     FileCopy_PSMC(t.c_str(), nullptr);
-    delete s;
+    Model(f).Remove(s);
     RefreshProjectTree(f, false, true);
   }
-  Project(f).RootNode = NodeAtPosition(f->ProjectTree, 0);
+  Project(f).RootNode = NodeAtPosition(Model(f), 0);
   RefreshTaskAddCommands(f, true);
 }
 
 bool ProjectTreeIsEditing(TMainForm* f) { return Project(f).RenamingNode != nullptr; }
 
-bool ProjectTreeEditing(TMainForm* f, const QTreeWidgetItem* node) {
-  return node && node->parent() && ProgramGroupOf(f, NodeText(node), 0) != 0;
+bool ProjectTreeEditing(TMainForm* f, const ProjectNode* node) {
+  return node && node->parent && ProgramGroupOf(f, NodeText(node), 0) != 0;
 }
 
 void ProgramNameChgClick(TMainForm* f) {
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
-  if (!ProjectTreeEditing(f, s)) return;
+  ProjectNode* s = CurrentNode(f);
+  QTreeWidgetItem* item = ItemOf(f, s);
+  if (!ProjectTreeEditing(f, s) || !item) return;
   ProjectState& st = Project(f);
   st.RenamingNode = s;
   st.RenamingOldText = NodeText(s);
-  s->setFlags(s->flags() | Qt::ItemIsEditable);
-  f->ProjectTree->editItem(s, 0);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  f->ProjectTree->editItem(item, 0);
 }
 
-// The in-place editor closed; node holds the typed text when it was changed.
-void ProjectTreeEdited(TMainForm* f, QTreeWidgetItem* node) {
+// The in-place editor closed; its item holds the typed text.
+void ProjectTreeEdited(TMainForm* f, ProjectNode* node) {
   ProjectState& st = Project(f);
   if (!node || node != st.RenamingNode) return;
   const std::string old = st.RenamingOldText;
   st.RenamingNode = nullptr;
   st.RenamingOldText.clear();
-  node->setFlags(node->flags() & ~Qt::ItemIsEditable);
-  std::string s = NodeText(node);
-  auto keep = [&]() { SetNodeText(node, old); };
+  QTreeWidgetItem* item = ItemOf(f, node);
+  if (item) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+  std::string s = item ? FromQ(item->text(0)) : old;
+  auto keep = [&]() {
+    SetNodeText(node, old);
+    if (item) item->setText(0, ToQ(old));
+  };
   // The same name in another case names the same program files.
   if (kdtq::EqualsNoCase(s, old)) return keep();
   if (ProgramGroupOf(f, s, 0) != 0 &&
@@ -223,7 +216,7 @@ void AttachTreeEditing(TMainForm* f) {
 
 void TrendGraphClick(TMainForm* f, QObject* sender) {
   RefreshProjectTree(f, false, false);
-  QTreeWidgetItem* s = f->ProjectTree->currentItem();
+  ProjectNode* s = CurrentNode(f);
   if (s && ProgramGroupOf(f, NodeText(s), 4) != 0) OpenTrendGraph(f, sender, NodeText(s));
 }
 

@@ -51,12 +51,15 @@ class MainCommands : public ProjectCycle {
     QApplication::processEvents();
     return f;
   }
-  static QTreeWidgetItem* Node(TMainForm* f, const std::string& text) {
-    for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+  static ProjectNode* Node(TMainForm* f, const std::string& text) {
+    for (ProjectNode* n : AllNodes(Model(f)))
       if (NodeText(n) == text) return n;
     return nullptr;
   }
-  static void Select(TMainForm* f, const std::string& text) { f->ProjectTree->setCurrentItem(Node(f, text)); }
+  // Selects a node in the widget, as a click does.
+  static void Select(TMainForm* f, const std::string& text) {
+    f->ProjectTree->setCurrentItem(ItemOf(f, Node(f, text)));
+  }
   static bool Wanted(TMainForm* f, const char* name) { return CommandWanted(f->Act(name)); }
   static void Key(QWidget* w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -130,7 +133,7 @@ TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {
       {nullptr, false, false, false, false, "Open"},
   };
   for (const Case& c : cases) {
-    f->ProjectTree->setCurrentItem(c.node ? Node(f.get(), c.node) : nullptr);
+    f->ProjectTree->setCurrentItem(c.node ? ItemOf(f.get(), Node(f.get(), c.node)) : nullptr);
     f->TreePopupMenu->aboutToShow();
     const std::string at = c.node ? c.node : "(none)";
     for (const char* n : {"CircuitView", "ProgNew", "TreeDelete"}) EXPECT_EQ(c.shown, f->Act(n)->isVisible()) << at << n;
@@ -188,7 +191,7 @@ TEST_F(MainCommands, TaskProgramsDeleteAndTreeKeys) {
   Select(f.get(), "Task1(PLCH)");
   Key(f->ProjectTree, Qt::Key_Insert);
   ASSERT_NE(nullptr, Node(f.get(), "FAN_H"));
-  EXPECT_EQ(Node(f.get(), "Task1(PLCH)"), Node(f.get(), "FAN_H")->parent());
+  EXPECT_EQ(Node(f.get(), "Task1(PLCH)"), Node(f.get(), "FAN_H")->parent);
   EXPECT_EQ("FAN_H\r\n", TaskList(f.get(), "Tk1List.txt"));
   EXPECT_FALSE(Wanted(f.get(), "AddPLCH"));
   const std::string shape = TreeShape(f.get());
@@ -265,7 +268,7 @@ TEST_F(MainCommands, EditorEndCommPortViewAndCompileTotals) {
   f->Act("Comm")->trigger();
   EXPECT_EQ(1, commRuns);
   EXPECT_NE(nullptr, Node(f.get(), "COM7"));
-  EXPECT_EQ(Node(f.get(), "Communication"), Node(f.get(), "COM7")->parent());
+  EXPECT_EQ(Node(f.get(), "Communication"), Node(f.get(), "COM7")->parent);
 
   // The left panel's view command.
   QAction* view = f->Act("ProjectTreeView1");
@@ -509,7 +512,7 @@ TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   AnswerDialog(Dir() + "Fan.kdpn");
   NewProjectClick(f.get());
   EXPECT_EQ(2, ProjectModelIndex());
-  SetNodeText(NodeAtPosition(f->ProjectTree, 4), "Other");
+  SetNodeText(NodeAtPosition(Model(f.get()), 4), "Other");
   EXPECT_EQ(-1, ProjectModelIndex());
 }
 

@@ -22,11 +22,11 @@ TEST_F(ProjectCycle, ParameterNodeOpensTheControllerSettingsPage) {
   kdtq::test::WriteFile(Dir() + "M/Tk2List.txt", "MAIN_L\r\n");
   kdtq::test::WriteFile(Dir() + "M.kdpn", "M\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "M.kdpn"));
-  QTreeWidgetItem* param = nullptr;
-  for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
-    if (NodeText(n) == "Parameter" && n->parent() && NodeText(n->parent()) == "MAIN_H") param = n;
+  ProjectNode* param = nullptr;
+  for (ProjectNode* n : AllNodes(Model(f.get())))
+    if (NodeText(n) == "Parameter" && n->parent && NodeText(n->parent) == "MAIN_H") param = n;
   ASSERT_NE(nullptr, param);
-  f->ProjectTree->setCurrentItem(param);
+  f->ProjectTree->setCurrentItem(ItemOf(f.get(), param));
   OpenSelectedNodeClick(f.get(), f->ProjectTree);
   auto* page = f->findChild<TCommonParamForm*>("CommonParamForm");
   ASSERT_NE(nullptr, page);

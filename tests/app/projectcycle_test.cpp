@@ -161,9 +161,9 @@ TEST_F(ProjectCycle, ProjectOfHundredProgramsRoundTrips) {
   kdtq::test::WriteFile(folder + "SubList.txt", "");
   kdtq::test::WriteFile(Dir() + "Big.kdpn", "Big\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqR\r\n");
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "Big.kdpn"));
-  EXPECT_EQ(50u, f->Task1Programs.size());
-  EXPECT_EQ(50u, f->Task2Programs.size());
-  EXPECT_EQ(1 + 1 + 1 + 1 + 1 + 2 + 50 * 3 + 2 + 50 * 3 + 1, NodeCount(f->ProjectTree));
+  EXPECT_EQ(50u, Model(f.get()).Task1Programs.size());
+  EXPECT_EQ(50u, Model(f.get()).Task2Programs.size());
+  EXPECT_EQ(1 + 1 + 1 + 1 + 1 + 2 + 50 * 3 + 2 + 50 * 3 + 1, NodeCount(Model(f.get())));
   AnswerDialog(Dir() + "Big2.kdpn");
   SaveProjectAs(f.get(), nullptr);
   EXPECT_EQ(list1, ReadFile(Dir() + "Big2/Tk1List.txt"));

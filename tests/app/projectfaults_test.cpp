@@ -145,7 +145,7 @@ TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnot
   EXPECT_TRUE(BoxShown(Sj("ファイルをコピーする際にエラーが発生")));
   EXPECT_EQ("other", ReadFile(Work(f.get()) + "GEAR_H.smb"));
   EXPECT_FALSE(kdtq::path::FileExists(Dir() + "Gear.kdpn"));
-  EXPECT_EQ("Fan", NodeText(NodeAtPosition(f->ProjectTree, 0)));
+  EXPECT_EQ("Fan", Model(f.get()).RootName());
   EXPECT_EQ(2, ProgramGroupOf(f.get(), "FAN_H", 0));
   EXPECT_NE(std::string::npos, TreeShape(f.get()).find(":FAN_H\n"));
 
@@ -181,8 +181,8 @@ TEST_F(ProjectCycle, TreeFindsTaskOfProgramsAnywhereAndMovesOnlyPrograms) {
   // Moves: the first program up and a program onto the scan item do nothing;
   // a move reorders the task list file.
   auto select = [&](const char* name) {
-    for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
-      if (NodeText(n) == name) f->ProjectTree->setCurrentItem(n);
+    for (ProjectNode* n : AllNodes(Model(f.get())))
+      if (NodeText(n) == name) SelectNode(f.get(), n);
   };
   const std::string tk1 = Work(f.get()) + "Tk1List.txt";
   RefreshProjectTree(f.get(), false, true);
@@ -206,14 +206,15 @@ TEST_F(ProjectCycle, TreeFileReaderKeepsDepthsSaneAndRefusesEmptyFiles) {
   const std::string path = Dir() + "tree.txt";
   // A jump of three levels counts as one; blanks and tabs both indent; blank lines hold no node.
   WriteFile(path, "Root\r\n\t\t\tDeep\r\n  Two\r\n\r\n \tThree\r\nTop");
-  ASSERT_TRUE(LoadTreeFile(f->ProjectTree, path));
+  ASSERT_TRUE(LoadTreeFile(Model(f.get()), path));
+  ShowProjectTree(f.get());
   EXPECT_EQ("0:Root\n1:Deep\n2:Two\n2:Three\n0:Top\n", TreeShape(f.get()));
-  EXPECT_EQ("Root\r\n\tDeep\r\n\t\tTwo\r\n\t\tThree\r\nTop\r\n", TreeFileText(f->ProjectTree));
+  EXPECT_EQ("Root\r\n\tDeep\r\n\t\tTwo\r\n\t\tThree\r\nTop\r\n", TreeFileText(Model(f.get())));
   WriteFile(path, "\r\n\r\n");
-  EXPECT_FALSE(LoadTreeFile(f->ProjectTree, path));
-  EXPECT_EQ(5, NodeCount(f->ProjectTree));
+  EXPECT_FALSE(LoadTreeFile(Model(f.get()), path));
+  EXPECT_EQ(5, NodeCount(Model(f.get())));
   WriteFile(path, std::string(kMaxTreeFileBytes + 1, 'x'));
-  EXPECT_FALSE(LoadTreeFile(f->ProjectTree, path));
+  EXPECT_FALSE(LoadTreeFile(Model(f.get()), path));
 
   // A work folder without task lists shows its own tree file and says so.
   WriteFile(Work(f.get()) + "newproject.txt", "Solo\r\n\tCommunication\r\n");
@@ -227,7 +228,7 @@ TEST_F(ProjectCycle, TreeFileReaderKeepsDepthsSaneAndRefusesEmptyFiles) {
   boxes.Clear();
   LoadProjectTree(f.get(), nullptr);
   EXPECT_TRUE(BoxShown("Bad file newproject.txt!"));
-  EXPECT_EQ("NewProject", NodeText(NodeAtPosition(f->ProjectTree, 0)));
+  EXPECT_EQ("NewProject", Model(f.get()).RootName());
 }
 
 TEST_F(ProjectCycle, FirmwareVersionAndFlashFolders) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/main/mainform.h"
+#include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
@@ -72,7 +73,7 @@ std::unique_ptr<TMainForm> ProjectCycle::Start(int instance) {
 std::string ProjectCycle::TreeShape(TMainForm* f) {
   std::string out;
   std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* n, int d) {
-    out += std::to_string(d) + ":" + NodeText(n) + "\n";
+    out += std::to_string(d) + ":" + FromQ(n->text(0)) + "\n";  // as the widget shows it
     for (int i = 0; i < n->childCount(); ++i) walk(n->child(i), d + 1);
   };
   for (int i = 0; i < f->ProjectTree->topLevelItemCount(); ++i) walk(f->ProjectTree->topLevelItem(i), 0);

@@ -116,10 +116,11 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
   auto circuits = std::make_shared<faketools::FakeCircuitTool>(f.get());
   seam::Install(circuits);
   auto created = [&]() { return static_cast<int>(circuits->opened.size()); };
-  for (QTreeWidgetItem* n : AllNodes(f->ProjectTree))
+  for (ProjectNode* n : AllNodes(Model(f.get())))
     if (NodeText(n) == "MAIN_H") {
-      EXPECT_FALSE(n->isExpanded());
-      f->ProjectTree->setCurrentItem(n);
+      EXPECT_FALSE(n->expanded);
+      EXPECT_FALSE(ItemOf(f.get(), n)->isExpanded());
+      f->ProjectTree->setCurrentItem(ItemOf(f.get(), n));
     }
   OpenSelectedNodeClick(f.get(), f->ProjectTree);
   EXPECT_EQ(1, created());

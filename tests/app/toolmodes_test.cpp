@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "app/main/mainform.h"
+#include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
 #include "tests/app/appfixture.h"
@@ -195,11 +196,11 @@ TEST_F(ToolModes, ConsoleAndMonitorButtonsGoThroughTheirSeams) {
 }
 
 TEST_F(ToolModes, ProgramListPopupOffersTheFirstHundredPrograms) {
-  for (int i = 0; i < 120; ++i) form->AllTaskPrograms.push_back("PROG" + std::to_string(i));
+  for (int i = 0; i < 120; ++i) Model(form.get()).AllTaskPrograms.push_back("PROG" + std::to_string(i));
   ProgramListMenu(form.get(), 1);
   EXPECT_EQ(100, form->ProgListPopupMenu->actions().size());
   EXPECT_TRUE(CommandWanted(form->Act("ToolButtonTrend")));
-  form->AllTaskPrograms.resize(3);
+  Model(form.get()).AllTaskPrograms.resize(3);
   ProgramListMenu(form.get(), 1);
   EXPECT_EQ(3, form->ProgListPopupMenu->actions().size());
   // Tag 1 (trend) opens the trend graph of the chosen program; Tags 2 and 3 open nothing.
@@ -212,7 +213,7 @@ TEST_F(ToolModes, ProgramListPopupOffersTheFirstHundredPrograms) {
   }
   ASSERT_EQ(1u, trend->opened.size());
   EXPECT_EQ("PROG0:", trend->opened[0].substr(0, 6));
-  form->AllTaskPrograms.clear();
+  Model(form.get()).AllTaskPrograms.clear();
   ProgramListMenu(form.get(), 1);
   EXPECT_TRUE(form->ProgListPopupMenu->actions().isEmpty());
   EXPECT_FALSE(CommandWanted(form->Act("ToolButtonTrend")));

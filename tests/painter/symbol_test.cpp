@@ -197,7 +197,17 @@ TEST_F(Painter, TextCellsOneWideCharacterOrTwoHalfCellsApart) {
   EXPECT_FALSE(wide.empty());
   EXPECT_EQ(reference({{0, QString::fromUtf8("あ")}}, 20), wide);
   EXPECT_EQ(reference({{0, "A"}, {10, "B"}}, 20), Draw(s, 0x4142, 0, 3, 20, 60, 40));
-  // A lead byte without a trail byte is two single-byte cells' worth.
+  // With the background flag the characters lie on the back colour.
+  {
+    QImage img = WhiteImage(60, 40);
+    QPainter p(&img);
+    s.DrawSymbolCell(&p, 0x4142, 0, 3, 20, 0, Qt::black, QColor(255, 0, 0), true);
+    p.end();
+    EXPECT_EQ(qRgb(255, 0, 0), img.pixel(0, 3));
+    EXPECT_EQ(qRgb(255, 0, 0), img.pixel(19, 22));
+    EXPECT_EQ(qRgb(255, 255, 255), img.pixel(0, 23));
+  }
+  // Size 23 draws at tag 22: the second character 11 pixels right of x (truncated).
   EXPECT_EQ(reference({{0, "X"}, {11, "Y"}}, 22), Draw(s, 0x5859, 0.5f, 3, 23, 60, 40));
 }
 

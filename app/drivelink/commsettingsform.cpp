@@ -315,6 +315,8 @@ TForm6* CommSettingsForm(QWidget* owner) {
   return form;
 }
 
+TForm6* ExistingCommSettingsForm() { return TheForm(); }
+
 int ShowCommSettings(QWidget* owner) {
   TForm6* form = CommSettingsForm(owner);
   form->exec();

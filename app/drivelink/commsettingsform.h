@@ -72,5 +72,7 @@ std::vector<std::string> PresentSerialPorts(const std::string& ttyClassDir = "/s
 // The program's one communication settings window, made with the main window
 // as owner at first use.
 TForm6* CommSettingsForm(QWidget* owner);
+// That window when it was made (and its owner still lives), else null.
+TForm6* ExistingCommSettingsForm();
 // Shows it modally (the communication settings command).
 int ShowCommSettings(QWidget* owner);

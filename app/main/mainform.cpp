@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +22,7 @@
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "app/main/toolmodes.h"
+#include "app/main/toolwindows.h"
 #include "circuitfile/enginestate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -252,11 +252,8 @@ bool TMainForm::FormCloseQuery() {
     delete SplashForm;
     SplashForm = nullptr;
   }
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() != "Form6") continue;
-    if (auto* lang = w->findChild<QComboBox*>("ComboBox2")) WriteRegInt("EIGO", lang->currentIndex());
-    break;
-  }
+  if (const auto* comm = seam::Get<CommSettingsTool>())
+    if (const int language = comm->LanguageIndex(); language >= 0) WriteRegInt("EIGO", language);
   return true;
 }
 

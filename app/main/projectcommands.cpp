@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/drivelink/commsettingstool.h"
 #include "app/main/aboutbox.h"
 #include "app/main/customizeform.h"
 #include "app/main/maincommands.h"
@@ -113,6 +114,7 @@ void InstallProjectSeams() {
   InstallSymbolPainterSeam();
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
+  seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Set(seam::kAboutBox, [](QObject*) {
     ShowAboutBox(MainForm);
     return 0;

@@ -138,6 +138,17 @@ class PrintTool : public seam::Tool {
   int Run(QObject*) override { return QvPrintMain(); }
 };
 
+// ---- the communication settings window ---------------------------------------------
+class CommSettingsTool : public seam::Tool {
+ public:
+  static constexpr const char* kSeam = seam::kCommSettings;
+  // Run: shows the window modally; it is made at first use with the main window
+  // as owner and hidden, not freed, when it closes.
+  // The language chosen in the window (0 Japanese, 1 English), which the main
+  // window stores as "EIGO" when the program ends; -1 while no window was made.
+  virtual int LanguageIndex() const = 0;
+};
+
 // ---- the start menu ----------------------------------------------------------------
 class StartMenuWindow {
  public:

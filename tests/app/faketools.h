@@ -193,4 +193,13 @@ class FakeCrossTool : public CrossReferenceTool {
   }
 };
 
+// The communication settings window: only its language choice.
+class FakeCommSettings : public CommSettingsTool {
+ public:
+  explicit FakeCommSettings(int language) : language(language) {}
+  int language;
+  int Run(QObject*) override { return 0; }
+  int LanguageIndex() const override { return language; }
+};
+
 }  // namespace faketools

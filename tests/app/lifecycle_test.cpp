@@ -19,9 +19,9 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
+#include "app/main/projectcommands.h"
 #include "app/main/screentexts.h"
 #include "app/main/seams.h"
-#include "app/main/symbolpainter.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/appfixture.h"
+#include "tests/app/faketools.h"
 
 namespace {
 int RegInt(const char* name) {
@@ -159,12 +160,7 @@ TEST_F(Lifecycle, CloseQueryRules) {
   // an open communication settings window leaves its language in "EIGO".
   EditorActive = 1;
   f->ProjectTree->setEnabled(true);
-  QWidget form6;
-  form6.setObjectName("Form6");
-  auto* lang = new QComboBox(&form6);
-  lang->setObjectName("ComboBox2");
-  lang->addItems({"Japanese", "English"});
-  lang->setCurrentIndex(1);
+  seam::Install(std::make_shared<faketools::FakeCommSettings>(1));
   boxes.Clear();
   boxes.Answer(kdtq::kIdYes);
   boxes.Answer(kdtq::kIdYes);
@@ -314,14 +310,15 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
 TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   // Each later tool closes its seam when it comes; this list shrinks with them.
   seam::ResetForTest();
-  InstallSymbolPainterSeam();
-  EXPECT_EQ((std::vector<std::string>{"FlashFolders", "EditorMenus", "MenuPictures",
-                                      "VariantAddFiles", "StartMenu", "ModelSelect", "ControlBlockEditor", "Project",
-                                      "ProgramCommands", "CircuitWindow", "TrendGraph", "Console", "Monitor",
-                                      "FirmwareWriter", "ReadBack", "OnlineCommands", "Printing", "Conversion",
-                                      "Settings", "Compare", "CommSettings", "ListWindows", "CrossReference",
-                                      "Customize", "Help", "AboutBox", "MessageList"}),
+  InstallProjectSeams();
+  EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow", "TrendGraph",
+                                      "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
+                                      "Printing", "Conversion", "Settings", "Compare", "ListWindows",
+                                      "CrossReference"}),
             seam::OpenNames());
+  // Without them every seam is open.
+  seam::ResetForTest();
+  EXPECT_EQ(seam::AllNames(), seam::OpenNames());
   EXPECT_EQ(-1, seam::Run(seam::kPrinting, nullptr));
   EXPECT_FALSE(seam::Set("NoSuchSeam", [](QObject*) { return 0; }));
   // A started window keeps every command of an open seam disabled.

@@ -5,6 +5,7 @@
 // commands still wait for their tool.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,7 +14,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <map>
@@ -84,8 +87,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the program fills them before its window exists.
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
-                                      "Printing", "Conversion", "Settings", "Compare", "CommSettings", "ListWindows",
-                                      "CrossReference"}),
+                                      "Printing", "Conversion", "Settings", "Compare", "ListWindows", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;
@@ -97,9 +99,12 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     waiting[s].push_back(a->objectName().toStdString());
   }
-  for (const char* s : {"Console", "Monitor", "Printing", "CommSettings", "ListWindows", "TrendGraph", "Settings"})
+  for (const char* s : {"Console", "Monitor", "Printing", "ListWindows", "TrendGraph", "Settings"})
     EXPECT_FALSE(waiting[s].empty()) << s;
-  EXPECT_EQ((std::vector<std::string>{"Comm"}), waiting["CommSettings"]);
+  EXPECT_EQ((std::vector<std::string>{"Environment"}), waiting["Settings"]);
+  // The communication settings are there: their command is enabled.
+  EXPECT_NE(nullptr, seam::Get<CommSettingsTool>());
+  EXPECT_TRUE(f->Act("Comm")->isEnabled());
   EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), waiting["TrendGraph"]);
   // (A hidden action reads as disabled: the wanted state and the seam tell.)
   for (const char* n : {"ProgNew", "TreeDelete", "ProjectTreeView1", "Clear1", "Save1", "CBEEND", "ProjectClose"}) {
@@ -107,8 +112,42 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_TRUE(CommandWanted(a) && !seam::IsOpen(a->property("seam").toString().toStdString())) << n;
   }
   // A tool that comes fills its seam and its commands follow.
-  seam::Set(seam::kCommSettings, [](QObject*) { return 0; });
-  EXPECT_TRUE(f->Act("Comm")->isEnabled());
+  seam::Set(seam::kSettings, [](QObject*) { return 0; });
+  EXPECT_TRUE(f->Act("Environment")->isEnabled());
+}
+
+TEST_F(MainCommands, CommunicationSettingsWindowOfTheProgram) {
+  auto f = NewFan();
+  seam::Run(seam::kStartMenu, nullptr);
+  WriteRegString("COM", "COM3");
+  WriteRegInt("EIGO", 0);
+  // The command shows the one window modally: the user picks COM5 and English,
+  // applies the port and closes the window.
+  QWidget* shown = nullptr;
+  QTimer::singleShot(0, [&]() {
+    shown = QApplication::activeModalWidget();
+    if (!shown || shown->objectName() != "Form6") return;
+    auto* port = shown->findChild<QComboBox*>("ComboBox3");
+    port->setCurrentIndex(port->findText("COM5"));
+    shown->findChild<QComboBox*>("ComboBox2")->setCurrentIndex(1);
+    shown->findChild<QPushButton*>("Button1")->click();
+    shown->findChild<QPushButton*>("Button3")->click();
+  });
+  f->Act("Comm")->trigger();
+  ASSERT_NE(nullptr, shown);
+  EXPECT_EQ("Form6", shown->objectName().toStdString());
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_EQ(f.get(), shown->parentWidget());
+  char buf[500];
+  EXPECT_EQ("COM5", std::string(ReadRegString("COM", buf, "")));
+  EXPECT_NE(nullptr, Node(f.get(), "COM5"));
+  // The language is stored only when the program ends, from the hidden window.
+  EXPECT_EQ(0, ReadRegInt("EIGO", -1));
+  EXPECT_EQ(1, seam::Get<CommSettingsTool>()->LanguageIndex());
+  f->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(1, ReadRegInt("EIGO", -1));
 }
 
 TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {

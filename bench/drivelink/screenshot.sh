@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The communication settings window's pictures in docs/, taken from the installed
+# program on a virtual screen as a user opens it (the start menu's Communication
+# button), in English (docs/comm-settings.png) and Japanese
+# (docs/comm-settings-ja.png). Needs xvfb-run, xdotool and ImageMagick's import.
+# Usage: bench/drivelink/screenshot.sh [build-dir]
+set -euo pipefail
+BUILD_DIR=$(realpath "${1:-build}")
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --build "$BUILD_DIR" >/dev/null
+cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+mkdir -p docs
+
+shoot() {  # <LANG> <EIGO> <picture>
+  mkdir -p "$work/$2/config/HalvardOstrel" "$work/$2/data" "$work/$2/run"
+  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$work/$2/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  LANG=$1 XDG_DATA_HOME="$work/$2/data" KDTQ_CONFIG_HOME="$work/$2/config" KDTQ_RUNTIME_DIR="$work/$2/run" \
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      "$0" & pid=$!
+      sleep 5
+      # The start menu (top left of the main window): its Communication button.
+      xdotool mousemove 368 331 click 1
+      sleep 1.5
+      w=$(xdotool search --onlyvisible --name "^Comunication$" | head -1)
+      [ -n "$w" ] || { echo "the window did not open" >&2; kill $pid; exit 1; }
+      import -window "$w" "$1"
+      kill $pid' "$work/inst/bin/KdTqWorkdesk" "$3"
+}
+shoot en_US.UTF-8 1 docs/comm-settings.png
+shoot ja_JP.UTF-8 0 docs/comm-settings-ja.png

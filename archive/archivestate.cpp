@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "circuitfile/enginestate.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
+#include "common/progress.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -36,7 +36,7 @@ void ArchiveLogLine(const char* format, ...) {
 }
 
 void TakeArchiveTrace() {
-  ProgressCallback cb = GetNoltProgressCallback();
+  ProgressCallback cb = PublishedProgressCallback();
   g_trace = cb ? cb : NoTrace;
 }
 

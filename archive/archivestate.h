@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide state of the archive library: the log target and the trace
-// callback. The trace callback is the program's progress callback, taken
-// in-process from the circuit library whenever a call picks it up.
+// callback. The trace callback is the program's progress callback as published
+// in the process, taken whenever a call picks it up.
 #include <cstdint>
 #include <string>
 
@@ -9,7 +9,7 @@
 
 void SetArchiveLog(ArchiveLog* log);
 void ArchiveLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Takes the progress callback the program gave the circuit library.
+// Takes the progress callback published in the process.
 void TakeArchiveTrace();
 void ArchiveTrace(const char* text, int code);
 

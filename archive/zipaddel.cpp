@@ -7,7 +7,7 @@
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
 #include "archive/qvdcl.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
@@ -190,29 +190,3 @@ void ZIPADDDEL::Write() {
   AppendRecord(out, end);
   if (out.size() > 0xFFFFFFFFu || !kdtq::AtomicWriteFile(path_, out)) ArchivePlainBox("Zip file save error!");
 }
-
-namespace {
-int EditZipMembers(const char* archivePath, const char* section, int mode) {
-  std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
-  if (!ini) return -1;
-  std::string work = kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
-  std::string archive = archivePath && *archivePath
-                            ? std::string(archivePath)
-                            : work + kdtq::path::ToSlash(ini->ReadString("ZipFileName", "ZipFileName", ""));
-  ZIPADDDEL zip(archive.c_str());
-  std::vector<std::string> values;
-  if (section) ReadIniSectionValues(ini.get(), values, section);
-  for (const std::string& v : values) {
-    std::string path = work + kdtq::path::ToSlash(v);
-    if (mode == 0)
-      zip.Delete(path.c_str());
-    else
-      zip.Add(path.c_str());
-  }
-  zip.Write();
-  return 0;
-}
-}  // namespace
-
-int DeleteZip(const char* archivePath, const char* section) { return EditZipMembers(archivePath, section, 0); }
-int AddZip(const char* archivePath, const char* section) { return EditZipMembers(archivePath, section, 1); }

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "circuitfile/cellhelp.h"
+
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
 #include "circuitfile/circuitengine.h"
 #include "common/blockargs.h"
-#include "common/blockinfo.h"
+#include "circuitfile/blockinfo.h"
 #include "common/intformat.h"
 #include "platform/text.h"
 

@@ -1,4 +1,5 @@
 #include "circuitfile/circuitengine.h"
+#include "circuitfile/compile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/enginestate.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/storefile.h"
@@ -26,15 +27,6 @@ std::string ProgramFile(const char* progPath, const char* ext) {
   std::vector<char> buf(static_cast<size_t>(FileNameCreateSize(progPath, ext)) + 1);
   FileNameCreateCopy(buf.data(), progPath, ext);
   return buf.data();
-}
-
-// An element row (1, 4, ..., 55) holding anything in bytes 0..95.
-bool ImageHasElements(char** rows) {
-  ImageView img(rows);
-  for (int r = 1; r <= kLastElementRow; r += 3)
-    for (int c = 0; c < kMarginColumn; ++c)
-      if (img.Byte(r, c) != ' ' && img.Byte(r, c) != 0) return true;
-  return false;
 }
 
 // Writes a record and reports whether it went in.
@@ -61,34 +53,6 @@ int S_ANALYS::GetComment(const char* reg, char* out7) const {
 
 int S_ANALYS::SetComment(const char* reg, const char* text, int mode) const {
   return comments ? comments->SetComment(reg, text, mode) : -1;
-}
-
-int KeepStoredCircuit(S_ANALYS& e) {
-  if (!ImageHasElements(e.image)) {
-    if (ShowMsgBox("Serr_mes[10]", "Sym_Main", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) return -6;
-    e.errCode = 0;
-    e.errRow = 1;
-    e.errCol = 0;
-    return -1;
-  }
-  int size = sfileread(e.smbPath.c_str(), e.storeCircuitNo, e.circuitBuf.get());
-  if (size < 0) {
-    std::memset(e.circuitBuf.get(), 0, S_ANALYS::kBufferSize);
-    size = 0;
-  }
-  // The registers of the kept elements raise the area extent as a compile would.
-  if (e.table) {
-    int pos = 0;
-    unsigned char rec[CSTBL::kRecordSize];
-    while (pos < size) {
-      const int at = pos;
-      int len = e.table->getcrec(e.circuitBuf.get(), &pos, rec);
-      if (len <= 0 || pos <= at) break;
-      if (len == 8 && rec[3] != 76 && rec[3] != 77) e.RaiseAreaExtent(rec[4], rec[6] | (rec[7] << 8));
-    }
-  }
-  CollectTexts(e);
-  return size;
 }
 
 // --- creation and destruction ---

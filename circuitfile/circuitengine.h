@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "common/comment.h"
+#include "common/commentfile.h"
 #include "common/codetable.h"
 #include "common/blockargs.h"
 #include "common/paramfile.h"
@@ -95,23 +95,6 @@ class S_ANALYS {
   int SetComment(const char* reg, const char* text, int mode) const;
 };
 
-// The compile of a stored image (the step of Scrct between the checks and the
-// write). It fills engine.circuitBuf and returns the record length (>= 0), or
-// -1 with engine.errCode/errRow/errCol set (errCode 0: no box), -2 when the user
-// declined to store after the double-coil report, -6 when the image is empty and
-// the user agreed to delete the circuit. It also refills engine.textBuf from the
-// image (CollectTexts) and raises the area extent (RaiseAreaExtent).
-//
-// Seam: until the circuit compiler is built, circuitfile/compileseam.cpp
-// defines CompileCircuit as KeepStoredCircuit; the compiler replaces that file
-// with its own CompileCircuit.
-int CompileCircuit(S_ANALYS& engine);
-// The interim compile: an image without anything on its element rows asks
-// whether to delete the circuit (Serr_mes[10], caption Sym_Main); otherwise the
-// element records stay those stored for the circuit being stored (as drawn; a
-// circuit never stored keeps none), the texts are collected from the image and
-// the kept registers raise the area extent.
-int KeepStoredCircuit(S_ANALYS& engine);
 // Tests may put another compile in place (null: CompileCircuit again).
 using CircuitCompileFn = int (*)(S_ANALYS& engine);
 void SetCircuitCompiler(CircuitCompileFn fn);

@@ -1,5 +1,5 @@
 // The circuit compile: the edited image back to the element records of one
-// stored circuit (see CompileCircuit in circuitengine.h). The image is walked network
+// stored circuit (CompileCircuit). The image is walked network
 // by network; each network line by line from its line starts, in the order the
 // drawing turns back into the same picture.
 #include <algorithm>

@@ -61,18 +61,3 @@ KDTQ_EXPORT int LineDraw(S_ANALYS* engine, char** image, int row1, int col1, int
 // Blanks every cell of the span: 0, or -1 when refused.
 KDTQ_EXPORT int LineErase(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
 KDTQ_EXTERN_C_END
-
-KDTQ_EXTERN_C_BEGIN
-// Normalises the operand name typed at the cursor (name: at least 7 bytes) and
-// steps the cursor on; the column becomes the start of its slot. The result is
-// 0 (cursor stays), 1 (cursor moved), or the check-table row or area the cursor
-// now stands on (a preset or value field).
-KDTQ_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, unsigned kind);
-// Help text of cell `cell` (0..48, byte column 2 x cell) of image row `row`
-// (0..57): a function block's arguments, an element's description, or the
-// label or area help and address range of the operand name of the slot; null
-// when there is none. The text stays valid until the next call; the same cell
-// with the same contents (or the same operand name) asked again gives the kept
-// text.
-KDTQ_EXPORT const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell);
-KDTQ_EXTERN_C_END

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -40,7 +40,10 @@ int SetProcessNum(int n) {
 int GetProcessNum() { return g_processNum; }
 
 void NOLTHFILEInit(ProgressCallback callback) {
-  if (callback) g_progress = callback;
+  if (callback) {
+    g_progress = callback;
+    PublishProgressCallback(callback);
+  }
   g_libMainIni.reset(OpenMainIni());
   g_cachedWorkDir = ReadRegStringWorkDir(nullptr, "");
   for (const std::string& a : ProgramArgs())
@@ -55,7 +58,6 @@ void NOLTHFILEShut(void) {
 
 void NoltProgress(const char* text, int code) { g_progress(text ? text : "", code); }
 ProgressCallback NoltProgressCallback() { return g_progress; }
-ProgressCallback GetNoltProgressCallback(void) { return g_progress; }
 bool NoltDebugFlag() { return g_debug; }
 kdtq::IniFile* NoltLibMainIni() { return g_libMainIni.get(); }
 const std::string& NoltCachedWorkDir() { return g_cachedWorkDir; }
@@ -68,6 +70,7 @@ void SetProgramArgsForTest(int argc, const char* const* argv) {
 void ResetLibStateForTest() {
   g_processNum = 0;
   g_progress = NoProgress;
+  PublishProgressCallback(nullptr);
   g_debug = false;
   g_libMainIni.reset();
   g_cachedWorkDir.clear();

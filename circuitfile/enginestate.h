@@ -3,21 +3,17 @@
 // callback, debug flag.
 #include <string>
 
+#include "common/progress.h"
 #include "platform/export.h"
 
 namespace kdtq {
 class IniFile;
 }
 
-typedef void (*ProgressCallback)(const char* text, int code);
-
 KDTQ_EXTERN_C_BEGIN
 KDTQ_EXPORT int SetProcessNum(int n);
 KDTQ_EXPORT void NOLTHFILEInit(ProgressCallback callback);
 KDTQ_EXPORT void NOLTHFILEShut(void);
-// The progress callback the program gave NOLTHFILEInit (a do-nothing function
-// before): the other libraries take it from here in-process.
-KDTQ_EXPORT ProgressCallback GetNoltProgressCallback(void);
 KDTQ_EXTERN_C_END
 
 int GetProcessNum();

@@ -6,7 +6,7 @@
 // last call and the run flag are process-wide.
 #include <cstdint>
 
-#include "circuitfile/monitoritem.h"
+#include "common/monitoritem.h"
 #include "platform/export.h"
 
 class S_ANALYS;

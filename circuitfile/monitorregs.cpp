@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "circuitfile/monitorflow.h"
-#include "circuitfile/workdir.h"
-#include "common/comment.h"
+#include "common/workfolder.h"
+#include "common/commentfile.h"
 #include "common/codetable.h"
 #include "common/programsettings.h"
 #include "common/textutil.h"

@@ -2,7 +2,7 @@
 // Monitor services of the register list and trend windows: code tables of a
 // program, register name checks and drive addresses, item lists, value texts,
 // comments, the trend and trace channel file and saved display lists.
-#include "circuitfile/monitoritem.h"
+#include "common/monitoritem.h"
 #include "platform/export.h"
 
 class CSTBL;

@@ -7,7 +7,7 @@
 
 #include "circuitfile/enginestate.h"
 #include "circuitfile/oldsymbols.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/codetable.h"
 #include "common/blockargs.h"
 #include "common/messages.h"

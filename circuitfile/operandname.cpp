@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "circuitfile/operandname.h"
+
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
 #include "circuitfile/circuitengine.h"

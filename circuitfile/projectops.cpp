@@ -10,7 +10,7 @@
 #include "common/codetable.h"
 #include "common/filematch.h"
 #include "common/messages.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

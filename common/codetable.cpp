@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/commalist.h"
 #include "common/commatext.h"
 #include "common/monitoraddr.h"
 #include "common/programsettings.h"
 #include "common/taskini.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/paramfile.h"
 #include "common/textlines.h"
 #include "common/textutil.h"

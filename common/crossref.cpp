@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "circuitfile/workdir.h"
-#include "common/comment.h"
+#include "common/workfolder.h"
+#include "common/commentfile.h"
 #include "common/codetable.h"
 #include "common/blockargs.h"
 #include "common/messages.h"

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

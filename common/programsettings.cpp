@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/messages.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

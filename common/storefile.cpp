@@ -12,7 +12,7 @@
 #include "common/codetable.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/retry.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

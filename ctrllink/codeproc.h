@@ -3,7 +3,7 @@
 // The library keeps one current engine, made by CreateCodeEngine.
 #include <memory>
 
-#include "circuitfile/enginestate.h"
+#include "common/progress.h"
 #include "ctrllink/iecbinaddress.h"
 
 class CSTBL;

@@ -4,7 +4,7 @@
 // into the program's parameter file.
 #include <cstdint>
 
-#include "circuitfile/monitoritem.h"
+#include "common/monitoritem.h"
 #include "ctrllink/iecbinaddress.h"
 #include "platform/export.h"
 

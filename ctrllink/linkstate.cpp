@@ -46,5 +46,3 @@ void ResetForTest() {
 }
 
 }  // namespace ctrllink
-
-void SetCodeEngineFactory(CodeEngineFactory factory) { ctrllink::Lib().engineFactory = factory; }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "circuitfile/enginestate.h"
+#include "common/progress.h"
 #include "ctrllink/codeproc.h"
 #include "ctrllink/plccommlink.h"
 #include "ctrllink/qvdll.h"

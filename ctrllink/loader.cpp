@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/plainmsg.h"
-#include "common/strbuf.h"
+#include "common/plainmessage.h"
+#include "common/linering.h"
 #include "common/textutil.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"

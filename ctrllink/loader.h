@@ -3,6 +3,8 @@
 // the error report and the segmented block, file and user-file transfers.
 #include <cstdint>
 
+#include "platform/export.h"
+
 class STRBuf;
 
 namespace ctrllink {
@@ -65,3 +67,10 @@ int WriteUserFileInfo(uint16_t number, const uint16_t* words, int lengthBytes);
 int ClearUserFile(uint8_t number);
 
 }  // namespace ctrllink
+
+KDTQ_EXTERN_C_BEGIN
+// File transfers over loader commands.
+KDTQ_EXPORT int WideuseFileDownLoad(const char* fileName, const char* controllerName, const char* folder);
+KDTQ_EXPORT int BinTextFileDownLoad(const char* file, int extra);
+KDTQ_EXPORT int BinTextFileUpLoad(const char* file, int start);
+KDTQ_EXTERN_C_END

@@ -7,7 +7,7 @@
 #include "common/linksettings.h"
 #include "common/monitoraddr.h"
 #include "common/messages.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "ctrllink/qvdll.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"

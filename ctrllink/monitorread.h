@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "common/driveframe.h"
+#include "common/monitoritem.h"
+#include "platform/export.h"
 
 namespace ctrllink {
 
@@ -38,3 +40,11 @@ inline void BuildReadRequest(uint32_t address, int count, uint8_t out[17]) {
 }
 
 }  // namespace ctrllink
+
+KDTQ_EXTERN_C_BEGIN
+// Direct serial read of monitor items.
+KDTQ_EXPORT int COMMUNICATION(int mode);
+KDTQ_EXPORT int r_data_get(intptr_t callerKey, MonitorItemRecord* items);
+KDTQ_EXPORT int TrendRlyAddressSet(const char* relayName, int* bitOut);
+KDTQ_EXPORT int TrendRegAddressSet(const char* registerName);
+KDTQ_EXTERN_C_END

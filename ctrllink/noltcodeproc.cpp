@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <chrono>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/commatext.h"
 #include "common/messages.h"
 #include "common/taskini.h"

@@ -6,8 +6,8 @@
 // failure while there is none.
 #include <cstdint>
 
-#include "circuitfile/enginestate.h"
-#include "circuitfile/monitoritem.h"
+#include "common/progress.h"
+#include "common/monitoritem.h"
 #include "ctrllink/iecbinaddress.h"
 #include "platform/export.h"
 
@@ -58,16 +58,5 @@ KDTQ_EXPORT int FBTimeStampCheck2(const char* programPath, const char* ignored, 
 // Words at a binary address.
 KDTQ_EXPORT int AdrReadNum(const IECBinAddress* address, int count, uint16_t* out);
 KDTQ_EXPORT int AdrWriteNum(const IECBinAddress* address, int count, uint16_t* data);
-
-// File transfers over loader commands.
-KDTQ_EXPORT int WideuseFileDownLoad(const char* fileName, const char* controllerName, const char* folder);
-KDTQ_EXPORT int BinTextFileDownLoad(const char* file, int extra);
-KDTQ_EXPORT int BinTextFileUpLoad(const char* file, int start);
-
-// Direct serial read of monitor items.
-KDTQ_EXPORT int COMMUNICATION(int mode);
-KDTQ_EXPORT int r_data_get(intptr_t callerKey, MonitorItemRecord* items);
-KDTQ_EXPORT int TrendRlyAddressSet(const char* relayName, int* bitOut);
-KDTQ_EXPORT int TrendRegAddressSet(const char* registerName);
 
 KDTQ_EXTERN_C_END

@@ -16,7 +16,7 @@
 
 #include "app/drivelink/wholenumber.h"
 #include "common/linksettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
 #include "platform/serialport.h"

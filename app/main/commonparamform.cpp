@@ -23,7 +23,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "app/main/mainform.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "programcommon.h"
 

@@ -1,7 +1,7 @@
 #include "app/main/folders.h"
 
 #include "app/main/programcommon.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"

@@ -38,7 +38,7 @@
 #include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"

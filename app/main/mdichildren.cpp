@@ -15,7 +15,7 @@
 #include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "ctrllink/qvdll.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

@@ -10,7 +10,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

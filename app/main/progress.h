@@ -5,7 +5,7 @@
 // program and its libraries goes through ProgressCallbackProc.
 #include <QWidget>
 
-#include "circuitfile/enginestate.h"  // ProgressCallback, the type the libraries share
+#include "common/progress.h"
 
 class QFrame;
 class QLabel;

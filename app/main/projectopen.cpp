@@ -18,7 +18,7 @@
 #include "common/filematch.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"

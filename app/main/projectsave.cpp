@@ -12,7 +12,7 @@
 #include "common/filematch.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

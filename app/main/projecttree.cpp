@@ -19,7 +19,7 @@
 #include "common/filematch.h"
 #include "common/messages.h"
 #include "common/taskini.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

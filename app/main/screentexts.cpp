@@ -20,7 +20,7 @@
 #include "common/commalist.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

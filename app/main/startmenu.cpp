@@ -21,7 +21,7 @@
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "platform/paths.h"
 
 TStartMenu* StartMenu = nullptr;

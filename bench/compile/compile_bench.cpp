@@ -9,6 +9,7 @@
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/enginestate.h"
 #include "circuitfile/circuitengine.h"
+#include "circuitfile/compile.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 

@@ -3,8 +3,9 @@
 // time of one pass against the wire time (bytes x 10 bits / baud).
 #include <benchmark/benchmark.h>
 
-#include "circuitfile/monitoritem.h"
+#include "common/monitoritem.h"
 #include "ctrllink/linkstate.h"
+#include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"
 #include "tests/support/simdrive.h"
 #include "tests/support/testenv.h"

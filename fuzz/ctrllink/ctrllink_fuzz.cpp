@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/driveframe.h"
-#include "common/strbuf.h"
+#include "common/linering.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/monitorread.h"

@@ -2,7 +2,7 @@
 // overrun; lookups, edits and the write-back must stay inside the tables.
 #include <memory>
 
-#include "common/comment.h"
+#include "common/commentfile.h"
 #include "common/codetable.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/paths.h"

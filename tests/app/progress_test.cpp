@@ -6,6 +6,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
+#include "circuitfile/enginestate.h"
 #include "common/messages.h"
 #include "tests/app/appfixture.h"
 
@@ -31,6 +32,8 @@ TEST_F(Progress, StartUpPictureIsHiddenAfterTheFirstShow) {
   EXPECT_FALSE(splash->PicturePanel->isVisible());
   EXPECT_EQ(QSize(440, 115), splash->size());
   EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), NoltProgressCallback());
+  // Published for the libraries that take it from the process (the archive library).
+  EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), PublishedProgressCallback());
 }
 
 TEST_F(Progress, HourglassToggleAndCodeZeroWithText) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "common/strbuf.h"
+#include "common/linering.h"
 #include "tests/support/testenv.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/circuitengine.h"
+#include "circuitfile/compile.h"
 #include "common/messages.h"
 #include "common/paramarea.h"
 #include "common/paramfile.h"

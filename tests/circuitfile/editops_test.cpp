@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "circuitfile/circuitimage.h"
+#include "circuitfile/cellhelp.h"
 #include "circuitfile/editops.h"
+#include "circuitfile/operandname.h"
 #include "circuitfile/circuitengine.h"
 #include "tests/circuitfile/blankcircuit.h"
 #include "tests/support/circuitfixture.h"

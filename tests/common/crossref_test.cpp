@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/comment.h"
+#include "common/commentfile.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "tests/common/xref_support.h"

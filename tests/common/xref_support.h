@@ -1,6 +1,5 @@
 #pragma once
-// Fixtures shared by the function-block export, register label and cross
-// reference tests: a stand-in circuit engine handle and element records.
+// Element records as the cross reference tests lay them into store files.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -8,28 +7,10 @@
 
 #include "common/codetable.h"
 #include "common/blockargs.h"
-#include "common/modelparts.h"
 #include "common/paramfile.h"
 #include "tests/support/testenv.h"
 
 namespace xreftest {
-
-// What a circuit engine hands the exports: its table and argument table.
-struct FakeModel {
-  CSTBL* table = nullptr;
-  FunctionArgument* funcArgs = nullptr;
-  PrmProc* params = nullptr;
-  S_ANALYS* handle() { return reinterpret_cast<S_ANALYS*>(this); }
-};
-
-inline ModelParts ResolveFake(S_ANALYS* m) {
-  auto* f = reinterpret_cast<FakeModel*>(m);
-  ModelParts p;
-  p.table = f->table;
-  p.funcArgs = f->funcArgs;
-  p.params = f->params;
-  return p;
-}
 
 // Element records as the store keeps them: 'L', row, column, code, operands.
 using Record = std::vector<uint8_t>;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/codetable.h"
-#include "common/strbuf.h"
+#include "common/linering.h"
 #include "ctrllink/loader.h"
 #include "platform/retry.h"
 #include "tests/ctrllink/fixture.h"

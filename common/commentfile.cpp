@@ -1,13 +1,13 @@
-#include "common/comment.h"
+#include "common/commentfile.h"
 
 #include <cstring>
 #include <vector>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/codetable.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"

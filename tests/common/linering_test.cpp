@@ -1,4 +1,4 @@
-#include "common/strbuf.h"
+#include "common/linering.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 
 #include <cstring>
 #include <string>

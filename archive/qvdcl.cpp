@@ -1,4 +1,5 @@
-// Packing, unpacking, comparing and testing project archives.
+// The exports of the archive library: packing, unpacking, comparing and
+// testing project archives, and deleting or adding their members.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,9 +10,10 @@
 #include "archive/dclcodec.h"
 #include "archive/qvdcl.h"
 #include "archive/unpack.h"
+#include "archive/zipaddel.h"
 #include "archive/zipformat.h"
 #include "archive/zipwriter.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/filematch.h"
 #include "common/programsettings.h"
 #include "common/textutil.h"
@@ -172,3 +174,30 @@ char CompressionExistCheck(const char* archivePath, const char* section, int max
   }
   return 1;
 }
+
+namespace {
+// Deletes (mode 0) or adds (mode 1) the members the section names.
+int EditZipMembers(const char* archivePath, const char* section, int mode) {
+  std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
+  if (!ini) return -1;
+  std::string work = kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
+  std::string archive = archivePath && *archivePath
+                            ? std::string(archivePath)
+                            : work + kdtq::path::ToSlash(ini->ReadString("ZipFileName", "ZipFileName", ""));
+  ZIPADDDEL zip(archive.c_str());
+  std::vector<std::string> values;
+  if (section) ReadIniSectionValues(ini.get(), values, section);
+  for (const std::string& v : values) {
+    std::string path = work + kdtq::path::ToSlash(v);
+    if (mode == 0)
+      zip.Delete(path.c_str());
+    else
+      zip.Add(path.c_str());
+  }
+  zip.Write();
+  return 0;
+}
+}  // namespace
+
+int DeleteZip(const char* archivePath, const char* section) { return EditZipMembers(archivePath, section, 0); }
+int AddZip(const char* archivePath, const char* section) { return EditZipMembers(archivePath, section, 1); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/comment.h"
+#include "common/commentfile.h"
 #include "common/codetable.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"

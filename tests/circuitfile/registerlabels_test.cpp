@@ -1,4 +1,4 @@
-#include "common/registerlabels.h"
+#include "circuitfile/registerlabels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,11 @@
 #include <string>
 
 #include "platform/paths.h"
-#include "tests/common/xref_support.h"
+#include "tests/support/testenv.h"
+#include "tests/circuitfile/modelfake.h"
 
 using kdtq::test::ReadFile;
-using xreftest::FakeModel;
+using modelfake::FakeModel;
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(RegLabelTest, LongLabelIsCutToTheCallersBuffer) {
 }
 
 TEST_F(RegLabelTest, ModelTableWinsOverTheGivenTable) {
-  SetModelPartsResolver(xreftest::ResolveFake);
+  SetModelPartsResolver(modelfake::ResolveFake);
   CSTBL a("PROGA.smb");
   CSTBL b("PROGB.smb");
   FakeModel model;

@@ -1,15 +1,15 @@
-#include "common/blockinfo.h"
+#include "circuitfile/blockinfo.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/cellcode.h"
 #include "common/codetable.h"
 #include "common/blockargs.h"
 #include "common/intformat.h"
-#include "common/modelparts.h"
+#include "circuitfile/modelparts.h"
 #include "common/messages.h"
 #include "common/paramfile.h"
 #include "common/programsettings.h"

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "ctrllink/loader.h"
+#include "ctrllink/monitorread.h"
 #include "tests/ctrllink/fixture.h"
 
 namespace kdtq::test {

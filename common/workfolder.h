@@ -1,5 +1,9 @@
 #pragma once
 // The instance's work folder and the names of a program's files in it.
+// Every unit of every deliverable asks for the folder here; the one authority
+// for it is the circuit library, which defines these functions (its instance
+// number chooses the folder) in circuitfile/workfolder.cpp: the other
+// deliverables call its exports.
 #include "platform/export.h"
 
 KDTQ_EXTERN_C_BEGIN

@@ -1,4 +1,4 @@
-#include "common/blockinfo.h"
+#include "circuitfile/blockinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,12 @@
 #include "common/cellcode.h"
 #include "common/messages.h"
 #include "common/storefile.h"
+#include "tests/support/testenv.h"
 #include "platform/paths.h"
-#include "tests/common/xref_support.h"
+#include "tests/circuitfile/modelfake.h"
 
 using kdtq::test::WriteFile;
-using xreftest::FakeModel;
+using modelfake::FakeModel;
 
 namespace {
 
@@ -21,7 +22,7 @@ class FuncInfTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home.WriteStandardRegistry(true);
-    SetModelPartsResolver(xreftest::ResolveFake);
+    SetModelPartsResolver(modelfake::ResolveFake);
     table = std::make_unique<CSTBL>(nullptr);
     args = std::make_unique<FunctionArgument>();
     model.table = table.get();

@@ -1,4 +1,4 @@
-#include "common/plainmsg.h"
+#include "common/plainmessage.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "common/registerlabels.h"
+#include "circuitfile/registerlabels.h"
 
 #include "common/codetable.h"
-#include "common/modelparts.h"
+#include "circuitfile/modelparts.h"
 
 namespace {
 CSTBL* TableOf(S_ANALYS* model, CSTBL* table) { return model ? PartsOfModel(model).table : table; }

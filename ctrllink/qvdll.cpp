@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/taskini.h"

@@ -1,4 +1,4 @@
-#include "common/modelparts.h"
+#include "circuitfile/modelparts.h"
 
 #include "circuitfile/circuitengine.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "circuitfile/enginestate.h"
-#include "circuitfile/workdir.h"
+#include "common/workfolder.h"
 #include "platform/registry.h"
 #include "tests/support/testenv.h"
 

@@ -49,6 +49,11 @@ bool ReadArchive(const std::string& path, std::string& image) {
 int UnpackArchive(const std::string& archive, const std::string& wanted, const std::string& folder, int overwrite) {
   std::string image;
   if (!ReadArchive(archive, image)) return -1;
+  // A file without an end record is no archive: nothing is unpacked.
+  if (!kdtq::zip::HasEndRecord(image)) {
+    ArchivePlainBox("Bad EndRecord zip file!");
+    return -1;
+  }
   return ExtractMembers(image, wanted, folder, overwrite != 0);
 }
 
@@ -163,6 +168,7 @@ char CompressionExistCheck(const char* archivePath, const char* section, int max
   TakeArchiveTrace();
   std::string image;
   if (!kdtq::ReadWholeFile(archive, image)) return 0;
+  if (!kdtq::zip::HasEndRecord(image)) return 0;  // no archive
   std::vector<std::string> values = SectionValues(ini.get(), section);
   for (int i = 0; i < maximum && i < static_cast<int>(values.size()); ++i) {
     bool found = false;

@@ -59,17 +59,8 @@ ZIPADDDEL::ZIPADDDEL(const char* archivePath) : path_(kdtq::path::ToSlash(archiv
 
 void ZIPADDDEL::Locate() {
   std::string_view image(image_);
-  size_t size = image.size();
-  if (size < sizeof(EndRecord)) return;
-  ReadRecord(image, size - sizeof(EndRecord), &end_);
-  if (end_.signature != kEndSignature) {
-    if (size < sizeof(EndRecord) + 1) return;
-    ReadRecord(image, size - sizeof(EndRecord) - 1, &end_);
-    --size;
-  }
-  if (end_.signature != kEndSignature ||
-      uint64_t{end_.centralOffset} + end_.centralSize + sizeof(EndRecord) != size)
-    return;
+  size_t size = 0;
+  if (!FindEndRecord(image, &end_, &size)) return;
   size_t localPos = 0;
   size_t centralPos = end_.centralOffset;
   size_t centralEnd = size_t{end_.centralOffset} + end_.centralSize;

@@ -55,6 +55,35 @@ bool CheckZipLocalHeader(const LocalHeader& h) {
          h.method == kMethodImplode && h.extraLength == 0 && h.nameLength <= kMaxMemberName;
 }
 
+bool FindEndRecord(std::string_view image, EndRecord* end, size_t* sizeOut) {
+  size_t size = image.size();
+  if (size < sizeof(EndRecord)) return false;
+  ReadRecord(image, size - sizeof(EndRecord), end);
+  if (end->signature != kEndSignature) {
+    if (size < sizeof(EndRecord) + 1) return false;
+    ReadRecord(image, size - sizeof(EndRecord) - 1, end);
+    --size;
+  }
+  if (end->signature != kEndSignature || uint64_t{end->centralOffset} + end->centralSize + sizeof(EndRecord) != size)
+    return false;
+  if (sizeOut) *sizeOut = size;
+  return true;
+}
+
+bool HasEndRecord(std::string_view image) {
+  const size_t size = image.size();
+  // Signature offset from the end, and the comment length the record then says.
+  const struct {
+    size_t back;
+    uint16_t comment;
+  } kPlaces[] = {{22, 0}, {24, 2}, {25, 2}};
+  for (const auto& p : kPlaces)
+    if (size >= p.back && ReadLe32(image, size - p.back) == kEndSignature &&
+        ReadLe16(image, size - p.back + 20) == p.comment)
+      return true;
+  return false;
+}
+
 int WalkMembers(std::string_view image, const std::function<bool(const Member&)>& visit) {
   int walked = 0;
   size_t pos = 0;

@@ -99,6 +99,14 @@ void AppendRecord(std::string& out, const T& rec) {
 uint16_t ReadLe16(std::string_view image, size_t pos);
 uint32_t ReadLe32(std::string_view image, size_t pos);
 
+// The end record at the image's end (or one byte before it, after a stray
+// trailing byte) whose central directory ends where it begins. size gets the
+// image size without that byte. False when there is none: not an archive.
+bool FindEndRecord(std::string_view image, EndRecord* end, size_t* size);
+// True when the image ends in an end record: the system's (with its 2-byte
+// comment, perhaps followed by a stray byte) or another tool's 22-byte one.
+bool HasEndRecord(std::string_view image);
+
 // True for the local headers the system writes: signature, version 20, flags 0,
 // method 10, no extra field and a name of at most 100 bytes.
 bool CheckZipLocalHeader(const LocalHeader& h);

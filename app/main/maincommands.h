@@ -35,9 +35,8 @@ bool ProjectTreeEditing(TMainForm* f, const ProjectNode* node);
 void TrendGraphClick(TMainForm* f, QObject* sender);
 void ProjectTreeView1Click(TMainForm* f);
 
-// Enabled states of AddPLCH / AddPLCL: on while the task holds no program; with
-// exact false a task that holds one leaves its command as it is.
-void RefreshTaskAddCommands(TMainForm* f, bool exact);
+// Enabled states of AddPLCH / AddPLCL: on while the task holds no program.
+void RefreshTaskAddCommands(TMainForm* f);
 // In-place renaming of program nodes (ProgramNameChg starts it).
 void AttachTreeEditing(TMainForm* f);
 void ProjectTreeEdited(TMainForm* f, ProjectNode* node);

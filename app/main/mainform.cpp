@@ -1,4 +1,5 @@
 #include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
 #include "app/main/projecttree.h"
 
 #include <QAction>
@@ -240,7 +241,7 @@ bool TMainForm::FormCloseQuery() {
   SetHourglass(true);
   CloseAllMdiChildren(this);
   if (SplashForm) SplashForm->hide();
-  if (EditorActive == 1 && ProjectTree->isEnabled()) {
+  if (EditorActive == 1 && IsProjectOpen(this)) {
     if (AskTitled("MainMsg3") == kdtq::kIdYes) seam::Run(seam::kProject, Act("FileProjectSave"));
   }
   if (AskTitled("MainMsg2") == kdtq::kIdNo) {

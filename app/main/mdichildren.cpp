@@ -58,6 +58,9 @@ void ClampMdiChildBounds(TMainForm* main, int* top, int* left, int* width, int* 
 }
 
 void OpenCircuitForm(TMainForm* main, const std::string& name) {
+  // Until the circuit window is part of the program there is nothing to open.
+  CircuitWindowTool* circuits = seam::Get<CircuitWindowTool>();
+  if (!circuits) return;
   for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
     QWidget* w = sub->widget() ? sub->widget() : sub;
     std::string caption = FromQ(w->windowTitle());
@@ -80,7 +83,7 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
       break;
     }
   st.CircuitProgramName = name;
-  if (CircuitWindowTool* circuits = seam::Get<CircuitWindowTool>()) circuits->Run(nullptr);
+  circuits->Run(nullptr);
   SetHourglass(false);
 }
 

@@ -36,14 +36,13 @@ void SetProjectMenuState(TMainForm* f, int state) {
   f->ListViewActive = 0;
   const bool project = state == 1 || state == 2 || state == 3;
   for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::DownLoad}) SetCommandEnabled(f->Act(n), !project);
-  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::Print, ui::ProjectClose, ui::Load, ui::GlobalCross})
+  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print, ui::ProjectClose, ui::Load,
+                        ui::GlobalCross})
     SetCommandEnabled(f->Act(n), project);
   if (f->ListViewMenu) f->ListViewMenu->menuAction()->setEnabled(project);
-  if (state == 1) {
-    SetCommandEnabled(f->Act(ui::AddPLCH), true);
-    SetCommandEnabled(f->Act(ui::AddPLCL), true);
-  } else if (state == 2 || state == 3) {
-    RefreshTaskAddCommands(f, false);
+  if (project) {
+    // A task that holds its program already has nothing to add.
+    RefreshTaskAddCommands(f);
   } else {
     SetCommandEnabled(f->Act(ui::AddPLCH), false);
     SetCommandEnabled(f->Act(ui::AddPLCL), false);

@@ -131,6 +131,7 @@ void InstallProjectSeams() {
       auto* menu = new TStartMenu(MainForm);
       QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(menu);
       sub->setObjectName(ui::StartMenuFrame);
+      sub->installEventFilter(menu);
       sub->resize(649, 477);
       QObject::connect(menu, &QObject::destroyed, []() { StartMenu = nullptr; });
       seam::OnChange([]() {
@@ -153,4 +154,5 @@ void AttachProjectCommands(TMainForm* f) {
   AttachMainCommands(f);
   RefreshImportCommand(f);
   DisableUnhandled(f);
+  if (!IsProjectOpen(f)) DisableProjectCommands(f);
 }

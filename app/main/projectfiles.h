@@ -47,6 +47,10 @@ void CreateNewProjectFiles(TMainForm* f);
 void ProjectCloseClick(TMainForm* f);
 void AskSaveOnClose(TMainForm* f);
 void SetProjectModified(TMainForm* f, bool flag);
+bool IsProjectOpen(TMainForm* f);
+// Enabled states of the commands that need an open project (save, save as,
+// archive, print, close) while none is open.
+void DisableProjectCommands(TMainForm* f);
 bool IsProjectModified(TMainForm* f);
 // The work folder's tree file holds a project (its root and task lists).
 std::string ProjectCaption(TMainForm* f, const std::string& path);

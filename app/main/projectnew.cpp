@@ -37,6 +37,7 @@ void MenuState(TMainForm* f, int state) {
 }
 
 void ClearTree(TMainForm* f) {
+  Project(f).Open = false;
   Model(f).Clear();
   Project(f).RootNode = nullptr;
   ShowProjectTree(f);
@@ -46,6 +47,13 @@ void ClearTree(TMainForm* f) {
 
 void SetProjectModified(TMainForm* f, bool flag) { Project(f).ProjectModified = flag; }
 bool IsProjectModified(TMainForm* f) { return Project(f).ProjectModified; }
+bool IsProjectOpen(TMainForm* f) { return Project(f).Open; }
+
+void DisableProjectCommands(TMainForm* f) {
+  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print, ui::ProjectClose,
+                        ui::CBEPrjSave, ui::ToolButtonProjectSave})
+    SetCommandEnabled(f->Act(n), false);
+}
 
 void CreateNewProjectFiles(TMainForm* f) {
   SetHourglass(true);
@@ -70,6 +78,7 @@ void CreateNewProjectFiles(TMainForm* f) {
 }
 
 void NewProjectClick(TMainForm* f) {
+  Project(f).Open = true;
   MenuState(f, 1);
   SetToolMode(f, 10);
   ShowLeftPanel(f);
@@ -98,6 +107,8 @@ void NewProjectClick(TMainForm* f) {
 }
 
 void AskSaveOnClose(TMainForm* f) {
+  // Without an open project there is nothing to save.
+  if (!IsProjectOpen(f)) return;
   kdtq::IniFile* u = UserIniObject();
   const std::string path = u ? u->ReadString("Save", "ProjectFile", "") : std::string();
   bool neverSaved = false;
@@ -125,5 +136,6 @@ void ProjectCloseClick(TMainForm* f) {
   ClearTree(f);
   UserIniWriteInt("NormalEnd", 1);
   MenuState(f, -1);
+  DisableProjectCommands(f);
   SetToolMode(f, 15);
 }

@@ -141,7 +141,14 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
   }
   DeleteWorkFile("ProjectFileList", nullptr);
   if (ext == ".zip") {
-    NoltUnZip(nullptr, path.c_str(), nullptr, 1);
+    if (NoltUnZip(nullptr, path.c_str(), nullptr, 1) < 0) {
+      // The archive broke while it was unpacked: no project is open.
+      Project(f).Open = false;
+      Model(f).Clear();
+      ShowProjectTree(f);
+      SetHourglass(false);
+      return false;
+    }
     LoadProjectTree(f, nullptr);
     std::string caption = f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]";
     f->setWindowTitle(ToQ(caption));
@@ -161,13 +168,15 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ShowPlainMessage(GetMsgPtr("MOTfound"));
     LoadProjectTree(f, nullptr);
 
-    // The model the project file names.
-    std::vector<std::string> lines;
-    ReadListFile(path, lines);
+    // The model the project file names: the model node's own child. A project
+    // without a model (none was chosen yet) has none; the next line is no model.
+    ProjectModel fileTree;
+    LoadTreeFile(fileTree, path);
+    ProjectNode* modelNode = fileTree.ModelNode();
+    const std::string label = NodeText(modelNode);
+    const std::string model = fileTree.ModelName();
     bool modelFound = false;
-    if (lines.size() >= 5) {
-      const std::string& label = lines[3];
-      const std::string& model = lines[4];
+    if (!kdtq::Trim(model).empty()) {
       if (label.find(kdtq::Utf8ToCp932("機種")) != std::string::npos || label.find("Model") != std::string::npos) {
         std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
         for (size_t i = 0; i < names.size(); ++i) {
@@ -185,9 +194,10 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
         }
       }
     }
-    if (!modelFound) {
+    // Without the model selection window a project without a model stays so.
+    if (!modelFound && Services().showModelSelect) {
       ShowPlainMessage(GetMsgPtr("ProjectMes8"));
-      if (Services().showModelSelect) Services().showModelSelect(f);
+      Services().showModelSelect(f);
     }
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f);
@@ -201,6 +211,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   }
   UserIniWriteString("ProjectFile", path.c_str());
+  Project(f).Open = true;
   SetProjectModified(f, false);
   SwitchOfPLCIFProcess();
   SetHourglass(false);
@@ -208,7 +219,6 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
 }
 
 void ProjectOpenClick(TMainForm* f) {
-  f->ProjectTree->setEnabled(true);
   if (Ini(f) && Ini(f)->ReadInteger("SpecialFunction", "SW", 0) == 1) {
     ShowPlainMessageF("%d", ProjectUpdateCheck(ProjectFileSetting().c_str()));
     Ini(f)->WriteInteger("SpecialFunction", "SW", 0);
@@ -225,6 +235,7 @@ void ProjectOpenClick(TMainForm* f) {
     ShowPlainMessage(GetMsgPtr("ProjectMes7"));
     return;
   }
+  f->ProjectTree->setEnabled(true);
   if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
   SetToolMode(f, 0);
   f->LeftPanel->show();

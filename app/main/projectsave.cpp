@@ -232,6 +232,10 @@ void WriteProject(TMainForm* f, const std::string& path) {
 
 void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
   ProjectState& st = Project(f);
+  if (!st.Open) {
+    st.SaveAsCancelled = true;
+    return;
+  }
   FileDialogRequest req;
   req.save = true;
   req.fileName = Model(f).RootName() + ".kdpn";
@@ -256,6 +260,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
 }
 
 void SaveProject(TMainForm* f, QObject* /*sender*/) {
+  if (!IsProjectOpen(f)) return;
   const std::string path = ProjectFileSetting();
   if (path.empty()) return SaveProjectAs(f, nullptr);
   const std::string ext = LowerExt(path);
@@ -277,6 +282,7 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
 }
 
 void ZipProject(TMainForm* f) {
+  if (!IsProjectOpen(f)) return;
   FileDialogRequest req;
   req.save = true;
   req.fileName = Model(f).RootName() + ".zip";

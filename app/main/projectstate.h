@@ -19,6 +19,8 @@ class TMainForm;
 struct ProjectState {
   // The open project (its tree and program lists).
   ProjectModel Model;
+  // A project is open (new, opened or read back); the project commands need one.
+  bool Open = false;
   ProjectNode* RootNode = nullptr;
   bool ProjectModified = false;
   bool SaveAsCancelled = false;

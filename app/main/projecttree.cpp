@@ -412,9 +412,14 @@ void OpenTreeNode(TMainForm* f, ProjectNode* node) {
     if (nt.Open() != 1 || !nt.Ini()) return;
     std::string period = nt.Ini()->ReadString(task, "Period", "");
     std::string prompt = NodeText(node->parent) + GetMsgPtr("ScanTimeSet2");
-    if (Services().inputQuery(GetMsgPtr("ScanTimeSet1"), prompt, period)) {
-      if (period.size() > 255) period.resize(255);
-      nt.Ini()->WriteString(task, "Period", period);
+    // Asked again until the answer is a period the drive takes, or cancelled.
+    while (Services().inputQuery(GetMsgPtr("ScanTimeSet1"), prompt, period)) {
+      period = kdtq::Trim(period);
+      if (IsScanPeriod(period)) {
+        nt.Ini()->WriteString(task, "Period", period);
+        break;
+      }
+      ShowWarningBox("ScanTimeSet3");
     }
     return;
   }
@@ -428,6 +433,19 @@ void OpenTreeNode(TMainForm* f, ProjectNode* node) {
   }
   if (ProjectNode* sel = CurrentNode(f))
     if (sel->ChildCount() > 0) SetExpanded(f, node);
+}
+
+bool IsScanPeriod(const std::string& text) {
+  // Decimal milliseconds: digits, at most one point, at most two decimals.
+  size_t point = text.find('.');
+  std::string whole = text.substr(0, point), frac = point == std::string::npos ? "" : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 5 || frac.size() > 2 || (point != std::string::npos && frac.empty())) return false;
+  for (char c : whole + frac)
+    if (c < '0' || c > '9') return false;
+  const long quarters = std::stol(whole) * 4 + (frac.empty() ? 0 : std::stol((frac + "0").substr(0, 2)) * 4 / 100);
+  if (!frac.empty() && std::stol((frac + "0").substr(0, 2)) % 25 != 0) return false;
+  // 0.25 ms, or a multiple of 0.5 ms whose whole milliseconds fit the drive's 16-bit period.
+  return quarters == 1 || (quarters > 0 && quarters % 2 == 0 && (quarters + 3) / 4 <= 65535);
 }
 
 void OpenSelectedNodeClick(TMainForm* f, QObject* /*sender*/) {

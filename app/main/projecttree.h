@@ -68,6 +68,9 @@ void LoadProjectTree(TMainForm* f, const char* title);
 void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild);
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check);
 void OpenTreeNode(TMainForm* f, ProjectNode* node);
+// A task's scan period as the drive takes it (milliseconds): 0.25, or a multiple
+// of 0.5 up to 65535.
+bool IsScanPeriod(const std::string& text);
 void OpenSelectedNodeClick(TMainForm* f, QObject* sender);
 void ScanTimeClick(TMainForm* f);
 void NodeSubItemClick(TMainForm* f, QObject* sender);

@@ -11,6 +11,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
@@ -276,10 +277,17 @@ void WindowMenuEntryClick(TMainForm* f, QObject* sender) {
 
 void CloseAllMdiChildren(TMainForm* f) {
   QMdiArea* mdi = f->MdiArea();
-  if (mdi->subWindowList().isEmpty()) return;
+  // The start menu lives as long as the program: it is not one of the children closed.
+  auto closable = [mdi]() {
+    QList<QMdiSubWindow*> list;
+    for (QMdiSubWindow* s : mdi->subWindowList())
+      if (s->objectName() != ui::StartMenuFrame) list.append(s);
+    return list;
+  };
+  if (closable().isEmpty()) return;
   SetHourglass(true);
-  for (int i = 0; i < 1000 && !mdi->subWindowList().isEmpty(); ++i) {
-    mdi->subWindowList().first()->close();
+  for (int i = 0; i < 1000 && !closable().isEmpty(); ++i) {
+    closable().first()->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -143,6 +143,15 @@ void TStartMenu::RefreshLaunchers() {
     if (kLaunchers[i].seam) Buttons[i]->setEnabled(!seam::IsOpen(kLaunchers[i].seam));
 }
 
+bool TStartMenu::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Close && watched == Frame()) {
+    e->ignore();
+    Frame()->showMinimized();
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void TStartMenu::showEvent(QShowEvent* e) {
   FormShow();
   QWidget::showEvent(e);

@@ -35,6 +35,8 @@ class TStartMenu : public QWidget, public StartMenuWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // The frame's close box minimises the start menu; it is never destroyed.
+  bool eventFilter(QObject* watched, QEvent* e) override;
   bool event(QEvent* e) override;
 
  private:

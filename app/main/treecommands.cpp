@@ -13,6 +13,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/toolmodes.h"
+#include "app/main/toolwindows.h"
 #include "circuitfile/projectops.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"
@@ -57,6 +58,11 @@ bool InTaskOne(TMainForm* f, const ProjectNode* node) {
   return false;
 }
 
+bool TaskIsFree(TMainForm* f, int index) {
+  ProjectNode* task = TaskNode(f, index);
+  return task && !HasProgramChild(f, task);
+}
+
 void Enable(TMainForm* f, const char* name, bool on) { SetCommandEnabled(f->Act(name), on); }
 
 void Caption(TMainForm* f, const char* name, const std::string& text) {
@@ -65,13 +71,9 @@ void Caption(TMainForm* f, const char* name, const std::string& text) {
 
 }  // namespace
 
-void RefreshTaskAddCommands(TMainForm* f, bool exact) {
+void RefreshTaskAddCommands(TMainForm* f) {
   const char* names[2] = {ui::AddPLCH, ui::AddPLCL};
-  for (int i = 0; i < 2; ++i) {
-    ProjectNode* task = TaskNode(f, i);
-    bool free = task && !HasProgramChild(f, task);
-    if (exact || free) Enable(f, names[i], free);
-  }
+  for (int i = 0; i < 2; ++i) Enable(f, names[i], TaskIsFree(f, i));
 }
 
 void TreePopupMenuPopup(TMainForm* f) {
@@ -104,8 +106,11 @@ void TreePopupMenuPopup(TMainForm* f) {
       Enable(f, ui::POUInvalid, p);
   }
   for (const char* n : {ui::TreeDelete, ui::ProgCopy, ui::MovesUp, ui::MovesDown}) Enable(f, n, p || g);
-  // A task's main program can be added while the node holds no program yet.
-  Enable(f, ui::ProgNew, s && s->parent && s->Level() != 3 && !HasProgramChild(f, s));
+  // A task's main program can be added while its task holds no program yet.
+  Enable(f, ui::ProgNew, s && s->parent && s->Level() != 3 && TaskIsFree(f, InTaskOne(f, s) ? 0 : 1));
+  // A program's circuit opens once the circuit window is part of the program.
+  if (p || g) Enable(f, ui::CircuitView, seam::Get<CircuitWindowTool>() != nullptr);
+  else Enable(f, ui::CircuitView, s != nullptr);
   for (const char* n : {ui::UsedMark, ui::Param, ui::Pattern}) Enable(f, n, p);
   for (const char* n : {ui::ProgramNameChg, ui::ProgramDelete, ui::ProgramCopy, ui::MovesUpMenu, ui::MovesDownMenu})
     Enable(f, n, p || g);
@@ -146,7 +151,7 @@ void TreeDeleteClick(TMainForm* f) {
     RefreshProjectTree(f, false, true);
   }
   Project(f).RootNode = NodeAtPosition(Model(f), 0);
-  RefreshTaskAddCommands(f, true);
+  RefreshTaskAddCommands(f);
 }
 
 bool ProjectTreeIsEditing(TMainForm* f) { return Project(f).RenamingNode != nullptr; }

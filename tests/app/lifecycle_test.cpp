@@ -17,6 +17,7 @@
 
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
+#include "app/main/projectstate.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectcommands.h"
@@ -159,7 +160,7 @@ TEST_F(Lifecycle, CloseQueryRules) {
   // With the editor running and a project open the save question comes first;
   // an open communication settings window leaves its language in "EIGO".
   EditorActive = 1;
-  f->ProjectTree->setEnabled(true);
+  Project(f.get()).Open = true;
   seam::Install(std::make_shared<faketools::FakeCommSettings>(1));
   boxes.Clear();
   boxes.Answer(kdtq::kIdYes);

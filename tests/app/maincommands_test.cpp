@@ -107,10 +107,13 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   EXPECT_TRUE(f->Act("Comm")->isEnabled());
   EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), waiting["TrendGraph"]);
   // (A hidden action reads as disabled: the wanted state and the seam tell.)
-  for (const char* n : {"ProgNew", "TreeDelete", "ProjectTreeView1", "Clear1", "Save1", "CBEEND", "ProjectClose"}) {
+  for (const char* n : {"ProgNew", "TreeDelete", "ProjectTreeView1", "Clear1", "Save1", "CBEEND"}) {
     QAction* a = f->Act(n);
     EXPECT_TRUE(CommandWanted(a) && !seam::IsOpen(a->property("seam").toString().toStdString())) << n;
   }
+  // Without a project the commands that need one wait for it.
+  for (const char* n : {"FileProjectSave", "ProjectSaveAs", "ProjectZip", "ProjectClose", "CBEPrjSave"})
+    EXPECT_FALSE(CommandWanted(f->Act(n))) << n;
   // A tool that comes fills its seam and its commands follow.
   seam::Set(seam::kSettings, [](QObject*) { return 0; });
   EXPECT_TRUE(f->Act("Environment")->isEnabled());
@@ -162,12 +165,13 @@ TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {
     bool progNew;
     const char* circuitCaption;
   } cases[] = {
+      // Both tasks hold their program: there is no program to add anywhere.
       {"Fan", false, false, false, false, "Open"},
-      {"COM1", false, false, false, true, "Open"},
-      {"KdTqG", false, false, false, true, "Open"},
+      {"COM1", false, false, false, false, "Open"},
+      {"KdTqG", false, false, false, false, "Open"},
       {"Task1(PLCH)", true, false, false, false, "Open"},
-      {"FAN_H", true, true, true, true, "[FAN_H] Open circuit"},
-      {"SUB1", true, false, true, true, "[SUB1] Open circuit"},
+      {"FAN_H", true, true, true, false, "[FAN_H] Open circuit"},
+      {"SUB1", true, false, true, false, "[SUB1] Open circuit"},
       {"Circuit", true, false, false, false, "Open"},
       {nullptr, false, false, false, false, "Open"},
   };
@@ -180,6 +184,8 @@ TEST_F(MainCommands, PopupStatesFollowTheSelectedNode) {
     for (const char* n : {"TreeDelete", "ProgCopy", "MovesUp", "MovesDown", "ProgramNameChg", "ProgramDelete", "MovesUpMenu"})
       EXPECT_EQ(c.anyProgram, Wanted(f.get(), n)) << at << n;
     EXPECT_EQ(c.progNew, Wanted(f.get(), "ProgNew")) << at;
+    // A program's circuit cannot open before the circuit window exists.
+    EXPECT_EQ(c.node && !c.anyProgram, Wanted(f.get(), "CircuitView")) << at;
     EXPECT_FALSE(f->Act("RelayDisplay")->isVisible());
     if (c.node) {
       EXPECT_EQ(c.circuitCaption, f->Act("CircuitView")->text().toStdString()) << at;
@@ -480,7 +486,7 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
     int state;
     bool project;  // save, save as, close, GlobalCross, Load
     bool addH, addL;
-  } cases[] = {{1, true, true, true}, {-1, false, false, false}, {2, true, false, false}, {3, true, false, false}};
+  } cases[] = {{1, true, false, false}, {-1, false, false, false}, {2, true, false, false}, {3, true, false, false}};
   for (const Case& c : cases) {
     f->ListViewActive = 1;
     SetProjectMenuState(f.get(), c.state);
@@ -503,6 +509,14 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
   SetCommandEnabled(f->Act("AddPLCL"), false);
   SetProjectMenuState(f.get(), 2);
   EXPECT_TRUE(Wanted(f.get(), "AddPLCL"));
+  EXPECT_FALSE(Wanted(f.get(), "AddPLCH"));
+  // New program on task 2's nodes adds its program; on task 1's it has nothing to add.
+  Select(f.get(), "Task2(PLCL)");
+  f->TreePopupMenu->aboutToShow();
+  EXPECT_TRUE(Wanted(f.get(), "ProgNew"));
+  Select(f.get(), "FAN_H");
+  f->TreePopupMenu->aboutToShow();
+  EXPECT_FALSE(Wanted(f.get(), "ProgNew"));
   // No check list: the message, the states all the same.
   boxes.Clear();
   kdtq::path::RemoveFile(check);

@@ -104,16 +104,18 @@ TEST_F(ProjectCycle, NewProjectNoToOverwriteCancelsAndLaterSaveAsksForName) {
   EXPECT_EQ("", UserIni("ProjectFile"));
   EXPECT_EQ(saved, ReadFile(project));
   EXPECT_TRUE(kdtq::path::FileExists(Dir() + "Pump/A1.smb"));
-  // The next save names a new project instead of overwriting the old one.
+  // No project is open now: save, save as, archive and close neither ask nor write.
+  EXPECT_FALSE(IsProjectOpen(f.get()));
   boxes.Clear();
-  AnswerDialog("");
+  AnswerDialog(Dir() + "Other.kdpn");
   SaveProject(f.get(), nullptr);
-  EXPECT_EQ(2, dialogCount);
+  SaveProjectAs(f.get(), nullptr);
+  ZipProject(f.get());
+  EXPECT_EQ(1, dialogCount);
   EXPECT_EQ(saved, ReadFile(project));
-  // Closing the cancelled new project asks (its template files are there).
-  boxes.Answer(kdtq::kIdNo);
+  EXPECT_FALSE(kdtq::path::Exists(Dir() + "Other.kdpn"));
   ProjectCloseClick(f.get());
-  EXPECT_TRUE(BoxShown("Save the changes to the project?"));
+  EXPECT_TRUE(boxes.boxes().empty());
   EXPECT_EQ("1", UserIni("NormalEnd"));
 }
 

@@ -152,13 +152,20 @@ TEST_F(ArchiveUnpack, ForeignArchivesAndEndRecords) {
   EXPECT_EQ("sea", ReadFile(out + "C.txt"));
   EXPECT_TRUE(boxes.boxes().empty());
 
-  // Cut archives and garbage end the walk without reading past the end.
+  // Cut archives, an empty file and garbage have no end record: the archive's
+  // box and -1, nothing unpacked.
   std::string good = MakeArchive({{"E.txt", std::string(3000, 'e')}});
   size_t memberEnd = 30 + 5 + Parse(good).locals.at(0).compressedSize;
-  for (size_t keep : {size_t{0}, size_t{3}, size_t{29}, size_t{30}, size_t{34}, memberEnd - 1}) {
+  std::vector<std::string> bad;
+  for (size_t keep : {size_t{0}, size_t{3}, size_t{29}, size_t{30}, size_t{34}, memberEnd - 1, good.size() - 1})
+    bad.push_back(good.substr(0, keep));
+  bad.push_back("0123456789");
+  for (const std::string& image : bad) {
     boxes.Clear();
-    Put(out + "cut.zip", good.substr(0, keep));
-    EXPECT_EQ(0, NoltUnZip(nullptr, (out + "cut.zip").c_str(), out.c_str(), 1)) << keep;
+    Put(out + "cut.zip", image);
+    EXPECT_EQ(-1, NoltUnZip(nullptr, (out + "cut.zip").c_str(), out.c_str(), 1)) << image.size();
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ("Bad EndRecord zip file!", boxes.boxes()[0].text);
   }
   EXPECT_FALSE(kdtq::path::Exists(out + "E.txt"));
 }

@@ -28,7 +28,10 @@ bool ParseAddressDefinition(const std::string& value, int* first, int* address) 
   std::vector<std::string> items = SplitCommaList(value, 4);
   if (items.size() < 3) return false;
   long kind = 0, addr = 0;
-  if (!Number(kdtq::Trim(items[0]), 10, kind)) return false;
+  // Field 0 is written in hexadecimal ("0x00") by the installed lists, in
+  // decimal elsewhere.
+  const std::string k = kdtq::Trim(items[0]);
+  if (!(IsHexPart(k) ? Number(k.substr(2), 16, kind) : Number(k, 10, kind))) return false;
   const std::string hi = kdtq::Trim(items[1]);
   const std::string lo = kdtq::Trim(items[2]);
   bool ok;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ctrllink/monitorread.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/serialport.h"
@@ -261,6 +262,47 @@ TEST_F(LinkTest, InstalledRelayAddresses) {
   EXPECT_EQ(TrendRlyAddressSet("MR0009", &bit), 0x2001);
   EXPECT_EQ(bit, 1);
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+}  // namespace
+}  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+// Every register and relay of the installed address lists, of every drive
+// variant, resolves to an address (the lists are read as the program reads them).
+TEST_F(LinkTest, EveryInstalledRegisterAndRelayResolves) {
+  const std::string ini = std::string(KDTQ_TEST_DATA_DIR) + "Ini/";
+  path::MakeDirs(home.Path("cbEditor/"));
+  // The sections the lookup takes by a register name's first character.
+  const std::pair<const char*, const char*> kRegisterSections[] = {
+      {"register", "iot"}, {"AutoReg", "g"}, {"Parea", "p"}, {"ri_reg", "r"}};
+  for (const char* variant : {"_original", "_Chopper", "_KdTqG", "_KdTqR"}) {
+    const std::string reg = ini + "RegAdd" + variant + ".ini", rly = ini + "RlyAdd" + variant + ".ini";
+    ASSERT_TRUE(path::FileExists(reg)) << reg;
+    ASSERT_TRUE(path::CopyFile(reg, home.Path("cbEditor/RegAdd.INI"), true));
+    ASSERT_TRUE(path::CopyFile(rly, home.Path("cbEditor/RlyAdd.INI"), true));
+    SwitchOfPLCIFProcess();
+    IniFile regs(reg), rlys(rly);
+    int checked = 0;
+    for (const auto& [section, firsts] : kRegisterSections)
+      for (const std::string& name : regs.ReadSection(section)) {
+        if (name.size() > 6 || std::string(firsts).find(name[0]) == std::string::npos) continue;
+        EXPECT_GE(TrendRegAddressSet(name.c_str()), 0) << variant << " " << name;
+        ++checked;
+      }
+    EXPECT_GT(checked, 100) << variant;
+    checked = 0;
+    for (const std::string& name : rlys.ReadSection("relay")) {
+      int bit = -1;
+      EXPECT_GE(TrendRlyAddressSet(name.c_str(), &bit), 0) << variant << " " << name;
+      EXPECT_TRUE(bit >= 0 && bit < 16) << variant << " " << name;
+      ++checked;
+    }
+    EXPECT_GT(checked, 100) << variant;
+    EXPECT_TRUE(boxes.boxes().empty()) << variant;
+  }
 }
 
 }  // namespace

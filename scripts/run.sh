@@ -5,4 +5,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake --build "$BUILD_DIR"
+# The program keeps its writable files in a data home of its own beside the
+# build output, so running it never changes the generated data the tests check.
+export KDTQ_HOME=${KDTQ_HOME:-$PWD/$BUILD_DIR/run-home/}
 exec "$BUILD_DIR/bin/KdTqWorkdesk" "$@"

@@ -1,12 +1,16 @@
 // Program entry: takes the lowest free instance number, creates the main window
 // (whose creation prepares everything else), the start menu and the model
 // selection window, and runs until the main window closes.
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdlib>
 
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
+#include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
@@ -22,6 +26,12 @@ int main(int argc, char** argv) {
   // start-up benchmark) answer every box with its default and log its text.
   const char* autoClose = std::getenv("KDTQ_AUTOCLOSE_MS");
   if (!autoClose) InstallQtMessageBox();
+
+  // Qt's own texts (standard buttons, file dialogs) in the program's language.
+  QTranslator qtTexts;
+  if (!UseEnglishTexts() &&
+      qtTexts.load(QLocale(QLocale::Japanese), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
 
   bool useVane = ReadRegInt("uVANE", 0) != 0;
   // The number is taken atomically (an exclusive lock per number) and held until

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
   libstorm-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont fonts-dejavu-core
+  fonts-ipafont fonts-dejavu-core qt6-translations-l10n
 )
 
 missing=()

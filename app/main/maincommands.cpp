@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -158,6 +159,14 @@ void AttachMainCommands(TMainForm* f) {
   if (QWidget* panel3 = CompilePanel(f)) panel3->installEventFilter(events);
   AttachTreeEditing(f);
   QObject::connect(f->MainMenuTool, &QMenu::aboutToShow, f, [f]() { ToolClick(f); });
+  // View > ToolBar shows each bar's true visible state.
+  QObject::connect(f->ViewToolBarMenu, &QMenu::aboutToShow, f, [f]() {
+    for (QAction* a : f->ViewToolBarMenu->actions())
+      if (QToolBar* t = FindToolBarFor(f, a)) {
+        a->setCheckable(true);
+        a->setChecked(!t->isHidden());
+      }
+  });
   QObject::connect(f->ProgListPopupMenu, &QMenu::aboutToShow, f, [f]() { TreePopupMenuPopup(f); });
   Bind(f, ui::Con, [](TMainForm* m, QObject*) { ConClick(m); });
   Bind(f, ui::Moni, [](TMainForm* m, QObject*) { MoniClick(m); });

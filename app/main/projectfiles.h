@@ -54,3 +54,5 @@ void DisableProjectCommands(TMainForm* f);
 bool IsProjectModified(TMainForm* f);
 // The work folder's tree file holds a project (its root and task lists).
 std::string ProjectCaption(TMainForm* f, const std::string& path);
+// The caption while the editor runs without a project.
+std::string EditorCaption(TMainForm* f);

@@ -73,7 +73,7 @@ void CreateNewProjectFiles(TMainForm* f) {
     for (auto& t : Model(f).top) CollapseAll(t.get());
   RefreshProjectTree(f, true, true);
   SetProjectModified(f, false);
-  f->setWindowTitle(ToQ(f->Config().TitleText));
+  f->setWindowTitle(ToQ(EditorCaption(f)));
   SetHourglass(false);
 }
 
@@ -129,7 +129,7 @@ void AskSaveOnClose(TMainForm* f) {
 void ProjectCloseClick(TMainForm* f) {
   f->ProjectTree->setEnabled(false);
   SetCommandEnabled(f->Act(ui::CBEPrjSave), false);
-  f->setWindowTitle("KdTqWorkdesk - [Control Block Editor]");
+  f->setWindowTitle(ToQ(EditorCaption(f)));
   ClearCompileResults(f);
   CloseAllMdiChildren(f);
   AskSaveOnClose(f);

@@ -73,6 +73,8 @@ std::string ProjectCaption(TMainForm* f, const std::string& path) {
   return f->Config().TitleText + " - [Control Block Editor - [" + kdtq::path::FileNameOf(path) + "]]";
 }
 
+std::string EditorCaption(TMainForm* f) { return f->Config().TitleText + " - [Control Block Editor]"; }
+
 void ShowCommPort(TMainForm* f) {
   ProjectNode* comm = NodeAtPosition(Model(f), 1);
   if (!comm) return;
@@ -227,7 +229,7 @@ void ProjectOpenClick(TMainForm* f) {
   FileDialogRequest req;
   req.title = GetMsgPtr("ProjectOpen");
   req.fileName = ProjectFileSetting();
-  req.folder = req.fileName.empty() ? std::string("/") : kdtq::path::DirOf(req.fileName);
+  req.folder = req.fileName.empty() ? std::string() : kdtq::path::DirOf(req.fileName);
   req.filter = GetMsgPtr("OpenProjectZipFilter");
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;

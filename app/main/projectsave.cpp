@@ -240,8 +240,10 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
   req.save = true;
   req.fileName = Model(f).RootName() + ".kdpn";
   req.filter = GetMsgPtr("ProjectFilter");
-  req.folder = ProjectFileSetting();
-  if (req.folder.empty()) req.folder = "/";
+  // The folder of the last project; the desktop dialog starts in the user's
+  // documents without one.
+  const std::string last = ProjectFileSetting();
+  req.folder = last.empty() ? std::string() : kdtq::path::DirOf(last);
   std::string chosen;
   if (!RunDialog(req, chosen) || chosen.empty()) {
     st.SaveAsCancelled = true;

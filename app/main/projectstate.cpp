@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <map>
@@ -38,7 +39,8 @@ QString QtFilter(const std::string& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    out << parts[i] + " (" + patterns + ")";
+    // A label that shows its patterns already keeps them once.
+    out << (parts[i].trimmed().endsWith(')') ? parts[i] : parts[i] + " (" + patterns + ")");
   }
   return out.join(";;");
 }
@@ -46,9 +48,13 @@ QString QtFilter(const std::string& filter) {
 namespace {
 
 bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
-  QString start = ToQ(req.folder);
-  if (!req.fileName.empty()) start = ToQ(kdtq::path::WithTrailingSep(req.folder.empty() ? "." : req.folder) +
-                                         kdtq::path::FileNameOf(req.fileName));
+  // Without a folder of its own the dialog starts in the user's documents.
+  const std::string folder = req.folder.empty()
+                                 ? FromQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 : req.folder;
+  QString start = ToQ(folder);
+  if (!req.fileName.empty())
+    start = ToQ(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
   QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
                        : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
   if (r.isEmpty()) return false;

@@ -38,6 +38,7 @@ int QtMessageBox(const std::string& text, const std::string& caption, unsigned f
   QMessageBox::StandardButtons all;
   for (const B& b : buttons) all |= b.q;
   box.setStandardButtons(all);
+  if ((flags & kdtq::kMbDefButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].q);
   int r = box.exec();
   for (const B& b : buttons)
     if (b.q == r) return b.id;

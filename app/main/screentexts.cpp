@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -63,6 +64,7 @@ const KeyedText kOtherTexts[] = {
     {"GroupBox1", "GB1PLCH", "", false},
     {"GroupBox2", "GB2PLCL", "", false},
     {"Label7", "TotalTime", "", false},
+    {"ProjectTreeView1", "ProjectTree_View", "", false},
     {"PLCHa", "PLCH", "", false},
     {"PLCHb", "PLCH", "", false},
     {"MovesUpMenu", "MovesUp", "", false},
@@ -120,6 +122,8 @@ void LoadScreenTexts(TMainForm* f) {
   Model(f).ClearProgramLists();
   // 2. Title.
   f->setWindowTitle(MsgQ("Title"));
+  // The left panel's page shows a caption, not its component name.
+  if (f->PageControl1) f->PageControl1->setTabText(0, MsgQ("TabSheet1"));
   // 3. Captions and hints.
   for (const char* n : kOwnNameCaptions) SetComponentText(f, n, MsgQ(n), false);
   for (const char* n : kOwnNameHints) SetComponentText(f, n, MsgQ(n), true);

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
@@ -184,7 +185,7 @@ void TStartMenu::BitBtn3Click() {
   if (EditorActive != 1) {
     if (QWidget* fr = Frame()) fr->showMinimized();
     EditorActive = 1;
-    f->setWindowTitle(f->windowTitle() + " - [Control Block Editor]");
+    f->setWindowTitle(ToQ(EditorCaption(f)));
     f->LeftPanel->show();
     f->Splitter2->show();
     if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
@@ -236,8 +237,10 @@ int TStartMenu::BitBtn4Click() { return seam::Run(seam::kCommSettings, Buttons[3
 
 void TStartMenu::BitBtn5Click() {
   const std::string path = HelpFilePath(main_);
-  if (!kdtq::path::FileExists(path) || !Services().openDocument || !Services().openDocument(path))
+  if (!kdtq::path::FileExists(path))
     ShowPlainMessage("Error:Help file is not found.");
+  else if (!Services().openDocument || !Services().openDocument(path))
+    ShowPlainMessage(("Error:No viewer could be started for the help file " + path + ".").c_str());
 }
 
 void TStartMenu::BitBtn6Click() { seam::Run(seam::kConversion, Buttons[5]); }

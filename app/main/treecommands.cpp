@@ -145,7 +145,8 @@ void TreeDeleteClick(TMainForm* f) {
   if (ProgramGroupOf(f, t, 0) != 0) {
     std::string text = "[" + t + "]" + LookupMsgText("ProgramDeleteMsg1");
     std::string caption = LookupMsgText("Title");
-    if (kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation) != kdtq::kIdYes) return;
+    if (kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2) != kdtq::kIdYes)
+      return;
     FileCopy_PSMC(t.c_str(), nullptr);
     Model(f).Remove(s);
     RefreshProjectTree(f, false, true);

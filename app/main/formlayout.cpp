@@ -3,6 +3,7 @@
 // Captions and hints come later from the message files (screentexts.cpp).
 #include <QAction>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,14 +375,20 @@ void TMainForm::BuildComponents() {
   g1->addWidget(PLCBRK);
   GroupBox2 = new QGroupBox(panel3);
   GroupBox2->setObjectName(ui::GroupBox2);
-  auto* g2 = new QVBoxLayout(GroupBox2);
-  for (const char* n : {ui::Edit2, ui::Edit4, ui::Edit8}) g2->addWidget(ReadOnlyBox(GroupBox2, n, false));
+  // The compile results, each with its label beside it: task 1's slices, task
+  // 2's period, the total time.
+  auto* g2 = new QFormLayout(GroupBox2);
+  g2->addRow(NamedLabel(GroupBox2, ui::PLCHa, false), ReadOnlyBox(GroupBox2, ui::Edit2, false));
+  g2->addRow(NamedLabel(GroupBox2, ui::PLCHb, false), ReadOnlyBox(GroupBox2, ui::Edit4, false));
+  g2->addRow(NamedLabel(GroupBox2, ui::Label7, false), ReadOnlyBox(GroupBox2, ui::Edit8, false));
   p3->addWidget(GroupBox1);
   p3->addWidget(GroupBox2);
   for (const char* n : {ui::Label1, ui::Label3, ui::Label6}) p3->addWidget(NamedLabel(panel3, n, true));
   for (const char* n : {ui::Edit1, ui::Edit3, ui::Edit6}) p3->addWidget(ReadOnlyBox(panel3, n, true));
-  for (const char* n : {ui::Label7, ui::PLCHa, ui::PLCHb}) p3->addWidget(NamedLabel(panel3, n, false));
   p3->addStretch(1);
+  sheet->setChildrenCollapsible(false);
+  sheet->setStretchFactor(0, 1);
+  sheet->setStretchFactor(1, 0);
   sheet->setSizes({175, 300});
   LeftPanel->hide();
   LeftPanel->resize(160, LeftPanel->height());

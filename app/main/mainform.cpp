@@ -28,6 +28,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "ctrllink/qvdll.h"
+#include "platform/datahome.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -148,6 +149,9 @@ void TMainForm::FormCreate() {
     ShowStartupStep(nullptr, 0);
     LoadScreenTexts(this);
     setWindowTitle(ToQ(config_.TitleText));
+    // The program's own picture for its windows (child windows take it too).
+    const QIcon icon(ToQ(kdtq::DataHome() + "Bmp/KdTqWorkdesk.xpm"));
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
     ShowStartupStep(nullptr, 0);
     NOLTHFILEInit(ProgressCallbackProc);
     ShowStartupStep(nullptr, 0);

@@ -532,10 +532,20 @@ int CSParentCheck(TMainForm* f, const std::string& name) {
 }
 
 void ArrangeLeftPanel(TMainForm* f) {
-  if (auto* sheet = f->findChild<QSplitter*>(ui::Splitter5)) {
-    QList<int> sizes = sheet->sizes();
-    int total = 0;
-    for (int s : sizes) total += s;
-    sheet->setSizes({175, qMax(0, total - 175)});
+  auto* sheet = f->findChild<QSplitter*>(ui::Splitter5);
+  if (!sheet) return;
+  // The compile panel keeps the height the user gave it (else what it needs);
+  // the tree takes the rest.
+  QList<int> sizes = sheet->sizes();
+  int total = 0;
+  for (int s : sizes) total += s;
+  QWidget* panel = sheet->widget(1);
+  int panelHeight = UserIniReadInt("CompilePanelHeight", panel ? panel->sizeHint().height() : 175);
+  panelHeight = qBound(0, panelHeight, qMax(0, total - 60));
+  sheet->setSizes({qMax(0, total - panelHeight), panelHeight});
+  if (!sheet->property("keepsHeight").toBool()) {
+    sheet->setProperty("keepsHeight", true);
+    QObject::connect(sheet, &QSplitter::splitterMoved, sheet,
+                     [sheet]() { UserIniWriteInt("CompilePanelHeight", sheet->sizes().value(1)); });
   }
 }

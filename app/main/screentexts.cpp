@@ -66,7 +66,7 @@ const KeyedText kOtherTexts[] = {
     {"Label7", "TotalTime", "", false},
     {"ProjectTreeView1", "ProjectTree_View", "", false},
     {"PLCHa", "PLCH", "", false},
-    {"PLCHb", "PLCH", "", false},
+    {"PLCHb", "PLCL", "", false},
     {"MovesUpMenu", "MovesUp", "", false},
     {"MovesDownMenu", "MovesDown", "", false},
     {"OnlineMenu", "Online", "", false},

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QIcon>
+#include <QFontMetrics>
+#include <QPixmap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include "app/main/toolmodes.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
+#include "platform/datahome.h"
 #include "platform/paths.h"
 
 TStartMenu* StartMenu = nullptr;
@@ -37,16 +41,17 @@ struct Launcher {
   const char* memo;
   const char* seam;  // the tool it opens; null: the program's own
   int row, column;
+  const char* picture;  // in the bitmap folder
 };
 
 // Console, monitor and help on the left; editor, communication and conversion on the right.
 const Launcher kLaunchers[6] = {
-    {"BitBtn1", "Label1", "Console Dataset ", "red", "Memo1", seam::kConsole, 0, 0},
-    {"BitBtn3", "Label3", "Control Block Editor ", "blue", "Memo2", nullptr, 0, 1},
-    {"BitBtn2", "Label2", "Kd Monitor  ", "green", "Memo3", seam::kMonitor, 1, 0},
-    {"BitBtn4", "Label4", "Communication ", "grey", "Memo4", seam::kCommSettings, 1, 1},
-    {"BitBtn5", "Label5", "KdTq Series Help Tool ", "teal", "Memo5", nullptr, 2, 0},
-    {"BitBtn6", "Label7", "Convert from LkSeries ", "purple", "Memo6", seam::kConversion, 2, 1},
+    {"BitBtn1", "Label1", "Console Dataset ", "red", "Memo1", seam::kConsole, 0, 0, "tb_console.bmp"},
+    {"BitBtn3", "Label3", "Control Block Editor ", "blue", "Memo2", nullptr, 0, 1, "tb_editor.bmp"},
+    {"BitBtn2", "Label2", "Kd Monitor  ", "green", "Memo3", seam::kMonitor, 1, 0, "tb_monitor.bmp"},
+    {"BitBtn4", "Label4", "Communication ", "grey", "Memo4", seam::kCommSettings, 1, 1, "tb_comm.bmp"},
+    {"BitBtn5", "Label5", "KdTq Series Help Tool ", "teal", "Memo5", nullptr, 2, 0, "tb_help.bmp"},
+    {"BitBtn6", "Label7", "Convert from LkSeries ", "purple", "Memo6", seam::kConversion, 2, 1, "tb_convert.bmp"},
 };
 
 struct Lines {
@@ -112,7 +117,19 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
     auto* button = new QToolButton(box);
     button->setObjectName(l.button);
     button->setFixedSize(75, 75);
+    // The launcher's picture above its whole first word, in a font that fits.
     button->setText(QString(l.title).trimmed().section(' ', 0, 0));
+    button->setToolTip(QString(l.title).trimmed());
+    const QPixmap picture(QString::fromStdString(kdtq::DataHome() + "Bmp/" + l.picture));
+    if (!picture.isNull()) {
+      button->setIcon(QIcon(picture));
+      button->setIconSize(QSize(32, 32));
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    QFont small = button->font();
+    while (small.pointSizeF() > 6 && QFontMetrics(small).horizontalAdvance(button->text()) > 69)
+      small.setPointSizeF(small.pointSizeF() - 0.5);
+    button->setFont(small);
     auto* memo = new QPlainTextEdit(box);
     memo->setObjectName(l.memo);
     memo->setReadOnly(true);

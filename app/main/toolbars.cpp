@@ -2,6 +2,7 @@
 #include "app/main/componentnames.h"
 
 #include <QAction>
+#include <QImage>
 #include <QBitmap>
 #include <QMenu>
 #include <QPixmap>
@@ -117,6 +118,18 @@ int32_t PaletteButtonTag(int group, int item, int symbol) {
   return static_cast<int32_t>(v);
 }
 
+static QPixmap DisabledPixmap(const QPixmap& pm) {
+  QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      QRgb c = img.pixel(x, y);
+      // Grey of the pixel's lightness, pulled two thirds of the way to white.
+      const int g = qGray(c), light = 255 - (255 - g) / 3;
+      img.setPixel(x, y, qRgba(light, light, light, qAlpha(c)));
+    }
+  return QPixmap::fromImage(img);
+}
+
 void LoadImageList(TMainForm* f, const char* name) {
   std::vector<QIcon>* list = nullptr;
   if (std::string(name) == "ToolButtonImage") list = &f->ToolButtonImage;
@@ -131,7 +144,10 @@ void LoadImageList(TMainForm* f, const char* name) {
     QPixmap pm;
     if (kdtq::path::FileExists(file) && pm.load(ToQ(file))) {
       pm.setMask(pm.createMaskFromColor(Qt::white));
-      list->push_back(QIcon(pm));
+      QIcon icon(pm);
+      // A disabled button's picture is plainly different: faded to light grey.
+      icon.addPixmap(DisabledPixmap(pm), QIcon::Disabled);
+      list->push_back(icon);
     } else {
       PlainMessage(key + "not found. ix=" + std::to_string(i));
     }

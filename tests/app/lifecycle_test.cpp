@@ -82,14 +82,25 @@ TEST_F(Lifecycle, FirstStartFillsTheScreenAndZeroPanelWidthGivesHundred) {
   user.WriteInteger("Save", "LeftPanelWidth", 0);
   auto f = Start();
   Show(*f);
-  QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(QPoint(0, 0), f->pos());
-  EXPECT_EQ(screen.size(), f->size());
+  // The whole frame fits the available area and fills it.
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const int extraW = f->frameGeometry().width() - f->width(), extraH = f->frameGeometry().height() - f->height();
+  EXPECT_EQ(screen.topLeft(), f->pos());
+  EXPECT_EQ(QSize(screen.width() - extraW, screen.height() - extraH), f->size());
+  EXPECT_TRUE(screen.contains(f->frameGeometry()));
   EXPECT_EQ(100, f->LeftPanelWidth());
-  EXPECT_EQ("0", UserIni("Save", "MainTop"));
-  EXPECT_EQ(std::to_string(screen.width()), UserIni("Save", "MainWidth"));
+  EXPECT_EQ(std::to_string(screen.top()), UserIni("Save", "MainTop"));
+  EXPECT_EQ(std::to_string(screen.width() - extraW), UserIni("Save", "MainWidth"));
   EXPECT_FALSE(f->LeftPanel->isVisible());
   Close(*f);
+  // Bounds saved outside the screen are pulled back in.
+  for (const char* key : {"MainLeft", "MainTop"}) user.WriteInteger("Save", key, 5000);
+  user.WriteInteger("Save", "MainWidth", 9000);
+  kdtq::test::TestHome::ResetProcessState();
+  auto g = Start();
+  Show(*g);
+  EXPECT_TRUE(screen.contains(g->frameGeometry()));
+  Close(*g);
 }
 
 TEST_F(Lifecycle, MenusAndToolButtonsTakeTheirTextsFromTheMessageFiles) {

@@ -6,8 +6,10 @@ Each picture is a small pictogram drawn from a few shapes. Run it again after
 changing a picture; the files are committed.
 """
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bmpcanvas import Canvas  # noqa: E402
 
 W = H = 16
 INK = (0x20, 0x30, 0x50)
@@ -16,41 +18,6 @@ GREEN = (0x20, 0x90, 0x40)
 RED = (0xC0, 0x30, 0x20)
 AMBER = (0xD0, 0x90, 0x10)
 GREY = (0x80, 0x80, 0x80)
-
-
-class Canvas:
-    def __init__(self):
-        self.px = [[(0xFF, 0xFF, 0xFF)] * W for _ in range(H)]
-
-    def dot(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H:
-            self.px[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c, fill=None):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                edge = x in (x0, x1) or y in (y0, y1)
-                if edge:
-                    self.dot(x, y, c)
-                elif fill:
-                    self.dot(x, y, fill)
-
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.dot(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-
-    def bmp(self):
-        row = W * 3
-        pad = (4 - row % 4) % 4
-        data = b""
-        for y in range(H - 1, -1, -1):
-            for (r, g, b) in self.px[y]:
-                data += bytes((b, g, r))
-            data += b"\0" * pad
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-        return header + info + data
 
 
 def arrow(c, x, y0, y1, colour):
@@ -195,7 +162,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "home", "Bmp")
     os.makedirs(out, exist_ok=True)
     for name, draw in PICTURES:
-        c = Canvas()
+        c = Canvas(W, H)
         draw(c)
         with open(os.path.join(out, name + ".bmp"), "wb") as f:
             f.write(c.bmp())

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/circuit/listwindowstool.h"
 #include "app/drivelink/commsettingstool.h"
 #include "app/main/aboutbox.h"
 #include "app/main/customizeform.h"
@@ -115,6 +116,7 @@ void InstallProjectSeams() {
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
+  seam::Install(MakeListWindowTool());
   seam::Set(seam::kAboutBox, [](QObject*) {
     ShowAboutBox(MainForm);
     return 0;

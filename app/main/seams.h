@@ -10,9 +10,9 @@
 //
 // Seams filled by this program today: Project, ProgramCommands,
 // ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles,
-// MessageList, CommSettings, Customize, Help, AboutBox. Every other seam waits
-// for a tool window or service that is not built yet; its commands stay
-// disabled until it comes.
+// MessageList, CommSettings, ListWindows, Customize, Help, AboutBox. Every other
+// seam waits for a tool window or service that is not built yet; its commands
+// stay disabled until it comes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,7 +59,7 @@ inline constexpr const char* kConversion = "Conversion";            // waits: th
 inline constexpr const char* kSettings = "Settings";                // waits: the settings dialog
 inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool
 inline constexpr const char* kCommSettings = "CommSettings";        // CommSettingsTool
-inline constexpr const char* kListWindows = "ListWindows";          // waits: ListWindowTool
+inline constexpr const char* kListWindows = "ListWindows";          // ListWindowTool
 inline constexpr const char* kCrossReference = "CrossReference";    // waits: CrossReferenceTool
 inline constexpr const char* kCustomize = "Customize";
 inline constexpr const char* kHelp = "Help";

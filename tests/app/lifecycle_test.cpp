@@ -325,8 +325,7 @@ TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   InstallProjectSeams();
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow", "TrendGraph",
                                       "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
-                                      "Printing", "Conversion", "Settings", "Compare", "ListWindows",
-                                      "CrossReference"}),
+                                      "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),
             seam::OpenNames());
   // Without them every seam is open.
   seam::ResetForTest();

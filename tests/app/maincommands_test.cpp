@@ -87,7 +87,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the program fills them before its window exists.
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
-                                      "Printing", "Conversion", "Settings", "Compare", "ListWindows", "CrossReference"}),
+                                      "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;
@@ -99,12 +99,15 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     waiting[s].push_back(a->objectName().toStdString());
   }
-  for (const char* s : {"Console", "Monitor", "Printing", "ListWindows", "TrendGraph", "Settings"})
+  for (const char* s : {"Console", "Monitor", "Printing", "TrendGraph", "Settings"})
     EXPECT_FALSE(waiting[s].empty()) << s;
   EXPECT_EQ((std::vector<std::string>{"Environment"}), waiting["Settings"]);
   // The communication settings are there: their command is enabled.
   EXPECT_NE(nullptr, seam::Get<CommSettingsTool>());
   EXPECT_TRUE(f->Act("Comm")->isEnabled());
+  // So are the relay, register and used-register lists (their menu follows the project).
+  EXPECT_NE(nullptr, seam::Get<ListWindowTool>());
+  for (const char* n : {"RlyList", "RegList", "UsePList"}) EXPECT_TRUE(f->Act(n)->isEnabled()) << n;
   EXPECT_EQ((std::vector<std::string>{"TrendGraph"}), waiting["TrendGraph"]);
   // (A hidden action reads as disabled: the wanted state and the seam tell.)
   for (const char* n : {"ProgNew", "TreeDelete", "ProjectTreeView1", "Clear1", "Save1", "CBEEND"}) {
@@ -532,7 +535,8 @@ TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   auto put = [&](const char* name, const char* text) { WriteFile(ini + name, text); };
   put("RegAdd_original.ini", "reg-orig");
   put("RegAdd_Chopper.ini", "reg-chop");
-  for (const char* n : {"RegAdd_KdTqG.ini", "RlyAdd_Chopper.ini"}) kdtq::path::RemoveFile(ini + n);
+  for (const char* n : {"RegAdd_KdTqG.ini", "RlyAdd_Chopper.ini", "SPBList_KdTqG.lst", "SPBList_Chopper.lst"})
+    kdtq::path::RemoveFile(ini + n);
   put("RlyAdd_original.ini", "rly-orig");
   put("RlyAdd_KdTqG.ini", "rly-g");
   put("SPBList_original.lst", "spb-orig");

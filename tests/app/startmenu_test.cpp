@@ -62,7 +62,7 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   EXPECT_TRUE(f->MainMenuEdit->menuAction()->isVisible());
   // Commands of later parts stay disabled.
   EXPECT_FALSE(f->Act("ProgramAdd")->isEnabled());
-  EXPECT_FALSE(f->Act("RlyList")->isEnabled());
+  EXPECT_FALSE(f->Act("TrendGraph")->isEnabled());
 
   // Help: the program's own help file in the desktop's viewer; missing: a message.
   std::string opened;

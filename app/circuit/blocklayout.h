@@ -1,0 +1,54 @@
+#pragma once
+// How a function block's parameter window is laid out: the built-in table of
+// box places (one row per position of the block in the [SBEList] section of
+// the window settings file "cbEditor/SPB.ini") and the block's own section
+// "<label>_Form" of that file (each box's operand list, which boxes show, and
+// the places of the buttons).
+#include <array>
+#include <string>
+
+namespace kdtq {
+class IniFile;
+}
+
+struct LayoutPlace {
+  int top;
+  int left;
+};
+
+inline constexpr int kLayoutRows = 18;
+inline constexpr int kLayoutArguments = 20;
+inline constexpr int kArgumentBoxes = 2 * kLayoutArguments;
+
+// Row r, argument j: the Top and Left of both boxes of argument j (the operand
+// box and the value box lie at the same place); further entries are 0.
+extern const std::array<std::array<LayoutPlace, kLayoutArguments>, kLayoutRows> SpbBlockLayout;
+
+struct ButtonPlace {
+  int top = 0;
+  int left = 0;
+  bool given = false;  // the section names it
+};
+
+struct BlockFormSettings {
+  // Position of the label among the [SBEList] keys (exact comparison), -1 when
+  // it is not there; a position of kLayoutRows or more has no layout row.
+  int position = -1;
+  // Operand list of each box: 0 registers, anything else relays ("EditType";
+  // an item that is no integer reads 0).
+  std::array<int, kArgumentBoxes> editType{};
+  // "Edit<k>Visible" is not 0 (default shown).
+  std::array<bool, kArgumentBoxes> visible{};
+  ButtonPlace ok, cancel, apply;
+
+  bool HasLayoutRow() const { return position >= 0 && position < kLayoutRows; }
+};
+
+// The settings file beside the program.
+std::string SpbIniPath();
+// The settings of the block with that label (leading and trailing blanks are
+// removed from it first).
+BlockFormSettings ReadBlockForm(const kdtq::IniFile& spbIni, const std::string& label);
+// The block has a parameter window: its label is a key of [SBEList], compared
+// without regard to letter case (the circuit window's test before it opens one).
+bool HasBlockForm(const kdtq::IniFile& spbIni, const std::string& label);

@@ -1,0 +1,366 @@
+#include "app/circuit/blockparamwindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/circuit/operanddialog.h"
+#include "app/main/maincommands.h"
+#include "app/main/programcommon.h"
+#include "circuitfile/blockinfo.h"
+#include "common/messages.h"
+#include "common/plainmessage.h"
+#include "common/programsettings.h"
+#include "ctrllink/debugcmd.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kBoxWidth = 50;
+constexpr int kBoxHeight = 20;
+constexpr const char* kTag = "Tag";
+
+// The longest prefix of at most max bytes that ends on a CP932 character.
+std::string CutText(const std::string& s, size_t max) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t n = kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i + n > max) break;
+    i += n;
+  }
+  return s.substr(0, i);
+}
+
+void PutText(std::array<char, FuncInfRecord::kArgTextSize>& slot, const std::string& text) {
+  slot.fill(0);
+  const std::string t = CutText(text, slot.size() - 1);
+  std::memcpy(slot.data(), t.data(), t.size());
+}
+
+std::string Label(const ElementContext& c) {
+  return kdtq::Trim(std::string(c.label, strnlen(c.label, FuncInfRecord::kNameSize)));
+}
+
+}  // namespace
+
+TSBEditForm::LiveValueReader& TSBEditForm::LiveValues() {
+  static LiveValueReader reader = [](const char* operand, int radix, const char* program, const char* subDisplay) {
+    const char* text = MonitorRead(operand, radix, program, subDisplay);
+    return std::string(text ? text : "");
+  };
+  return reader;
+}
+
+bool LayoutEditingRequested(const QStringList& arguments) { return arguments.contains(QStringLiteral("/Ed")); }
+
+TSBEditForm::TSBEditForm(QWidget* owner) : QDialog(owner) {
+  setObjectName("SBEditForm");
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  std::memset(&blockContext, 0, sizeof blockContext);
+  operands_ = std::make_unique<TextSlots>();
+  values_ = std::make_unique<TextSlots>();
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->move(0, 0);
+  OKButton = new QPushButton(this);
+  OKButton->setObjectName("OKButton");
+  CancelButton = new QPushButton(this);
+  CancelButton->setObjectName("CancelButton");
+  ApplyButton = new QPushButton(this);
+  ApplyButton->setObjectName("ApplyButton");
+  ApplyButton->hide();
+  for (QPushButton* b : {OKButton, CancelButton, ApplyButton}) {
+    b->setAutoDefault(false);
+    AttachDrag(b);
+  }
+  connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+  connect(ApplyButton, &QPushButton::clicked, this, [this] { ApplyButtonClick(); });
+
+  SPBInputPpMenu = new QMenu(this);
+  SPBInputPpMenu->setObjectName("SPBInputPpMenu");
+  SPBInputPpMenu->setToolTipsVisible(true);
+  N1 = SPBInputPpMenu->addAction(QString());
+  N1->setObjectName("N1");
+  N3 = SPBInputPpMenu->addSeparator();
+  N3->setObjectName("N3");
+  Clear = SPBInputPpMenu->addAction(QString());
+  Clear->setObjectName("Clear");
+  Info = SPBInputPpMenu->addAction(QString());
+  Info->setObjectName("Info");
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(Clear, &QAction::triggered, this, [this] { ClearClick(); });
+  connect(Info, &QAction::triggered, this, [this] { InfoClick(); });
+
+  OKButton->setText(MsgQ("FuncWin7"));
+  CancelButton->setText(MsgQ("FuncWin8"));
+  ApplyButton->setText(MsgQ("FuncWin9"));
+  N1->setText(MsgQ("Pop_Input"));
+  Clear->setText(MsgQ("Pop_Clear"));
+  Info->setText(MsgQ("Pop_Info"));
+
+  layoutEditing = LayoutEditingRequested(QCoreApplication::arguments());
+
+  const std::string ini = kdtq::path::FindCaseInsensitive(SpbIniPath());
+  if (kdtq::path::FileExists(ini))
+    spbIni_ = std::make_unique<kdtq::IniFile>(ini);
+  else
+    ShowPlainMessage(kdtq::Utf8ToCp932("SPB.iniが無い！").c_str());
+}
+
+TSBEditForm::~TSBEditForm() = default;
+
+QLineEdit* TSBEditForm::Box(int k) const { return findChild<QLineEdit*>(QString("Edit%1").arg(k)); }
+
+int TSBEditForm::ArgumentCount() const { return std::clamp(blockContext.count, 0, FuncInfRecord::kArgs); }
+
+void TSBEditForm::AttachDrag(QWidget* w) { w->installEventFilter(this); }
+
+void TSBEditForm::showEvent(QShowEvent* e) {
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+  QDialog::showEvent(e);
+}
+
+void TSBEditForm::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  // Minimising is no hiding of the window.
+  if (!e->spontaneous()) FormHide();
+}
+
+void TSBEditForm::FormShow() {
+  SetHourglass(true);
+  if (!operands_) operands_ = std::make_unique<TextSlots>();
+  if (!values_) values_ = std::make_unique<TextSlots>();
+  for (int j = 0; j < FuncInfRecord::kArgs; ++j) {
+    (*operands_)[static_cast<size_t>(j)].fill(0);
+    (*values_)[static_cast<size_t>(j)].fill(0);
+    blockContext.names[j] = (*operands_)[static_cast<size_t>(j)].data();
+    blockContext.values[j] = (*values_)[static_cast<size_t>(j)].data();
+  }
+  blockContext = FuncInfGet(blockContext);
+  blockContext.blockName[sizeof blockContext.blockName - 1] = 0;
+  setWindowTitle(ToQ(blockContext.blockName));
+  const std::string label = Label(blockContext);
+
+  // The block's picture; without one the boxes stand on an empty picture.
+  const std::string bmpDir = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegString("BmpDir", nullptr, "")));
+  QPixmap picture(QString::fromStdString(kdtq::path::FindCaseInsensitive(bmpDir + label + "_Form.bmp")));
+  if (spbIni_) form_ = ReadBlockForm(*spbIni_, label);
+  const int count = ArgumentCount();
+  int picW = picture.isNull() ? 0 : picture.width();
+  int picH = picture.isNull() ? 0 : picture.height();
+  if (picture.isNull()) {
+    for (int j = 0; j < count && form_.HasLayoutRow(); ++j) {
+      const LayoutPlace& at = SpbBlockLayout[static_cast<size_t>(form_.position)][static_cast<size_t>(j)];
+      picW = std::max(picW, at.left + kBoxWidth + 16);
+      picH = std::max(picH, at.top + kBoxHeight + 16);
+    }
+    picW = std::max(picW, 200);
+    picH = std::max(picH, 100);
+    picture = QPixmap(picW, picH);
+    picture.fill(Qt::white);
+  }
+  Image1->setPixmap(picture);
+  Image1->resize(picW, picH);
+
+  // A block without a layout row gets one column of boxes beside its picture.
+  const int columnLeft = picW + 8;
+  const bool readMode = CurrentCircuitReadMode();
+  for (int k = 0; k < 2 * count; ++k) {
+    const int j = k / 2;
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString("Edit%1").arg(k));
+    box->setProperty(kTag, form_.editType[static_cast<size_t>(k)]);
+    box->setMaxLength(FuncInfRecord::kArgTextSize - 1);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
+      ArgumentBoxClick(box);
+      SPBInputPpMenu->popup(box->mapToGlobal(at));
+    });
+    AttachDrag(box);
+    if (form_.HasLayoutRow()) {
+      const LayoutPlace& at = SpbBlockLayout[static_cast<size_t>(form_.position)][static_cast<size_t>(j)];
+      box->setGeometry(at.left, at.top, kBoxWidth, kBoxHeight);
+    } else {
+      box->setGeometry(columnLeft, 8 + j * (kBoxHeight + 4), kBoxWidth, kBoxHeight);
+    }
+    const std::string description(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize));
+    if (k % 2 == 0) {
+      box->setText(ToQ((*operands_)[static_cast<size_t>(j)].data()));
+      box->setToolTip(ToQ(description));
+      box->setReadOnly(readMode || editMode != kEditWrite);
+    } else {
+      std::string value = (*values_)[static_cast<size_t>(j)].data();
+      if (readLiveValues) {
+        value = LiveValues() ? LiveValues()((*operands_)[static_cast<size_t>(j)].data(), blockContext.radix,
+                                            blockContext.programName, blockContext.subDisplay)
+                             : std::string();
+      }
+      box->setText(ToQ(value));
+      box->setToolTip(ToQ(description + " [" + value + "]"));
+      box->setReadOnly(readMode || editMode == kEditMonitor);
+    }
+    box->setVisible(form_.visible[static_cast<size_t>(k)]);
+  }
+
+  int width = picW + (ReadRegInt("EIGO", 0) != 0 ? 25 : 20);
+  if (!form_.HasLayoutRow() && count > 0) width = std::max(width, columnLeft + kBoxWidth + 12);
+  const int height = picH + 50;
+  setFixedSize(width, std::max(height, form_.HasLayoutRow() ? 0 : 8 + count * (kBoxHeight + 4) + 50));
+  const bool english = ReadRegInt("EIGO", 0) != 0;
+  for (QPushButton* b : {OKButton, CancelButton, ApplyButton}) b->resize(english ? 65 : 75, english ? 23 : 25);
+  PlaceButton(CancelButton, form_.cancel, this->width() - 83);
+  PlaceButton(OKButton, form_.ok, this->width() - 163);
+  PlaceButton(ApplyButton, form_.apply, this->width() - 243);
+  SetHourglass(false);
+}
+
+void TSBEditForm::PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft) {
+  // Without a place of its own a button stands in the band below the picture.
+  if (place.given)
+    b->move(place.left, place.top);
+  else
+    b->move(std::max(defaultLeft, 0), Image1->height() + 12);
+  b->raise();
+}
+
+void TSBEditForm::FormHide() {
+  operands_.reset();
+  values_.reset();
+  for (int j = 0; j < FuncInfRecord::kArgs; ++j) blockContext.names[j] = blockContext.values[j] = nullptr;
+  spbIni_.reset();
+}
+
+void TSBEditForm::ApplyButtonClick() {
+  if (moved_ || !operands_ || !values_) return;
+  SetHourglass(true);
+  CancelButton->setEnabled(false);
+  const int count = ArgumentCount();
+  for (int j = 0; j < count; ++j) {
+    QLineEdit* op = Box(2 * j);
+    QLineEdit* val = Box(2 * j + 1);
+    PutText((*operands_)[static_cast<size_t>(j)], op ? FromQ(op->text()) : std::string());
+    PutText((*values_)[static_cast<size_t>(j)], val ? FromQ(val->text()) : std::string());
+  }
+  const int r = FuncParaSet(blockContext, count);
+  SetHourglass(false);
+  if (r != -1) {
+    ShowErrorBox("FuncWinErr1");
+    if (QLineEdit* box = Box(2 * r)) box->setFocus();
+    CancelButton->setEnabled(true);
+  }
+}
+
+void TSBEditForm::OKButtonClick() {
+  if (moved_) return;
+  // Monitor mode shows the drive's values: nothing is stored from it.
+  if (editMode == kEditMonitor) {
+    accept();
+    return;
+  }
+  ApplyButtonClick();
+  if (!CancelButton->isEnabled()) accept();
+}
+
+void TSBEditForm::CancelButtonClick() {
+  if (moved_) return;
+  reject();
+}
+
+void TSBEditForm::ArgumentBoxClick(QLineEdit* box) {
+  if (!box) return;
+  popupTargetKind = box->property(kTag).toInt();
+  Info->setToolTip(box->toolTip());
+  popupTargetName = box->objectName().toStdString();
+  popupTargetText = FromQ(box->text());
+  popupTargetIndex = box->objectName().mid(4).toInt();
+}
+
+void TSBEditForm::N1Click() {
+  // PLCBRK is no argument operand: the dialog does not offer it here.
+  const OperandChoice choice = ChooseOperand(this, popupTargetKind, popupTargetText, false);
+  if (!CurrentCircuitReadMode()) popupTargetText = choice.operand;
+  if (auto* box = findChild<QLineEdit*>(QString::fromStdString(popupTargetName))) box->setText(ToQ(popupTargetText));
+}
+
+void TSBEditForm::ClearClick() {
+  if (auto* box = findChild<QLineEdit*>(QString::fromStdString(popupTargetName))) box->clear();
+}
+
+void TSBEditForm::InfoClick() { ShowPlainMessage(FromQ(Info->toolTip()).c_str()); }
+
+bool TSBEditForm::eventFilter(QObject* watched, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->parentWidget() != this) return QDialog::eventFilter(watched, e);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(e);
+      if (m->button() != Qt::LeftButton) break;
+      dragging_ = true;
+      moved_ = false;
+      pressAt_ = m->globalPosition().toPoint();
+      startPos_ = w->pos();
+      if (auto* box = qobject_cast<QLineEdit*>(w)) ArgumentBoxClick(box);
+      break;
+    }
+    case QEvent::MouseMove: {
+      if (!dragging_ || !layoutEditing) break;
+      auto* m = static_cast<QMouseEvent*>(e);
+      const QPoint to = startPos_ + (m->globalPosition().toPoint() - pressAt_);
+      w->move(std::clamp(to.x(), 0, std::max(0, width() - w->width())),
+              std::clamp(to.y(), 0, std::max(0, height() - w->height())));
+      moved_ = true;
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      const bool moved = moved_;
+      dragging_ = false;
+      moved_ = false;
+      // A press that moved a control is no click of it.
+      if (moved) {
+        if (auto* b = qobject_cast<QPushButton*>(w)) b->setDown(false);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+bool OpenBlockParameterWindow(QWidget* owner, const ElementContext& context, int editMode, bool readLiveValues,
+                              const QPoint& topLeft) {
+  TSBEditForm window(owner);
+  if (!window.HasSettings()) return false;
+  window.blockContext = context;
+  window.editMode = editMode;
+  window.readLiveValues = editMode == TSBEditForm::kEditWrite ? false : readLiveValues;
+  window.ownerCircuitWindow = owner;
+  window.move(topLeft);
+  if (editMode == TSBEditForm::kEditWrite) {
+    window.exec();
+    return true;
+  }
+  QEventLoop loop;
+  QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+  window.show();
+  if (window.isVisible()) loop.exec();
+  return true;
+}

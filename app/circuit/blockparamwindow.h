@@ -1,0 +1,117 @@
+#pragma once
+// The function-block parameter window (TSBEditForm): the arguments of one
+// function block over a picture of the block. For each argument an operand box
+// (the register or relay it is bound to) and a value box (its constant value,
+// or its live value read from the drive) lie at the same place; the window
+// settings file says which of them shows. In write mode the boxes are edited
+// and stored into the program's argument table and parameter file; in monitor
+// mode they are read-only. A popup menu on the boxes opens the operand
+// selection dialog, clears a box or shows the argument's description.
+//
+// Started with the argument "/Ed" the program lets the user drag the boxes and
+// buttons to try a layout (moved places are not stored).
+#include <QDialog>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/circuit/blocklayout.h"
+#include "common/blockrecord.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+namespace kdtq {
+class IniFile;
+}
+
+class TSBEditForm : public QDialog {
+ public:
+  static constexpr int kEditMonitor = 0;
+  static constexpr int kEditWrite = 2;
+
+  // Opens the settings file; without it ("SPB.iniが無い！") the window is never shown.
+  explicit TSBEditForm(QWidget* owner);
+  ~TSBEditForm() override;
+
+  // Filled by the opener (the circuit window's element context); the window
+  // completes it at show and points its text pointers at its own buffers.
+  ElementContext blockContext{};
+  int editMode = kEditMonitor;
+  bool readLiveValues = false;
+  QPointer<QWidget> ownerCircuitWindow;
+  bool layoutEditing = false;
+
+  QLabel* Image1 = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QPushButton* ApplyButton = nullptr;
+  QMenu* SPBInputPpMenu = nullptr;
+  QAction* N1 = nullptr;
+  QAction* N3 = nullptr;
+  QAction* Clear = nullptr;
+  QAction* Info = nullptr;
+
+  // The box last clicked: its name, text, number and operand list (its Tag).
+  std::string popupTargetName;
+  std::string popupTargetText;
+  int popupTargetIndex = -1;
+  int popupTargetKind = 0;
+
+  bool HasSettings() const { return spbIni_ != nullptr; }
+  const BlockFormSettings& Settings() const { return form_; }
+  // Box k ("Edit<k>"), or null.
+  QLineEdit* Box(int k) const;
+
+  // Where live values come from: the controller link's monitor read (tests
+  // answer it).
+  using LiveValueReader = std::function<std::string(const char* operand, int radix, const char* program,
+                                                    const char* subDisplay)>;
+  static LiveValueReader& LiveValues();
+
+  void FormShow();
+  void FormHide();
+  void OKButtonClick();
+  void CancelButtonClick();
+  void ApplyButtonClick();
+  void ArgumentBoxClick(QLineEdit* box);
+  void N1Click();
+  void ClearClick();
+  void InfoClick();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  using TextSlots = std::array<std::array<char, FuncInfRecord::kArgTextSize>, FuncInfRecord::kArgs>;
+  void AttachDrag(QWidget* w);
+  void PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft);
+  int ArgumentCount() const;
+
+  std::unique_ptr<kdtq::IniFile> spbIni_;
+  std::unique_ptr<TextSlots> operands_;
+  std::unique_ptr<TextSlots> values_;
+  BlockFormSettings form_;
+  bool shown_ = false;
+  bool dragging_ = false;
+  bool moved_ = false;
+  QPoint pressAt_;
+  QPoint startPos_;
+};
+
+// True when one of the program's arguments (its path included) is "/Ed".
+bool LayoutEditingRequested(const QStringList& arguments);
+
+// Opens the parameter window of the block that the context describes (filled
+// by InitElementContext). Write mode (kEditWrite) shows it modally; monitor mode
+// shows it and waits until it is hidden. topLeft: its place on the screen.
+// false when the window could not be made (no settings file).
+bool OpenBlockParameterWindow(QWidget* owner, const ElementContext& context, int editMode, bool readLiveValues,
+                              const QPoint& topLeft);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The pictures of the operand selection dialog (register list at its P
+# registers), the function-block parameter window and the P-register list
+# window in docs/, English and Japanese, offscreen.
+# Usage: bench/circuit/screenshot.sh [build-dir]
+set -euo pipefail
+BUILD_DIR=${1:-build}
+cd "$(dirname "$0")/../.."
+cmake --build "$BUILD_DIR" --target operand_screenshots kdtq_data >/dev/null
+mkdir -p docs
+for lang in en ja; do
+  KDTQ_BUILT_DATA="$BUILD_DIR/bin/" QT_QPA_PLATFORM=offscreen \
+    "$BUILD_DIR/bench-bin/operand_screenshots" docs $lang 2>/dev/null
+done

@@ -1,0 +1,357 @@
+// Before any Qt header: the argument table has a field named as a Qt keyword.
+#include "tests/circuitfile/modelfake.h"
+
+#include "app/circuit/blockparamwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/circuit/operanddialog.h"
+#include "app/main/programcommon.h"
+#include "app/main/seams.h"
+#include "app/main/toolwindows.h"
+#include "common/cellcode.h"
+#include "common/messages.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/circuit/operandfixture.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::Sjis;
+using kdtq::test::WriteFile;
+
+namespace {
+
+constexpr uint16_t kDif = 0xEBCB;
+constexpr uint16_t kPidf = 0xEBEB;
+constexpr int kDifKind = 113;
+constexpr int kPidfKind = 120;
+
+// A circuit window in read mode, as the current one.
+class ReadModeWindow : public CircuitWindow {
+ public:
+  bool IsLoaded() const override { return true; }
+  bool IsReadMode() const override { return true; }
+  bool IsWriteMode() const override { return false; }
+  bool IsDebugMode() const override { return false; }
+  void ZoomIn() override {}
+  void ZoomOut() override {}
+  void RunEditCommand(QObject*) override {}
+  void ApplyColorSettings() override {}
+};
+class ReadModeCircuits : public CircuitWindowTool {
+ public:
+  int Run(QObject*) override { return 0; }
+  CircuitWindow* Of(QWidget*) override { return &window; }
+  CircuitWindow* Current() override { return &window; }
+  ReadModeWindow window;
+};
+
+// The installed tables, an argument table and a program's parameters behind
+// a stand-in circuit model.
+class BlockWindow : public OperandTest {
+ protected:
+  BlockWindow() {
+    UseLanguage(true);
+    SetModelPartsResolver(modelfake::ResolveFake);
+    table = std::make_unique<CSTBL>(nullptr);
+    args = std::make_unique<FunctionArgument>();
+    params = std::make_unique<PrmProc>((home.WorkDir() + "PROG.smb").c_str());
+    PrmAreaTable areas = params->AreaTable();
+    areas.kr = 8;
+    params->SetAreaTable(areas);
+    params->WriteFile(params->ParPath().c_str());
+    model.table = table.get();
+    model.funcArgs = args.get();
+    model.params = params.get();
+    TSBEditForm::LiveValues() = nullptr;
+  }
+  ~BlockWindow() override {
+    SetModelPartsResolver(nullptr);
+    seam::ResetForTest();
+  }
+
+  ElementContext Context(uint16_t code, const char* label) {
+    ElementContext c;
+    std::memset(&c, 0, sizeof c);
+    c.model = model.handle();
+    c.row = 4;
+    c.column = 10;
+    c.code = code;
+    std::memcpy(c.label, label, strnlen(label, 6));
+    c.radix = 10;
+    std::strcpy(c.programName, "PROG");
+    return c;
+  }
+  // Arguments stored for the block at (4, 10).
+  void Store(int kind, const std::vector<const char*>& names) {
+    std::vector<FunctionArgSlot> s;
+    for (const char* n : names)
+      s.push_back(FunctionArgSlot{static_cast<uint8_t>(table->FindRegArea(n)), 0,
+                                  static_cast<uint16_t>(std::stoi(n + 2, nullptr, 16)), 0, 0});
+    args->SetEntry(4, 10, kind, static_cast<int>(s.size()), 0, s.data());
+  }
+  std::unique_ptr<TSBEditForm> Open(uint16_t code, const char* label, int mode) {
+    auto w = std::make_unique<TSBEditForm>(nullptr);
+    w->blockContext = Context(code, label);
+    w->editMode = mode;
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+  std::string Text(QLineEdit* e) { return FromQ(e->text()); }
+  std::string Par() { return ReadFile(params->ParPath()); }
+
+  std::unique_ptr<CSTBL> table;
+  std::unique_ptr<FunctionArgument> args;
+  std::unique_ptr<PrmProc> params;
+  modelfake::FakeModel model;
+};
+
+void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// A press, a move of (dx, dy) and a release on a control.
+void Drag(QWidget* w, int dx, int dy) {
+  const QPoint at = w->rect().center();
+  Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  Send(w, QEvent::MouseMove, at + QPoint(dx, dy), Qt::LeftButton);
+  Send(w, QEvent::MouseButtonRelease, at + QPoint(dx, dy), Qt::NoButton);
+}
+
+}  // namespace
+
+TEST_F(BlockWindow, BoxesOfEachArgumentAtItsLayoutPlace) {
+  Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
+  auto w = Open(kPidf, "PIDF", TSBEditForm::kEditWrite);
+  ASSERT_TRUE(w->HasSettings());
+  EXPECT_EQ("PIDF", FromQ(w->windowTitle()));
+  EXPECT_EQ(2, w->Settings().position);
+  for (int k = 0; k < 16; ++k) {
+    QLineEdit* box = w->Box(k);
+    ASSERT_NE(nullptr, box) << k;
+    const LayoutPlace at = SpbBlockLayout[2][static_cast<size_t>(k / 2)];
+    EXPECT_EQ(QRect(at.left, at.top, 50, 20), box->geometry()) << k;
+    EXPECT_EQ(k % 2 == 0, box->isVisible()) << k;  // the operand boxes show
+  }
+  EXPECT_EQ(nullptr, w->Box(16));
+  EXPECT_EQ(QRect(125, 255, 50, 20), w->Box(6)->geometry());  // row 2, argument 3
+  EXPECT_EQ("kr0002", Text(w->Box(6)));
+  EXPECT_EQ("IntegralTime", FromQ(w->Box(6)->toolTip()));
+  EXPECT_FALSE(w->Image1->pixmap().isNull());
+  EXPECT_EQ(w->Image1->pixmap().size(), w->Image1->size());
+  // The window holds the picture with the buttons below it.
+  EXPECT_EQ(w->Image1->width() + 25, w->width());
+  EXPECT_EQ(w->Image1->height() + 50, w->height());
+  EXPECT_TRUE(w->rect().contains(w->OKButton->geometry()));
+  EXPECT_GT(w->OKButton->y(), w->Image1->height());
+  EXPECT_FALSE(w->ApplyButton->isVisible());
+}
+
+TEST_F(BlockWindow, EditingFollowsTheModeAndTheCircuitWindow) {
+  Store(kDifKind, {"gr0001", "gr0002"});
+  struct Case {
+    int mode;
+    bool readModeCircuit;
+    bool operandEditable, valueEditable;
+  } cases[] = {{TSBEditForm::kEditWrite, false, true, true},
+               {TSBEditForm::kEditMonitor, false, false, false},
+               {TSBEditForm::kEditWrite, true, false, false}};
+  for (const Case& c : cases) {
+    if (c.readModeCircuit) seam::Install(std::make_shared<ReadModeCircuits>());
+    auto w = Open(kDif, "DIF", c.mode);
+    EXPECT_EQ(!c.operandEditable, w->Box(0)->isReadOnly()) << c.mode << c.readModeCircuit;
+    EXPECT_EQ(!c.valueEditable, w->Box(1)->isReadOnly()) << c.mode << c.readModeCircuit;
+  }
+}
+
+TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  w->Box(2)->setText("g00003");  // an integer register for a real argument
+  Click(w->OKButton);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(LookupMsgText("FuncWinErr1"), boxes.boxes()[0].text);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->CancelButton->isEnabled());
+  EXPECT_EQ(w->Box(2), w->focusWidget());
+  FunctionArgSlot out[20];
+  ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));  // stored all the same
+  EXPECT_EQ(table->FindRegArea("g00003"), out[1].area);
+
+  w->Box(2)->setText("gr0007");
+  Click(w->OKButton);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(1u, boxes.boxes().size());
+  ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));
+  EXPECT_EQ(7, out[1].address);
+}
+
+TEST_F(BlockWindow, OkInMonitorModeStoresNothing) {
+  Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
+  char text[kPrmTextSize] = "2.5";
+  ASSERT_EQ(0, params->ValueText(71, 1, text, 1));
+  params->Save();
+  const std::string before = Par();
+  // The drive's live values differ from the stored ones.
+  std::vector<std::string> read;
+  TSBEditForm::LiveValues() = [&](const char* operand, int radix, const char* program, const char*) {
+    read.push_back(std::string(operand) + "/" + std::to_string(radix) + "/" + program);
+    return std::string("9.75");
+  };
+  auto w = std::make_unique<TSBEditForm>(nullptr);
+  w->blockContext = Context(kPidf, "PIDF");
+  w->editMode = TSBEditForm::kEditMonitor;
+  w->readLiveValues = true;
+  w->show();
+  QApplication::processEvents();
+  EXPECT_EQ("9.75", Text(w->Box(5)));
+  EXPECT_EQ("ProportionalGain [9.75]", FromQ(w->Box(5)->toolTip()));
+  ASSERT_EQ(8u, read.size());
+  EXPECT_EQ("kr0001/10/PROG", read[2]);
+  Click(w->OKButton);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(before, Par());
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(BlockWindow, LayoutEditingDragsWithoutClicking) {
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  EXPECT_FALSE(w->layoutEditing);
+  EXPECT_TRUE(LayoutEditingRequested({"/opt/kdtq/bin/KdTqWorkdesk", "/Ed"}));
+  EXPECT_FALSE(LayoutEditingRequested({"/opt/kdtq/bin/KdTqWorkdesk", "/ed", "x/Ed"}));
+  w->layoutEditing = true;
+  const QPoint ok = w->OKButton->pos();
+  Drag(w->OKButton, -30, -12);
+  EXPECT_EQ(ok + QPoint(-30, -12), w->OKButton->pos());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->CancelButton->isEnabled());  // no apply either
+  // Kept inside the window.
+  Drag(w->Box(0), -2000, 5000);
+  EXPECT_EQ(QPoint(0, w->height() - 20), w->Box(0)->pos());
+  // Without "/Ed" nothing moves and the press is a click.
+  w->layoutEditing = false;
+  Drag(w->OKButton, 3, 0);
+  EXPECT_EQ(ok + QPoint(-30, -12), w->OKButton->pos());
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(BlockWindow, EnglishWindowIsFivePixelsWider) {
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto en = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  EXPECT_EQ(QSize(65, 23), en->OKButton->size());
+  UseLanguage(false);
+  auto ja = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  EXPECT_EQ(QSize(75, 25), ja->OKButton->size());
+  EXPECT_EQ(en->width(), ja->width() + 5);
+  EXPECT_EQ(ja->Image1->width() + 20, ja->width());
+  EXPECT_EQ(Sjis("キャンセル"), FromQ(ja->CancelButton->text()));
+}
+
+TEST_F(BlockWindow, PopupChoosesClearsAndDescribes) {
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  Click(w->Box(2));
+  EXPECT_EQ("Edit2", w->popupTargetName);
+  EXPECT_EQ("gr0002", w->popupTargetText);
+  EXPECT_EQ(2, w->popupTargetIndex);
+  EXPECT_EQ(0, w->popupTargetKind);
+  // 入力: the register list opens with the box's operand; 決定 takes the choice.
+  QTimer::singleShot(0, [] {
+    auto* d = dynamic_cast<TSPB_Input*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(0, d->Kind());
+    EXPECT_FALSE(d->CheckBox1->isVisible());
+    ClickRow(d->ListBox1, 1);
+    Click(d->Exec);
+  });
+  w->N1->trigger();
+  EXPECT_EQ("iw0001", Text(w->Box(2)));
+  w->Info->trigger();
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Output", boxes.boxes()[0].text);
+  w->Clear->trigger();
+  EXPECT_EQ("", Text(w->Box(2)));
+  EXPECT_EQ("gr0001", Text(w->Box(0)));
+}
+
+TEST_F(BlockWindow, MissingPictureBadTypesAndNoLayoutRow) {
+  // A block of its own settings: no picture, a type that is no number, and no
+  // key in [SBEList].
+  kdtq::path::RemoveFile(home.Dir() + "Bmp/DIF_Form.bmp");
+  kdtq::IniFile ini(home.Dir() + "cbEditor/SPB.ini");
+  ini.WriteString("DIF_Form", "EditType", "x,1,2");
+  ini.DeleteKey("SBEList", "DIF");
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  EXPECT_EQ(-1, w->Settings().position);
+  EXPECT_EQ(0, w->Box(0)->property("Tag").toInt());
+  EXPECT_EQ(1, w->Box(1)->property("Tag").toInt());
+  EXPECT_EQ(2, w->Box(2)->property("Tag").toInt());
+  // An empty picture, one column of boxes beside it.
+  EXPECT_FALSE(w->Image1->pixmap().isNull());
+  const int x = w->Image1->width() + 8;
+  EXPECT_EQ(QRect(x, 8, 50, 20), w->Box(0)->geometry());
+  EXPECT_EQ(QRect(x, 32, 50, 20), w->Box(2)->geometry());
+  EXPECT_TRUE(w->rect().contains(w->Box(2)->geometry()));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(BlockWindow, WithoutSettingsTheWindowIsNeverShown) {
+  kdtq::path::RemoveFile(home.Dir() + "cbEditor/SPB.ini");
+  EXPECT_FALSE(OpenBlockParameterWindow(nullptr, Context(kDif, "DIF"), TSBEditForm::kEditWrite, false, QPoint()));
+  EXPECT_TRUE(BoxShown(Sjis("SPB.iniが無い！")));
+}
+
+TEST_F(BlockWindow, InstalledFormsFitTheirBlocks) {
+  // Every block of [SBEList] has a picture whose marks lie under its boxes and
+  // a type per box; the circuit window finds blocks by label in any case.
+  kdtq::IniFile ini(SpbIniPath());
+  EXPECT_TRUE(HasBlockForm(ini, "pidf  "));
+  EXPECT_FALSE(HasBlockForm(ini, "MCA1"));
+  const char* blocks[] = {"DIF", "LDF", "PIF", "ARC", "SAF", "AVRG", "FILT", "PIDF", "LAGF", "DLEY", "PULS", "XPTN",
+                          "LIMT", "HYST"};
+  for (const char* label : blocks) {
+    SCOPED_TRACE(label);
+    const BlockFormSettings s = ReadBlockForm(ini, label);
+    ASSERT_TRUE(s.HasLayoutRow());
+    const QImage picture(QString::fromStdString(home.Dir() + "Bmp/" + label + "_Form.bmp"));
+    ASSERT_FALSE(picture.isNull());
+    const std::vector<std::string> types = [&] {
+      std::vector<std::string> t;
+      for (const QString& v : QString::fromStdString(ini.ReadString(std::string(label) + "_Form", "EditType", ""))
+                                  .split(','))
+        t.push_back(v.toStdString());
+      return t;
+    }();
+    ASSERT_EQ(0u, types.size() % 2);
+    for (size_t j = 0; j < types.size() / 2; ++j) {
+      const LayoutPlace at = SpbBlockLayout[static_cast<size_t>(s.position)][j];
+      // The mark's frame, 3 pixels around the box, inside the picture.
+      ASSERT_TRUE(picture.rect().contains(QRect(at.left - 3, at.top - 3, 56, 26))) << j;
+      const QRgb frame = picture.pixel(at.left - 3, at.top + 10);
+      EXPECT_EQ(frame, picture.pixel(at.left + 52, at.top + 10)) << j;
+      EXPECT_NE(picture.pixel(2, picture.height() - 2), frame) << j;
+      EXPECT_EQ(qRgb(255, 255, 255), picture.pixel(at.left + 25, at.top + 10)) << j;
+    }
+    EXPECT_EQ(picture.height() + 12, s.ok.top);
+  }
+}

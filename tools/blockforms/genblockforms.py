@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes the parameter window settings of the fixed function blocks
+(data/home/cbEditor/SPB.ini) and their pictures (data/home/Bmp/<block>_Form.bmp)
+from their description (blockforms.py) and the instruction set.
+
+Each picture shows the block as a frame with its name, and for every argument
+a mark where the window puts the argument's box: a frame around the box's
+place, joined to the block by a wire, with the argument's number and name.
+
+  genblockforms.py [<data-dir>]           write the files
+  genblockforms.py [<data-dir>] --check   exit 1 when a written file would differ
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "instrset"))
+sys.path.insert(0, os.path.join(HERE, "..", "glyphs"))
+from bmpcanvas import Canvas  # noqa: E402
+from datasources import write_sources  # noqa: E402
+import blockforms as D  # noqa: E402
+import glyphs  # noqa: E402
+import instructions as I  # noqa: E402
+
+# The glyph tables' 3 x 5 font, with the digits it does not need itself.
+FONT = dict(glyphs.FONT)
+FONT.update({
+    "2": ("##.", "..#", ".#.", "#..", "###"), "3": ("##.", "..#", ".#.", "..#", "##."),
+    "4": ("#.#", "#.#", "###", "..#", "..#"), "5": ("###", "#..", "##.", "..#", "##."),
+    "6": (".##", "#..", "##.", "#.#", ".#."), "7": ("###", "..#", ".#.", ".#.", ".#."),
+    "8": (".#.", "#.#", ".#.", "#.#", ".#."), "9": (".#.", "#.#", ".##", "..#", "##."),
+    " ": ("...",) * 5,
+})
+
+INK = (0x20, 0x30, 0x50)
+BODY = (0xE8, 0xEE, 0xF8)
+PAPER = (0xF4, 0xF4, 0xF0)
+# Mark colours by argument type: the frame lies 3 pixels around the box.
+MARK = {"R": (0x20, 0x50, 0xB0), "I": (0x10, 0x80, 0x30), "B": (0xB0, 0x30, 0x20)}
+MARK_GAP = 3
+
+
+def blocks():
+    return {name: (kind, types, labels) for kind, name, types, labels in I.FIXED_BLOCKS}
+
+
+def validate():
+    assert len(D.LAYOUT_ROWS) == 18
+    fixed = blocks()
+    used = [b for b in D.ROW_BLOCKS if b]
+    assert sorted(used) == sorted(fixed), "every fixed block has one row"
+    assert D.ROW_BLOCKS[-1] is not None, "no placeholder after the last block"
+    for row, name in enumerate(D.ROW_BLOCKS):
+        if name:
+            assert len(fixed[name][1]) <= len(D.LAYOUT_ROWS[row]), "%s needs more places than row %d" % (name, row)
+    assert all(len(D.PLACEHOLDER_KEY % r) > 6 for r in range(18))
+
+
+def picture_size(places):
+    w = max(left for _, left in places) + D.BOX_W + D.MARGIN
+    h = max(top for top, _ in places) + D.BOX_H + D.MARGIN
+    return max(w, 260), h
+
+
+def body_rect(places, w, h):
+    """The block's frame: the place clear of every mark (and its name) nearest to
+    the middle of the marks."""
+    cx = sum(left + D.BOX_W // 2 for _, left in places) // len(places)
+    cy = sum(top + D.BOX_H // 2 for top, _ in places) // len(places)
+
+    def clear(x0, y0, x1, y1):
+        return all(x1 < left - 12 or x0 > left + D.BOX_W + 12 or y1 < top - 18 or y0 > top + D.BOX_H + 14
+                   for top, left in places)
+
+    hw, hh = 56, 32
+    while True:
+        best = None
+        for y in range(hh + 4, h - hh - 4, 4):
+            for x in range(hw + 4, w - hw - 4, 4):
+                if clear(x - hw, y - hh, x + hw, y + hh):
+                    d = (x - cx) ** 2 + (y - cy) ** 2
+                    if best is None or d < best[0]:
+                        best = (d, x, y)
+        if best or hw <= 20:
+            break
+        hw, hh = hw - 6, hh - 4
+    x, y = (best[1], best[2]) if best else (cx, cy)
+    return x - hw, y - hh, x + hw, y + hh
+
+
+def draw(name, types, labels, places):
+    w, h = picture_size(places)
+    c = Canvas(w, h, PAPER)
+    x0, y0, x1, y1 = body_rect(places, w, h)
+    # wires first, so the frames and marks lie on top of them
+    for (top, left), t in zip(places, types):
+        mx, my = left + D.BOX_W // 2, top + D.BOX_H // 2
+        ex, ey = min(max(mx, x0), x1), min(max(my, y0), y1)
+        c.line(mx, my, ex, ey, MARK[t])
+    c.rect(x0, y0, x1, y1, INK, BODY)
+    c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, INK)
+    scale = 3 if x1 - x0 > 12 * len(name) + 8 else 2 if x1 - x0 > 8 * len(name) + 8 else 1
+    tw = len(name) * 4 * scale - scale
+    c.text((x0 + x1 - tw) // 2, (y0 + y1 - 5 * scale) // 2, name, INK, FONT, scale)
+    for j, ((top, left), t, label) in enumerate(zip(places, types, labels)):
+        col = MARK[t]
+        c.rect(left - MARK_GAP, top - MARK_GAP, left + D.BOX_W + MARK_GAP - 1, top + D.BOX_H + MARK_GAP - 1, col,
+               (0xFF, 0xFF, 0xFF))
+        text = "%d %s" % (j + 1, label.upper())
+        ty = top - MARK_GAP - 8 if top >= 12 else top + D.BOX_H + MARK_GAP + 3
+        c.text(left - MARK_GAP, ty, text, col, FONT)
+    return c.bmp()
+
+
+def gen_ini():
+    fixed = blocks()
+    out = ["; Parameter windows of the fixed function blocks.",
+           "; [SBEList]: the blocks that have a window; the position of a key selects the",
+           "; block's row of the window's layout table (keys of more than six characters",
+           "; keep a row free). [<block>_Form]: the operand list of each box (EditType:",
+           "; 0 registers, 1 relays; box 2j is argument j's operand, 2j+1 its value), the",
+           "; boxes shown, and the places of the buttons below the block's picture.",
+           "[SBEList]"]
+    out += ["%s=" % (name if name else D.PLACEHOLDER_KEY % row) for row, name in enumerate(D.ROW_BLOCKS)]
+    for row, name in enumerate(D.ROW_BLOCKS):
+        if not name:
+            continue
+        kind, types, labels = fixed[name]
+        places = D.LAYOUT_ROWS[row][:len(types)]
+        w, h = picture_size(places)
+        out += ["", "[%s_Form]" % name]
+        out.append("EditType=" + ",".join(str(D.LIST_OF_TYPE[t]) for t in types for _ in range(2)))
+        # The arguments bind registers and relays: the operand boxes show.
+        for k in range(2 * len(types)):
+            out.append("Edit%dVisible=%d" % (k, 1 if k % 2 == 0 else 0))
+        # The window is 20 pixels wider and 50 higher than the picture: the
+        # buttons stand in the band below it, at its right.
+        top = h + D.BUTTON_TOP
+        for button, left in (("OK", w - 143), ("Cancel", w - 63), ("Apply", w - 223)):
+            out.append("%sButtonTop=%d" % (button, top))
+            out.append("%sButtonLeft=%d" % (button, left))
+    return "\n".join(out) + "\n"
+
+
+def outputs():
+    validate()
+    fixed = blocks()
+    files = {"home/cbEditor/SPB.ini": gen_ini()}
+    for row, name in enumerate(D.ROW_BLOCKS):
+        if name:
+            kind, types, labels = fixed[name]
+            files["home/Bmp/%s_Form.bmp" % name] = draw(name, types, labels, D.LAYOUT_ROWS[row][:len(types)])
+    return files
+
+
+def main(argv):
+    return write_sources(argv, HERE, outputs(), "block form description")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -21,6 +21,7 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/msgbox.h"
 #include "platform/text.h"
 #include "app/main/mainform.h"
 #include "common/workfolder.h"
@@ -621,12 +622,30 @@ void TCommonParamForm::GridToModel() {
     rows[r].value = CellText(grid_, static_cast<int>(r), 1);
 }
 
-void TCommonParamForm::CommitCellEditor() {
-  if (editRow_ < 0 || editCol_ < 0 || editRow_ >= grid_->rowCount() || editCol_ >= grid_->columnCount()) return;
-  if (!combo_->isHidden())
+bool TCommonParamForm::CommitCellEditor() {
+  if (editRow_ < 0 || editCol_ < 0 || editRow_ >= grid_->rowCount() || editCol_ >= grid_->columnCount()) return true;
+  if (!combo_->isHidden()) {
     SetCell(grid_, editRow_, editCol_, FromQ(combo_->currentText()));
-  else if (!edit_->isHidden())
-    SetCell(grid_, editRow_, editCol_, FromQ(edit_->text()));
+  } else if (!edit_->isHidden()) {
+    const std::string text = FromQ(edit_->text().trimmed());
+    if (editLimited_) {
+      char* end = nullptr;
+      const long long v = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
+      const bool number = !text.empty() && end && *end == '\0';
+      if (!number || v < editMin_ || v > editMax_) {
+        const std::string name = CellText(grid_, editRow_, 0);
+        const std::string message = ReadRegInt("EIGO", 0) != 0
+            ? name + ": enter a number from " + std::to_string(editMin_) + " to " + std::to_string(editMax_) + "."
+            : name + kdtq::Utf8ToCp932(": ") + std::to_string(editMin_) + kdtq::Utf8ToCp932(" から ") +
+                  std::to_string(editMax_) + kdtq::Utf8ToCp932(" までの数値を入力してください。");
+        kdtq::MessageBox(message, FromQ(windowTitle()), kdtq::kMbIconWarning);
+        edit_->setText(ToQ(CellText(grid_, editRow_, editCol_)));  // the old value stays
+        return false;
+      }
+    }
+    SetCell(grid_, editRow_, editCol_, text);
+  }
+  return true;
 }
 
 void TCommonParamForm::HideEditors() {
@@ -643,6 +662,7 @@ void TCommonParamForm::GridScrolled() {
 
 void TCommonParamForm::PlaceCellEditor(int column, int row) {
   HideEditors();
+  editLimited_ = false;
   editRow_ = row;
   editCol_ = column;
   // Row 0 and column 0 are fixed: they take no editor.
@@ -670,11 +690,17 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
         // The limits bound the arrows only; typed text goes into the cell as typed.
         upDown_->SetRange(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
         upDown_->SetPosition(paramgrid::TextToInt(FromQ(text)));
+        editLimited_ = true;
+        editMin_ = std::min(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
+        editMax_ = std::max(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
+        // The limits show beside the value.
+        edit_->setToolTip(QString("%1 ... %2").arg(editMin_).arg(editMax_));
         edit_->setText(text);
         edit_->show();
         upDown_->show();
         edit_->raise();
         upDown_->raise();
+        edit_->setFocus();  // typing goes to the editor from the first click
         return;
       }
     }
@@ -687,6 +713,7 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
   if (inSight) {
     combo_->show();
     combo_->raise();
+    combo_->setFocus();
   }
 }
 

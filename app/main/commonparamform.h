@@ -191,7 +191,9 @@ class TCommonParamForm : public QWidget {
   paramgrid::ParamGridModel& Model() { return model_; }
 
   void PlaceCellEditor(int column, int row);
-  void CommitCellEditor();
+  // Writes the open editor's text to its cell; a number outside its item's
+  // limits, or no number, is refused with a message and the cell keeps its value.
+  bool CommitCellEditor();
   // The grid scrolled: the open editor is committed and hidden.
   void GridScrolled();
   void BitButtonClick(int row);
@@ -222,6 +224,9 @@ class TCommonParamForm : public QWidget {
   std::array<QPushButton*, paramgrid::kItemButtonSlots> buttons_{};
   int editRow_ = -1;
   int editCol_ = -1;
+  // The limits of the number in the open editor (a MaxMin item).
+  bool editLimited_ = false;
+  int editMin_ = 0, editMax_ = 0;
   bool shown_ = false;
 };
 

@@ -301,19 +301,32 @@ TEST_F(ParamGrid, EditorFollowsTheItemSection) {
   g.form->Grid()->setCurrentCell(1, 1);
   EXPECT_EQ(g.form->Edit1()->text(), "5");
   EXPECT_FALSE(g.form->UpDown1()->isHidden());
-  // The limits bound the arrows; typed text goes into the cell as typed.
+  // The limits bound the arrows and show beside the value.
+  EXPECT_EQ(g.form->Edit1()->toolTip(), "0 ... 10");
   for (int i = 0; i < 8; ++i) g.form->UpDown1()->UpButton()->click();
   EXPECT_EQ(g.form->Edit1()->text(), "10");
   g.form->Edit1()->setText("25");
   g.form->UpDown1()->DownButton()->click();
   EXPECT_EQ(g.form->Edit1()->text(), "9");
-  g.form->Edit1()->setText("25");
-  g.form->Grid()->setCurrentCell(2, 1);  // NotEdit: no editor, the value stays
-  EXPECT_EQ(g.Cell(1, 1), "25");
+  // A typed value outside the limits, or no number, is refused with a message:
+  // the cell keeps its value.
+  for (const char* typed : {"25", "abc", "-1", "7x"}) {
+    g.form->Grid()->setCurrentCell(1, 1);
+    g.form->Edit1()->setText(typed);
+    boxes.Clear();
+    g.form->Grid()->setCurrentCell(2, 1);  // NotEdit: no editor
+    EXPECT_EQ(g.Cell(1, 1), "5") << typed;
+    ASSERT_EQ(boxes.boxes().size(), 1u) << typed;
+    EXPECT_NE(boxes.boxes()[0].text.find("10"), std::string::npos) << typed;
+  }
+  g.form->Grid()->setCurrentCell(1, 1);
+  g.form->Edit1()->setText("7");
+  g.form->Grid()->setCurrentCell(2, 1);
+  EXPECT_EQ(g.Cell(1, 1), "7");
   EXPECT_TRUE(g.form->Edit1()->isHidden());
   EXPECT_EQ(g.Cell(2, 1), QString::number(0x4241));
   g.Close();
-  EXPECT_EQ(Data(), Words({25, 0x4241, 0, 1}));
+  EXPECT_EQ(Data(), Words({7, 0x4241, 0, 1}));
 }
 
 TEST_F(ParamGrid, ScrollingCommitsAndHidesTheEditor) {

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/taskini.h"
+#include "platform/datahome.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -116,6 +117,12 @@ std::string DesktopExecLine(const std::string& programPath) {
   return value + " %f";
 }
 
+// The program's picture for the desktop entry (an absolute path), or nothing.
+static std::string DesktopIconLine() {
+  const std::string icon = kdtq::DataHome() + "Bmp/KdTqWorkdesk.xpm";
+  return kdtq::path::FileExists(icon) && icon.find('\n') == std::string::npos ? "Icon=" + icon + "\n" : "";
+}
+
 bool RegisterProjectFileType(const std::string& programPath) {
   const std::string data = DataFolder();
   const std::string mime =
@@ -130,7 +137,7 @@ bool RegisterProjectFileType(const std::string& programPath) {
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=KdTq Workdesk\n"
-      "Exec=" + DesktopExecLine(programPath) + "\n"
+      "Exec=" + DesktopExecLine(programPath) + "\n" + DesktopIconLine() +
       "MimeType=application/x-kdtq-project;\n"
       "Terminal=false\n"
       "NoDisplay=false\n"

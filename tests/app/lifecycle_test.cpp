@@ -315,6 +315,7 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
   std::string desktop = kdtq::test::ReadFile(home.Dir() + "xdg-data/applications/kdtq-workdesk.desktop");
   EXPECT_NE(std::string::npos, desktop.find("Exec=\""));
   EXPECT_NE(std::string::npos, desktop.find("MimeType=application/x-kdtq-project;"));
+  EXPECT_NE(std::string::npos, desktop.find("Icon=" + home.Dir() + "Bmp/KdTqWorkdesk.xpm\n"));  // its own picture
   std::string mime = kdtq::test::ReadFile(home.Dir() + "xdg-data/mime/packages/kdtq-workdesk-project.xml");
   EXPECT_NE(std::string::npos, mime.find("*.kdpn"));
 }

@@ -479,3 +479,13 @@ TEST_F(ParamGrid, ExtremeNumbersInTheDefinitionStayInsideTheWordTable) {
   EXPECT_EQ(calls, 0);
   SetBitPrmDialog(nullptr);
 }
+
+TEST_F(ParamGrid, ABitButtonWaitingForItsDialogSaysSo) {
+  Def("[Title]\nDef=A\nFile=Prm.dat\nWord=2\n[Item]\nName=\nBits=1,0,16\n[Bits]\nButton=BIN,Set...,1,0,16,G,L\n");
+  test::WriteFile(workDir + "Prm.dat", Words({0, 0}));
+  SetBitPrmDialog(nullptr);
+  Grid g(iniDir, workDir);
+  ASSERT_NE(g.form->ItemButton(1), nullptr);
+  EXPECT_FALSE(g.form->ItemButton(1)->isEnabled());
+  EXPECT_FALSE(g.form->ItemButton(1)->toolTip().isEmpty());
+}

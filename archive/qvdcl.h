@@ -18,23 +18,23 @@ KDTQ_EXTERN_C_BEGIN
 // ZipFileName; without extension ".zip" is added). The old archive is replaced
 // only by a complete new one. 0 done (also when nothing matched), -1 main INI not
 // found, -2 not enough free space, -3 the archive could not be written whole.
-KDTQ_EXPORT int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section,
+QVDCL_EXPORT int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section,
                                const char* workFolder);
 // Unpacks every member into folder (null: the work folder); overwrite 0 keeps
 // existing files. 0 done, -1 main INI not found or archive missing.
-KDTQ_EXPORT int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
+QVDCL_EXPORT int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
 // Unpacks one member of the work folder's archive into the work folder.
 // 0 when exactly one member was unpacked, else -1.
-KDTQ_EXPORT int NoltUnZipFile(ArchiveLog* unused, const char* memberName);
+QVDCL_EXPORT int NoltUnZipFile(ArchiveLog* unused, const char* memberName);
 // Unpacks the member named like the archive with the extension ".msg". Result:
 // the number of members unpacked, -1 main INI not found or archive missing.
-KDTQ_EXPORT int NoltUnZip2(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
+QVDCL_EXPORT int NoltUnZip2(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
 // 1 when either archive is missing or their members' compressed bytes differ, else 0.
-KDTQ_EXPORT char ZipFileCompare(const char* archiveA, const char* archiveB);
+QVDCL_EXPORT char ZipFileCompare(const char* archiveA, const char* archiveB);
 // 1 when each of the first `maximum` values of section names a member, else 0.
-KDTQ_EXPORT char CompressionExistCheck(const char* archivePath, const char* section, int maximum);
+QVDCL_EXPORT char CompressionExistCheck(const char* archivePath, const char* section, int maximum);
 // Delete the members named by the section's values / add the files they name.
 // 0 done, -1 main INI not found.
-KDTQ_EXPORT int DeleteZip(const char* archivePath, const char* section);
-KDTQ_EXPORT int AddZip(const char* archivePath, const char* section);
+QVDCL_EXPORT int DeleteZip(const char* archivePath, const char* section);
+QVDCL_EXPORT int AddZip(const char* archivePath, const char* section);
 KDTQ_EXTERN_C_END

@@ -13,20 +13,20 @@ KDTQ_EXTERN_C_BEGIN
 // 1, or 0 for a bad index, a free entry (row and column left as the caller set
 // them), an entry without arguments or one whose place is off the image (row and
 // column written, so a caller stepping the index goes on).
-KDTQ_EXPORT int FuncInfGetIndex(int index, FuncInfRecord* out, S_ANALYS* model, char** imageRows, int radix,
+NOLTFILE_EXPORT int FuncInfGetIndex(int index, FuncInfRecord* out, S_ANALYS* model, char** imageRows, int radix,
                                 const char* text1, const char* text2);
 // The record filled for the block at its row and column.
-KDTQ_EXPORT FuncInfRecord FuncInfGet(FuncInfRecord rec);
+NOLTFILE_EXPORT FuncInfRecord FuncInfGet(FuncInfRecord rec);
 // Argument count of the block (flag 0: 16 for a program call).
-KDTQ_EXPORT int FuncParaCheck(FuncInfRecord rec, int flag);
+NOLTFILE_EXPORT int FuncParaCheck(FuncInfRecord rec, int flag);
 // 1 when every argument the block needs is set.
-KDTQ_EXPORT int FuncParaExist(FuncInfRecord rec);
+NOLTFILE_EXPORT int FuncParaExist(FuncInfRecord rec);
 // Stores the n arguments named in the record: -1, or the index of the first
 // argument whose area does not fit its type (it is stored all the same).
-KDTQ_EXPORT int FuncParaSet(FuncInfRecord rec, int n);
+NOLTFILE_EXPORT int FuncParaSet(FuncInfRecord rec, int n);
 // Description of argument index of a program call; a 100-byte buffer of the
 // library that the next call overwrites.
-KDTQ_EXPORT const char* StackRegName(FuncInfRecord rec, const char* regName, int index);
+NOLTFILE_EXPORT const char* StackRegName(FuncInfRecord rec, const char* regName, int index);
 // Full path of the block's icon file; a buffer of the library.
-KDTQ_EXPORT const char* SymbolToIcon(uint16_t code);
+NOLTFILE_EXPORT const char* SymbolToIcon(uint16_t code);
 KDTQ_EXTERN_C_END

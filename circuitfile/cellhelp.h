@@ -12,5 +12,5 @@ KDTQ_EXTERN_C_BEGIN
 // when there is none. The text stays valid until the next call; the same cell
 // with the same contents (or the same operand name) asked again gives the kept
 // text.
-KDTQ_EXPORT const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell);
+NOLTFILE_EXPORT const char* CrctHelpGet(S_ANALYS* engine, char** image, int row, int cell);
 KDTQ_EXTERN_C_END

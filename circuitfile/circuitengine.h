@@ -104,22 +104,22 @@ KDTQ_EXTERN_C_BEGIN
 // the program name; the files are in the work folder). circuitCount (may be
 // null) gets the highest circuit number of the .smb file (-1 when none). Null
 // when progPath is null or empty.
-KDTQ_EXPORT S_ANALYS* CircuitProcessingNew(const char* progPath, int* circuitCount, int mode);
+NOLTFILE_EXPORT S_ANALYS* CircuitProcessingNew(const char* progPath, int* circuitCount, int mode);
 // Destroys *engine and clears the caller's pointer; returns null.
-KDTQ_EXPORT S_ANALYS* CircuitProcessingDelete(S_ANALYS** engine);
+NOLTFILE_EXPORT S_ANALYS* CircuitProcessingDelete(S_ANALYS** engine);
 // Registers row (150 bytes) as image row index (0..59); index, or -1 when
 // refused (no engine, index out of range).
-KDTQ_EXPORT int Circuitimbuf_set(S_ANALYS* engine, char* row, int index);
+NOLTFILE_EXPORT int Circuitimbuf_set(S_ANALYS* engine, char* row, int index);
 // True when a line operation can be undone.
-KDTQ_EXPORT bool UndoEnable(S_ANALYS* engine);
+NOLTFILE_EXPORT bool UndoEnable(S_ANALYS* engine);
 // Checks, compiles and stores the image as circuit *circuitNo, then moves by
 // key (33 next, 34 previous, others stay) and draws the circuit landed on.
 // 0 stored; -12 not stored / error shown / new empty circuit appended; -6 empty
 // and the only circuit; -9 the empty circuit was deleted. circuitCount may be
 // null; otherwise it gets the highest circuit number afterwards.
-KDTQ_EXPORT int Scrct(S_ANALYS* engine, int key, int* row, int* col, int* circuitNo, int* circuitCount);
+NOLTFILE_EXPORT int Scrct(S_ANALYS* engine, int key, int* row, int* col, int* circuitNo, int* circuitCount);
 // Inserts an empty circuit after *circuitNo in the .smb and .msg files named by
 // path (extension replaced), increments *circuitNo and blanks the image: 1, or
 // 0 after the box "func_err[3]".
-KDTQ_EXPORT int crct_ins_chk(const char* path, char** image, int* circuitNo);
+NOLTFILE_EXPORT int crct_ins_chk(const char* path, char** image, int* circuitNo);
 KDTQ_EXTERN_C_END

@@ -47,10 +47,10 @@ int UsedLength(const unsigned char* buf, int size);
 KDTQ_EXTERN_C_BEGIN
 // Blanks the image and draws circuit circuitNo from the store files. Returns
 // the engine's circuit count, or 1 when that is 0 or less.
-KDTQ_EXPORT int ImConv(S_ANALYS* engine, int circuitNo);
+NOLTFILE_EXPORT int ImConv(S_ANALYS* engine, int circuitNo);
 // ImConv, then dechex with radix.
-KDTQ_EXPORT int ImConvdh(S_ANALYS* engine, int circuitNo, int radix);
+NOLTFILE_EXPORT int ImConvdh(S_ANALYS* engine, int circuitNo, int radix);
 // Redraws the NP / ki values and integer constants of the image in decimal
 // (radix 10) or hexadecimal (any other radix). 0.
-KDTQ_EXPORT int dechex(S_ANALYS* engine, int radix);
+NOLTFILE_EXPORT int dechex(S_ANALYS* engine, int radix);
 KDTQ_EXTERN_C_END

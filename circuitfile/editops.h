@@ -50,14 +50,14 @@ KDTQ_EXTERN_C_BEGIN
 // page 13 runs the line operations (F6 insert, F7 clear, F8 delete, F9 undo,
 // F10 copy). The check-table row of the element whose operand name the cursor
 // now stands on, or 0. symIndex may be null.
-KDTQ_EXPORT int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col,
+NOLTFILE_EXPORT int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col,
                       int* symIndex);
 // Cursor stepping (9 TAB, 27 back), cell insertion (45) and deletion (46): 0,
 // or -1 without an engine, image or cursor.
-KDTQ_EXPORT int tabproc(S_ANALYS* engine, char** image, int key, int* row, int* col);
+NOLTFILE_EXPORT int tabproc(S_ANALYS* engine, char** image, int key, int* row, int* col);
 // Draws a horizontal (row1 == row2, element rows only) or vertical wire from
 // (row1, col1) to (row2, col2): 0, or -1 when refused.
-KDTQ_EXPORT int LineDraw(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
+NOLTFILE_EXPORT int LineDraw(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
 // Blanks every cell of the span: 0, or -1 when refused.
-KDTQ_EXPORT int LineErase(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
+NOLTFILE_EXPORT int LineErase(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2);
 KDTQ_EXTERN_C_END

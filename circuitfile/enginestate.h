@@ -11,9 +11,9 @@ class IniFile;
 }
 
 KDTQ_EXTERN_C_BEGIN
-KDTQ_EXPORT int SetProcessNum(int n);
-KDTQ_EXPORT void NOLTHFILEInit(ProgressCallback callback);
-KDTQ_EXPORT void NOLTHFILEShut(void);
+NOLTFILE_EXPORT int SetProcessNum(int n);
+NOLTFILE_EXPORT void NOLTHFILEInit(ProgressCallback callback);
+NOLTFILE_EXPORT void NOLTHFILEShut(void);
 KDTQ_EXTERN_C_END
 
 int GetProcessNum();

@@ -33,15 +33,15 @@ KDTQ_EXTERN_C_BEGIN
 // never given out, so slot index 0 keeps meaning "address not defined"): 0, or
 // -1 after the box when a register has no monitor address or the arguments are
 // missing. station: the circuit number the window shows (24 bits used).
-KDTQ_EXPORT int rly_a_set(S_ANALYS* engine, char** image, MonitorItemRecord* items, int* slotIndex,
+NOLTFILE_EXPORT int rly_a_set(S_ANALYS* engine, char** image, MonitorItemRecord* items, int* slotIndex,
                           char* slotKind, int station);
 // Power flow: fills the 57 cell-state rows of 59 entries (0, 255 energised,
 // 128 undetermined) and sets the run flag. 0, or -1 for missing arguments.
-KDTQ_EXPORT int kassen(S_ANALYS* engine, char** image, int** cellState, int* slotIndex,
+NOLTFILE_EXPORT int kassen(S_ANALYS* engine, char** image, int** cellState, int* slotIndex,
                        MonitorItemRecord* items);
 // Contact states only, without power flow.
-KDTQ_EXPORT int setten(S_ANALYS* engine, char** image, int** cellState, int* slotIndex, int reserved,
+NOLTFILE_EXPORT int setten(S_ANALYS* engine, char** image, int** cellState, int* slotIndex, int reserved,
                        MonitorItemRecord* items);
 // 1 once kassen has run in this process, else 0.
-KDTQ_EXPORT char HontaiRunStop();
+NOLTFILE_EXPORT char HontaiRunStop();
 KDTQ_EXTERN_C_END

@@ -23,7 +23,7 @@ inline constexpr int kOldConvLeftOut = -4;       // some circuits could not be c
 KDTQ_EXTERN_C_BEGIN
 // Converts the old program of which source is any file into program name of
 // the work folder; one of the codes above.
-KDTQ_EXPORT int OldFileConversion(const char* source, const char* name);
+NOLTFILE_EXPORT int OldFileConversion(const char* source, const char* name);
 KDTQ_EXTERN_C_END
 
 // State of one circuit conversion run: the running value and the working

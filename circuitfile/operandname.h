@@ -10,5 +10,5 @@ KDTQ_EXTERN_C_BEGIN
 // steps the cursor on; the column becomes the start of its slot. The result is
 // 0 (cursor stays), 1 (cursor moved), or the check-table row or area the cursor
 // now stands on (a preset or value field).
-KDTQ_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, unsigned kind);
+NOLTFILE_EXPORT int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, unsigned kind);
 KDTQ_EXTERN_C_END

@@ -25,29 +25,29 @@ KDTQ_EXTERN_C_BEGIN
 // 1 when name can name a program (a plain name without extension, comma, quote,
 // blank, control character, ':', '*', '?' or ".."); else 0 after the
 // "ProjectErr1" error box.
-KDTQ_EXPORT int ProgNamePossible(const char* name);
+NOLTFILE_EXPORT int ProgNamePossible(const char* name);
 // Deletes the work files (folder null: the work folder) that the values of the
 // main INI section name or match.
-KDTQ_EXPORT void DeleteWorkFile(const char* section, const char* folder);
+NOLTFILE_EXPORT void DeleteWorkFile(const char* section, const char* folder);
 // 1 when the work folder holds changes that the saved project (a ".zip" archive,
 // or a project file with its project folder beside it) lacks; else 0.
-KDTQ_EXPORT int ProjectUpdateCheck(const char* projectPath);
+NOLTFILE_EXPORT int ProjectUpdateCheck(const char* projectPath);
 // 1 when a file is missing or the two differ, 0 when both are the same bytes.
-KDTQ_EXPORT int FileCompar(const char* pathA, const char* pathB);
+NOLTFILE_EXPORT int FileCompar(const char* pathA, const char* pathB);
 // Renames a program's files; a file of the new name is never replaced.
 // 1 when .smb, .msg and .cmt were all renamed, else 0.
-KDTQ_EXPORT int FileRename_PSMC(const char* oldName, const char* newName);
+NOLTFILE_EXPORT int FileRename_PSMC(const char* oldName, const char* newName);
 // Copies a program's files to a new name (dstName null: deletes the program's
 // files). 1 when every copy (or deletion) succeeded, else 0.
-KDTQ_EXPORT int FileCopy_PSMC(const char* srcName, const char* dstName);
+NOLTFILE_EXPORT int FileCopy_PSMC(const char* srcName, const char* dstName);
 // Copies between a project folder and the work folder: mode 1 / 2 a program's
 // four files into / out of the work folder, mode 3 / 4 the single file name.
 // 1 when every copy made succeeded (also when nothing was to be copied), else 0.
-KDTQ_EXPORT int CopyProjectProgram(const char* projectFolder, const char* name, int mode);
+NOLTFILE_EXPORT int CopyProjectProgram(const char* projectFolder, const char* name, int mode);
 // Circuit ranges (results: the engine program's highest circuit number).
 // CrctCopy gives 0 when the circuits could not be copied.
-KDTQ_EXPORT int CrctCopy(S_ANALYS* model, const char* targetName, int position, int from, int to, int after);
-KDTQ_EXPORT int CrctInsertCopy(S_ANALYS* model, const char* sourceName, int position, int from, int to, int after);
-KDTQ_EXPORT int CrctDelete(S_ANALYS* model, int from, int to);
-KDTQ_EXPORT int CrctMove(S_ANALYS* model, int position, int from, int to);
+NOLTFILE_EXPORT int CrctCopy(S_ANALYS* model, const char* targetName, int position, int from, int to, int after);
+NOLTFILE_EXPORT int CrctInsertCopy(S_ANALYS* model, const char* sourceName, int position, int from, int to, int after);
+NOLTFILE_EXPORT int CrctDelete(S_ANALYS* model, int from, int to);
+NOLTFILE_EXPORT int CrctMove(S_ANALYS* model, int position, int from, int to);
 KDTQ_EXTERN_C_END

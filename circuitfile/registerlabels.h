@@ -14,10 +14,10 @@ KDTQ_EXTERN_C_BEGIN
 // model is used when model is given, else table. progPath, when given, makes
 // its program current for the table's later label operations.
 // 1 when a label was copied, 0 when there is none, -1 for bad arguments.
-KDTQ_EXPORT int GetRegLabel(S_ANALYS* model, CSTBL* table, const char* regName, char* dest, int destSize,
+NOLTFILE_EXPORT int GetRegLabel(S_ANALYS* model, CSTBL* table, const char* regName, char* dest, int destSize,
                             const char* progPath);
 // Stores, replaces or (for an empty label) removes the register's label.
 // 0 done or nothing to do (a register without label section), -1 refused (a
 // line break in the label or a name that is no plain key) or not written.
-KDTQ_EXPORT int AddRegLabel(S_ANALYS* model, CSTBL* table, const char* regName, const char* label);
+NOLTFILE_EXPORT int AddRegLabel(S_ANALYS* model, CSTBL* table, const char* regName, const char* label);
 KDTQ_EXTERN_C_END

@@ -3,7 +3,7 @@
 # A source folder is a "unit": a static, position-independent library compiled with
 # hidden visibility. Deliverables (shared libraries, the program) take units whole,
 # so each deliverable keeps its own copy of a unit's process-wide state; only the
-# C functions marked KDTQ_EXPORT leave a shared library.
+# functions of a library's export table (deliverables/exports/) leave it.
 
 # The layers of the source folders (cmake/layers.txt): KDTQ_LAYER_<folder> is a
 # folder's layer, KDTQ_PEER_<folder> the export headers of peers it may include.
@@ -98,9 +98,13 @@ function(kdtq_unit target)
   endif()
 endfunction()
 
-# kdtq_shared(<name> UNITS <units...> [LINKS <libs...>])
+# kdtq_shared(<name> UNITS <units...> [OWNS <units...>] [LINKS <libs...>])
+# OWNS: the units whose exports are this library's (compiled with KDTQ_IN_<name>,
+# so their <name>_EXPORT functions are visible). The link keeps visible exactly
+# the functions of deliverables/exports/<name>.txt: a common unit's exports stay
+# hidden in every library but its owner, and nothing else leaks out.
 function(kdtq_shared name)
-  cmake_parse_arguments(D "" "" "UNITS;LINKS" ${ARGN})
+  cmake_parse_arguments(D "" "" "UNITS;OWNS;LINKS" ${ARGN})
   add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   # Each unit is taken whole (its exported functions are referenced by nobody
   # inside the library); linking it normally as well brings its own dependencies.
@@ -110,11 +114,37 @@ function(kdtq_shared name)
     target_link_libraries(${name} PRIVATE ${u})
     add_dependencies(${name} ${u})
   endforeach()
+  foreach(u IN LISTS D_OWNS)
+    target_compile_definitions(${u} PRIVATE KDTQ_IN_${name}=1)
+  endforeach()
   target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${_whole} "LINKER:--no-whole-archive")
   if(D_LINKS)
     target_link_libraries(${name} PRIVATE ${D_LINKS})
   endif()
-  target_link_options(${name} PRIVATE -Wl,-Bsymbolic)
+  # The linker's version script, written from the export table.
+  set(_table ${PROJECT_SOURCE_DIR}/deliverables/exports/${name}.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_table})
+  file(STRINGS ${_table} _lines)
+  set(_map "{\n")
+  set(_names "")
+  foreach(_l IN LISTS _lines)
+    string(STRIP "${_l}" _l)
+    if(_l STREQUAL "" OR _l MATCHES "^#")
+      continue()
+    endif()
+    list(APPEND _names ${_l})
+  endforeach()
+  if(_names)
+    string(APPEND _map "  global:\n")
+    foreach(_n IN LISTS _names)
+      string(APPEND _map "    ${_n};\n")
+    endforeach()
+  endif()
+  string(APPEND _map "  local: *;\n};\n")
+  set(_mapfile ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(CONFIGURE OUTPUT ${_mapfile} CONTENT "${_map}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${_mapfile})
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic "LINKER:--version-script=${_mapfile}")
   set_target_properties(${name} PROPERTIES PREFIX "lib")
   install(TARGETS ${name} LIBRARY DESTINATION lib/kdtq)
 endfunction()

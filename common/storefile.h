@@ -53,24 +53,24 @@ KDTQ_EXTERN_C_BEGIN
 // Stores size (0..8192) bytes of data as circuit circuitNo (1..1024); 0 or -1.
 // A record whose size changes moves to the end of the file; the file is then
 // rewritten to its exact length (atomically: a failure keeps the old file).
-KDTQ_EXPORT int sfilewrite(const char* file, int circuitNo, int size, const void* data, int kind);
+NOLTFILE_EXPORT int sfilewrite(const char* file, int circuitNo, int size, const void* data, int kind);
 // Zeroes 8192 bytes of buffer and reads the circuit's record into it; the size
 // (> 0), or -1 for a bad number, an empty or absent circuit, or a read failure.
-KDTQ_EXPORT int sfileread(const char* file, int circuitNo, void* buffer);
+NOLTFILE_EXPORT int sfileread(const char* file, int circuitNo, void* buffer);
 // The same for message files.
-KDTQ_EXPORT int mfileread(const char* file, int circuitNo, void* buffer);
+NOLTFILE_EXPORT int mfileread(const char* file, int circuitNo, void* buffer);
 // Highest circuit number of the index; -1 when none or unreadable. A missing
 // file is created with an empty index.
-KDTQ_EXPORT int crctmax(const char* file);
+NOLTFILE_EXPORT int crctmax(const char* file);
 // Reads the index block (out is zeroed first): the highest circuit number, or
 // -1 (missing or short file, read failure, no circuit).
-KDTQ_EXPORT int ReadIndex(const char* file, SfileIndex* out);
+NOLTFILE_EXPORT int ReadIndex(const char* file, SfileIndex* out);
 // Reads the index block like ReadIndex: 0 when it was read (with or without
 // circuits), -1 when the file is missing, short or unreadable.
 int ReadIndexBlock(const char* file, SfileIndex* out);
 // Writes the index block at offset 0 (creating the file when it is missing or
 // shorter than the block); 0 or -1.
-KDTQ_EXPORT int WriteIndex(const char* file, const SfileIndex* index);
+NOLTFILE_EXPORT int WriteIndex(const char* file, const SfileIndex* index);
 KDTQ_EXTERN_C_END
 
 // Reads (kSfileRead) or writes (kSfileWrite) the 1024 index entries. A missing

@@ -10,9 +10,9 @@ KDTQ_EXTERN_C_BEGIN
 // The work folder of this instance (ends with '/'): registry "WorkDir" for
 // instances 0 and 1; for instance n >= 2 that folder with n appended. Result: a
 // 500-byte library buffer overwritten by each call; also copied to dest.
-KDTQ_EXPORT char* ReadRegStringWorkDir(char* dest, const char* unused);
+NOLTFILE_EXPORT char* ReadRegStringWorkDir(char* dest, const char* unused);
 // Length + 1 of the path FileNameCreateCopy builds for the same arguments.
-KDTQ_EXPORT int FileNameCreateSize(const char* name, const char* ext);
+NOLTFILE_EXPORT int FileNameCreateSize(const char* name, const char* ext);
 // work folder + file name part of name with its extension replaced by ext.
-KDTQ_EXPORT void FileNameCreateCopy(char* dest, const char* name, const char* ext);
+NOLTFILE_EXPORT void FileNameCreateCopy(char* dest, const char* name, const char* ext);
 KDTQ_EXTERN_C_END

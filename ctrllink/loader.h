@@ -70,7 +70,7 @@ int ClearUserFile(uint8_t number);
 
 KDTQ_EXTERN_C_BEGIN
 // File transfers over loader commands.
-KDTQ_EXPORT int WideuseFileDownLoad(const char* fileName, const char* controllerName, const char* folder);
-KDTQ_EXPORT int BinTextFileDownLoad(const char* file, int extra);
-KDTQ_EXPORT int BinTextFileUpLoad(const char* file, int start);
+QVDLL_EXPORT int WideuseFileDownLoad(const char* fileName, const char* controllerName, const char* folder);
+QVDLL_EXPORT int BinTextFileDownLoad(const char* file, int extra);
+QVDLL_EXPORT int BinTextFileUpLoad(const char* file, int start);
 KDTQ_EXTERN_C_END

@@ -73,9 +73,9 @@ void EndGuardedSimulator();
 }  // namespace ctrllink
 
 KDTQ_EXTERN_C_BEGIN
-KDTQ_EXPORT void showMedemProperty(int device);
-KDTQ_EXPORT int getFirstModemName(char* buffer, int size);
-KDTQ_EXPORT int getNextModemName(char* buffer, int size);
+QVDLL_EXPORT void showMedemProperty(int device);
+QVDLL_EXPORT int getFirstModemName(char* buffer, int size);
+QVDLL_EXPORT int getNextModemName(char* buffer, int size);
 // The simulator carrier hands over the process it started (0: none).
-KDTQ_EXPORT void SetSimulatorProcess(int pid);
+void SetSimulatorProcess(int pid);
 KDTQ_EXTERN_C_END

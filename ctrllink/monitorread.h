@@ -43,8 +43,8 @@ inline void BuildReadRequest(uint32_t address, int count, uint8_t out[17]) {
 
 KDTQ_EXTERN_C_BEGIN
 // Direct serial read of monitor items.
-KDTQ_EXPORT int COMMUNICATION(int mode);
-KDTQ_EXPORT int r_data_get(intptr_t callerKey, MonitorItemRecord* items);
-KDTQ_EXPORT int TrendRlyAddressSet(const char* relayName, int* bitOut);
-KDTQ_EXPORT int TrendRegAddressSet(const char* registerName);
+QVDLL_EXPORT int COMMUNICATION(int mode);
+QVDLL_EXPORT int r_data_get(intptr_t callerKey, MonitorItemRecord* items);
+QVDLL_EXPORT int TrendRlyAddressSet(const char* relayName, int* bitOut);
+QVDLL_EXPORT int TrendRegAddressSet(const char* registerName);
 KDTQ_EXTERN_C_END

@@ -179,7 +179,7 @@ KDTQ_EXTERN_C_BEGIN
 // Binary address to register name and program name. name holds at least 8
 // bytes, program at least kProgramNameBytes; both are emptied first. false for
 // an address without a program number or whose program is not in the project.
-KDTQ_EXPORT bool sHAddrToNoltLab(const IECBinAddress* address, char* name, char* program);
+QVDLL_EXPORT bool sHAddrToNoltLab(const IECBinAddress* address, char* name, char* program);
 KDTQ_EXTERN_C_END
 
 inline constexpr int kProgramNameBytes = 64;

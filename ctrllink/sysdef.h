@@ -125,16 +125,16 @@ bool IOWordsStart(const IOTables& tables, const std::string& group, const std::s
 }  // namespace ctrllink
 
 KDTQ_EXTERN_C_BEGIN
-KDTQ_EXPORT void IODefSetGet(IODefRecord* records, int operation, const char* folder);
-KDTQ_EXPORT bool ProjectUnZipFileExists(int n);
-KDTQ_EXPORT const char* Translation(const char* text);
-KDTQ_EXPORT void IORegCalculation(char* text, int length, IODefRecord* records);
+QVDLL_EXPORT void IODefSetGet(IODefRecord* records, int operation, const char* folder);
+QVDLL_EXPORT bool ProjectUnZipFileExists(int n);
+QVDLL_EXPORT const char* Translation(const char* text);
+QVDLL_EXPORT void IORegCalculation(char* text, int length, IODefRecord* records);
 // Builds the IO configuration from a system definition text (the first line a
 // title, then one tab-indented line per module, CR LF ended): the records of
 // the modules (line i gives record i - 1), the system definition block, the
 // number of IO words used (counter) and the input and output word lists of
 // kSysDefIOWords entries. 0; -1 (nothing changed) for missing arguments or a
 // definition that does not fit the records, the block or the word lists.
-KDTQ_EXPORT int Sysdef01Create(const char* text, int length, IODefRecord* records, SysDefBlock* block,
+QVDLL_EXPORT int Sysdef01Create(const char* text, int length, IODefRecord* records, SysDefBlock* block,
                                int* counter, int16_t* inputs, int16_t* outputs);
 KDTQ_EXTERN_C_END

@@ -12,7 +12,7 @@ kdtq::ProcessHub* LocalHub() {
 }  // namespace
 
 // The program exports this function; a library that finds none uses its own hub.
-extern "C" KDTQ_EXPORT void* kdtq_platform_hub() { return LocalHub(); }
+extern "C" KDTQ_VISIBLE void* kdtq_platform_hub() { return LocalHub(); }
 
 namespace kdtq {
 ProcessHub& SharedProcessHub() {

@@ -11,9 +11,13 @@ namespace pregs {
 
 namespace {
 
-// Bytes of the CP932 character at i (a lead byte takes its trail byte along).
+// Bytes of the CP932 character at i: a lead byte takes its trail byte along; a
+// lead byte before a byte that cannot follow it stands alone, so a comma or a
+// quote after it is still seen.
 size_t CharBytes(std::string_view s, size_t i) {
-  return kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  if (!kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) || i + 1 >= s.size()) return 1;
+  const unsigned char t = static_cast<unsigned char>(s[i + 1]);
+  return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 1;
 }
 
 std::string_view TrimRightBlanks(std::string_view s) {

@@ -176,7 +176,6 @@ void TP_RegLst::FormShow() {
     SetCells(1, row, e.pNumber);
     SetCells(2, row, e.text);
   }
-  StringGrid1->setCurrentCell(1, 2);
 }
 
 void TP_RegLst::ApplyClick() {
@@ -305,7 +304,8 @@ TP_RegLst* OpenPRegisterList() {
   if (!MainForm) return nullptr;
   auto* window = new TP_RegLst;
   // No border icons: the window's own button closes it.
-  MainForm->MdiArea()->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
+  QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
+  sub->resize(720, 460);
   AddMdiChildWindow(MainForm, window, &window->WindowMenuSlot);
   window->show();
   return window;

@@ -29,6 +29,8 @@ TEST(PRegisterFile, LinesSplitAtCommasAndQuotesOnly) {
       {"P-register used List.", {"P-register used List."}},
       // A double-byte character whose second byte is a backslash or a bracket.
       {Sjis("p00002,P-02,ポンプ表示"), {"p00002", "P-02", Sjis("ポンプ表示")}},
+      // A lead byte without its trail byte does not hide the quote after it.
+      {"p00003,P-03,\"a,\x81\"", {"p00003", "P-03", "a,\x81"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.fields, pregs::SplitLine(c.line)) << c.line;

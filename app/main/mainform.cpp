@@ -91,6 +91,9 @@ TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
 
 TMainForm::~TMainForm() {
   if (startedOk_ && !closed_) FormClose();
+  // The children closed after this body must not call back into a window that
+  // is no longer one.
+  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
   delete SplashForm;
   SplashForm = nullptr;
   if (!startedOk_) FreeMsgFiles();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/cellcode.h"
 #include "common/messages.h"
@@ -219,9 +220,9 @@ TEST_F(FuncInfTest, ProgramCallCountsLiveInTheCalledProgram) {
   ReadIndex((home.WorkDir() + "SUBP.smb").c_str(), &index);
   EXPECT_EQ(3, index.head.argCount);
   EXPECT_EQ(1, index.head.outCount);
-  char circuit[8] = {};
-  EXPECT_EQ(4, sfileread(sub.c_str(), 1, circuit));  // the called program keeps its circuits
-  EXPECT_STREQ("LXYZ", circuit);
+  std::vector<char> circuit(kSfileRecordMax);
+  EXPECT_EQ(4, sfileread(sub.c_str(), 1, circuit.data()));  // the called program keeps its circuits
+  EXPECT_EQ("LXYZ", std::string(circuit.data(), 4));
   FuncInfRecord got = FuncInfGet(Record(1, 2, 0xEBF3, "SUBP  "));
   EXPECT_STREQ("SUBP", got.label);
   EXPECT_EQ(3, got.count);

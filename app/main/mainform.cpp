@@ -91,9 +91,9 @@ TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
 
 TMainForm::~TMainForm() {
   if (startedOk_ && !closed_) FormClose();
-  // The children closed after this body must not call back into a window that
-  // is no longer one.
-  if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
+  // The children are closed and deleted after this body, when the window is no
+  // longer one: none of their signals may reach it any more.
+  for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
   delete SplashForm;
   SplashForm = nullptr;
   if (!startedOk_) FreeMsgFiles();

@@ -14,10 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static S_ANALYS* engine = [] {
     const std::string& dir = kdtq::fuzz::ScratchDir();
-    const std::string home = KDTQ_FUZZ_DATA_DIR;
-    kdtq::reg::WriteString(kdtq::reg::kProgramKey, "IniDir", home + "Inie/");
-    kdtq::reg::WriteString(kdtq::reg::kProgramKey, "MainIni", home + "Inie/NOLTQV.INI");
-    kdtq::reg::WriteString(kdtq::reg::kProgramKey, "CodDir", home + "Cod/");
+    kdtq::fuzz::UseInstalledData(KDTQ_FUZZ_DATA_DIR);
     return CircuitProcessingNew((dir + "FUZZ").c_str(), nullptr, 0);
   }();
   static char rows[60][150];

@@ -1,0 +1,6 @@
+// Run-time options of the sanitizer build, compiled into every test program
+// (also when it only lists its tests): a finding ends the program with an
+// error; leaks are not findings, since Qt and the platform keep their caches to
+// the end of the process.
+extern "C" const char* __asan_default_options() { return "halt_on_error=1:detect_leaks=0"; }
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }

@@ -29,4 +29,34 @@ TEST(IntFormat, OneNumberPlaceOfTheAllowedConversions) {
   }
 }
 
+// Texts with several places, filled in order with values of checked kinds: a
+// place of the wrong kind, or one after the last value, stands as written, and a
+// value is never read as a format.
+TEST(IntFormat, PlacesFilledInOrderByKind) {
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"%s] %s%s line %d slot %d [%s", "MAIN] No.3 line 2 slot 1 [SUB"},
+      {"%s %s %s %d %d %s %s %d", "MAIN No. 3 2 1 SUB %s %d"},  // places past the last value
+      {"%d%s", "%dMAIN"},                                        // the first value is a text
+      {"%-6s|%6s|%s|%04d|%x", "MAIN  |   No.|3|0002|%x"},  // x is no conversion of these numbers
+      {"%s %s %d", "MAIN No. %d"},                       // a number place before its value: the text waits
+      {"100%% %s", "100% MAIN"},
+      {"%.3s %s", "%.3s MAIN"},                                  // precision is no place here
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string got = FormatTextArgs(c.text, {TextArg::Text("MAIN"), TextArg::Text("No."), TextArg::Text("3"),
+                                                    TextArg::Number(2), TextArg::Number(1), TextArg::Text("SUB")});
+    EXPECT_EQ(c.want, got) << c.text;
+  }
+  // A value holding a conversion stays as it is; the buffer form never overruns.
+  EXPECT_EQ("[a%s%n]", FormatTextArgs("[%s]", {TextArg::Text("a%s%n")}));
+  char small[8];
+  EXPECT_EQ(7, FormatTextArgs(small, sizeof small, "%s-%d", std::initializer_list<TextArg>{TextArg::Text("ABCDEFGH"), TextArg::Number(5)}.begin(), 2));
+  EXPECT_STREQ("ABCDEFG", small);
+  EXPECT_EQ("[]", FormatTextArgs("[%s]", {TextArg::Text(nullptr)}));
+}
+
 }  // namespace

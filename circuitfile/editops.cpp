@@ -81,8 +81,8 @@ constexpr PageKeys kPages[] = {
     {9, {E6(kWireH, 0xEBB6, kWireH), E6(kWireH, 0xEBB7, kWireH), E6(kWireH, 0xEBB8, kWireH),
          E6(kWireH, 0xEBB9, kWireH), E6(kWireH, 0xEBBA, kWireH), E6(kWireH, 0xEBBB, kWireH),
          E6(kWireH, 0xEBBC, kWireH), E6(kWireH, 0xEBBF, kWireH), E2(kCornerUL)}},
-    {11, {E6(kWireH, kBlockCall, kWireH), E6(kWireH, 0xEBD9, kWireH), kNone, kNone, kNone, kNone, kNone, kNone,
-          E2(kBlank)}},
+    {11, {E6(kWireH, kBlockCall, kWireH), E6(kWireH, 0xEBD9, kWireH), kNone, kNone,
+          E6(kWireH, kBlockCallEnd, kBlank), kNone, kNone, kNone, E2(kBlank)}},
 };
 
 constexpr unsigned kF1 = 112, kF10 = 121;
@@ -364,6 +364,13 @@ int LineDraw(S_ANALYS* engine, char** image, int row1, int col1, int row2, int c
 
 int LineErase(S_ANALYS* engine, char** image, int row1, int col1, int row2, int col2) {
   return DrawSpan(engine, image, row1, col1, row2, col2, true);
+}
+
+int KeyElementCells(int page, unsigned vk, uint16_t* cells) {
+  const KeyElement k = KeyElementOf(page, vk);
+  if (cells)
+    for (int i = 0; i < 3; ++i) cells[i] = k.cells[i];
+  return k.width;
 }
 
 int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col, int* symIndex) {

@@ -46,6 +46,10 @@ int UndoRow();
 }  // namespace circuit
 
 KDTQ_EXTERN_C_BEGIN
+// The element that function key vk (F1..F10 = 112..121) places on palette page
+// `page`: its width in bytes (0 none, 2, 6 or 10) and its three cells (lead
+// byte high; unused cells 0) into cells[0..2] when cells is not null.
+NOLTFILE_EXPORT int KeyElementCells(int page, unsigned vk, uint16_t* cells);
 // Places the element of key vk (F1..F10 = 112..121) of `page` at the cursor;
 // page 13 runs the line operations (F6 insert, F7 clear, F8 delete, F9 undo,
 // F10 copy). The check-table row of the element whose operand name the cursor

@@ -143,6 +143,30 @@ TEST_F(EditOps, ContactSnapsToSlotStartAndCursorGoesToOperand) {
   EXPECT_EQ(Chk(0xEB9F), r);
 }
 
+// Page 11 places both ends of a function-block call: F2 the block at the
+// cursor's slot, F6 its closing cell at column 80, joined to the left; the
+// key table gives the same cells as the image receives.
+TEST_F(EditOps, BlockCallEndOnPage11) {
+  uint16_t cells[3] = {1, 1, 1};
+  EXPECT_EQ(6, KeyElementCells(11, F(6), cells));
+  EXPECT_EQ(0x86A2, cells[0]);
+  EXPECT_EQ(0xEBE2, cells[1]);
+  EXPECT_EQ(0x2020, cells[2]);
+  EXPECT_EQ(0, KeyElementCells(11, F(1), cells));
+  EXPECT_EQ(0, KeyElementCells(11, F(7), nullptr));
+  EXPECT_EQ(2, KeyElementCells(2, F(5), cells));
+  EXPECT_EQ(0x86CE, cells[0]);
+  EXPECT_EQ(0, cells[1]);
+
+  row = 4;
+  col = 10;
+  Key(11, F(6));
+  EXPECT_EQ(0x86A2, image.Cell(4, 80));
+  EXPECT_EQ(0xEBE2, image.Cell(4, 82));
+  EXPECT_EQ(0x86A2, image.Cell(4, 0));
+  EXPECT_EQ(0x86A2, image.Cell(4, 78));
+}
+
 TEST_F(EditOps, RefusedKeysLeaveImageAndCursor) {
   struct Case {
     int page;

@@ -1,0 +1,152 @@
+// Small handlers that keep the circuit window and the main window in step:
+// activation, paging with the page bar, grid scrolling, the View menu's tool bar
+// items, the number base of the shown operands, and the function palettes'
+// clicks.
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolBar>
+
+#include <cstring>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/main/componentnames.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/progress.h"
+#include "app/main/toolbars.h"
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/drawcircuit.h"
+
+void TCircuitForm::FormActivate() {
+  if (Main) {
+    for (const char* name : {ui::Panel4, ui::InformationMemo, ui::Splitter3, ui::LeftPanel, ui::Splitter2})
+      if (auto* w = qobject_cast<QWidget*>(Main->Component(name))) w->show();
+    if (QAction* v = Main->Act(ui::ProjectTreeView1)) {
+      v->setCheckable(true);
+      v->setChecked(!Main->LeftPanel->isHidden());
+    }
+  }
+  ProgressCallbackProc("EditorFormActivate", 8);
+  if (workText) {
+    const RangeEnableState s = RangeEnables();
+    rangePhase = s.phase;
+    SetEditItemEnabled(SelectM, s.select);
+    SetEditItemEnabled(CancelM, s.cancel);
+    SetEditItemEnabled(CutM, s.cut);
+    SetEditItemEnabled(CopyM, s.copy);
+    SetEditItemEnabled(PasteM, s.paste);
+  }
+}
+
+void TCircuitForm::ScrollBarPageChange() {
+  if (ScrollBarPage->value() != circuitNo) circuitNo = ScrollBarPage->value();
+  if (circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
+  RepaintVisibleCells();
+  ScrollBarPage->setToolTip(ToQ(circuitNoLabel + std::to_string(circuitNo)));
+  setWindowTitle(ToQ("[" + programDisplayName + "] " + circuitNoLabel + "[" + std::to_string(circuitNo) + "] " +
+                     circuitCountLabel + "[" + std::to_string(circuitCount) + "]"));
+}
+
+void TCircuitForm::CircuitGridTopLeftChanged() {
+  if (IsWriteMode()) {
+    // The cursor stays on a row the grid shows whole.
+    const int t = CircuitGrid->TopRow(), v = CircuitGrid->VisibleRowCount();
+    if (v >= 1) {
+      if (CursorRow() < t - 1) {
+        SetCursorRow(t - 1);
+        PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+      }
+      if (CursorRow() > t + v - 2) {
+        SetCursorRow(t + v - 2);
+        PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+      }
+    }
+    PlaceEditOverCell(CursorRow(), CursorColumn(), sizeTag);
+  }
+  RepaintVisibleCells();
+  if (rangePhase == 2) DrawRangeView();
+}
+
+void TCircuitForm::CircuitGridSelectCell(int, int row, bool& canSelect) { canSelect = row != 0; }
+
+void TCircuitForm::ToolBarToggleClick(QAction* item) {
+  if (!Main || !item) return;
+  QToolBar* bars[4] = {Main->ToolBarLadder, Main->ToolBarCalculation, Main->ToolBarFunction, Main->ToolBarFunction2};
+  const int i = TagOf(item);
+  if (i < 0 || i > 3) return;
+  bars[i]->setVisible(bars[i]->isHidden());
+  ToolBarLayout(Main, 0);  // the main window's own rules may keep a bar hidden
+  item->setCheckable(true);
+  item->setChecked(!bars[i]->isHidden());
+}
+
+void TCircuitForm::ToggleNumberBase(int requested) {
+  if (requested == numberBase) return;
+  numberBase = numberBase == 16 ? 10 : 16;
+  const bool textBelow = CursorRow() % 3 == 2;
+  if (textBelow) {
+    SetCursorRow(CursorRow() - 1);
+    PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+  }
+  if (circuitModel) dechex(circuitModel, numberBase);
+  if (textBelow) {
+    SetCursorRow(CursorRow() + 1);
+    PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+  }
+  RepaintVisibleCells();
+}
+
+namespace {
+
+// A palette element is placed only in write mode and while no range is being
+// selected or held.
+bool PaletteClickAllowed(const TCircuitForm* w) {
+  return w->IsWriteMode() && w->workText && TCircuitForm::EditItemEnabled(w->SelectM) &&
+         !TCircuitForm::EditItemEnabled(w->CutM) && !TCircuitForm::EditItemEnabled(w->CopyM);
+}
+
+// The palette item's Tag (four bytes of element code, least significant first)
+// into the scratch text at offset.
+void PutTag(char* text, int offset, const QObject* item) {
+  const auto tag = static_cast<uint32_t>(TagOf(item));
+  for (int i = 0; i < 4; ++i) text[offset + i] = static_cast<char>((tag >> (8 * i)) & 0xFF);
+}
+
+// Both palette clicks run on the block page of the function keys, where the
+// call (F2) and its closing cell (F6) are.
+constexpr int kBlockPage = 11;
+
+}  // namespace
+
+void TCircuitForm::PaletteOutputClick(QObject* item) {
+  if (!PaletteClickAllowed(this)) return;
+  const int savedKind = entryKind, savedHeader = headerMode;
+  entryKind = 3;
+  std::memset(workText.get(), 0, 10);
+  PutTag(workText.get(), 0, item);
+  circuit::ImageView(imageRowPointers).Put(CursorRow() - 1, 81, workText.get(), 4);
+  headerMode = kBlockPage;
+  int key = 117;  // F6
+  CircuitGridKeyDispatch(item, key, Qt::NoModifier);
+  headerMode = savedHeader;
+  entryKind = savedKind;
+}
+
+void TCircuitForm::PaletteInlineClick(QObject* item) {
+  if (!PaletteClickAllowed(this)) return;
+  const int savedKind = entryKind, savedHeader = headerMode;
+  entryKind = 11;
+  std::memset(workText.get(), 0, 10);
+  workText[0] = ' ';
+  PutTag(workText.get(), 1, item);
+  // The start of the element slot under the caret.
+  const int slot = 8 * (CaretColumn() / 4);
+  circuit::ImageView(imageRowPointers).Put(CursorRow() - 1, slot, workText.get(), 5);
+  headerMode = kBlockPage;
+  int key = 113;  // F2
+  CircuitGridKeyDispatch(item, key, Qt::NoModifier);
+  headerMode = savedHeader;
+  entryKind = savedKind;
+}

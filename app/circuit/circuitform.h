@@ -1,0 +1,360 @@
+#pragma once
+// The circuit window: an MDI child of the main window in which one program of
+// the project is shown and edited. The program lives in its circuit engine
+// (S_ANALYS); the window owns the circuit image the engine draws into, lays it
+// on its grid, and is in one of the modes read (the circuits are shown and
+// paged), write (the circuit under the cursor is edited and stored when the
+// user pages or leaves the mode) and monitor (the drive's live values over the
+// circuit). Debug mode is never entered.
+//
+// The window is split over several files, one per concern:
+//   circuitform.cpp      creation, components, showing and closing
+//   circuitmodes.cpp     the modes, their menu states and handler tables,
+//                        leaving write mode, entering monitor mode
+//   circuitopen.cpp      binding to the program, cell size and zoom
+//   circuitactivate.cpp  activation, paging, grid scrolling, number base,
+//                        tool bar items and palette clicks
+//   circuitgridview.cpp  caret box placement and the grid's repaint
+//   circuitkeys.cpp      the key dispatch and the cursor's entry
+//   circuitmonitor.cpp   the monitor view
+//
+// Each mode installs its set of event handlers from one table per mode
+// (CircuitModeTable): the keys of the grid, the page bar and the caret box all
+// go to the caret box's current key handlers.
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main/toolwindows.h"
+#include "common/monitoritem.h"
+
+class CircuitDrawGrid;
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QFrame;
+class QImage;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QMdiSubWindow;
+class QMenu;
+class QScrollBar;
+class QSplitter;
+class QThread;
+class QTimer;
+class S_ANALYS;
+class SYMBOL;
+class TCircuitForm;
+class TMainForm;
+namespace kdtq {
+class IniFile;
+}
+
+// The event handlers a mode installs. A null handler does nothing.
+struct CircuitModeHandlers {
+  // Keys of the caret box (and of the grid and the page bar): true when used.
+  using KeyHandler = bool (TCircuitForm::*)(QKeyEvent* e);
+  using Handler = void (TCircuitForm::*)();
+  using SelectCellHandler = void (TCircuitForm::*)(int col, int row, bool& canSelect);
+  // false refuses the close.
+  using CloseQueryHandler = bool (TCircuitForm::*)();
+
+  KeyHandler editKeyPress = nullptr;
+  KeyHandler editKeyDown = nullptr;
+  Handler activate = nullptr;
+  Handler pageChange = nullptr;
+  Handler resize = nullptr;
+  Handler topLeftChanged = nullptr;
+  SelectCellHandler selectCell = nullptr;
+  CloseQueryHandler closeQuery = nullptr;
+  Handler dblClick = nullptr;
+  Handler timerTick = nullptr;
+  bool editPopup = false;  // the grid's popup is the main window's edit popup
+};
+
+// One mode's table: an empty entry leaves the handler installed as it is.
+struct CircuitModeTable {
+  std::optional<CircuitModeHandlers::KeyHandler> editKeyPress, editKeyDown;
+  std::optional<CircuitModeHandlers::Handler> activate, pageChange, resize, topLeftChanged;
+  std::optional<CircuitModeHandlers::SelectCellHandler> selectCell;
+  std::optional<CircuitModeHandlers::CloseQueryHandler> closeQuery;
+  std::optional<CircuitModeHandlers::Handler> dblClick, timerTick;
+  std::optional<bool> editPopup;
+};
+
+class TCircuitForm;
+// The handler tables of the modes (circuitmodes.cpp).
+const CircuitModeTable& ReadModeTable();
+const CircuitModeTable& WriteModeTable();
+const CircuitModeTable& MonitorModeTable();
+// Installed at creation: the read-mode set without the resize, close-query
+// and double-click handlers.
+CircuitModeTable CreationTable();
+
+// The range-edit enables shared by all circuit windows: Select, Cancel, Cut,
+// Copy, Paste and the range phase.
+struct RangeEnableState {
+  bool select = true, cancel = true, cut = false, copy = false, paste = false;
+  int phase = 0;
+};
+RangeEnableState RangeEnables();
+
+class TCircuitForm : public QWidget, public CircuitWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kGridCols = 57;
+  static constexpr int kGridRows = 58;
+  static constexpr int kImageRows = 60;
+  static constexpr int kImageRowBytes = 150;
+  static constexpr int kStateRowBytes = 300;
+  static constexpr int kMonitorSlots = 231;
+  static constexpr int kSnapshotSide = 1440;
+  static constexpr int kWorkTextBytes = 500;
+  // The cell sizes of the Magnification items SP5 .. SP120, in pixels.
+  static constexpr std::array<int, 12> kSizeTags = {1, 3, 5, 8, 10, 12, 14, 16, 18, 20, 22, 24};
+
+  // Monitor mode can be chosen from the menu once the monitor view exists.
+  static bool monitorViewAvailable;
+
+  // Creates the window for the program the main window chose (its project
+  // state's CircuitProgramName and group-4 index); FormShow runs when it is
+  // first shown.
+  explicit TCircuitForm(TMainForm* main, QWidget* parent = nullptr);
+  ~TCircuitForm() override;
+
+  // ---- what the main window asks (CircuitWindow) -----------------------------------
+  bool IsLoaded() const override { return circuitModel != nullptr; }
+  bool IsReadMode() const override { return circuitModel && modeStates[0]; }
+  bool IsWriteMode() const override { return circuitModel && modeStates[1]; }
+  bool IsDebugMode() const override { return circuitModel && modeStates[3]; }
+  void ZoomIn() override;
+  void ZoomOut() override;
+  void RunEditCommand(QObject* sender) override;
+  void ApplyColorSettings() override;
+
+  // Monitoring: a circuit model and the monitor state; online is the same.
+  bool IsMonitoring() const { return circuitModel && modeStates[2]; }
+  bool IsOnline() const { return IsMonitoring(); }
+
+  // ---- life ---------------------------------------------------------------------
+  void InitialiseWindow();
+  void FormShow();
+  // Frees what the window holds; a second call does nothing.
+  void FormClose();
+  // Closes the window's MDI sub-window (or the window itself when it has none).
+  void CloseWindow();
+
+  // ---- modes --------------------------------------------------------------------
+  void WriteModeMenuClick(QObject* sender);
+  void ReadModeMenuClick(QObject* sender);
+  void MonitorModeMenuClick(QObject* sender);
+  void DebugModeMenuClick(QObject*) {}
+  void ListViewMenuClick(QObject*) {}
+  void EndMenuClick(QObject*) { CloseWindow(); }
+  void WriteModeEnabledActionUpdate();
+  bool WriteModeCloseQuery();
+  void SetReadModeMenus(bool checked);
+  void SetWriteModeMenus(bool checked);
+  void SetMonitorModeMenus(bool checked);
+  void SetHeaderMode(int mode);
+  void CopyModeStates();
+  void InstallModeHandlers(const CircuitModeTable& table);
+  const CircuitModeHandlers& CurrentHandlers() const { return handlers_; }
+
+  // ---- program, cell size -------------------------------------------------------
+  int OpenCircuitContext();
+  // sender: one of the twelve size items, or null (restores the saved size).
+  void MagnificationClick(QAction* sender);
+  void ApplySizeTag(int size);
+  void ShowCircuitCountStatus(int n);
+
+  // ---- cursor ---------------------------------------------------------------------
+  int CursorRow() const;     // image row
+  int CursorColumn() const;  // image cell
+  int CaretColumn() const;   // image cell under the caret
+  void SetCursorRow(int r);
+  void SetCursorColumn(int c);
+  void CommitCursorCell();
+
+  // ---- activation, paging, number base, palettes ------------------------------
+  void FormActivate();
+  void ScrollBarPageChange();
+  void CircuitGridTopLeftChanged();
+  void CircuitGridSelectCell(int col, int row, bool& canSelect);
+  void ToolBarToggleClick(QAction* item);
+  void ToggleNumberBase(int requested);
+  void PaletteOutputClick(QObject* item);
+  void PaletteInlineClick(QObject* item);
+
+  // ---- grid view ------------------------------------------------------------------
+  void RepaintVisibleCells();
+  void PlaceEditOverCell(int row, int column, int size);
+  void ShowReadCursor();
+  void ShowMonitorEditor();
+  // The page bar moved by the user to position.
+  void ScrollBarPageScroll(int position);
+  // Copies the visible part of the grid into snapshotBitmap.
+  void CopyGridToSnapshot();
+
+  // ---- keys and entry -------------------------------------------------------------
+  // A key of the grid, the page bar or the caret box: to the caret box's current
+  // handlers; true when one used it.
+  bool CircuitGridKeyDown(QKeyEvent* e);
+  // key: a classic virtual-key code (F1 = 112 ... F10 = 121, 33 Page Up, ...), 0 none.
+  void PlaceSymbolAtCursor(int row, int column, int key);
+  void CircuitGridKeyDispatch(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  void DrawRangeView();
+
+  // ---- monitor --------------------------------------------------------------------
+  void RefreshCircuitMonitor();
+  // false refuses to close the window (a parameter window of the monitor shows).
+  bool MonitorCloseQuery();
+  // Waits for the refresh thread to end: asks it to stop, then sleeps 10 ms and
+  // handles pending events until its end handler cleared refreshRunning, and
+  // joins it.
+  void StopRefreshThread();
+
+  // ---- components (names as the rest of the program looks them up) -------------
+  TMainForm* Main = nullptr;
+  CircuitDrawGrid* CircuitGrid = nullptr;
+  QLineEdit* Edit = nullptr;
+  QWidget* HeaderControl = nullptr;
+  QWidget* PanelPage = nullptr;
+  QScrollBar* ScrollBarPage = nullptr;
+  QWidget* ListPanel = nullptr;
+  QScrollBar* ListScrollBar = nullptr;
+  QMenu* ListPopupMenu = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QFrame* Bevel1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QListWidget* SubSelect = nullptr;
+  QListWidget* SPBList = nullptr;
+  QTimer* Timer1 = nullptr;
+  std::string OpenDialog1Filter = "smb|*.smb";
+  // MenuFile
+  QMenu* File = nullptr;
+  QAction* ReadModeMenu = nullptr;
+  QAction* WriteModeMenu = nullptr;
+  QAction* MonitorModeMenu = nullptr;
+  QAction* DebugModeMenu = nullptr;
+  QAction* ListViewMenu = nullptr;
+  QAction* EndMenu = nullptr;
+  QActionGroup* ModeGroup = nullptr;
+  QMenu* CircuitEdit = nullptr;
+  QAction* SelectM = nullptr;
+  QAction* CutM = nullptr;
+  QAction* CopyM = nullptr;
+  QAction* PasteM = nullptr;
+  QAction* CancelM = nullptr;
+  QAction* LineInsert = nullptr;
+  QAction* LineClear = nullptr;
+  QAction* LineDelete = nullptr;
+  QAction* Find = nullptr;
+  QAction* Replace = nullptr;
+  QAction* Comment = nullptr;
+  QMenu* View = nullptr;
+  QAction* PageChange = nullptr;
+  QMenu* Magnification = nullptr;
+  std::array<QAction*, 12> SizeItems{};  // SP5 .. SP120
+  QAction* CrossReferenceMenu = nullptr;
+  QAction* GlobalCross = nullptr;
+  QMenu* ToolBar = nullptr;
+  QMenu* RlyRegList = nullptr;
+  QAction* CirRly = nullptr;
+  QAction* CirReg = nullptr;
+  QAction* CirP_Reg = nullptr;
+  QAction* WriteModeEnabledAction = nullptr;
+  // The eight edit items the write-mode action governs.
+  std::array<QAction*, 8> EditItems() const {
+    return {SelectM, CutM, CopyM, PasteM, CancelM, LineInsert, LineClear, LineDelete};
+  }
+  // An edit item's own state; it can be used when that is on and the window is
+  // in write mode.
+  static void SetEditItemEnabled(QAction* item, bool on);
+  static bool EditItemEnabled(const QAction* item);
+  QMdiSubWindow* SubWindow() const;
+
+  // ---- fields -------------------------------------------------------------------
+  int windowMenuSlot = -1;
+  std::string circuitFontName;
+  std::string circuitNoLabel, circuitCountLabel;  // "CircuitNo", "MaxCircuitNumber"
+  std::string programDisplayName;
+  std::unique_ptr<char[]> workText;  // null once the window is closed
+  char imageRows[kImageRows][kImageRowBytes] = {};
+  char* imageRowPointers[kImageRows] = {};
+  int previousRow = 1, previousColumn = 0;
+  int pendingElementCode = 0;
+  int entryKind = -1;
+  int pendingCaret = -1;
+  int headerMode = 0;
+  int storeRow = 1, storeColumn = 0;
+  int circuitCount = 1;
+  int circuitNo = 1;
+  int programSize = 0;
+  uint8_t lineTool = 0;
+  bool repainting = false;
+  std::array<QAction*, 4> toolBarItems{};  // Tags 0..3
+  QThread* refreshThread = nullptr;
+  bool refreshRunning = false;
+  std::unique_ptr<QImage> snapshotBitmap;
+  std::unique_ptr<uint8_t[]> stateRows;  // kImageRows x kStateRowBytes
+  int refreshState = -1;                 // -1 no thread, 0 waiting, 1 new data
+  std::unique_ptr<int32_t[]> monitorAddresses;
+  std::unique_ptr<uint8_t[]> monitorSlotFlags;
+  std::unique_ptr<MonitorItemRecord[]> monitorItems;
+  char monitorMessage[10] = {};
+  char monitorStatusTexts[16][50] = {};
+  char monitorWork1[20] = {}, monitorWork2[20] = {};
+  uint8_t monitorWorkByte = 0;
+  bool closing = false;
+  QAction* checkedSizeItem = nullptr;
+  int savedSizeTag = 20;
+  bool modeStates[4] = {true, false, false, false};  // read, write, monitor, debug
+  std::unique_ptr<kdtq::IniFile> codeIni;
+  int rangeStartRow = 0, rangeStartColumn = 0, rangeEndRow = 0, rangeEndColumn = 0;
+  int rangePhase = 0;
+  bool blinkOn = false;
+  uint8_t blinkFill = 0;
+  S_ANALYS* circuitModel = nullptr;
+  std::string programName, programPath;
+  std::string subDisplayDescriptor;
+  bool indexedStore = false;
+  std::string lastFindText;
+  int sizeTag = 20;
+  std::unique_ptr<SYMBOL> painter;
+  int numberBase = 10;
+  std::string linkStatusText;
+  int32_t execTime[100] = {};
+  int32_t spbExecTime[20] = {};
+  bool headerAtBottom = false;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void FormCreate();
+  void BuildComponents();
+  void BuildMenus();
+  void CaptionComponents();
+  void PlaceHeader(bool bottom);
+  void SetGridBackground();
+  void SetTimerInterval(int ms);
+  void TimerTick();
+  void MainStatusSimpleText(const QString& text);
+  // The group of this window's program (CSParentCheck on its caption's name).
+  int CircuitGroup();
+  void LeaveMonitorMode();
+
+  CircuitModeHandlers handlers_;
+  bool shownOnce_ = false;
+  bool activeChild_ = false;
+};

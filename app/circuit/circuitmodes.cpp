@@ -1,0 +1,371 @@
+// The circuit window's modes: the handler tables, the three mode menu states,
+// entering write mode, leaving it (store, then compile), entering monitor mode
+// (the drive's program stamp checked first), the close query of write mode,
+// and the cursor operations the modes use.
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/circuitengine.h"
+#include "circuitfile/drawcircuit.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitglobals.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/compiler/compilesequence.h"
+#include "app/drivelink/drivelink.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "common/linksettings.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "ctrllink/monitorread.h"
+#include "ctrllink/qvdll.h"
+#include "platform/msgbox.h"
+
+// ---- handler tables -------------------------------------------------------------------
+//
+// Entries not named here belong to parts of the window that are not built yet
+// (the keys of read and write mode, the monitor view, the find dialogs); a null
+// entry does nothing until they come.
+
+const CircuitModeTable& ReadModeTable() {
+  static const CircuitModeTable t = {
+      .editKeyPress = nullptr,
+      .editKeyDown = nullptr,
+      .activate = &TCircuitForm::FormActivate,
+      .pageChange = &TCircuitForm::ScrollBarPageChange,
+      .resize = nullptr,
+      .topLeftChanged = &TCircuitForm::CircuitGridTopLeftChanged,
+      .selectCell = &TCircuitForm::CircuitGridSelectCell,
+      .closeQuery = &TCircuitForm::MonitorCloseQuery,
+      .dblClick = nullptr,
+      .timerTick = nullptr,
+      .editPopup = false,
+  };
+  return t;
+}
+
+// {} leaves a handler as the mode before installed it.
+const CircuitModeTable& WriteModeTable() {
+  static const CircuitModeTable t = {
+      .editKeyPress = nullptr,
+      .editKeyDown = nullptr,
+      .activate = {},
+      .pageChange = &TCircuitForm::ScrollBarPageChange,
+      .resize = {},
+      .topLeftChanged = {},
+      .selectCell = {},
+      .closeQuery = &TCircuitForm::WriteModeCloseQuery,
+      .dblClick = nullptr,
+      .timerTick = nullptr,
+      .editPopup = true,
+  };
+  return t;
+}
+
+const CircuitModeTable& MonitorModeTable() {
+  static const CircuitModeTable t = {
+      .editKeyPress = nullptr,
+      .editKeyDown = nullptr,
+      .activate = nullptr,
+      .pageChange = nullptr,
+      .resize = nullptr,
+      .topLeftChanged = nullptr,
+      .selectCell = nullptr,
+      .closeQuery = &TCircuitForm::MonitorCloseQuery,
+      .dblClick = nullptr,
+      .timerTick = nullptr,
+      .editPopup = {},
+  };
+  return t;
+}
+
+CircuitModeTable CreationTable() {
+  CircuitModeTable t = ReadModeTable();
+  t.resize.reset();
+  t.closeQuery.reset();
+  t.dblClick.reset();
+  return t;
+}
+
+void TCircuitForm::InstallModeHandlers(const CircuitModeTable& t) {
+  if (t.editKeyPress) handlers_.editKeyPress = *t.editKeyPress;
+  if (t.editKeyDown) handlers_.editKeyDown = *t.editKeyDown;
+  if (t.activate) handlers_.activate = *t.activate;
+  if (t.pageChange) handlers_.pageChange = *t.pageChange;
+  if (t.resize) handlers_.resize = *t.resize;
+  if (t.topLeftChanged) handlers_.topLeftChanged = *t.topLeftChanged;
+  if (t.selectCell) handlers_.selectCell = *t.selectCell;
+  if (t.closeQuery) handlers_.closeQuery = *t.closeQuery;
+  if (t.dblClick) handlers_.dblClick = *t.dblClick;
+  if (t.timerTick) handlers_.timerTick = *t.timerTick;
+  if (t.editPopup) {
+    handlers_.editPopup = *t.editPopup;
+    CircuitGrid->popupMenu = handlers_.editPopup && Main ? Main->PopupMenuEdit : nullptr;
+  }
+}
+
+// ---- menu states ----------------------------------------------------------------------
+
+namespace {
+
+struct MenuState {
+  bool read, write, monitor, debug, listView;
+  int header;
+};
+
+}  // namespace
+
+static void ApplyMenuState(TCircuitForm* w, QAction* checkedItem, bool checked, const MenuState& s) {
+  checkedItem->setChecked(checked);
+  // Each item keeps the state asked for ("ownEnabled"): a hidden item reads
+  // as disabled, and the monitor item waits for the monitor view.
+  const std::pair<QAction*, bool> items[] = {{w->ReadModeMenu, s.read},
+                                             {w->WriteModeMenu, s.write},
+                                             {w->MonitorModeMenu, s.monitor},
+                                             {w->DebugModeMenu, s.debug},
+                                             {w->ListViewMenu, s.listView}};
+  for (const auto& [item, on] : items) {
+    item->setProperty("ownEnabled", on);
+    item->setEnabled(on && (item != w->MonitorModeMenu || TCircuitForm::monitorViewAvailable));
+  }
+  w->SetHeaderMode(s.header);
+  w->CopyModeStates();
+  w->WriteModeEnabledActionUpdate();
+  if (w->Main) w->Main->UpdateActions();
+}
+
+void TCircuitForm::SetReadModeMenus(bool checked) {
+  ApplyMenuState(this, ReadModeMenu, checked, {true, true, true, false, true, 0});
+}
+
+void TCircuitForm::SetWriteModeMenus(bool checked) {
+  ApplyMenuState(this, WriteModeMenu, checked, {true, true, false, false, false, 1});
+}
+
+void TCircuitForm::SetMonitorModeMenus(bool checked) {
+  ApplyMenuState(this, MonitorModeMenu, checked, {true, false, true, true, false, 15});
+}
+
+void TCircuitForm::SetHeaderMode(int mode) {
+  headerMode = mode;
+  HeaderControl->update();
+}
+
+void TCircuitForm::CopyModeStates() {
+  modeStates[0] = ReadModeMenu->isChecked();
+  modeStates[1] = WriteModeMenu->isChecked();
+  modeStates[2] = MonitorModeMenu->isChecked();
+  modeStates[3] = DebugModeMenu->isChecked();
+}
+
+// The eight edit items are usable exactly in write mode; each keeps its own
+// state (the range editing sets Select, Cut, Copy and Paste) under that.
+void TCircuitForm::WriteModeEnabledActionUpdate() {
+  const bool on = IsWriteMode();
+  WriteModeEnabledAction->setEnabled(on);
+  for (QAction* a : EditItems()) {
+    a->setProperty("writeMode", on);
+    a->setEnabled(on && EditItemEnabled(a));
+  }
+}
+
+// ---- write mode ---------------------------------------------------------------------------
+
+void TCircuitForm::WriteModeMenuClick(QObject* sender) {
+  if (!modeStates[0]) return;
+  if (sender && ListViewMenu->isChecked()) ListViewMenuClick(sender);
+  SetHourglass(true);
+  if (circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
+  RepaintVisibleCells();
+  Edit->clear();
+  Edit->show();
+  if (Edit->isVisible()) Edit->setFocus();
+  SetCursorRow(CursorRow() / 3 * 3 + 1);
+  SetCursorColumn(0);
+  CommitCursorCell();
+  SetWriteModeMenus(true);
+  InstallModeHandlers(WriteModeTable());
+  PageChange->setEnabled(false);
+  SetHourglass(false);
+}
+
+bool TCircuitForm::WriteModeCloseQuery() {
+  if (closing) return true;
+  closing = true;
+  SetHourglass(true);
+  bool allow = MonitorCloseQuery();
+  if (allow) {
+    ReadModeMenuClick(this);
+    allow = !modeStates[1];
+  }
+  closing = false;
+  SetHourglass(false);
+  return allow;
+}
+
+// ---- read mode ----------------------------------------------------------------------------
+
+void TCircuitForm::LeaveMonitorMode() {
+  SetTimerInterval(0);
+  if (Main) Main->SetStatusPanelText("", 1);
+  for (int i = 0; i < 2 && PLCCommCheck() && refreshState == 0; ++i) {
+    RefreshCircuitMonitor();
+    QThread::msleep(10);
+  }
+  if (circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
+  SetMonitoringFlag(CircuitGroup(), false);
+  if (!AnyMonitoring()) {
+    MainStatusSimpleText(QString());
+    COMMUNICATION(-1);
+  }
+}
+
+void TCircuitForm::ReadModeMenuClick(QObject* sender) {
+  SetHourglass(true);
+  const bool wasWrite = modeStates[1];
+  if (modeStates[2]) {
+    LeaveMonitorMode();
+  } else if (modeStates[1]) {
+    storeRow = CursorRow();
+    storeColumn = CaretColumn();
+    CommitCursorCell();
+    int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount) : -12;
+    if (circuitCount <= 0) {
+      ShowWarningBox("Serr_mes[40]");
+      circuitCount = 1;
+    }
+    if (result == -9 && circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
+    // What was stored belongs to the project now: closing it asks to save.
+    if ((result == 0 || result == -9) && Main) SetProjectModified(Main, true);
+    ScrollBarPage->setRange(1, circuitCount);
+    ScrollBarPage->setValue(circuitNo);
+    CircuitGrid->viewport()->update();
+    result = RunCompileSequence(Main, result);
+    if (result == -12 || result == -6) {
+      // The cell the store stopped at.
+      SetCursorRow(storeRow);
+      SetCursorColumn(storeColumn / 2);
+      if (!sender) {
+        RepaintVisibleCells();
+        SetHourglass(false);
+        return;
+      }
+      if (ShowMsgBox("Sym_Msg3", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdNo) {
+        CircuitGrid->viewport()->update();
+        SetHourglass(false);
+        return;
+      }
+    }
+  }
+  CommitCursorCell();
+  SetCursorRow(CursorRow() / 3 * 3 + 1);
+  SetCursorColumn(0);
+  InstallModeHandlers(ReadModeTable());
+  if (Main && IsProjectModified(Main) && wasWrite) {
+    SetReadModeMenus(true);
+    ShowInfoBox("Sym_Msg70");
+  }
+  SetReadModeMenus(true);
+  ShowReadCursor();
+  PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+  CircuitGrid->setFocus();
+  RepaintVisibleCells();
+  PageChange->setEnabled(true);
+  SetHourglass(false);
+}
+
+// ---- monitor mode ---------------------------------------------------------------------------
+
+void TCircuitForm::MonitorModeMenuClick(QObject*) {
+  if (MonitorEntryBusy) return;
+  MonitorEntryBusy = true;
+  SetHourglass(true);
+  auto end = [this]() {
+    SetHourglass(false);
+    MonitorEntryBusy = false;
+  };
+  if (!IsMonitoring()) {
+    // The stamps of the program's function blocks against the drive's.
+    // Without the link's code engine there is nothing to compare.
+    if (AdrIniEnable() && !FBTimeStampCheck(0, 0, circuitNo) && ShowQuestionBox("MoniMsg3", kdtq::kMbYesNo) == kdtq::kIdNo) return end();
+
+    // The drive's program stamp, over the program's link to the drive. A link
+    // someone else holds (the drive monitor, the console) is left alone.
+    DriveLinkPort& link = DriveLinkPort::Instance();
+    if (link.IsOpen()) {
+      ShowWarningBox("MoniComment1");
+      return end();
+    }
+    COMMUNICATION(0);
+    DriveLinkToken token = 0;
+    if (link.Open(&token) != kLinkOpened) {
+      ShowWarningBox("MoniComment1");
+      link.Close(token);
+      return end();
+    }
+    int32_t stamp = 0;
+    const int read = ReadDriveValue(0x7FFC, 4, &stamp);
+    link.Close(token);
+    if (read != 0) {
+      ShowWarningBox("MoniComment1");
+      return end();
+    }
+    if (stamp != ReadRegInt("MotVer", 0) && ShowQuestionBox("MoniComment3", kdtq::kMbYesNo) == kdtq::kIdNo)
+      return end();
+
+    if (COMMUNICATION(1) < 0) {
+      ShowWarningBox("MoniComment1");
+      return end();
+    }
+    const LinkSettings settings = ReadLinkSettings();
+    linkStatusText = "[" + settings.port + " " + std::to_string(settings.baud) + "bps TimeOut" +
+                     std::to_string(settings.timeOutMs) + "ms]";
+
+    InstallModeHandlers(MonitorModeTable());
+    SetTimerInterval(MainIniReadInteger("Monitor", "MonitorInterval", 100));
+    SetCursorRow(CursorRow() / 3 * 3 + 1);
+    SetCursorColumn(0);
+    ShowMonitorEditor();
+    CopyGridToSnapshot();
+    if (handlers_.activate) (this->*handlers_.activate)();
+    SetMonitoringFlag(CircuitGroup(), true);
+  }
+  SetMonitorModeMenus(true);
+  end();
+}
+
+// ---- cursor -----------------------------------------------------------------------------------
+
+int TCircuitForm::CursorRow() const { return CircuitGrid->Row() - 1; }
+int TCircuitForm::CursorColumn() const { return CircuitGrid->Col() - 2; }
+int TCircuitForm::CaretColumn() const { return CircuitGrid->Col() - 2 + Edit->cursorPosition() / 2; }
+
+void TCircuitForm::SetCursorRow(int r) {
+  const int row = r + 1 >= CircuitGrid->RowCount() ? CircuitGrid->RowCount() - 1 : r + 1;
+  CircuitGrid->SetRow(row);
+}
+
+void TCircuitForm::SetCursorColumn(int c) {
+  const int col = c < 0 || c + 2 >= CircuitGrid->ColCount() - 1 ? 2 : c + 2;
+  CircuitGrid->SetCol(col);
+}
+
+void TCircuitForm::CommitCursorCell() {
+  const int r = CursorRow(), c = CursorColumn();
+  if (CircuitGrid->Row() >= CircuitGrid->RowCount() - 1) {
+    PlaceSymbolAtCursor(r - 1, c, 0);
+    PlaceSymbolAtCursor(r, c, 0);
+  } else {
+    PlaceSymbolAtCursor(r + 1, c, 0);
+    PlaceSymbolAtCursor(r, c, 0);
+  }
+}

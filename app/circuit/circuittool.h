@@ -1,0 +1,28 @@
+#pragma once
+// The circuit windows as the main window reaches them (its CircuitWindow seam):
+// opening the window of the program the main window chose, and finding the
+// window behind an MDI child.
+#include "app/main/toolwindows.h"
+
+class TCircuitForm;
+class TMainForm;
+
+class CircuitFormTool : public CircuitWindowTool {
+ public:
+  explicit CircuitFormTool(TMainForm* f) : f_(f) {}
+  // Creates and shows the window of the program in the main window's project
+  // state (CircuitProgramName, CircuitProgramGroup4Index).
+  int Run(QObject* sender) override;
+  CircuitWindow* Of(QWidget* child) override;
+  CircuitWindow* Current() override;
+
+ private:
+  TMainForm* f_;
+};
+
+// Creates the circuit window of the program the main window chose as an MDI
+// child of f, makes it the most recently created window (CircuitForm), shows
+// and activates it.
+TCircuitForm* CreateCircuitForm(TMainForm* f);
+// The circuit window behind an MDI child (the sub-window or its widget), or null.
+TCircuitForm* CircuitFormOf(QWidget* child);

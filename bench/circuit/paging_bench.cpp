@@ -1,0 +1,101 @@
+// Read-mode paging in a circuit window over a program of 1024 circuits: 64
+// pages from circuit 1 against 64 pages from circuit 961. Each page is drawn
+// from the store files and the window's events are handled, so a page far down
+// a long program must cost what a page near its start does.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuittool.h"
+#include "app/main/mainform.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "bench/program/benchhome.h"
+#include "circuitfile/enginestate.h"
+#include "common/storefile.h"
+#include "platform/atomicfile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kCircuits = 1024;
+
+// One circuit: six ladder lines of a contact and an output, each with a text.
+void WriteProgram(const std::string& work, const std::string& name) {
+  std::string record, texts;
+  for (int line = 0; line < 6; ++line) {
+    const int row = 3 * line + 1;
+    for (const char b : {'L', char(row), char(2), char(0), char(0), char(0), char(line), char(0)}) record += b;
+    for (const char b : {'L', char(row), char(86), char(6), char(4), char(0), char(line), char(0)}) record += b;
+    texts += char(row);
+    texts += char(96);
+    texts += "LINE" + std::to_string(line);
+    texts += '\0';
+  }
+  texts += std::string(2, '\0');
+  for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
+    SfileIndex index{};
+    for (int i = 0; i < kSfileEntryCount; ++i)
+      index.entries[i] = {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(data.size())};
+    std::string bytes(reinterpret_cast<const char*>(&index), sizeof index);
+    for (int i = 0; i < kCircuits; ++i) bytes += data;
+    kdtq::AtomicWriteFile(work + name + ext, bytes);
+  }
+}
+
+TCircuitForm* g_window = nullptr;
+
+void BM_ReadModePaging(benchmark::State& state) {
+  const int first = static_cast<int>(state.range(0));
+  QScrollBar* bar = g_window->ScrollBarPage;
+  for (auto _ : state) {
+    for (int n = first; n < first + 64; ++n) {
+      bar->setValue(n);
+      QApplication::processEvents();
+    }
+    state.PauseTiming();
+    bar->setValue(first == 1 ? kCircuits : 1);  // the next pass starts with a change
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(g_window->circuitNo);
+}
+BENCHMARK(BM_ReadModePaging)->Arg(1)->Arg(kCircuits - 63)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  const char* data = std::getenv("KDTQ_BUILT_DATA");
+  BenchHome home(data ? data : kdtq::path::ExeDir() + "../bin/");
+  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return 1; });
+  QApplication app(argc, argv);
+  SetProcessNum(1);
+  auto form = std::make_unique<TMainForm>(1);
+  Model(form.get()).ParseTreeText("Bench\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tBIG\r\n");
+  RefreshProjectTree(form.get(), false, true);
+  form->show();
+  WriteProgram(form->Config().WorkDir, "BIG");
+  Project(form.get()).CircuitProgramName = "BIG";
+  g_window = CreateCircuitForm(form.get());
+  QApplication::processEvents();
+  g_window->ScrollBarPage->setValue(kCircuits);
+  if (g_window->circuitCount != kCircuits || std::strncmp(g_window->imageRows[1] + 96, "LINE0", 5) != 0) {
+    std::fprintf(stderr, "the program of %d circuits did not open as written\n", kCircuits);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,96 @@
+#include "tests/circuit/windowfixture.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cstdlib>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitglobals.h"
+#include "app/circuit/circuittool.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "circuitfile/enginestate.h"
+#include "common/messages.h"
+#include "platform/msgbox.h"
+#include "tests/circuit/operandfixture.h"
+#include "tests/support/circuitfixture.h"
+
+CircuitWindowTest::CircuitWindowTest() { TestApp(); }
+CircuitWindowTest::~CircuitWindowTest() = default;
+
+void CircuitWindowTest::SetUp() {
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  seam::ResetForTest();
+  SetProcessNum(1);
+  main = std::make_unique<TMainForm>(1);
+  ASSERT_TRUE(main->StartedOk());
+  seam::Install<CircuitWindowTool>(std::make_shared<CircuitFormTool>(main.get()));
+  kdtq::test::BuildSampleProject(Work());
+  ProjectModel& model = Model(main.get());
+  ASSERT_TRUE(model.ParseTreeText(
+      "Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tScan Time\r\n\t\tMAIN\r\n\t\t\tCircuit\r\n"
+      "\t\t\tParameter\r\n\t\tEMPTY\r\n\tTask2(PLCL)\r\n\t\tScan Time\r\n\t\tSUB\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"));
+  RefreshProjectTree(main.get(), false, true);
+  main->resize(1000, 760);
+  main->show();
+  QApplication::processEvents();
+  TCircuitForm::monitorViewAvailable = false;
+  MonitoringFlags[0] = MonitoringFlags[1] = false;
+  MonitorEntryBusy = false;
+  boxes.Clear();
+}
+
+void CircuitWindowTest::TearDown() {
+  CloseAll();
+  main.reset();
+  QApplication::processEvents();
+  seam::ResetForTest();
+  SetHourglass(false);
+  TCircuitForm::monitorViewAvailable = false;
+  ::setenv("LANG", "en_US.UTF-8", 1);
+}
+
+TCircuitForm* CircuitWindowTest::Open(const std::string& descriptor, int storeMode) {
+  ProjectState& st = Project(main.get());
+  st.CircuitProgramName = descriptor;
+  st.CircuitProgramGroup4Index = storeMode;
+  TCircuitForm* w = CreateCircuitForm(main.get());
+  QApplication::processEvents();
+  return w;
+}
+
+void CircuitWindowTest::Settle() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+void CircuitWindowTest::CloseAll() {
+  if (!main) return;
+  const int fallback = boxes.fallback;
+  boxes.fallback = kdtq::kIdYes;
+  for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) sub->close();
+  Settle();
+  boxes.fallback = fallback;
+}
+
+std::string CircuitWindowTest::Boxes() const {
+  std::string out;
+  for (const auto& b : boxes.boxes()) out += b.text + "\n";
+  return out;
+}
+
+bool CircuitWindowTest::BoxShown(const std::string& text) const {
+  for (const auto& b : boxes.boxes())
+    if (b.text == text) return true;
+  return false;
+}
+
+std::string CircuitWindowTest::Msg(const char* key) { return GetMsgPtr(key); }
+
+std::string CircuitWindowTest::Work() const { return main->Config().WorkDir; }

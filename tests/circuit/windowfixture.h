@@ -1,0 +1,38 @@
+#pragma once
+// A started main window with the sample project (MAIN in the high-speed task,
+// SUB in the low-speed task) in its tree and work folder, the circuit windows'
+// tool in its seam, and recorded message boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/testenv.h"
+
+class TCircuitForm;
+class TMainForm;
+
+class CircuitWindowTest : public ::testing::Test {
+ protected:
+  CircuitWindowTest();
+  ~CircuitWindowTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens a circuit window for a descriptor as the main window would leave it.
+  TCircuitForm* Open(const std::string& descriptor, int storeMode = -1);
+  // Handles pending events, deferred deletes included.
+  static void Settle();
+  // Closes every circuit window (boxes answered by the recorder).
+  void CloseAll();
+  // The texts of the boxes shown so far (CP932 as shown), one per line.
+  std::string Boxes() const;
+  bool BoxShown(const std::string& text) const;
+  // The message text of a key.
+  static std::string Msg(const char* key);
+  std::string Work() const;
+
+  kdtq::test::TestHome home;
+  kdtq::test::MessageBoxRecorder boxes;
+  std::unique_ptr<TMainForm> main;
+};

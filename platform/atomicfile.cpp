@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/diskname.h"
+
 namespace kdtq {
 namespace {
 bool g_failNextWrite = false;
@@ -16,7 +18,7 @@ bool g_failNextWrite = false;
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = path.empty() ? -1 : ::open(disk::Name(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -38,7 +40,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(disk::Name(path)) {
   std::vector<char> tmpl(path_.begin(), path_.end());
   const char suffix[] = ".tmpXXXXXX";
   tmpl.insert(tmpl.end(), suffix, suffix + sizeof suffix);

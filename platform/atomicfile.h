@@ -35,7 +35,7 @@ class AtomicFileWriter {
   static void FailNextWriteForTest();
 
  private:
-  std::string path_;
+  std::string path_;  // the target's name on disk
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;

@@ -1,11 +1,12 @@
 #include "platform/datahome.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "platform/diskname.h"
 #include "platform/paths.h"
 
 namespace kdtq {
@@ -25,31 +26,28 @@ int SeedMissing(const std::string& from, const std::string& to) {
   std::string src = path::WithTrailingSep(from);
   std::string dst = path::WithTrailingSep(to);
   if (!path::MakeDirs(dst)) return -1;
-  DIR* d = ::opendir(src.c_str());
-  if (!d) return -1;
+  std::vector<disk::Entry> entries;
+  if (!disk::List(src, entries)) return -1;
   int copied = 0;
   bool failed = false;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string s = src + name;
-    std::string t = dst + name;
-    if (path::DirExists(s)) {
+  for (const disk::Entry& e : entries) {
+    std::string s = src + e.name;
+    std::string t = dst + e.name;
+    if (e.isDir) {
       int n = SeedMissing(s, t);
       if (n < 0) failed = true; else copied += n;
-    } else if (path::FileExists(s) && !path::Exists(t)) {
+    } else if (e.isFile && !path::Exists(t)) {
       // Programs and libraries stay where they are installed.
       struct stat st;
-      if (::stat(s.c_str(), &st) == 0 && (st.st_mode & 0111)) continue;
+      if (::stat(disk::Name(s).c_str(), &st) == 0 && (st.st_mode & 0111)) continue;
       if (path::CopyFile(s, t, false)) {
-        ::chmod(t.c_str(), 0644);
+        ::chmod(disk::Name(t).c_str(), 0644);
         ++copied;
       } else {
         failed = true;
       }
     }
   }
-  ::closedir(d);
   return failed ? -1 : copied;
 }
 
@@ -57,19 +55,20 @@ std::string DataHome() {
   if (!g_home.empty()) return g_home;
   const char* e = std::getenv("KDTQ_HOME");
   if (e && *e) {
-    g_home = path::WithTrailingSep(e);
+    g_home = path::WithTrailingSep(disk::FromOutside(e));
     path::MakeDirs(g_home);
     if (path::DirExists(InstalledDataDir() + "Ini")) SeedMissing(InstalledDataDir(), g_home);
     return g_home;
   }
   std::string exe = path::ExeDir();
-  if (::access(exe.c_str(), W_OK) == 0 && InstalledDataDir() == exe) {
+  if (::access(disk::Name(exe).c_str(), W_OK) == 0 && InstalledDataDir() == exe) {
     g_home = exe;
     return g_home;
   }
   const char* x = std::getenv("XDG_DATA_HOME");
-  std::string base = (x && *x) ? path::WithTrailingSep(x)
-                               : path::WithTrailingSep(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + ".local/share/";
+  const char* h = std::getenv("HOME");
+  std::string base = (x && *x) ? path::WithTrailingSep(disk::FromOutside(x))
+                               : path::WithTrailingSep(disk::FromOutside(h && *h ? h : "/tmp")) + ".local/share/";
   g_home = base + "KdTqWorkdesk/";
   if (path::DirExists(InstalledDataDir() + "Ini")) SeedMissing(InstalledDataDir(), g_home);
   return g_home;

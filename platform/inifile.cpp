@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/atomicfile.h"
+#include "platform/cp932scan.h"
 #include "platform/text.h"
 
 namespace kdtq {
@@ -15,27 +16,17 @@ void IniFile::Reload() {
   finalEol_ = true;
   std::string data;
   if (!ReadWholeFile(path_, data)) return;
-  size_t lf = data.find('\n');
-  if (lf != std::string::npos && (lf == 0 || data[lf - 1] != '\r')) eol_ = "\n";
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back({line});
-    if (e == std::string::npos) {
-      finalEol_ = false;
-      break;
-    }
-    pos = e + 1;
-  }
+  size_t lf = cp932::Find(data, '\n');
+  if (lf != cp932::npos && (lf == 0 || data[lf - 1] != '\r')) eol_ = "\n";
+  for (std::string_view line : cp932::Lines(data)) lines_.push_back({std::string(line)});
+  finalEol_ = data.empty() || data.back() == '\n';
 }
 
 bool IniFile::ParseHeader(const std::string& line, std::string& name) {
   std::string t = Trim(line);
   if (t.size() < 2 || t[0] != '[') return false;
-  size_t close = t.find(']');
-  if (close == std::string::npos) return false;
+  size_t close = cp932::Find(t, ']');
+  if (close == cp932::npos) return false;
   name = Trim(t.substr(1, close - 1));
   return true;
 }
@@ -43,8 +34,8 @@ bool IniFile::ParseHeader(const std::string& line, std::string& name) {
 bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& value) {
   std::string t = Trim(line);
   if (t.empty() || t[0] == ';' || t[0] == '[') return false;
-  size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
+  size_t eq = cp932::Find(t, '=');
+  if (eq == cp932::npos) return false;
   key = Trim(t.substr(0, eq));
   value = Trim(t.substr(eq + 1));
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
@@ -113,7 +104,19 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniFile::Writable(const std::string& section, const std::string& key, const std::string& value) {
+  // A line break would start lines of its own (another key, another section);
+  // a ']' ends the section name and a '=' the key where the reader looks for
+  // them, so such an entry never reads back as written.
+  for (const std::string* s : {&section, &key, &value})
+    if (cp932::FindAny(*s, "\r\n") != cp932::npos) return false;
+  std::string k = Trim(key);
+  return cp932::Find(section, ']') == cp932::npos && cp932::Find(k, '=') == cp932::npos &&
+         (k.empty() || (k[0] != ';' && k[0] != '['));
+}
+
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  if (!Writable(section, key, value)) return false;
   int s = FindSection(section);
   if (s < 0) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
@@ -125,7 +128,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
     if (k >= 0) {
       // Keep the key as it is spelt in the file.
       std::string line = lines_[k].text;
-      size_t eq = line.find('=');
+      size_t eq = cp932::Find(line, '=');
       lines_[k].text = line.substr(0, eq + 1) + value;
     } else {
       int end = SectionEnd(s);

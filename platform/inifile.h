@@ -24,7 +24,9 @@ class IniFile {
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
 
   // Write-through. false when the file could not be written (the file on disk
-  // is then unchanged; the value stays in memory).
+  // is then unchanged; the value stays in memory), and false with nothing
+  // changed for an entry that would not read back: a line break anywhere, a ']'
+  // in the section name, a '=' in the key or a key that begins with ';' or '['.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
@@ -53,6 +55,7 @@ class IniFile {
   int SectionEnd(int sectionLine) const;                             // first line after the section
   static bool ParseHeader(const std::string& line, std::string& name);
   static bool ParseKey(const std::string& line, std::string& key, std::string& value);
+  static bool Writable(const std::string& section, const std::string& key, const std::string& value);
   bool Save();
 
   std::string path_;

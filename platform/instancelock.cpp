@@ -7,15 +7,16 @@
 
 #include <cstdlib>
 
+#include "platform/diskname.h"
 #include "platform/paths.h"
 
 namespace kdtq {
 
 std::string InstanceLock::LockDir() {
   const char* e = std::getenv("KDTQ_RUNTIME_DIR");
-  if (e && *e) return path::WithTrailingSep(e);
+  if (e && *e) return path::WithTrailingSep(disk::FromOutside(e));
   e = std::getenv("XDG_RUNTIME_DIR");
-  if (e && *e && path::DirExists(e)) return path::WithTrailingSep(e) + "kdtq/";
+  if (e && *e && path::DirExists(disk::FromOutside(e))) return path::WithTrailingSep(disk::FromOutside(e)) + "kdtq/";
   return "/tmp/kdtq-" + std::to_string(::getuid()) + "/";
 }
 
@@ -34,10 +35,10 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
   Release();
   std::string dir = LockDir();
   path::MakeDirs(dir);
-  ::chmod(dir.c_str(), 0700);
+  ::chmod(disk::Name(dir).c_str(), 0700);
   for (int n = 1; n <= maxNumber; ++n) {
     std::string file = dir + name + "-" + std::to_string(n) + ".lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(disk::Name(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;

@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,35 +11,19 @@
 #include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/cp932scan.h"
+#include "platform/diskname.h"
 #include "platform/text.h"
 
 namespace kdtq::path {
 
 std::string ToSlash(std::string_view p) {
   std::string out(p);
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsCp932Lead(c) && i + 1 < out.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\') out[i] = '/';
-  }
+  for (size_t i = cp932::Find(out, '\\'); i != cp932::npos; i = cp932::Find(out, '\\', i + 1)) out[i] = '/';
   return out;
 }
 
-static size_t LastSep(std::string_view p) {
-  size_t pos = std::string_view::npos;
-  for (size_t i = 0; i < p.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(p[i]);
-    if (IsCp932Lead(c) && i + 1 < p.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '/' || c == '\\') pos = i;
-  }
-  return pos;
-}
+static size_t LastSep(std::string_view p) { return cp932::FindLastAny(p, "/\\"); }
 
 std::string WithTrailingSep(std::string_view dir) {
   std::string d(dir);
@@ -63,61 +46,78 @@ std::string FileNameOf(std::string_view p) {
 
 std::string ExtOf(std::string_view p) {
   std::string name = FileNameOf(p);
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
+  size_t dot = cp932::FindLast(name, '.');
+  return dot == cp932::npos ? std::string() : name.substr(dot);
+}
+
+std::string LowerExtOf(std::string_view p) { return cp932::LowerAscii(ExtOf(p)); }
+
+std::string BaseNameOf(std::string_view p) {
+  std::string name = FileNameOf(p);
+  size_t dot = cp932::FindLast(name, '.');
+  return dot == cp932::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string ChangeExt(std::string_view p, std::string_view ext) {
   std::string dir = DirOf(p);
   std::string name = FileNameOf(p);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.resize(dot);
+  size_t dot = cp932::FindLast(name, '.');
+  if (dot != cp932::npos) name.resize(dot);
   return dir + name + std::string(ext);
+}
+
+static bool StatOf(const std::string& p, struct stat& st) {
+  return !p.empty() && ::stat(disk::Name(p).c_str(), &st) == 0;
 }
 
 bool Exists(const std::string& p) {
   struct stat st;
-  return !p.empty() && ::stat(p.c_str(), &st) == 0;
+  return StatOf(p, st);
 }
 bool FileExists(const std::string& p) {
   struct stat st;
-  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return StatOf(p, st) && S_ISREG(st.st_mode);
 }
 bool DirExists(const std::string& p) {
   struct stat st;
-  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return StatOf(p, st) && S_ISDIR(st.st_mode);
 }
 bool MakeDir(const std::string& p) {
   if (DirExists(p)) return true;
   std::string q = p;
   while (q.size() > 1 && q.back() == '/') q.pop_back();
-  return ::mkdir(q.c_str(), 0777) == 0 || DirExists(p);
+  return ::mkdir(disk::Name(q).c_str(), 0777) == 0 || DirExists(p);
 }
 bool MakeDirs(const std::string& p) {
   std::string q = ToSlash(p);
-  for (size_t i = 1; i <= q.size(); ++i) {
-    if (i == q.size() || q[i] == '/') {
-      std::string part = q.substr(0, i);
-      if (!part.empty() && !DirExists(part) && ::mkdir(part.c_str(), 0777) != 0 && !DirExists(part)) return false;
-    }
+  for (size_t i = cp932::Find(q, '/', 1);; i = cp932::Find(q, '/', i + 1)) {
+    std::string part = q.substr(0, i);
+    if (!part.empty() && !DirExists(part) && ::mkdir(disk::Name(part).c_str(), 0777) != 0 && !DirExists(part))
+      return false;
+    if (i == cp932::npos) return true;
   }
-  return true;
 }
 int64_t FileSize(const std::string& p) {
   struct stat st;
-  if (p.empty() || ::stat(p.c_str(), &st) != 0) return -1;
+  if (!StatOf(p, st)) return -1;
   return static_cast<int64_t>(st.st_size);
 }
-bool RemoveFile(const std::string& p) { return ::unlink(p.c_str()) == 0; }
+bool RemoveFile(const std::string& p) { return !p.empty() && ::unlink(disk::Name(p).c_str()) == 0; }
+bool RemoveDir(const std::string& p) { return !p.empty() && ::rmdir(disk::Name(p).c_str()) == 0; }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const std::string f = disk::Name(from), t = disk::Name(to);
+  if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: link then unlink never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
+  if (::link(f.c_str(), t.c_str()) != 0) return false;
+  ::unlink(f.c_str());
   return true;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && ::rename(disk::Name(from).c_str(), disk::Name(to).c_str()) == 0;
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
@@ -127,32 +127,33 @@ bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
   return AtomicWriteFile(to, data);
 }
 
+bool SetModifiedTime(const std::string& p, std::time_t t) {
+  struct timespec ts[2];
+  ts[0].tv_sec = t;
+  ts[0].tv_nsec = 0;
+  ts[1] = ts[0];
+  return !p.empty() && ::utimensat(AT_FDCWD, disk::Name(p).c_str(), ts, 0) == 0;
+}
+
 std::string FindCaseInsensitive(const std::string& p) {
   if (p.empty() || Exists(p)) return p;
   std::string q = ToSlash(p);
   std::vector<std::string> parts;
-  size_t start = 0;
+  for (std::string_view part : cp932::Split(q, '/'))
+    if (!part.empty()) parts.emplace_back(part);
   bool absolute = !q.empty() && q[0] == '/';
-  for (size_t i = 0; i <= q.size(); ++i) {
-    if (i == q.size() || q[i] == '/') {
-      if (i > start) parts.push_back(q.substr(start, i - start));
-      start = i + 1;
-    }
-  }
   std::string cur = absolute ? "/" : "";
+  std::vector<disk::Entry> entries;
   for (size_t k = 0; k < parts.size(); ++k) {
     std::string cand = cur + parts[k];
     if (!Exists(cand)) {
-      DIR* d = ::opendir(cur.empty() ? "." : cur.c_str());
-      if (!d) return p;
+      if (!disk::List(cur.empty() ? "." : cur, entries)) return p;
       std::string found;
-      while (dirent* e = ::readdir(d)) {
-        if (EqualsNoCase(e->d_name, parts[k])) {
-          found = e->d_name;
+      for (const disk::Entry& e : entries)
+        if (EqualsNoCase(e.name, parts[k])) {
+          found = e.name;
           break;
         }
-      }
-      ::closedir(d);
       if (found.empty()) return p;
       cand = cur + found;
     }
@@ -168,7 +169,7 @@ std::string ExeDir() {
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "./";
   buf[n] = 0;
-  return DirOf(std::string(buf, n));
+  return DirOf(disk::FromOutside(std::string_view(buf, n)));
 }
 
 }  // namespace kdtq::path

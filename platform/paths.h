@@ -1,8 +1,11 @@
 #pragma once
 // Path helpers. Folders end with '/'. Names read from stored files may use '\' or
 // '/' alike; installed configuration files are found even when their stored name
-// differs in case from the file on disk.
+// differs in case from the file on disk. Paths are code page 932 text, scanned by
+// character; every function that touches the disk opens the UTF-8 name of
+// platform/diskname.h.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,11 @@ std::string DirOf(std::string_view p);
 std::string FileNameOf(std::string_view p);
 // Extension of the file name part including the dot ("" when none).
 std::string ExtOf(std::string_view p);
+// Extension with its ASCII letters in lower case (".KDPN" -> ".kdpn").
+std::string LowerExtOf(std::string_view p);
+// File name part without its extension; a name whose only dot is its first
+// character is kept whole.
+std::string BaseNameOf(std::string_view p);
 // Replaces the extension of the file name part (ext includes the dot; "" removes it).
 std::string ChangeExt(std::string_view p, std::string_view ext);
 
@@ -28,9 +36,14 @@ bool MakeDir(const std::string& p);    // one level; true when it exists afterwa
 bool MakeDirs(const std::string& p);   // all levels
 int64_t FileSize(const std::string& p);  // -1 when missing
 bool RemoveFile(const std::string& p);
+bool RemoveDir(const std::string& p);  // an empty folder
 // Renames a file; refused (false) when the target exists, as on Windows.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+// Renames a file or folder, replacing a file of the target name.
+bool Rename(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite);  // atomic on the target
+// Sets the last access and modification times of a file.
+bool SetModifiedTime(const std::string& p, std::time_t t);
 
 // Returns p when it exists; otherwise each component is looked up
 // case-insensitively in its folder. Returns the path as found, or p unchanged

@@ -51,43 +51,11 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
   return out;
 }
 
-inline unsigned char Fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", nullptr); }
+std::string Cp932ToUtf8(std::string_view cp932, bool* ok) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", ok); }
 
 std::string Utf8ToCp932(std::string_view utf8, bool* ok) { return Convert("CP932", "UTF-8", utf8, "?", ok); }
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  size_t i = 0;
-  bool trail = false;
-  for (; i < a.size() && i < b.size(); ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (!trail) {
-      ca = Fold(ca);
-      cb = Fold(cb);
-    }
-    if (ca != cb) return ca < cb ? -1 : 1;
-    trail = !trail && IsCp932Lead(static_cast<unsigned char>(a[i]));
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsCp932Lead(c)) {
-      ++i;
-      continue;
-    }
-    out[i] = static_cast<char>(Fold(c));
-  }
-  return out;
-}
 
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();

@@ -4,22 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp932scan.h"
+
 namespace kdtq {
 
-// True for a byte that starts a two-byte CP932 character.
-inline bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// CP932 -> UTF-8. Bytes that do not convert become U+FFFD; never fails.
-std::string Cp932ToUtf8(std::string_view cp932);
+// CP932 -> UTF-8. Bytes that do not convert become U+FFFD; never fails. ok
+// (optional) is false when anything was replaced.
+std::string Cp932ToUtf8(std::string_view cp932, bool* ok = nullptr);
 // UTF-8 -> CP932. Characters without a CP932 form become '?'. ok (optional) is
 // false when anything was replaced.
 std::string Utf8ToCp932(std::string_view utf8, bool* ok = nullptr);
 
 // Case-insensitive comparison of CP932 text as Windows compares names: ASCII
 // letters fold, the second byte of a double-byte character never does.
-int CompareNoCase(std::string_view a, std::string_view b);
+inline int CompareNoCase(std::string_view a, std::string_view b) { return cp932::CompareNoCase(a, b); }
 inline bool EqualsNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
-std::string UpperAscii(std::string_view s);  // DBCS-aware
+inline std::string UpperAscii(std::string_view s) { return cp932::UpperAscii(s); }
 
 // Blanks and control characters removed at both ends.
 std::string Trim(std::string_view s);

@@ -1,0 +1,52 @@
+#pragma once
+// File names on disk. Inside the system a path is code page 932 text, as project
+// files, tree files, INI values and archive members hold it; on disk names are
+// UTF-8, as every Linux tool and the desktop's file dialogs expect. Every file
+// operation of the platform layer (open, create, list, rename, copy, delete)
+// goes through Name(), and a folder is listed for the system through List().
+//
+// A name is written to disk in UTF-8 when its code page 932 text converts and
+// converts back to the same bytes; any other name (a code without a Unicode
+// character, or one of the duplicate codes that convert back to another code)
+// is written as its code page 932 bytes, so every name comes back unchanged.
+// Folders that already hold code page 932 names (from a copied Windows project
+// or earlier builds of this program) are still found: when the UTF-8 name is not
+// there, the bytes as they are, then any name of the folder that reads as the
+// same text.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kdtq::disk {
+
+// The path on disk of a path held by the system.
+std::string Name(std::string_view path);
+
+// A path from outside the system (the environment, the program's own location,
+// a desktop file dialog; UTF-8) as the system holds it: each name that has a
+// code page 932 form takes it, any other keeps its bytes.
+std::string FromOutside(std::string_view path);
+
+// The system's name for a name found on disk: valid UTF-8 converted to code
+// page 932, any other bytes taken as code page 932 when they are valid text
+// there. false (and name empty) for UTF-8 without a code page 932 form and for
+// bytes that are valid text in neither. Such names are reported, never guessed.
+bool SystemName(std::string_view diskName, std::string& name);
+
+// A disk name fit for a report: valid UTF-8 as it is, every other byte as \xNN.
+std::string Printable(std::string_view diskName);
+
+struct Entry {
+  std::string name;      // as the system names it (code page 932)
+  std::string diskName;  // as it is spelt on disk
+  bool isDir = false;
+  bool isFile = false;  // a regular file (a link is followed)
+};
+
+// Entries of a folder, "." and ".." left out, in folder order. A name that the
+// system cannot read goes to unreadable (its disk bytes) and is reported on the
+// error output; when two names on disk read as the same text, the one Name()
+// would open is listed. false when the folder cannot be opened.
+bool List(const std::string& folder, std::vector<Entry>& entries, std::vector<std::string>* unreadable = nullptr);
+
+}  // namespace kdtq::disk

@@ -8,6 +8,7 @@
 #include "common/plainmessage.h"
 #include "common/progress.h"
 #include "platform/msgbox.h"
+#include "platform/diskname.h"
 
 namespace {
 void NoTrace(const char*, int) {}
@@ -17,7 +18,7 @@ ProgressCallback g_trace = NoTrace;
 
 int64_t RealFreeSpace(const std::string& folder) {
   struct statvfs st;
-  if (::statvfs(folder.empty() ? "." : folder.c_str(), &st) != 0) return -1;
+  if (::statvfs(folder.empty() ? "." : kdtq::disk::Name(folder).c_str(), &st) != 0) return -1;
   return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
 }
 FreeSpaceFn g_freeSpace = RealFreeSpace;

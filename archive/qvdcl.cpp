@@ -21,6 +21,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/diskname.h"
 
 using namespace kdtq::zip;
 
@@ -68,13 +69,20 @@ int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section
   std::string archive = archivePath && *archivePath ? kdtq::path::ToSlash(archivePath) : DefaultArchive(*ini, work);
 
   std::vector<std::string> files;
+  std::vector<std::string> unreadable, skipped;
   int64_t total = 0;
   for (const std::string& value : SectionValues(ini.get(), section)) {
-    for (const std::string& name : FindMatchingFiles(work, value)) {
+    for (const std::string& name : FindMatchingFiles(work, value, &unreadable)) {
       files.push_back(work + name);
       total += std::max<int64_t>(0, kdtq::path::FileSize(work + name));
     }
+    for (const std::string& u : unreadable)
+      if (std::find(skipped.begin(), skipped.end(), u) == skipped.end()) skipped.push_back(u);
   }
+  // A file whose name on disk has no reading cannot become a member under its
+  // name: it is left out, and said so.
+  for (const std::string& u : skipped)
+    ArchiveErrorBox(kCaptionPack, "[" + kdtq::Utf8ToCp932(kdtq::disk::Printable(u)) + "] file name cannot be read !");
   std::stable_sort(files.begin(), files.end(),
                    [](const std::string& a, const std::string& b) { return kdtq::CompareNoCase(a, b) < 0; });
 

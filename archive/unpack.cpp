@@ -1,8 +1,5 @@
 #include "archive/unpack.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -55,12 +52,7 @@ void WriteZipStreamBlock(char* buffer, unsigned int* size, void* param) {
 
 void SetFileTime(const std::string& path, const LocalHeader& h) {
   std::time_t t;
-  if (!TimeOfDos(h.time, h.date, &t)) return;
-  struct timespec ts[2];
-  ts[0].tv_sec = t;
-  ts[0].tv_nsec = 0;
-  ts[1] = ts[0];
-  ::utimensat(AT_FDCWD, path.c_str(), ts, 0);
+  if (TimeOfDos(h.time, h.date, &t)) kdtq::path::SetModifiedTime(path, t);
 }
 
 // Expands one member into dest; true when it took dest's place whole.

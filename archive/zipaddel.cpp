@@ -13,6 +13,7 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/diskname.h"
 
 using namespace kdtq::zip;
 
@@ -109,7 +110,7 @@ void ZIPADDDEL::Add(const char* path) {
   if (!loaded_ || !accepted_ || !path) return;
   std::string file = kdtq::path::ToSlash(path);
   struct stat st;
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (::stat(kdtq::disk::Name(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::string name = kdtq::path::FileNameOf(file);
   std::string data;
   int live = 0;

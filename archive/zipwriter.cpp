@@ -6,6 +6,8 @@
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/cp932scan.h"
+#include "platform/diskname.h"
 
 using namespace kdtq::zip;
 
@@ -41,7 +43,7 @@ ZIPFILE::~ZIPFILE() = default;
 int ZIPFILE::Create(const char* path) {
   path_ = kdtq::path::ToSlash(path ? path : "");
   if (path_.empty() || kdtq::path::FileNameOf(path_).empty()) return 1;
-  if (kdtq::path::FileNameOf(path_).find('.') == std::string::npos) path_ += ".zip";
+  if (kdtq::cp932::Find(kdtq::path::FileNameOf(path_), '.') == kdtq::cp932::npos) path_ += ".zip";
   out_ = std::make_unique<kdtq::AtomicFileWriter>(path_);
   if (!out_->ok()) {
     out_.reset();
@@ -62,7 +64,7 @@ ZIPFILE::AddResult ZIPFILE::Skip(const std::string& name) {
 ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
   if (!out_ || !out_->ok() || !path) return kFailed;
   struct stat st;
-  if (::stat(path, &st) != 0) return kMissing;
+  if (::stat(kdtq::disk::Name(path).c_str(), &st) != 0) return kMissing;
   std::string name = kdtq::path::FileNameOf(path);
   localOffset_ = out_->Tell();
   if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || name.size() > kMaxMemberName || count_ >= kMaxMembers ||
@@ -88,7 +90,7 @@ ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
   block_->readFailed = false;
   block_->writeFailed = false;
   ArchiveLogLine("DCL imploding: %s", path);
-  block_->input = std::fopen(path, "rb");
+  block_->input = std::fopen(kdtq::disk::Name(path).c_str(), "rb");
   if (!block_->input) {
     ArchiveLogLine("Error opening file: %s", path);
     return Skip(name);

@@ -7,6 +7,7 @@
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/circuitengine.h"
 #include "common/messages.h"
+#include "platform/cp932scan.h"
 
 using namespace circuit;
 
@@ -152,8 +153,7 @@ class Checker {
     for (int r = 0; r < kUsedRows; ++r) {
       for (int c = 0; c + 1 < kRowBytes;) {
         const unsigned char b = static_cast<unsigned char>(img_.Byte(r, c));
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        if (!lead) {
+        if (!kdtq::IsCp932Lead(b)) {
           ++c;
           continue;
         }

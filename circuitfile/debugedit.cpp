@@ -7,6 +7,7 @@
 #include "circuitfile/circuitengine.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 using namespace circuit;
 
@@ -227,9 +228,6 @@ int SymbolAddition(S_ANALYS* e, int kind, const char* name, int row, int col, in
 int ChangeExtCodeEdit(S_ANALYS* e, const char* extension) {
   if (!e || !extension || std::strlen(extension) > 4) return -1;
   std::string& p = e->smbPath;
-  const size_t slash = p.find_last_of('/');
-  const size_t dot = p.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
-  p += extension;
+  p = kdtq::path::ChangeExt(p, extension);
   return 0;
 }

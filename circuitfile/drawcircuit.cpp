@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "common/storefile.h"
 #include "common/textutil.h"
+#include "platform/cp932scan.h"
 
 using namespace circuit;
 
@@ -552,8 +553,7 @@ int Drawer::Draw(const unsigned char* rec0, int pos, int limit) {
 // else in it is read as a format.
 void ReportDamaged(int circuitNo) {
   std::string text = GetMsgPtr("CrctDamaged");
-  const size_t at = text.find("%d");
-  if (at != std::string::npos) text.replace(at, 2, std::to_string(circuitNo));
+  kdtq::cp932::ReplaceFirst(text, "%d", std::to_string(circuitNo));
   NoltProgress(text.c_str(), 15);
 }
 
@@ -795,7 +795,7 @@ int dechex(S_ANALYS* e, int radix) {
         continue;
       }
       long value = 0;
-      if (std::strchr(text, 'H')) {
+      if (kdtq::cp932::FindChar(text, 'H')) {
         uint16_t w = 0;
         ParseHexWord(text, &w);
         value = w;

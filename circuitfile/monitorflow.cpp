@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace circuit {
 namespace {
@@ -101,11 +102,7 @@ bool RegisterAddress(const std::string& name, uint32_t* address) {
   if (!ParseAddressDefinition(ini.ReadString(section, name, ""), &first, &addr)) {
     // The name takes the place of "%s" in the text (never used as a format).
     std::string text = LookupMsgText("MonRegNoAddress");
-    const size_t at = text.find("%s");
-    if (at == std::string::npos)
-      text = name + text;
-    else
-      text.replace(at, 2, name);
+    if (!kdtq::cp932::ReplaceFirst(text, "%s", name)) text = name + text;
     kdtq::MessageBox(text, LookupMsgText("Sym_Main"), kdtq::kMbOk | kdtq::kMbIconWarning);
     return false;
   }

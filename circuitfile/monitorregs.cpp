@@ -18,6 +18,7 @@
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 using namespace circuit;
 
@@ -47,8 +48,7 @@ int NameCheck(CSTBL* table, char* name, int* code, bool upper, bool rangeCheck) 
     }
     return 0;
   }
-  for (char& c : s) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                                : std::tolower(static_cast<unsigned char>(c)));
+  s = upper ? kdtq::cp932::UpperAscii(s) : kdtq::cp932::LowerAscii(s);
   *code = -1;
   const int area = table->FindRegArea(s.c_str());
   if (area < 0 || (upper && area >= 22) || s.size() < 3) return -1;
@@ -258,11 +258,11 @@ int fread_name(CSTBL* table, int kind, MonitorItemRecord* channels) {
   ResetChannels(channels);
   std::string data;
   if (!kdtq::ReadWholeFile(ChannelPath(table, kind), data)) return 0;
-  std::string line = data.substr(0, data.find_first_of("\r\n"));
-  if (line.size() > kMaxLine) line.resize(kMaxLine);
+  std::string line = data.substr(0, kdtq::cp932::FindAny(data, "\r\n"));
+  line.resize(kdtq::cp932::CutPoint(line, kMaxLine));
   std::vector<std::string> fields;
   size_t start = 0;
-  for (size_t at; (at = line.find(';', start)) != std::string::npos; start = at + 1)
+  for (size_t at; (at = kdtq::cp932::Find(line, ';', start)) != kdtq::cp932::npos; start = at + 1)
     fields.push_back(line.substr(start, at - start));
   if (fields.size() < 16) return 0;  // too few fields: the line is not read
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -333,8 +333,8 @@ int GetDisplayBefore(const char* prefix, const char* suffix, char** rows) {
   int n = 0;
   size_t start = 0;
   while (n < kMonitorNames && start <= value.size() && !value.empty()) {
-    size_t at = value.find(',', start);
-    if (at == std::string::npos) at = value.size();
+    size_t at = kdtq::cp932::Find(value, ',', start);
+    if (at == kdtq::cp932::npos) at = value.size();
     if (rows[n]) SetText(rows[n], kMonitorNameBytes, kdtq::Trim(value.substr(start, at - start)));
     ++n;
     start = at + 1;

@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ uint16_t U16At(const std::string& d, size_t at) {
 void BadParameterFileBox() { kdtq::MessageBox("Bad parametor file!", "", kdtq::kMbOk | kdtq::kMbIconInformation); }
 
 std::string Ext(const std::string& path) {
-  const std::string e = kdtq::path::ExtOf(path);
-  std::string lower;
-  for (char c : e) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+  return kdtq::cp932::LowerAscii(kdtq::path::ExtOf(path));
 }
 
 }  // namespace
@@ -198,9 +196,9 @@ class ScratchFiles {
   }
   ~ScratchFiles() {
     RemoveOurs();
-    ::rmdir(step_.c_str());
-    ::rmdir(out_.c_str());
-    ::rmdir(dir_.c_str());
+    kdtq::path::RemoveDir(step_);
+    kdtq::path::RemoveDir(out_);
+    kdtq::path::RemoveDir(dir_);
   }
   ScratchFiles(const ScratchFiles&) = delete;
   ScratchFiles& operator=(const ScratchFiles&) = delete;
@@ -218,7 +216,7 @@ class ScratchFiles {
     for (const char* ext : kProgramExts) {
       const std::string from = OutBase() + ext, to = dstBase + ext;
       if (kdtq::path::FileExists(from)) {
-        if (std::rename(from.c_str(), to.c_str()) != 0) ok = false;
+        if (!kdtq::path::Rename(from, to)) ok = false;
       } else if (replaceStores && (std::strcmp(ext, ".smb") == 0 || std::strcmp(ext, ".msg") == 0)) {
         kdtq::path::RemoveFile(to);
       }
@@ -285,8 +283,7 @@ int OldFileConversion(const char* source, const char* name) {
     std::string list;
     for (int n : leftOut) list += (list.empty() ? "" : ", ") + std::to_string(n);
     std::string msg = GetMsgPtr("OldConv_Msg1");
-    const size_t at = msg.find("%s");
-    if (at != std::string::npos) msg.replace(at, 2, list);
+    kdtq::cp932::ReplaceFirst(msg, "%s", list);
     kdtq::MessageBox(msg, GetMsgPtr("OldConv_Msg2"), kdtq::kMbOk | kdtq::kMbIconWarning);
     if (rc == kOldConvOk) rc = kOldConvLeftOut;
   }

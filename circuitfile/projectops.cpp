@@ -16,6 +16,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -67,12 +68,8 @@ std::vector<std::string> ProgramList(const std::string& listFile) {
   std::vector<std::string> names;
   std::string data;
   if (!kdtq::path::FileExists(listFile) || !kdtq::ReadWholeFile(listFile, data)) return names;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    if (e == std::string::npos) e = data.size();
-    std::string name = kdtq::Trim(std::string_view(data).substr(pos, e - pos));
-    pos = e + 1;
+  for (std::string_view line : kdtq::cp932::Lines(data)) {
+    std::string name = kdtq::Trim(line);
     if (IsPlainFileName(name)) names.push_back(name);  // names that would leave the folder are passed over
   }
   return names;
@@ -84,15 +81,8 @@ void SetCircuitFilesResolver(CircuitFilesResolver resolver) { g_resolver = resol
 
 int ProgNamePossible(const char* name) {
   std::string n = name ? name : "";
-  bool ok = !n.empty() && n.find("..") == std::string::npos;
-  for (size_t i = 0; ok && i < n.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(n[i]);
-    if (kdtq::IsCp932Lead(c) && i + 1 < n.size()) {
-      ++i;
-      continue;
-    }
-    if (std::string_view("/\\:*?\"").find(static_cast<char>(c)) != std::string_view::npos) ok = false;
-  }
+  bool ok = !n.empty() && !kdtq::cp932::Contains(n, "..") && kdtq::cp932::IsValid(n) &&
+            kdtq::cp932::FindAny(n, "/\\:*?\"") == kdtq::cp932::npos;
   if (ok) ok = kdtq::path::ChangeExt(kdtq::path::FileNameOf(n), "") == n;
   if (ok) {
     CommaText split(n.c_str());

@@ -11,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -184,16 +185,8 @@ void FunctionArgument::RemoveBlanks(char* text) {
 
 bool FunctionArgument::IsPlainName(const char* name) {
   if (!name || !*name) return false;
-  if (std::strstr(name, "..")) return false;
-  for (const char* p = name; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (kdtq::IsCp932Lead(c) && p[1]) {
-      ++p;  // a trail byte is never a separator
-      continue;
-    }
-    if (c == '/' || c == '\\') return false;
-  }
-  return true;
+  // A trail byte 0x5C is part of its character, never a separator.
+  return !kdtq::cp932::Contains(name, "..") && kdtq::cp932::FindAny(name, "/\\") == kdtq::cp932::npos;
 }
 
 void FunctionArgument::SetEntry(int row, int column, int kind, int count, int outputs, const FunctionArgSlot* slots) {

@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -131,15 +132,8 @@ void UpperInPlace(char* s) {
 }
 
 void LowerInPlace(char* s) {
-  // DBCS-aware: the second byte of a double-byte character is left alone.
-  for (unsigned char* p = reinterpret_cast<unsigned char*>(s); *p; ++p) {
-    if (kdtq::IsCp932Lead(*p)) {
-      if (!p[1]) break;
-      ++p;
-      continue;
-    }
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p + 32);
-  }
+  std::string l = kdtq::cp932::LowerAscii(s);
+  std::memcpy(s, l.data(), l.size());
 }
 
 // Index of the column named name in the header items, -1 when absent.
@@ -176,9 +170,7 @@ CSTBL::CSTBL(const char* progPath) {
   InitLineTemplates();
   if (progPath && *progPath) {
     std::string p = kdtq::path::ToSlash(progPath);
-    std::string file = kdtq::path::FileNameOf(p);
-    size_t dot = file.rfind('.');
-    progName_ = dot == std::string::npos ? file : file.substr(0, dot);
+    progName_ = kdtq::path::ChangeExt(kdtq::path::FileNameOf(p), "");
     hasProgName_ = true;
   }
   iniDir_ = IniDirPath();

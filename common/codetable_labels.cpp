@@ -7,14 +7,15 @@
 #include "common/codetable.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
-bool HasLineBreak(const char* s) { return std::strpbrk(s, "\r\n") != nullptr; }
+bool HasLineBreak(const char* s) { return kdtq::cp932::FindAny(s, "\r\n") != kdtq::cp932::npos; }
 
 // A register name becomes an INI key unchanged: it must not be able to end the
 // line, open a section or carry a value of its own.
-bool IsPlainKey(const char* name) { return name[0] && !std::strpbrk(name, "\r\n[]="); }
+bool IsPlainKey(const char* name) { return name[0] && kdtq::cp932::FindAny(name, "\r\n[]=") == kdtq::cp932::npos; }
 
 // The section of a register's label; false for a register without one.
 bool LabelSection(const CSTBL& table, const char* regName, std::string& section) {
@@ -24,7 +25,8 @@ bool LabelSection(const CSTBL& table, const char* regName, std::string& section)
     section = "GLOBAL";
   } else {
     section = "LOCAL" + (table.HasProgramName() ? table.ProgramName() : std::string());
-    if (std::strpbrk(section.c_str(), "\r\n[]")) return false;
+    // A program name may hold double-byte characters whose trail byte is '[' or ']'.
+    if (kdtq::cp932::FindAny(section, "\r\n[]") != kdtq::cp932::npos) return false;
   }
   return true;
 }

@@ -1,7 +1,13 @@
 #include "common/commalist.h"
 
+#include "platform/cp932scan.h"
+
+namespace cp932 = kdtq::cp932;
+
 namespace {
 bool IsBlank(unsigned char c) { return c >= 1 && c <= ' '; }
+// The single-byte character c stands at p.
+bool At(std::string_view t, size_t p, char c) { return p < t.size() && t[p] == c && cp932::CharSize(t, p) == 1; }
 }  // namespace
 
 std::vector<std::string> SplitCommaList(std::string_view text, size_t maxItems) {
@@ -11,11 +17,11 @@ std::vector<std::string> SplitCommaList(std::string_view text, size_t maxItems) 
   while (p < n && IsBlank(static_cast<unsigned char>(text[p]))) ++p;
   while (p < n && text[p] != '\0' && items.size() < maxItems) {
     std::string item;
-    if (text[p] == '"') {
+    if (At(text, p, '"')) {
       ++p;
       while (p < n) {
-        if (text[p] == '"') {
-          if (p + 1 < n && text[p + 1] == '"') {
+        if (At(text, p, '"')) {
+          if (At(text, p + 1, '"')) {
             item += '"';
             p += 2;
             continue;
@@ -23,16 +29,19 @@ std::vector<std::string> SplitCommaList(std::string_view text, size_t maxItems) 
           ++p;
           break;
         }
-        item += text[p++];
+        size_t next = cp932::Next(text, p);
+        item.append(text.substr(p, next - p));
+        p = next;
       }
     } else {
       size_t start = p;
-      while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ',') ++p;
+      while (p < n && (cp932::CharSize(text, p) == 2 || (static_cast<unsigned char>(text[p]) > ' ' && text[p] != ',')))
+        p = cp932::Next(text, p);
       item.assign(text.substr(start, p - start));
     }
     items.push_back(std::move(item));
     while (p < n && IsBlank(static_cast<unsigned char>(text[p]))) ++p;
-    if (p < n && text[p] == ',') {
+    if (At(text, p, ',')) {
       if (p + 1 >= n && items.size() < maxItems) items.emplace_back();
       do {
         ++p;

@@ -1,10 +1,10 @@
 #include "common/commatext.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "common/textutil.h"
+#include "platform/cp932scan.h"
 
 CommaText::CommaText(const char* line) {
   std::memset(work_, 0, sizeof work_);
@@ -24,7 +24,9 @@ void CommaText::Free() {
 
 void CommaText::Add(const char* start, int len) {
   if (count_ >= kMaxFields) return;
-  if (len > kFieldSize - 1) len = kFieldSize - 1;
+  // A longer run is cut before the character that would not fit whole.
+  if (len > kFieldSize - 1)
+    len = static_cast<int>(kdtq::cp932::CutPoint(std::string_view(start, static_cast<size_t>(len)), kFieldSize - 1));
   char* f = new char[kFieldSize];
   std::memset(f, 0, kFieldSize);
   if (len > 0) std::memcpy(f, start, static_cast<size_t>(len));
@@ -34,21 +36,27 @@ void CommaText::Add(const char* start, int len) {
 void CommaText::SetText(const char* line) {
   Free();
   if (!line || !*line) return;
-  int len = static_cast<int>(std::strlen(line));
+  const std::string_view text(line);
+  const int len = static_cast<int>(text.size());
   int pos = 0;
-  for (int i = 0; i < len; ++i) {
+  bool afterComma = false;  // the character before is a comma
+  for (size_t at = 0; at < text.size(); at = kdtq::cp932::Next(text, at)) {
+    const int i = static_cast<int>(at);
     unsigned char c = static_cast<unsigned char>(line[i]);
-    bool sep = c == ',' || c == '"' || c <= 0x20;
-    if (!sep) continue;
-    if (i > pos) {
-      Add(line + pos, i - pos);
-    } else if (c == ',' && (i == 0 || line[i - 1] == ',')) {
-      Add(line, 0);
+    bool sep = kdtq::cp932::CharSize(text, at) == 1 && (c == ',' || c == '"' || c <= 0x20);
+    bool comma = sep && c == ',';
+    if (sep) {
+      if (i > pos) {
+        Add(line + pos, i - pos);
+      } else if (comma && (i == 0 || afterComma)) {
+        Add(line, 0);
+      }
+      pos = i + 1;
     }
-    pos = i + 1;
+    afterComma = comma;
   }
   if (pos < len) Add(line + pos, len - pos);
-  else if (line[len - 1] == ',') Add(line, 0);
+  else if (afterComma) Add(line, 0);
 }
 
 const char* CommaText::Get(int index) {
@@ -86,7 +94,8 @@ bool CommaText::Is(int index, const char* text) const {
 void CommaText::SetField(int index, const char* text) {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_) || !text) return;
   std::memset(fields_[index], 0, kFieldSize);
-  std::strncpy(fields_[index], text, kFieldSize - 1);
+  std::string_view t(text);
+  std::memcpy(fields_[index], t.data(), kdtq::cp932::CutPoint(t, kFieldSize - 1));
 }
 
 const char* CommaText::JoinFields() {
@@ -95,7 +104,7 @@ const char* CommaText::JoinFields() {
   for (int i = 0; i < count_; ++i) {
     const char* parts[2] = {i ? " " : "", fields_[i]};
     for (const char* part : parts) {
-      size_t n = std::min(std::strlen(part), sizeof work_ - 1 - used);
+      size_t n = kdtq::cp932::CutPoint(part, sizeof work_ - 1 - used);
       std::memcpy(work_ + used, part, n);
       used += n;
     }

@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ std::unique_ptr<MsgList> LoadList(const char* defKey) {
   std::vector<std::string> lines;
   if (!ReadTextLines(path, lines, kMaxMsgFile)) return list;
   for (const std::string& line : lines) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) continue;
+    size_t eq = kdtq::cp932::Find(line, '=');
+    if (eq == kdtq::cp932::npos || eq == 0) continue;
     list->emplace(kdtq::UpperAscii(line.substr(0, eq)), line.substr(eq + 1));
   }
   return list;

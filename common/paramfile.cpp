@@ -16,6 +16,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ bool ParseHexBeforeH(const std::string& text, size_t h, uint32_t* out) {
 // NP and ki texts: "xxxxH" hexadecimal or a decimal integer.
 bool ParseIntegerText(const char* text, bool* hex, long long* out) {
   std::string t = text ? text : "";
-  size_t h = t.find('H');
-  *hex = h != std::string::npos;
+  size_t h = kdtq::cp932::Find(t, 'H');
+  *hex = h != kdtq::cp932::npos;
   if (*hex) {
     uint32_t v = 0;
     if (!ParseHexBeforeH(t, h, &v)) return false;
@@ -338,22 +339,24 @@ int ParseTimerText(const char* text, float* out) {
   if (out) *out = 0;
   if (!text || !out) return 0;
   std::string t = text;
-  for (size_t i = 0; i < t.size() && i < 6; ++i) t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+  // The unit letters of the first six characters in either case.
+  const size_t head = kdtq::cp932::CutPoint(t, 6);
+  t = kdtq::cp932::UpperAscii(t.substr(0, head)) + t.substr(head);
   double total = 0;
   size_t pos = 0;
-  size_t h = t.find('H');
-  if (h != std::string::npos) {
+  size_t h = kdtq::cp932::Find(t, 'H');
+  if (h != kdtq::cp932::npos) {
     total += 3600.0 * std::atol(t.substr(0, h).c_str());
     pos = h + 1;
   }
-  size_t m = t.find('M', pos);
-  if (m != std::string::npos) {
+  size_t m = kdtq::cp932::Find(t, 'M', pos);
+  if (m != kdtq::cp932::npos) {
     total += 60.0 * std::atol(t.substr(pos, m - pos).c_str());
     pos = m + 1;
   }
   if (pos < t.size()) {
-    size_t s = t.find('S', pos);
-    total += std::atof(t.substr(pos, s == std::string::npos ? std::string::npos : s - pos).c_str());
+    size_t s = kdtq::cp932::Find(t, 'S', pos);
+    total += std::atof(t.substr(pos, s == kdtq::cp932::npos ? std::string::npos : s - pos).c_str());
   }
   *out = static_cast<float>(total);
   return 0;
@@ -391,7 +394,7 @@ int FormatTimerText(double x, char* out) {
   if (static_cast<long>(100 * rest) % 100 != 0) {
     char real[7];
     FormatRealText(real, rest);
-    const char* dot = std::strchr(real, '.');
+    const char* dot = kdtq::cp932::FindChar(real, '.');
     char digits[3] = {'0', '0', 0};
     for (int i = 0; dot && i < 2 && dot[1 + i]; ++i) digits[i] = dot[1 + i];
     kdtq::FormatBounded(part, sizeof part, "%02u.%sS", whole, digits);

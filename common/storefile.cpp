@@ -15,6 +15,7 @@
 #include "common/plainmessage.h"
 #include "common/textutil.h"
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
 #include "platform/retry.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool WriteAt(int fd, off_t offset, const void* buf, size_t size) {
 
 long FileBytes(const char* file) {
   struct stat st;
-  if (!file || ::stat(file, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (!file || ::stat(kdtq::disk::Name(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long>(st.st_size);
 }
 
@@ -59,7 +60,7 @@ int ReadIndexState(const char* file, SfileIndex* out, IndexState* state) {
   *state = IndexState::kMissing;
   long len = FileBytes(file);
   if (len < kSfileIndexSize) return -1;
-  int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+  int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *state = IndexState::kUnreadable;
     ShowErrorBox("Sym_Msg20");
@@ -112,7 +113,7 @@ int ReadCircuit(const char* file, int n, void* buffer) {
 bool RewriteExact(const char* file, long total) {
   std::vector<unsigned char> bytes(static_cast<size_t>(total));
   bool read = kdtq::Retry([&] {
-    int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ReadAt(fd, 0, bytes.data(), bytes.size());
     ::close(fd);
@@ -148,7 +149,8 @@ bool MoveBytes(const char* file, long from, long to, long size) {
 
 bool SameFile(const char* a, const char* b) {
   struct stat sa, sb;
-  if (::stat(a, &sa) == 0 && ::stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (::stat(kdtq::disk::Name(a).c_str(), &sa) == 0 && ::stat(kdtq::disk::Name(b).c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   return std::strcmp(a, b) == 0;
 }
 
@@ -170,8 +172,8 @@ int ReadIndexBlock(const char* file, SfileIndex* out) {
 int WriteIndex(const char* file, const SfileIndex* index) {
   if (!file || !index) return -1;
   int fd = -1;
-  if (FileBytes(file) >= kSfileIndexSize) fd = ::open(file, O_WRONLY | O_CLOEXEC);
-  else fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (FileBytes(file) >= kSfileIndexSize) fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CLOEXEC);
+  else fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     ShowErrorBox("Sym_Msg22");
     return -1;
@@ -231,7 +233,7 @@ int sfiledata(const char* file, long offset, int size, int mode, void* buffer) {
   if (mode == kSfileWrite) {
     ok = kdtq::Retry([&] {
       ClearReadOnly(file);
-      int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+      int fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0) return false;
       bool w = WriteAt(fd, offset, buffer, static_cast<size_t>(size));
       return (::close(fd) == 0) && w;
@@ -239,7 +241,7 @@ int sfiledata(const char* file, long offset, int size, int mode, void* buffer) {
   } else {
     ok = kdtq::Retry([&] {
       std::memset(buffer, 0, kSfileRecordMax);
-      int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+      int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) return false;
       bool r = ReadAt(fd, offset, buffer, static_cast<size_t>(size));
       ::close(fd);

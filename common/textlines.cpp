@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes) {
   lines.clear();
@@ -10,14 +11,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, siz
   if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return false;
   std::string data;
   if (!kdtq::ReadWholeFile(path, data) || data.size() > maxBytes) return false;
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    std::string line = data.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-    pos = e == std::string::npos ? data.size() : e + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
+  for (std::string_view line : kdtq::cp932::Lines(data)) lines.emplace_back(line);
   return true;
 }
 
@@ -25,8 +19,8 @@ bool ValueOfName(const std::vector<std::string>& lines, const std::string& name,
   value.clear();
   if (name.empty()) return false;
   for (const std::string& line : lines) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    size_t eq = kdtq::cp932::Find(line, '=');
+    if (eq == kdtq::cp932::npos) continue;
     if (kdtq::EqualsNoCase(std::string_view(line).substr(0, eq), name)) {
       value = line.substr(eq + 1);
       return true;

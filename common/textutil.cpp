@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/inifile.h"
+#include "platform/cp932scan.h"
+#include "platform/diskname.h"
 
 namespace {
 
@@ -281,26 +283,24 @@ int CopyText(char* dst, const char* src, int size) {
 
 const char* CopyUntilChar(const char* src, char* dst, int size, const char* stop) {
   (void)size;
-  size_t i = 0;
-  char s = stop ? stop[0] : 0;
-  while (src[i] && src[i] != s) {
-    dst[i] = src[i];
-    ++i;
-  }
-  dst[i] = 0;
-  return src + i;
+  // The stop character is looked for by character: a trail byte equal to it is copied.
+  const char* at = stop && stop[0] ? kdtq::cp932::FindChar(src, stop[0]) : nullptr;
+  size_t n = at ? static_cast<size_t>(at - src) : std::strlen(src);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+  return src + n;
 }
 
 int FileLength(const char* path) {
   struct stat st;
-  if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (!path || ::stat(kdtq::disk::Name(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(st.st_size);
 }
 
 void ClearReadOnly(const char* path) {
   struct stat st;
-  if (!path || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (!(st.st_mode & S_IWUSR)) ::chmod(path, (st.st_mode | S_IWUSR) & 07777);
+  if (!path || ::stat(kdtq::disk::Name(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (!(st.st_mode & S_IWUSR)) ::chmod(kdtq::disk::Name(path).c_str(), (st.st_mode | S_IWUSR) & 07777);
 }
 
 void ReadIniSectionValues(const kdtq::IniFile* ini, std::vector<std::string>& list, const std::string& section) {

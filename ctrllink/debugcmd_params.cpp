@@ -15,6 +15,7 @@
 #include "ctrllink/regareas.h"
 
 #include "common/paramfile.h"
+#include "platform/cp932scan.h"
 
 namespace ctrllink {
 namespace {
@@ -42,7 +43,7 @@ bool ParseSetValue(MonitorItemRecord& item, const char* text) {
   if (item.areaRow == kAreaCounterSet) {
     char buf[kMonitorItemTextBytes + 4];
     CopyText(buf, text, sizeof buf);
-    char* h = std::strchr(buf, 'H');
+    char* h = const_cast<char*>(kdtq::cp932::FindChar(buf, 'H'));
     long v;
     if (h) {
       *h = 0;

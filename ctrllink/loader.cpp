@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/retry.h"
 #include "platform/text.h"
+#include "platform/diskname.h"
 
 namespace ctrllink {
 namespace {
@@ -399,7 +400,7 @@ int WideuseFileDownLoad(const char* fileName, const char* controllerName, const 
   if (data.size() % 2) data.push_back('\0');
 
   struct stat st {};
-  ::stat(path.c_str(), &st);
+  ::stat(kdtq::disk::Name(path).c_str(), &st);
   std::tm tm{};
   localtime_r(&st.st_mtime, &tm);
   // Packed as the common 16-bit file date and time: years from 1980, seconds / 2.

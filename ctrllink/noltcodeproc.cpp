@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <chrono>
 
 #include "common/workfolder.h"
 #include "common/commatext.h"
@@ -80,10 +78,7 @@ bool SetFileStamp(const std::string& path, uint32_t stamp) {
   t.tm_isdst = -1;
   const time_t when = mktime(&t);
   if (when == static_cast<time_t>(-1)) return false;
-  std::error_code ec;
-  std::filesystem::last_write_time(
-      path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)), ec);
-  return !ec;
+  return kdtq::path::SetModifiedTime(path, when);
 }
 
 uint32_t LocalStampNow() { return LocalStamp(static_cast<int64_t>(std::time(nullptr))); }

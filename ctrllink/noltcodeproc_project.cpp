@@ -21,6 +21,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/cp932scan.h"
 
 namespace ctrllink {
 namespace {
@@ -152,8 +153,9 @@ bool Ok(int result) { return result == 0; }
 // A program name that came from the controller names a file of the work folder
 // and nothing else.
 bool PlainProgramName(const std::string& name) {
-  return !name.empty() && name.size() <= 200 && name.find_first_of("/\\:") == std::string::npos && name != "." &&
-         name != "..";
+  // Scanned by character: the trail byte 0x5C of a Japanese name is no separator.
+  return !name.empty() && name.size() <= 200 && kdtq::cp932::IsValid(name) &&
+         kdtq::cp932::FindAny(name, "/\\:") == kdtq::cp932::npos && name != "." && name != "..";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/cp932scan.h"
 
 namespace ctrllink {
 namespace {
@@ -117,7 +118,7 @@ bool IOTables::Has(const std::string& section, const std::string& key) const {
 }
 
 std::string IOTables::GroupOf(const std::string& module) const {
-  const std::string name = module.substr(0, module.find(','));
+  const std::string name = module.substr(0, kdtq::cp932::Find(module, ','));
   for (const auto& f : files_) {
     if (!f) continue;
     for (const std::string& group : f->ReadSection("SystemDef"))
@@ -139,7 +140,7 @@ bool IOWordsStart(const IOTables& tables, const std::string& group, const std::s
   if (group == "BASE_LIST") return false;
   if (group == "RM-MASTER_LIST") {
     counter += counter & 1;
-    if (tables.Int("MASTER_IOOFF", module.substr(0, module.find(',')), 0) != 0) ++counter;
+    if (tables.Int("MASTER_IOOFF", module.substr(0, kdtq::cp932::Find(module, ',')), 0) != 0) ++counter;
     if (record.inputWords == 0 && record.outputWords == 0) return false;
   }
   if (record.group == 0) counter += counter & 1;
@@ -161,15 +162,14 @@ constexpr int kKindStation = 7;
 // by CR LF (a last line without it is not a line), at most 499 characters kept.
 std::vector<std::string> SysDefLines(const char* text, size_t size) {
   std::vector<std::string> lines;
+  const std::string_view all(text, size);
   size_t at = 1;
   while (at < size) {
-    const char* end = static_cast<const char*>(std::memchr(text + at, '\r', size - at));
-    while (end && !(static_cast<size_t>(end - text) + 1 < size && end[1] == '\n'))
-      end = static_cast<const char*>(std::memchr(end + 1, '\r', size - static_cast<size_t>(end + 1 - text)));
-    if (!end) break;
-    const size_t n = static_cast<size_t>(end - (text + at));
-    lines.emplace_back(text + at, std::min(n, kSysDefLineMax));
-    at += n + 2;
+    const size_t end = kdtq::cp932::FindText(all, "\r\n", at);
+    if (end == kdtq::cp932::npos) break;
+    const std::string_view line = all.substr(at, end - at);
+    lines.emplace_back(line.substr(0, kdtq::cp932::CutPoint(line, kSysDefLineMax)));
+    at = end + 2;
   }
   return lines;
 }
@@ -215,14 +215,15 @@ class SysDef01 {
     r.level = 0;
     const size_t tabs = line.find_first_not_of('\t');
     if (tabs == std::string::npos || tabs < 1 || tabs > 4) return;
-    const std::string name = line.substr(tabs, line.find_first_of(" \t", tabs) - tabs);
+    const size_t nameEnd = kdtq::cp932::FindAny(line, " \t", tabs);
+    const std::string name = line.substr(tabs, nameEnd == kdtq::cp932::npos ? std::string::npos : nameEnd - tabs);
     const std::string group = name.empty() ? std::string() : t_.GroupOf(name);
     if (group.empty()) {
       kdtq::MessageBox(name + " " + LookupMsgText("IOConfMsg2"), LookupMsgText("AboutMsg1"), kdtq::kMbIconWarning);
       return;
     }
     const int kind = t_.Int("SystemDef", group, 0);
-    const std::string module = name.substr(0, name.find(','));
+    const std::string module = name.substr(0, kdtq::cp932::Find(name, ','));
     r.level = static_cast<uint16_t>(tabs);
     r.typeCode = static_cast<uint8_t>(t_.Int(module, "ModuleTypeCode", 0));
     r.representCode = static_cast<uint8_t>(t_.Int(module, "RepresentCode", 0));

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "common/commatext.h"
+#include "common/filematch.h"
 #include "common/messages.h"
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
@@ -27,6 +28,7 @@
 #include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "programcommon.h"
+#include "platform/cp932scan.h"
 
 namespace kdtq {
 namespace paramgrid {
@@ -44,8 +46,8 @@ BitPrmDialogFn& BitDialog() {
 
 // A default entry: "name=value" trimmed around the first "=", or the plain text.
 std::string DefaultLine(const std::string& entry) {
-  const size_t eq = entry.find('=');
-  if (eq == std::string::npos) return entry;
+  const size_t eq = cp932::Find(entry, '=');
+  if (eq == cp932::npos) return entry;
   return Trim(entry.substr(0, eq)) + "=" + Trim(entry.substr(eq + 1));
 }
 
@@ -60,11 +62,6 @@ uint16_t Mask(int width) {
   return width >= 16 ? 0xFFFF : static_cast<uint16_t>((1u << width) - 1u);
 }
 
-// A data file named by the definition is a plain name inside the work folder.
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
-}
 }  // namespace
 
 BitField ParseField(const std::string& entry) {
@@ -261,9 +258,9 @@ void ParamGridModel::TextToRows() {
     } else if (f.size() >= 4 && f[2] == "Values") {
       std::string v;
       for (const auto& l : *textFiles_[file]) {
-        const size_t eq = l.find('=');
+        const size_t eq = cp932::Find(l, '=');
         if (CompareNoCase(l.substr(0, eq), f[3]) == 0) {
-          v = eq == std::string::npos ? std::string() : l.substr(eq + 1);
+          v = eq == cp932::npos ? std::string() : l.substr(eq + 1);
           break;
         }
       }

@@ -43,6 +43,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 unsigned char ListViewPending = 0;
 
@@ -263,7 +264,7 @@ void CompareCheckClick(TMainForm* f) {
   req.title = LookupMsgText("CompareCheck");
   // The text is the project file extension: the dialog lists files of it.
   req.filter = LookupMsgText("ProjectFilter");
-  if (req.filter.find('|') == std::string::npos) req.filter += "|*." + req.filter;
+  if (kdtq::cp932::Find(req.filter, '|') == kdtq::cp932::npos) req.filter += "|*." + req.filter;
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
   if (CompareTool* compare = seam::Get<CompareTool>())

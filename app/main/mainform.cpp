@@ -164,7 +164,7 @@ void TMainForm::FormCreate() {
     ProgramListMenu(this, 0);
     seam::Run(seam::kEditorMenus, nullptr);
     InitWindowMenu(this);
-    RegisterProjectFileType(FromQ(QCoreApplication::applicationFilePath()));
+    RegisterProjectFileType(FromQPath(QCoreApplication::applicationFilePath()));
     SetToolMode(this, 1);
     seam::Run(seam::kVariantAddFiles, nullptr);
     startedOk_ = true;

@@ -19,6 +19,7 @@
 #include "ctrllink/qvdll.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 bool CanRedrawForm(TMainForm* main, QWidget* form, bool flag) {
   if (!flag || !form) return false;
@@ -64,8 +65,8 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
   for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
     QWidget* w = sub->widget() ? sub->widget() : sub;
     std::string caption = FromQ(w->windowTitle());
-    size_t close = caption.find(']');
-    if (close == std::string::npos || close < 1) continue;
+    size_t close = kdtq::cp932::Find(caption, ']');
+    if (close == kdtq::cp932::npos || close < 1) continue;
     if (caption.substr(1, close - 1) == name) {
       ShowPlainMessage(ReadRegInt("EIGO", 0) != 0 ? "This form is already open."
                                                    : kdtq::Utf8ToCp932("既にこのフォームは開いています。").c_str());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "platform/diskname.h"
 
 namespace {
 char g_sectionStringBuf[100];
@@ -25,9 +27,9 @@ bool g_hourglass = false;
 
 std::string DataFolder() {
   const char* e = std::getenv("XDG_DATA_HOME");
-  if (e && *e) return kdtq::path::WithTrailingSep(e);
+  if (e && *e) return kdtq::path::WithTrailingSep(kdtq::disk::FromOutside(e));
   const char* home = std::getenv("HOME");
-  return kdtq::path::WithTrailingSep(home && *home ? home : "/tmp") + ".local/share/";
+  return kdtq::path::WithTrailingSep(kdtq::disk::FromOutside(home && *home ? home : "/tmp")) + ".local/share/";
 }
 
 bool WriteIfDifferent(const std::string& path, const std::string& text) {
@@ -52,6 +54,8 @@ bool UseEnglishTexts() { return IsNonJapaneseSystem() || ReadRegInt("EIGO", 0) !
 QString ToQ(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
 QString ToQ(const char* cp932) { return ToQ(std::string(cp932 ? cp932 : "")); }
 std::string FromQ(const QString& text) { return kdtq::Utf8ToCp932(text.toStdString()); }
+QString ToQPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(kdtq::disk::Name(path))); }
+std::string FromQPath(const QString& path) { return kdtq::disk::FromOutside(QFile::encodeName(path).toStdString()); }
 QString MsgQ(const char* key) { return ToQ(LookupMsgText(key)); }
 
 int ShowWarningBox(const char* key) { return ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
@@ -137,7 +141,7 @@ bool RegisterProjectFileType(const std::string& programPath) {
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=KdTq Workdesk\n"
-      "Exec=" + DesktopExecLine(programPath) + "\n" + DesktopIconLine() +
+      "Exec=" + DesktopExecLine(kdtq::disk::Name(programPath)) + "\n" + DesktopIconLine() +
       "MimeType=application/x-kdtq-project;\n"
       "Terminal=false\n"
       "NoDisplay=false\n"

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 // ---- nodes ---------------------------------------------------------------------------
 
@@ -112,13 +113,7 @@ void ProjectModel::Remove(ProjectNode* node) {
 bool ProjectModel::ParseTreeText(const std::string& data) {
   std::vector<std::unique_ptr<ProjectNode>> items;
   std::vector<ProjectNode*> stack;  // stack[d] = last node at depth d
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    if (e == std::string::npos) e = data.size();
-    std::string line = data.substr(pos, e - pos);
-    pos = e + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (std::string_view line : kdtq::cp932::Lines(data)) {
     size_t lead = 0;
     while (lead < line.size() && (line[lead] == '\t' || line[lead] == ' ')) ++lead;
     if (lead == line.size()) continue;  // a blank line holds no node
@@ -129,7 +124,7 @@ bool ProjectModel::ParseTreeText(const std::string& data) {
       node = items.back().get();
       node->text = line.substr(lead);
     } else {
-      node = stack[depth - 1]->Add(line.substr(lead));
+      node = stack[depth - 1]->Add(std::string(line.substr(lead)));
     }
     stack.resize(depth);
     stack.push_back(node);

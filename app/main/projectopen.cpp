@@ -25,24 +25,13 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
-std::string LowerExt(const std::string& path) {
-  std::string e = kdtq::path::ExtOf(path);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
 bool KnownExt(const std::string& ext) { return ext == ".zip" || ext == ".kdpn" || ext == ".kdp"; }
-
-std::string BaseName(const std::string& path) {
-  std::string n = kdtq::path::FileNameOf(path);
-  size_t dot = n.rfind('.');
-  return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
-}
 
 // Merges the installed function-block operand list into the project's copy.
 void MergeSpbList(const std::string& installed, const std::string& project) {
@@ -50,14 +39,14 @@ void MergeSpbList(const std::string& installed, const std::string& project) {
   dst.DeleteKey("Register", "o0001F");
   std::vector<std::string> keys = src.ReadSection("Register");
   for (size_t i = 1; i < keys.size(); ++i) {
-    if (keys[i].find("t0") != std::string::npos) break;
+    if (kdtq::cp932::Contains(keys[i], "t0")) break;
     dst.WriteString("Register", keys[i], src.ReadString("Register", keys[i], "Not Used"));
   }
   keys = src.ReadSection("Relay");
   for (size_t i = 1; i < keys.size(); ++i) {
     const std::string& k = keys[i];
-    if (k.find("G0") != std::string::npos || k.find("RI") != std::string::npos) continue;
-    if (k.find("LS") != std::string::npos) break;
+    if (kdtq::cp932::Contains(k, "G0") || kdtq::cp932::Contains(k, "RI")) continue;
+    if (kdtq::cp932::Contains(k, "LS")) break;
     dst.WriteString("Relay", k, src.ReadString("Relay", k, "Not Used"));
   }
 }
@@ -121,7 +110,7 @@ int ReadMotVersion(const std::string& path, uint32_t* version) {
 bool OpenProject(TMainForm* f, const std::string& pathIn) {
   std::string path = pathIn;
   if (path.empty() || !kdtq::path::FileExists(path)) return false;
-  std::string ext = LowerExt(path);
+  std::string ext = kdtq::path::LowerExtOf(path);
   // Nothing leaves the work folder before the file is known to be a project.
   if (!KnownExt(ext)) return false;
   SetHourglass(true);
@@ -132,13 +121,13 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ShowErrorBox("MainErr16");
       // The last project is opened instead only when it still exists.
       std::string last = ProjectFileSetting();
-      if (last.empty() || last == path || !kdtq::path::FileExists(last) || !KnownExt(LowerExt(last)) ||
-          (LowerExt(last) == ".zip" && CompressionExistCheck(last.c_str(), "ZipFile", n) == 0)) {
+      if (last.empty() || last == path || !kdtq::path::FileExists(last) || !KnownExt(kdtq::path::LowerExtOf(last)) ||
+          (kdtq::path::LowerExtOf(last) == ".zip" && CompressionExistCheck(last.c_str(), "ZipFile", n) == 0)) {
         SetHourglass(false);
         return false;
       }
       path = last;
-      ext = LowerExt(path);
+      ext = kdtq::path::LowerExtOf(path);
     }
   }
   DeleteWorkFile("ProjectFileList", nullptr);
@@ -156,7 +145,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     f->setWindowTitle(ToQ(caption));
     QApplication::setApplicationDisplayName(QString());
   } else {
-    const std::string base = BaseName(path);
+    const std::string base = kdtq::path::BaseNameOf(path);
     const std::string folder = kdtq::path::DirOf(path) + base;  // the project folder
     kdtq::path::CopyFile(path, work + TreeFileName(f), true);
     const std::string& iniDir = f->Config().IniDir;
@@ -179,10 +168,10 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     const std::string model = fileTree.ModelName();
     bool modelFound = false;
     if (!kdtq::Trim(model).empty()) {
-      if (label.find(kdtq::Utf8ToCp932("機種")) != std::string::npos || label.find("Model") != std::string::npos) {
+      if (kdtq::cp932::Contains(label, kdtq::Utf8ToCp932("機種")) || kdtq::cp932::Contains(label, "Model")) {
         std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
         for (size_t i = 0; i < names.size(); ++i) {
-          if (!names[i].empty() && model.find(names[i]) != std::string::npos) {
+          if (!names[i].empty() && kdtq::cp932::Contains(model, names[i])) {
             ShowModelKindInProjectTree(f, names[i]);
             if (Services().copyVariantAddFiles) Services().copyVariantAddFiles(static_cast<int>(i));
             modelFound = true;
@@ -242,7 +231,7 @@ void ProjectOpenClick(TMainForm* f) {
   SetToolMode(f, 0);
   f->LeftPanel->show();
   if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
-  const std::string base = BaseName(chosen);
+  const std::string base = kdtq::path::BaseNameOf(chosen);
   const std::string mot = kdtq::path::DirOf(chosen) + base + "/" + base + ".mot";
   WriteRegString("MOTpath", mot.c_str());
   uint32_t version = 0;
@@ -269,7 +258,7 @@ bool PrepareFlashFolders(char* path, size_t pathSize, int mode) {
     // An empty or escaping sub-path would name the drive itself or leave it:
     // nothing there is emptied or created.
     while (!sub.empty() && sub.front() == '/') sub.erase(0, 1);
-    if (sub.empty() || sub.find("..") != std::string::npos) continue;
+    if (sub.empty() || kdtq::cp932::Contains(sub, "..")) continue;
     std::string folder = kdtq::path::WithTrailingSep(root) + sub;
     if (folder.size() > 499) continue;
     folder = kdtq::path::WithTrailingSep(folder);

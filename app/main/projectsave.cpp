@@ -24,18 +24,6 @@ namespace {
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
 
-std::string LowerExt(const std::string& path) {
-  std::string e = kdtq::path::ExtOf(path);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
-std::string BaseName(const std::string& path) {
-  std::string n = kdtq::path::FileNameOf(path);
-  size_t dot = n.rfind('.');
-  return dot == std::string::npos || dot == 0 ? n : n.substr(0, dot);
-}
-
 std::string ProjectFileSetting() {
   kdtq::IniFile* u = UserIniObject();
   return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
@@ -77,7 +65,7 @@ void ReplaceName(std::vector<std::string>& list, const std::string& from, const 
 }
 
 void WriteMotPath(const std::string& path) {
-  const std::string base = BaseName(path);
+  const std::string base = kdtq::path::BaseNameOf(path);
   const std::string mot = kdtq::path::DirOf(path) + base + "/" + base + ".mot";
   WriteRegString("MOTpath", mot.c_str());
 }
@@ -113,7 +101,7 @@ void WriteProject(TMainForm* f, const std::string& path) {
   if (path.empty()) return;
   SetHourglass(true);
   ProjectState& st = Project(f);
-  const std::string N = BaseName(path);
+  const std::string N = kdtq::path::BaseNameOf(path);
   const std::string D = kdtq::path::DirOf(path);
   const std::string P = D + N;  // the project folder
   const std::string& work = f->Config().WorkDir;
@@ -179,7 +167,7 @@ void WriteProject(TMainForm* f, const std::string& path) {
       }
       if (!oldMot.empty()) {
         const std::string oldName = kdtq::path::FileNameOf(oldMot);
-        const std::string oldBase = BaseName(oldMot);
+        const std::string oldBase = kdtq::path::BaseNameOf(oldMot);
         if (IsPlainFileName(oldName) && !kdtq::EqualsNoCase(oldBase, N)) {
           kdtq::path::RemoveFile(work + oldName);
           kdtq::path::RemoveFile(work + oldBase + ".zip");
@@ -249,7 +237,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
     st.SaveAsCancelled = true;
     return;
   }
-  if (LowerExt(chosen) != ".kdpn") chosen += ".kdpn";
+  if (kdtq::path::LowerExtOf(chosen) != ".kdpn") chosen += ".kdpn";
   if (kdtq::path::FileExists(chosen) && kdtq::path::DirExists(kdtq::path::DirOf(chosen)) &&
       AskOverwrite() == kdtq::kIdNo) {
     // Refusing to overwrite is a cancel: nothing was saved.
@@ -265,7 +253,7 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
   if (!IsProjectOpen(f)) return;
   const std::string path = ProjectFileSetting();
   if (path.empty()) return SaveProjectAs(f, nullptr);
-  const std::string ext = LowerExt(path);
+  const std::string ext = kdtq::path::LowerExtOf(path);
   if (ext == ".zip") {
     SetHourglass(true);
     DeleteWorkFile("WorkFile", nullptr);
@@ -297,7 +285,7 @@ void ZipProject(TMainForm* f) {
     return;
   }
   if (!picked) return;
-  if (LowerExt(chosen) != ".zip") chosen += ".zip";
+  if (kdtq::path::LowerExtOf(chosen) != ".zip") chosen += ".zip";
   if (kdtq::path::FileExists(chosen) && AskOverwrite() == kdtq::kIdNo) return;
   SetHourglass(true);
   DeleteWorkFile("WorkFile", nullptr);

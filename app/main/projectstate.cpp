@@ -50,15 +50,15 @@ namespace {
 bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   // Without a folder of its own the dialog starts in the user's documents.
   const std::string folder = req.folder.empty()
-                                 ? FromQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 ? FromQPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                  : req.folder;
-  QString start = ToQ(folder);
+  QString start = ToQPath(folder);
   if (!req.fileName.empty())
-    start = ToQ(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
+    start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
   QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
                        : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
   if (r.isEmpty()) return false;
-  chosen = FromQ(r);
+  chosen = FromQPath(r);
   return true;
 }
 
@@ -71,7 +71,7 @@ bool DesktopInputQuery(const std::string& caption, const std::string& prompt, st
 }
 
 bool OpenInDesktopViewer(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQPath(path)));
 }
 
 }  // namespace

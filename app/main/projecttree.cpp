@@ -18,9 +18,11 @@
 #include "common/commatext.h"
 #include "common/filematch.h"
 #include "common/messages.h"
-#include "common/taskini.h"
 #include "common/plainmessage.h"
+#include "common/taskini.h"
+#include "common/textlines.h"
 #include "platform/atomicfile.h"
+#include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -53,18 +55,6 @@ class SectionMap {
  private:
   std::map<std::string, std::string> map_;
 };
-
-void AddLines(const std::string& data, std::vector<std::string>& lines) {
-  size_t pos = 0;
-  while (pos < data.size()) {
-    size_t e = data.find('\n', pos);
-    if (e == std::string::npos) e = data.size();
-    std::string line = data.substr(pos, e - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    pos = e + 1;
-  }
-}
 
 
 // Kind (3 to 7) of a node by its [ProjectParentForm] entry, 0 when none.
@@ -121,12 +111,8 @@ bool SaveTreeFile(const ProjectModel& model, const std::string& path) {
 
 bool ReadListFile(const std::string& path, std::vector<std::string>& names) {
   names.clear();
-  int64_t size = kdtq::path::FileSize(path);
-  if (size < 0 || size > static_cast<int64_t>(kMaxTreeFileBytes)) return false;
-  std::string data;
-  if (!kdtq::ReadWholeFile(path, data)) return false;
   std::vector<std::string> lines;
-  AddLines(data, lines);
+  if (!ReadTextLines(path, lines, kMaxTreeFileBytes)) return false;
   for (const std::string& l : lines) {
     std::string name = kdtq::Trim(l);
     if (!name.empty()) names.push_back(name);
@@ -499,13 +485,12 @@ void ProgramAddClick(TMainForm* f) {
 
 void AddOldProgramFile(TMainForm* f, const std::string& path, int preset) {
   if (!Services().oldFileConversion || !Services().treeAddDialog) return;
-  std::string name = kdtq::path::FileNameOf(path);
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  if (name.size() > 99) name.resize(99);
+  // A program name holds at most 99 bytes, never half a character.
+  std::string name = kdtq::path::BaseNameOf(path);
+  name.resize(kdtq::cp932::CutPoint(name, 99));
   int choice = Services().treeAddDialog(preset, name);
   if (choice == 0) return;
-  if (name.size() > 99) name.resize(99);
+  name.resize(kdtq::cp932::CutPoint(name, 99));
   if (ProgramGroupOf(f, name, 0) != 0 &&
       ShowMsgBox("ProjectMes4", "TreeAdd1", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdNo)
     return;

@@ -142,7 +142,7 @@ void LoadImageList(TMainForm* f, const char* name) {
   for (const std::string& key : ini->ReadSection(name)) {
     std::string file = kdtq::path::FindCaseInsensitive(folder + kdtq::path::ToSlash(key));
     QPixmap pm;
-    if (kdtq::path::FileExists(file) && pm.load(ToQ(file))) {
+    if (kdtq::path::FileExists(file) && pm.load(ToQPath(file))) {
       pm.setMask(pm.createMaskFromColor(Qt::white));
       QIcon icon(pm);
       // A disabled button's picture is plainly different: faded to light grey.

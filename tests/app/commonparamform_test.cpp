@@ -489,3 +489,24 @@ TEST_F(ParamGrid, ABitButtonWaitingForItsDialogSaysSo) {
   EXPECT_FALSE(g.form->ItemButton(1)->isEnabled());
   EXPECT_FALSE(g.form->ItemButton(1)->toolTip().isEmpty());
 }
+
+TEST_F(ParamGrid, InstalledItemWhoseSectionEndsInTrailByte5DShowsItsChoice) {
+  // 電源投入時の運転 ends in 転 (93 5D): its section was cut at the trail byte, and
+  // the item showed "0" with no choices.
+  std::string def;
+  ASSERT_TRUE(ReadWholeFile(path::FindCaseInsensitive(std::string(KDTQ_TEST_DATA_DIR) + "Ini/CtrlParam.ini"), def));
+  Def(def);
+  std::string words(32, '\0');
+  words[4] = 1;  // word 2, bit 0: run at power-on
+  test::WriteFile(workDir + "CtrlPrm.dat", words);
+  Grid g(iniDir, workDir);
+  const QString item = QString::fromUtf8("電源投入時の運転");
+  int row = -1;
+  for (int r = 1; r < g.form->Grid()->rowCount(); ++r)
+    if (g.Cell(r, 0) == item) row = r;
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(g.Cell(row, 1), QString::fromUtf8("運転"));
+  g.form->Grid()->setCurrentCell(row, 1);
+  EXPECT_EQ(g.Choices(), QStringList({QString::fromUtf8("停止"), QString::fromUtf8("運転")}));
+  g.Close();
+}

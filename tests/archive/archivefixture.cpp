@@ -133,9 +133,11 @@ static std::string MainIniFile() {
 
 void ArchiveTest::SetSection(const std::string& section, const std::vector<std::string>& values) {
   kdtq::IniFile ini(MainIniFile());
+  ini.SetAutoFlush(false);  // written once, however long the section
   ini.EraseSection(section);
   int k = 0;
   for (const std::string& v : values) ini.WriteString(section, "K" + std::to_string(++k), v);
+  EXPECT_TRUE(ini.Flush());
   ResetRegistryCachesForTest();
 }
 

@@ -1,5 +1,4 @@
 // Code page 932 text scanned by character, and file names on disk in UTF-8.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,22 +19,12 @@
 using namespace kdtq;
 using kdtq::test::Cp932TableChars;
 using kdtq::test::HexOf;
+using kdtq::test::DiskNamesIn;
 using kdtq::test::ReadFile;
 using kdtq::test::Sjis;
 using kdtq::test::WriteFile;
 
 namespace {
-
-// Names of a folder exactly as the disk spells them.
-std::set<std::string> RawNames(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
-    ::closedir(d);
-  }
-  return out;
-}
 
 void RawWrite(const std::string& diskPath, const std::string& data) {
   int fd = ::open(diskPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -171,8 +160,8 @@ TEST_F(DiskNames, NamesTheProgramMakesAreUtf8OnDisk) {
   const std::string folder = P(Sjis("試験1") + "/");
   ASSERT_TRUE(path::MakeDirs(folder));
   ASSERT_TRUE(AtomicWriteFile(folder + Sjis("試験1.kdpn"), "tree"));
-  EXPECT_EQ(std::set<std::string>{"試験1"}, RawNames(Dir()));
-  EXPECT_EQ(std::set<std::string>{"試験1.kdpn"}, RawNames(Dir() + "試験1/"));
+  EXPECT_EQ(std::set<std::string>{"試験1"}, DiskNamesIn(Dir()));
+  EXPECT_EQ(std::set<std::string>{"試験1.kdpn"}, DiskNamesIn(Dir() + "試験1/"));
   EXPECT_TRUE(path::FileExists(folder + Sjis("試験1.kdpn")));
   EXPECT_EQ(4, path::FileSize(folder + Sjis("試験1.kdpn")));
   // Listed for the system under the code page 932 name.
@@ -184,9 +173,9 @@ TEST_F(DiskNames, NamesTheProgramMakesAreUtf8OnDisk) {
   // Rename, copy and delete go to the same names.
   ASSERT_TRUE(path::CopyFile(folder + Sjis("試験1.kdpn"), folder + Sjis("表示.kdpn"), false));
   ASSERT_TRUE(path::RenameNoReplace(folder + Sjis("表示.kdpn"), folder + Sjis("ソース.kdpn")));
-  EXPECT_EQ((std::set<std::string>{"試験1.kdpn", "ソース.kdpn"}), RawNames(Dir() + "試験1/"));
+  EXPECT_EQ((std::set<std::string>{"試験1.kdpn", "ソース.kdpn"}), DiskNamesIn(Dir() + "試験1/"));
   ASSERT_TRUE(path::RemoveFile(folder + Sjis("ソース.kdpn")));
-  EXPECT_EQ(std::set<std::string>{"試験1.kdpn"}, RawNames(Dir() + "試験1/"));
+  EXPECT_EQ(std::set<std::string>{"試験1.kdpn"}, DiskNamesIn(Dir() + "試験1/"));
 }
 
 TEST_F(DiskNames, FoldersWithCodePage932NamesAreStillFound) {
@@ -198,8 +187,8 @@ TEST_F(DiskNames, FoldersWithCodePage932NamesAreStillFound) {
   EXPECT_EQ("par", ReadFile(P(legacy + "/" + Sjis("表示_H.par"))));
   // A new file goes into that folder, under a UTF-8 name.
   ASSERT_TRUE(AtomicWriteFile(P(legacy + "/" + Sjis("表示_L.par")), "new"));
-  EXPECT_EQ(std::set<std::string>{legacy}, RawNames(Dir()));
-  EXPECT_EQ((std::set<std::string>{Sjis("表示_H.par"), "表示_L.par"}), RawNames(P(legacy) + "/"));
+  EXPECT_EQ(std::set<std::string>{legacy}, DiskNamesIn(Dir()));
+  EXPECT_EQ((std::set<std::string>{Sjis("表示_H.par"), "表示_L.par"}), DiskNamesIn(P(legacy) + "/"));
   std::vector<disk::Entry> entries;
   ASSERT_TRUE(disk::List(P(legacy), entries));
   std::set<std::string> names;
@@ -257,5 +246,5 @@ TEST_F(DiskNames, PathsFromOutsideTakeTheirCodePage932Form) {
   EXPECT_EQ(P("jürgen"), inside);
   EXPECT_TRUE(path::DirExists(inside));
   ASSERT_TRUE(AtomicWriteFile(inside + "/" + Sjis("表.txt"), "t"));
-  EXPECT_EQ(std::set<std::string>{"表.txt"}, RawNames(P("jürgen/")));
+  EXPECT_EQ(std::set<std::string>{"表.txt"}, DiskNamesIn(P("jürgen/")));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/testenv.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
+#include "platform/diskname.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -106,5 +108,15 @@ void WriteFile(const std::string& path, const std::string& data) {
 }
 
 std::string Sjis(const std::string& utf8) { return Utf8ToCp932(utf8); }
+
+std::set<std::string> DiskNamesIn(const std::string& dir) {
+  std::set<std::string> out;
+  if (DIR* d = ::opendir(disk::Name(dir).c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
+    ::closedir(d);
+  }
+  return out;
+}
 
 }  // namespace kdtq::test

@@ -3,6 +3,7 @@
 // configuration data), registry folder and lock folder, and a message-box
 // recorder. Every process-wide cache of the common units is reset on entry and exit.
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,7 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 // UTF-8 -> CP932 for expected texts written in tests.
 std::string Sjis(const std::string& utf8);
+// Names in a folder (a path as the system holds it) exactly as the disk spells them.
+std::set<std::string> DiskNamesIn(const std::string& dir);
 
 }  // namespace kdtq::test

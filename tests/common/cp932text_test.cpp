@@ -1,0 +1,105 @@
+// Comma splitters, wildcard matching and name checks over code page 932 text:
+// a trail byte is never a separator, a quote, a wildcard or a letter to fold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "common/commalist.h"
+#include "common/commatext.h"
+#include "common/filematch.h"
+#include "common/textutil.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "tests/support/cp932table.h"
+#include "tests/support/testenv.h"
+
+using kdtq::test::Cp932TableChars;
+using kdtq::test::HexOf;
+using kdtq::test::Sjis;
+
+TEST(Cp932Text, SplittersKeepEveryDoubleByteCharacterWhole) {
+  for (const std::string& ch : Cp932TableChars()) {
+    SCOPED_TRACE(HexOf(ch));
+    const std::string line = ch + "," + ch + "x , \"" + ch + "\",,y" + ch;
+    CommaText ct(line.c_str());
+    ASSERT_EQ(5, ct.Count());
+    EXPECT_STREQ(ch.c_str(), ct.Get(0));
+    EXPECT_STREQ((ch + "x").c_str(), ct.Get(1));
+    EXPECT_STREQ(ch.c_str(), ct.Get(2));
+    EXPECT_STREQ("", ct.Get(3));
+    EXPECT_STREQ(("y" + ch).c_str(), ct.Get(4));
+
+    const std::string quoted = ch + ", \"" + ch + ", " + ch + "\"\"\"," + ch + ",";
+    EXPECT_EQ((std::vector<std::string>{ch, ch + ", " + ch + "\"", ch, ""}), SplitCommaList(quoted));
+
+    // The stop character is found where it stands alone, not as the trail byte before it.
+    char dst[16];
+    const std::string stop(1, ch[1]);
+    const std::string src = ch + (ch[1] == '\xFC' ? "=" : stop) + "z";
+    EXPECT_EQ(src.c_str() + 2, CopyUntilChar(src.c_str(), dst, sizeof dst, ch[1] == '\xFC' ? "=" : stop.c_str()));
+    EXPECT_EQ(ch, std::string(dst));
+  }
+}
+
+TEST(Cp932Text, LongFieldIsCutBeforeACharacterThatWouldNotFit) {
+  // 98 single bytes then a double-byte character: the 99-byte field holds only the 98.
+  const std::string line = std::string(98, 'a') + Sjis("表");
+  CommaText ct(line.c_str());
+  EXPECT_EQ(std::string(98, 'a'), ct.Get(0));
+  ct.SetField(0, (std::string(97, 'b') + Sjis("表示")).c_str());
+  EXPECT_EQ(std::string(97, 'b') + Sjis("表"), ct.Get(0));
+}
+
+TEST(Cp932Text, WildcardMatchesCharactersNotBytes) {
+  for (const std::string& ch : Cp932TableChars()) {
+    SCOPED_TRACE(HexOf(ch));
+    const std::string name = "a" + ch + ".lst";
+    EXPECT_TRUE(WildcardMatch("a?.lst", name));
+    EXPECT_FALSE(WildcardMatch("a??.lst", name));
+    EXPECT_TRUE(WildcardMatch("*" + ch + ".LST", name));
+    EXPECT_TRUE(WildcardMatch("A" + ch + "*", name));
+    EXPECT_TRUE(WildcardMatch("a" + ch + ".lst", name));
+    EXPECT_FALSE(WildcardMatch("a" + std::string(1, ch[0]) + "?.lst", name));  // never half a character
+    EXPECT_TRUE(IsPlainFileName(name));
+  }
+  // ツ (83 63) and イ (83 43) differ only in what a byte fold would equate.
+  EXPECT_TRUE(WildcardMatch(Sjis("*ツ.lst"), Sjis("一覧ツ.lst")));
+  EXPECT_FALSE(WildcardMatch(Sjis("*ツ.lst"), Sjis("一覧イ.lst")));
+  // '?' is one character, single- or double-byte.
+  EXPECT_TRUE(WildcardMatch(Sjis("一覧?.lst"), Sjis("一覧イ.lst")));
+  EXPECT_TRUE(WildcardMatch(Sjis("一覧?.lst"), Sjis("一覧x.lst")));
+  EXPECT_FALSE(WildcardMatch(Sjis("一覧?.lst"), Sjis("一覧イイ.lst")));
+  EXPECT_TRUE(WildcardMatch("*.par", "PUMP1.PAR"));
+  EXPECT_TRUE(WildcardMatch("*.*", "noext"));
+}
+
+TEST(Cp932Text, NameChecksRefuseSeparatorsAndBrokenCharacters) {
+  EXPECT_TRUE(IsPlainFileName(Sjis("表示.mot")));
+  EXPECT_TRUE(IsPlainFileName(Sjis("ソース_H.par")));
+  // 81 2F: a lead byte before '/', which no trail byte can be.
+  EXPECT_FALSE(IsPlainFileName("\x81/x.txt"));
+  EXPECT_FALSE(IsPlainFileName("x\x81"));  // cut short
+  EXPECT_FALSE(IsPlainFileName("a\\b"));
+  EXPECT_FALSE(IsPlainFileName("../a"));
+  EXPECT_FALSE(IsPlainFileName("C:a"));
+}
+
+TEST(Cp932Text, FilesMatchedByJapaneseNamesAndPatterns) {
+  kdtq::test::TestHome home(false);
+  const std::string dir = home.Dir() + "m/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(dir));
+  for (const char* n : {"表示.mot", "表示_H.mcf", "ソース.zip", "一覧ツ.lst", "一覧イ.lst", "b.lst"})
+    ASSERT_TRUE(kdtq::AtomicWriteFile(dir + Sjis(n), n)) << n;
+  auto found = [&](const char* pattern) {
+    std::vector<std::string> v = FindMatchingFiles(dir, Sjis(pattern));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_EQ(std::vector<std::string>{Sjis("表示.mot")}, found("表示.mot"));
+  EXPECT_EQ(std::vector<std::string>{Sjis("表示.mot")}, found("表示.MOT"));
+  EXPECT_EQ(std::vector<std::string>{Sjis("ソース.zip")}, found("ソース.zip"));
+  EXPECT_EQ(std::vector<std::string>{Sjis("一覧ツ.lst")}, found("*ツ.lst"));
+  EXPECT_EQ((std::vector<std::string>{Sjis("一覧イ.lst"), Sjis("一覧ツ.lst")}), found("一覧?.lst"));
+  EXPECT_EQ(std::vector<std::string>{Sjis("表示_H.mcf")}, found("*_H.mcf"));
+  EXPECT_TRUE(found("..\\表示.mot").empty());
+}

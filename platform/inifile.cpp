@@ -105,14 +105,16 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 bool IniFile::Writable(const std::string& section, const std::string& key, const std::string& value) {
-  // A line break would start lines of its own (another key, another section);
-  // a ']' ends the section name and a '=' the key where the reader looks for
-  // them, so such an entry never reads back as written.
+  // A line break would start lines of its own (another key, another section).
   for (const std::string* s : {&section, &key, &value})
     if (cp932::FindAny(*s, "\r\n") != cp932::npos) return false;
-  std::string k = Trim(key);
-  return cp932::Find(section, ']') == cp932::npos && cp932::Find(k, '=') == cp932::npos &&
-         (k.empty() || (k[0] != ';' && k[0] != '['));
+  // The header and the key line must read back as the names written: a ']' or
+  // '=' would end them early, a lead byte at the end of the section name would
+  // take the closing ']' as its trail byte, and a key line may not read as a
+  // comment or a header.
+  std::string name, k, v;
+  return ParseHeader("[" + section + "]", name) && name == Trim(section) && ParseKey(key + "=x", k, v) &&
+         k == Trim(key) && v == "x";
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

@@ -26,7 +26,8 @@ class IniFile {
   // Write-through. false when the file could not be written (the file on disk
   // is then unchanged; the value stays in memory), and false with nothing
   // changed for an entry that would not read back: a line break anywhere, a ']'
-  // in the section name, a '=' in the key or a key that begins with ';' or '['.
+  // in the section name (or a lead byte at its end), a '=' in the key or a key
+  // that begins with ';' or '['.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);

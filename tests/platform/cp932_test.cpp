@@ -137,6 +137,7 @@ TEST_F(DiskNames, IniWriterRefusesEntriesThatWouldNotReadBack) {
   EXPECT_FALSE(ini.WriteString("s", "a=b", "1"));
   EXPECT_FALSE(ini.WriteString("s", "[x", "1"));
   EXPECT_FALSE(ini.WriteString("s", ";x", "1"));
+  EXPECT_FALSE(ini.WriteString("s\x81", "k", "1"));  // 81 5D: the ']' would be its trail byte
   EXPECT_EQ("[s]\r\nk=1\r\n", ReadFile(P("w.ini")));
   // The same bytes as trail bytes are ordinary text.
   EXPECT_TRUE(ini.WriteString(Sjis("運転"), Sjis("表示"), "y"));

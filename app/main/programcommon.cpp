@@ -124,7 +124,9 @@ std::string DesktopExecLine(const std::string& programPath) {
 // The program's picture for the desktop entry (an absolute path), or nothing.
 static std::string DesktopIconLine() {
   const std::string icon = kdtq::DataHome() + "Bmp/KdTqWorkdesk.xpm";
-  return kdtq::path::FileExists(icon) && icon.find('\n') == std::string::npos ? "Icon=" + icon + "\n" : "";
+  // The desktop reads the file's name on disk (UTF-8).
+  return kdtq::path::FileExists(icon) && icon.find('\n') == std::string::npos ? "Icon=" + kdtq::disk::Name(icon) + "\n"
+                                                                               : "";
 }
 
 bool RegisterProjectFileType(const std::string& programPath) {

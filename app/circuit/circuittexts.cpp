@@ -7,38 +7,27 @@
 #include "circuitfile/editops.h"
 #include "common/cellcode.h"
 #include "common/messages.h"
-#include "platform/text.h"
+#include "platform/cp932scan.h"
 
 char FunctionKeyLabels[kFunctionKeyRows * 10][kFunctionKeyLabelBytes];
 
-namespace {
 
-// Bytes of the CP932 character at s[i] (1 or 2; 0 at the end).
-size_t CharBytes(const char* s, size_t i, size_t n) {
-  if (i >= n) return 0;
-  const auto lead = static_cast<unsigned char>(s[i]);
-  if (!kdtq::IsCp932Lead(lead) || i + 1 >= n) return 1;
-  const auto trail = static_cast<unsigned char>(s[i + 1]);
-  return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC) ? 2 : 1;
-}
-
-}  // namespace
+namespace cp932 = kdtq::cp932;
 
 std::string TextInBrackets(const std::string& text) {
-  size_t end = 0;
-  while (end < text.size() && text[end] != ']') end += CharBytes(text.data(), end, text.size());
-  std::string cut = text.substr(0, end);
-  return cut.substr(CharBytes(cut.data(), 0, cut.size()));
+  const size_t end = cp932::Find(text, ']');
+  const std::string cut = text.substr(0, end == cp932::npos ? text.size() : end);
+  return cut.substr(cp932::CharSize(cut, 0));
 }
 
 int ExtractBracketText(const char* text, char* out) {
   if (!out) return 0;
   std::memset(out, 0, 100);
   if (!text) return 0;
-  const size_t n = std::strlen(text);
+  const std::string_view s(text);
   size_t len = 0;
-  for (size_t i = 0; i < n;) {
-    const size_t w = CharBytes(text, i, n);
+  for (size_t i = 0; i < s.size();) {
+    const size_t w = cp932::CharSize(s, i);
     if (text[i] == ']') break;
     if (text[i] != '[') {
       if (len + w > 99) break;
@@ -51,15 +40,8 @@ int ExtractBracketText(const char* text, char* out) {
 }
 
 std::vector<std::string> SplitDescriptor(const std::string& text) {
-  std::vector<std::string> items(1);
-  for (size_t i = 0; i < text.size();) {
-    const size_t w = CharBytes(text.data(), i, text.size());
-    if (text[i] == ',')
-      items.emplace_back();
-    else
-      items.back().append(text, i, w);
-    i += w;
-  }
+  std::vector<std::string> items;
+  for (std::string_view item : cp932::Split(text, ',')) items.emplace_back(item);
   return items;
 }
 
@@ -67,14 +49,7 @@ void CopyTextCut(char* dst, size_t size, const char* src) {
   if (!dst || size == 0) return;
   std::memset(dst, 0, size);
   if (!src) return;
-  const size_t n = std::strlen(src);
-  size_t len = 0;
-  while (len < n) {
-    const size_t w = CharBytes(src, len, n);
-    if (len + w > size - 1) break;
-    len += w;
-  }
-  std::memcpy(dst, src, len);
+  std::memcpy(dst, src, cp932::CutPoint(src, size - 1));
 }
 
 void FillFunctionKeyLabels() {

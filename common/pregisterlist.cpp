@@ -5,20 +5,12 @@
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/cp932scan.h"
 #include "platform/text.h"
 
 namespace pregs {
 
 namespace {
-
-// Bytes of the CP932 character at i: a lead byte takes its trail byte along; a
-// lead byte before a byte that cannot follow it stands alone, so a comma or a
-// quote after it is still seen.
-size_t CharBytes(std::string_view s, size_t i) {
-  if (!kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) || i + 1 >= s.size()) return 1;
-  const unsigned char t = static_cast<unsigned char>(s[i + 1]);
-  return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 1;
-}
 
 std::string_view TrimRightBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -26,7 +18,7 @@ std::string_view TrimRightBlanks(std::string_view s) {
 }
 
 bool NeedsQuotes(std::string_view field) {
-  for (size_t i = 0; i < field.size(); i += CharBytes(field, i))
+  for (size_t i = 0; i < field.size(); i += kdtq::cp932::CharSize(field, i))
     if (field[i] == ',' || field[i] == '"') return true;
   return false;
 }
@@ -43,7 +35,7 @@ std::vector<std::string> SplitLine(std::string_view line) {
   std::vector<std::string> fields(1);
   bool quoted = false;
   for (size_t i = 0; i < line.size();) {
-    const size_t n = CharBytes(line, i);
+    const size_t n = kdtq::cp932::CharSize(line, i);
     const char c = line[i];
     if (n == 1 && c == '"') {
       if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
@@ -73,7 +65,7 @@ std::string JoinLine(const std::vector<std::string>& fields) {
     }
     out += '"';
     for (size_t i = 0; i < f.size();) {
-      const size_t n = CharBytes(f, i);
+      const size_t n = kdtq::cp932::CharSize(f, i);
       if (n == 1 && f[i] == '"') out += '"';
       out.append(f, i, n);
       i += n;

@@ -22,6 +22,7 @@
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
 #include "ctrllink/debugcmd.h"
+#include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -32,20 +33,9 @@ constexpr int kBoxWidth = 50;
 constexpr int kBoxHeight = 20;
 constexpr const char* kTag = "Tag";
 
-// The longest prefix of at most max bytes that ends on a CP932 character.
-std::string CutText(const std::string& s, size_t max) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
-    if (i + n > max) break;
-    i += n;
-  }
-  return s.substr(0, i);
-}
-
 void PutText(std::array<char, FuncInfRecord::kArgTextSize>& slot, const std::string& text) {
   slot.fill(0);
-  const std::string t = CutText(text, slot.size() - 1);
+  const std::string t = text.substr(0, kdtq::cp932::CutPoint(text, slot.size() - 1));
   std::memcpy(slot.data(), t.data(), t.size());
 }
 

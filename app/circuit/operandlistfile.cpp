@@ -2,6 +2,7 @@
 
 #include "common/commalist.h"
 #include "common/pregisterlist.h"
+#include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -13,8 +14,7 @@ namespace {
 // Bytes of the first n characters of CP932 text (a double-byte character is one).
 size_t CharsPrefix(const std::string& s, size_t n) {
   size_t i = 0;
-  for (size_t k = 0; k < n && i < s.size(); ++k)
-    i += kdtq::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+  for (size_t k = 0; k < n && i < s.size(); ++k) i = kdtq::cp932::Next(s, i);
   return i;
 }
 

@@ -90,11 +90,11 @@ uint16_t WriteField(uint16_t word, const BitField& f, int v) {
   return static_cast<uint16_t>((word & ~m) | bits);
 }
 
-int TextToInt(const std::string& text) {
+bool ParseIntText(const std::string& text, int& out) {
   std::string t = text;
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(t.begin());
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  if (t.empty()) return 0;
+  if (t.empty()) return false;
   int base = 10;
   size_t pos = 0;
   bool neg = false;
@@ -103,13 +103,46 @@ int TextToInt(const std::string& text) {
     base = 16;
     ++pos;
   }
-  if (pos >= t.size() || pos + 10 < t.size()) return 0;
+  if (pos >= t.size() || pos + 10 < t.size()) return false;
   char* end = nullptr;
   long long v = std::strtoll(t.c_str() + pos, &end, base);
-  if (end == nullptr || *end != '\0' || t[pos] == '-' || t[pos] == '+' || t[pos] == ' ') return 0;
+  if (end == nullptr || *end != '\0' || t[pos] == '-' || t[pos] == '+' || t[pos] == ' ') return false;
   if (neg) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int>(v);
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+int TextToInt(const std::string& text) {
+  int v = 0;
+  return ParseIntText(text, v) ? v : 0;
+}
+
+void FieldRange(int width, int& min, int& max) {
+  if (width >= 16) {
+    min = -32768;
+    max = 65535;
+  } else {
+    min = 0;
+    max = width < 1 ? 0 : (1 << width) - 1;
+  }
+}
+
+bool RuleAccepts(const ValueRule& rule, const std::string& text) {
+  switch (rule.kind) {
+    case ValueRule::Kind::kFree:
+      return true;
+    case ValueRule::Kind::kNumber: {
+      int v = 0;
+      return ParseIntText(text, v) && v >= rule.min && v <= rule.max;
+    }
+    case ValueRule::Kind::kChoice:
+      return std::any_of(rule.choices.begin(), rule.choices.end(),
+                         [&](const std::string& c) { return CompareNoCase(c, text) == 0; });
+    case ValueRule::Kind::kText:
+      return static_cast<int>(text.size()) <= rule.maxBytes;
+  }
+  return true;
 }
 
 void SetBitPrmDialog(BitPrmDialogFn fn) { BitDialog() = std::move(fn); }
@@ -433,6 +466,56 @@ bool ParamGridModel::RunBitButton(int row, const std::string& formCaption) {
   return true;
 }
 
+ValueRule ParamGridModel::RuleOf(int row) const {
+  ValueRule rule;
+  if (!ini_ || Layout() != "A" || row < 1 || row >= static_cast<int>(rows_.size())) return rule;
+  const std::string& name = rows_[row].name;
+  const auto keys = ItemKeys(name);
+  auto only = [&](const char* key) { return keys.size() == 1 && CompareNoCase(keys[0], key) == 0; };
+  if (mode_ == DataMode::kTextData) {
+    // A "Values" entry stores the value of the key shown; a whole line is free text.
+    int file = 0, line = 0;
+    std::vector<std::string> f;
+    if (TextEntry(name, file, line, f) && f.size() >= 4 && f[2] == "Values") {
+      rule.kind = ValueRule::Kind::kChoice;
+      rule.choices = keys;
+    }
+    return rule;
+  }
+  if (!hasWords_ || only("Button") || only("NotEdit")) return rule;
+  const BitField field = ParseField(ini_->ReadString("Item", name, ""));
+  const int count = static_cast<int>(words_.size());
+  if (only("Text")) {
+    const int n = ini_->ReadInteger(name, "Text", 0);
+    if (n >= 1 && n <= kMaxTextWords && field.word >= 0 && field.word <= count - n) {
+      rule.kind = ValueRule::Kind::kText;
+      rule.maxBytes = 2 * n;
+    }
+    return rule;
+  }
+  if (!FieldFits(field, count)) return rule;
+  if (keys.size() >= 2) {
+    rule.kind = ValueRule::Kind::kChoice;
+    rule.choices = keys;
+    return rule;
+  }
+  rule.kind = ValueRule::Kind::kNumber;
+  FieldRange(field.width, rule.min, rule.max);
+  if (only("MaxMin")) {
+    CommaText ct(ini_->ReadString(name, "MaxMin", "").c_str());
+    int a = 0, b = 0;
+    if (ct.Count() >= 2 && ParseIntText(ct.Get(0), a) && ParseIntText(ct.Get(1), b)) {
+      // The item's limits, as far as its field can store them.
+      const int lo = std::max(std::min(a, b), rule.min), hi = std::min(std::max(a, b), rule.max);
+      if (lo <= hi) {
+        rule.min = lo;
+        rule.max = hi;
+      }
+    }
+  }
+  return rule;
+}
+
 }  // namespace paramgrid
 
 TUpDown::TUpDown(QLineEdit* associate, QWidget* parent) : QWidget(parent), associate_(associate) {
@@ -623,29 +706,53 @@ void TCommonParamForm::GridToModel() {
     rows[r].value = CellText(grid_, static_cast<int>(r), 1);
 }
 
+namespace {
+// A message text with its "%1", "%2", ... replaced by the arguments (the
+// arguments are never read as a format).
+std::string Filled(const char* key, std::initializer_list<std::string> args) {
+  std::string text = LookupMsgText(key);
+  int n = 1;
+  for (const std::string& a : args) {
+    const std::string mark = "%" + std::to_string(n++);
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), a);
+  }
+  return text;
+}
+}  // namespace
+
+std::string TCommonParamForm::RuleText(const std::string& name) const {
+  using Kind = paramgrid::ValueRule::Kind;
+  switch (editRule_.kind) {
+    case Kind::kNumber:
+      return Filled("ParamGridNumber", {name, std::to_string(editRule_.min), std::to_string(editRule_.max)});
+    case Kind::kText:
+      return Filled("ParamGridText", {name, std::to_string(editRule_.maxBytes)});
+    case Kind::kChoice:
+      return Filled("ParamGridChoice", {name});
+    case Kind::kFree:
+      break;
+  }
+  return std::string();
+}
+
 bool TCommonParamForm::CommitCellEditor() {
   if (editRow_ < 0 || editCol_ < 0 || editRow_ >= grid_->rowCount() || editCol_ >= grid_->columnCount()) return true;
-  if (!combo_->isHidden()) {
-    SetCell(grid_, editRow_, editCol_, FromQ(combo_->currentText()));
-  } else if (!edit_->isHidden()) {
-    const std::string text = FromQ(edit_->text().trimmed());
-    if (editLimited_) {
-      char* end = nullptr;
-      const long long v = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
-      const bool number = !text.empty() && end && *end == '\0';
-      if (!number || v < editMin_ || v > editMax_) {
-        const std::string name = CellText(grid_, editRow_, 0);
-        const std::string message = ReadRegInt("EIGO", 0) != 0
-            ? name + ": enter a number from " + std::to_string(editMin_) + " to " + std::to_string(editMax_) + "."
-            : name + kdtq::Utf8ToCp932(": ") + std::to_string(editMin_) + kdtq::Utf8ToCp932(" から ") +
-                  std::to_string(editMax_) + kdtq::Utf8ToCp932(" までの数値を入力してください。");
-        kdtq::MessageBox(message, FromQ(windowTitle()), kdtq::kMbIconWarning);
-        edit_->setText(ToQ(CellText(grid_, editRow_, editCol_)));  // the old value stays
-        return false;
-      }
-    }
-    SetCell(grid_, editRow_, editCol_, text);
+  const bool comboOpen = !combo_->isHidden(), editOpen = !edit_->isHidden();
+  if (!comboOpen && !editOpen) return true;
+  std::string text = comboOpen ? FromQ(combo_->currentText()) : FromQ(edit_->text().trimmed());
+  const std::string old = CellText(grid_, editRow_, editCol_);
+  // An unchanged value is never refused (a value stored before stays as it is).
+  if (text != old && !paramgrid::RuleAccepts(editRule_, text)) {
+    const std::string name = CellText(grid_, editRow_, 0);
+    kdtq::MessageBox(RuleText(name), FromQ(windowTitle()), kdtq::kMbIconWarning);
+    if (comboOpen)
+      combo_->setEditText(ToQ(old));
+    else
+      edit_->setText(ToQ(old));
+    return false;
   }
+  SetCell(grid_, editRow_, editCol_, text);
   return true;
 }
 
@@ -663,7 +770,7 @@ void TCommonParamForm::GridScrolled() {
 
 void TCommonParamForm::PlaceCellEditor(int column, int row) {
   HideEditors();
-  editLimited_ = false;
+  editRule_ = paramgrid::ValueRule();
   editRow_ = row;
   editCol_ = column;
   // Row 0 and column 0 are fixed: they take no editor.
@@ -684,18 +791,22 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
   const std::string name = layout == "A" ? CellText(grid_, row, 0) : CellText(grid_, 0, column);
   const auto keys = model_.ItemKeys(name);
   IniFile* ini = model_.Definition();
+  if (layout == "A") editRule_ = model_.RuleOf(row);
+  // What the item takes shows beside the editor: a number's limits, a text's length.
+  const QString hint = editRule_.kind == paramgrid::ValueRule::Kind::kNumber
+                           ? QString("%1 ... %2").arg(editRule_.min).arg(editRule_.max)
+                       : editRule_.kind == paramgrid::ValueRule::Kind::kText ? ToQ(RuleText(name))
+                                                                             : QString();
   if (layout == "A" && keys.size() == 1) {
     if (CompareNoCase(keys[0], "MaxMin") == 0) {
       CommaText ct(ini->ReadString(name, "MaxMin", "").c_str());
       if (ct.Count() >= 2) {
-        // The limits bound the arrows only; typed text goes into the cell as typed.
+        // The limits bound the arrows; a typed value is checked when it is committed.
         upDown_->SetRange(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
+        if (editRule_.kind == paramgrid::ValueRule::Kind::kNumber)
+          upDown_->SetRange(std::max(editRule_.min, -32768), std::min(editRule_.max, 32767));
         upDown_->SetPosition(paramgrid::TextToInt(FromQ(text)));
-        editLimited_ = true;
-        editMin_ = std::min(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
-        editMax_ = std::max(paramgrid::TextToInt(ct.Get(0)), paramgrid::TextToInt(ct.Get(1)));
-        // The limits show beside the value.
-        edit_->setToolTip(QString("%1 ... %2").arg(editMin_).arg(editMax_));
+        edit_->setToolTip(hint);
         edit_->setText(text);
         edit_->show();
         upDown_->show();
@@ -711,6 +822,7 @@ void TCommonParamForm::PlaceCellEditor(int column, int row) {
   if (!(layout == "A" && keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0))
     for (const auto& k : keys) combo_->addItem(ToQ(k));
   combo_->setEditText(text);
+  combo_->setToolTip(hint);
   if (inSight) {
     combo_->show();
     combo_->raise();

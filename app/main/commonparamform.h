@@ -52,6 +52,27 @@ int ReadField(uint16_t word, const BitField& f);
 uint16_t WriteField(uint16_t word, const BitField& f, int v);
 // Decimal integer, "$" marks hexadecimal; 0 when the text is no integer.
 int TextToInt(const std::string& text);
+// The same reading, false when the text is no integer (out unchanged then).
+bool ParseIntText(const std::string& text, int& out);
+
+// What a row's value may be: the editor checks a changed text against it before
+// the cell takes it, so nothing is stored cut, masked or as 0 without a word.
+struct ValueRule {
+  enum class Kind {
+    kFree,    // anything (not stored, or a whole text line)
+    kNumber,  // an integer from min to max (the item's limits within its field)
+    kChoice,  // one of choices (compared without regard to case)
+    kText,    // at most maxBytes bytes (a double-byte character takes two)
+  };
+  Kind kind = Kind::kFree;
+  int min = 0, max = 0;
+  int maxBytes = 0;
+  std::vector<std::string> choices;
+};
+bool RuleAccepts(const ValueRule& rule, const std::string& text);
+// The values a field of `width` bits stores as written: 0 .. 2^width - 1, for a
+// full word -32768 .. 65535 (-1 and 65535 store the same bits).
+void FieldRange(int width, int& min, int& max);
 
 // The shared bit parameter dialog: edits the bits of `words` in place (modal).
 // Installed by the dialog library's owner; while none is installed the item
@@ -121,6 +142,8 @@ class ParamGridModel {
   bool BitButtonCaption(int row, std::string& caption) const;
   // Runs the bit dialog on the row's words; false when nothing was run.
   bool RunBitButton(int row, const std::string& formCaption);
+  // What the value of a row of layout A may be (kFree for anything not stored).
+  ValueRule RuleOf(int row) const;
 
   void WordsToRows();
   void RowsToWords();
@@ -191,8 +214,10 @@ class TCommonParamForm : public QWidget {
   paramgrid::ParamGridModel& Model() { return model_; }
 
   void PlaceCellEditor(int column, int row);
-  // Writes the open editor's text to its cell; a number outside its item's
-  // limits, or no number, is refused with a message and the cell keeps its value.
+  // Writes the open editor's text to its cell. A changed text that its item
+  // cannot store as written (a number outside the item's limits or its field, no
+  // number, a text longer than its field, a value not in the item's list) is
+  // refused with a message that says what the item takes; the cell keeps its value.
   bool CommitCellEditor();
   // The grid scrolled: the open editor is committed and hidden.
   void GridScrolled();
@@ -224,9 +249,10 @@ class TCommonParamForm : public QWidget {
   std::array<QPushButton*, paramgrid::kItemButtonSlots> buttons_{};
   int editRow_ = -1;
   int editCol_ = -1;
-  // The limits of the number in the open editor (a MaxMin item).
-  bool editLimited_ = false;
-  int editMin_ = 0, editMax_ = 0;
+  // What the open editor's item takes.
+  paramgrid::ValueRule editRule_;
+  // The message that tells what editRule_ takes (the item's name in front).
+  std::string RuleText(const std::string& name) const;
   bool shown_ = false;
 };
 

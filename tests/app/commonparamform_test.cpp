@@ -329,6 +329,98 @@ TEST_F(ParamGrid, EditorFollowsTheItemSection) {
   EXPECT_EQ(Data(), Words({7, 0x4241, 0, 1}));
 }
 
+// Every changed value is checked against what its item stores as written: a
+// number against the item's limits within its field, a list value against the
+// list, a text against its field's length in bytes. A refused value leaves the
+// cell as it was and the box says what the item takes; a value the file held
+// before is kept as it is when the editor passes over it.
+TEST_F(ParamGrid, AChangedValueItsItemCannotStoreIsRefusedWithWhatItTakes) {
+  Def("[Title]\nDef=A\nFile=Prm.dat\nWord=8\n[Item]\nName=\nByte=0,0,8\nStation=1,0,8\nMode=2,0,2\nLabel=3,0,0\n"
+      "Full=7,0,16\n[Station]\nMaxMin=0,31\n[Mode]\nLow=0\nMid=1\nHigh=2\n[Label]\nText=4\n");
+  test::WriteFile(workDir + "Prm.dat", Words({7, 50, 1, 0, 0, 0, 0, 0}));
+  Grid g(iniDir, workDir);
+  auto type = [&](int row, const QString& text) {
+    g.form->Grid()->setCurrentCell(row, 1);
+    if (!g.form->Edit1()->isHidden())
+      g.form->Edit1()->setText(text);
+    else
+      g.form->ComboBox1()->setEditText(text);
+    boxes.Clear();
+    g.form->Grid()->setCurrentCell(row, 0);  // the fixed column: the editor commits and closes
+  };
+  // Station holds 50 from before (above its limit): passing over it keeps it, without a box.
+  type(2, "50");
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(g.Cell(2, 1), "50");
+  g.form->Grid()->setCurrentCell(1, 1);
+  EXPECT_EQ(g.form->ComboBox1()->toolTip(), "0 ... 255");
+  g.form->Grid()->setCurrentCell(2, 1);
+  EXPECT_EQ(g.form->Edit1()->toolTip(), "0 ... 31");
+  g.form->Grid()->setCurrentCell(4, 1);
+  EXPECT_NE(g.form->ComboBox1()->toolTip().indexOf("8 bytes"), -1);
+  struct Case {
+    int row;
+    QString typed;
+    const char* says;  // the box's text holds this; null: taken
+  } cases[] = {
+      {1, "999", "Byte: enter a number from 0 to 255."},  // an 8-bit field would keep 231
+      {1, "abc", "Byte: enter a number from 0 to 255."},
+      {1, "-1", "Byte: enter a number from 0 to 255."},
+      {1, "255", nullptr},
+      {2, "32", "Station: enter a number from 0 to 31."},
+      {2, "abc", "from 0 to 31"},
+      {2, "31", nullptr},
+      {3, "Maybe", "Mode: choose one of the listed values."},
+      {3, "high", nullptr},
+      {4, "ABCDEFGHI", "Label: enter at most 8 bytes"},
+      {4, QString::fromUtf8("日本語です"), "at most 8 bytes"},  // 10 bytes in code page 932
+      {4, QString::fromUtf8("日本語"), nullptr},
+      {5, "65536", "Full: enter a number from -32768 to 65535."},
+      {5, "-32769", "from -32768 to 65535"},
+      {5, "65535", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString before = g.Cell(c.row, 1);
+    type(c.row, c.typed);
+    if (c.says) {
+      ASSERT_EQ(boxes.boxes().size(), 1u) << c.typed.toStdString();
+      EXPECT_NE(boxes.boxes()[0].text.find(c.says), std::string::npos) << boxes.boxes()[0].text;
+      EXPECT_EQ(g.Cell(c.row, 1), before) << c.typed.toStdString();
+    } else {
+      EXPECT_TRUE(boxes.boxes().empty()) << c.typed.toStdString();
+      EXPECT_EQ(g.Cell(c.row, 1), c.typed);
+    }
+  }
+  g.Close();
+  const std::string label = test::Sjis("日本語");
+  EXPECT_EQ(Data(), Words({255, 31, 2, static_cast<uint16_t>(static_cast<uint8_t>(label[0]) | static_cast<uint8_t>(label[1]) << 8),
+                           static_cast<uint16_t>(static_cast<uint8_t>(label[2]) | static_cast<uint8_t>(label[3]) << 8),
+                           static_cast<uint16_t>(static_cast<uint8_t>(label[4]) | static_cast<uint8_t>(label[5]) << 8), 0,
+                           0xFFFF}));
+}
+
+// A "Values" entry of a text data file takes only the keys of its list.
+TEST_F(ParamGrid, ATextDataValueTakesOnlyItsListedChoices) {
+  Def("[Title]\nDef=A\nFile=TextRead\nFile1=Set.txt\n[Item]\nName=\nSpeed=1,1,Values,speed\nNote=1,2,Text\n"
+      "[Speed]\nSlow=1\nFast=2\n[Default1]\nspeed=1\nfree text\n");
+  Grid g(iniDir, workDir);
+  EXPECT_EQ(g.Cell(1, 1), "Slow");
+  g.form->Grid()->setCurrentCell(1, 1);
+  g.form->ComboBox1()->setEditText("Medium");
+  boxes.Clear();
+  g.form->Grid()->setCurrentCell(2, 1);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_NE(boxes.boxes()[0].text.find("Speed: choose one"), std::string::npos);
+  EXPECT_EQ(g.Cell(1, 1), "Slow");
+  g.form->ComboBox1()->setEditText("anything at all");  // a whole line is free text
+  g.form->Grid()->setCurrentCell(1, 1);
+  g.form->ComboBox1()->setEditText("Fast");
+  boxes.Clear();
+  g.Close();
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(test::ReadFile(workDir + "Set.txt"), "speed=2\r\nanything at all\r\n");
+}
+
 TEST_F(ParamGrid, ScrollingCommitsAndHidesTheEditor) {
   std::string def = "[Title]\nDef=A\nFile=Prm.dat\nWord=40\n[Form]\nHeight=120\n[Item]\nName=\n";
   for (int i = 0; i < 30; ++i) def += "Item" + std::to_string(i) + "=" + std::to_string(i) + ",0,16\n";

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
 #include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "programcommon.h"
@@ -324,6 +326,7 @@ int ParamGridModel::StoreTextData() {
     if (!textFiles_[n] || textPaths_[n].empty()) continue;
     std::string data;
     for (const auto& l : *textFiles_[n]) data += l + "\r\n";
+    NoteChange(textPaths_[n], data);
     if (!AtomicWriteFile(textPaths_[n], data)) rc = kWriteError;
   }
   return rc;
@@ -421,7 +424,13 @@ int ParamGridModel::StoreValues() {
     image.push_back(static_cast<char>(w & 0xFF));
     image.push_back(static_cast<char>(w >> 8));
   }
+  NoteChange(dataPath_, image);
   return AtomicWriteFile(dataPath_, image) ? kOk : kWriteError;
+}
+
+void ParamGridModel::NoteChange(const std::string& path, const std::string& data) {
+  std::string old;
+  if (!path::FileExists(path) || !ReadWholeFile(path, old) || old != data) changed_ = true;
 }
 
 int ParamGridModel::StoreDefinition() {
@@ -851,6 +860,8 @@ void TCommonParamForm::StoreAll(bool tell) {
   // A failed write is told here; the window still closes and the rest of the program goes on.
   const bool valuesFailed = model_.StoreValues() == paramgrid::kWriteError;
   if (tell && valuesFailed) ShowErrorBox("MainErr18");
+  // (Not while the owner goes: nothing is asked about the project then.)
+  if (tell && model_.ValuesChanged() && OnValuesChanged) OnValuesChanged();
   IniFile* ini = model_.Definition();
   const QRect g = geometry();
   ini->WriteInteger("Form", "Top", g.top());
@@ -870,5 +881,19 @@ void TCommonParamForm::closeEvent(QCloseEvent* e) {
 void OpenParamForm(TMainForm* f, const std::string& definitionFile) {
   auto* form = new kdtq::TCommonParamForm(IniDirPath(), ReadRegStringWorkDir(nullptr, ""), f);
   form->DefinitionFile = definitionFile;
+  QPointer<TMainForm> owner(f);
+  form->OnValuesChanged = [owner]() {
+    if (owner) SetProjectModified(owner, true);
+  };
   form->show();
+}
+
+void CloseParamForms(TMainForm* f) {
+  // (The form class has no meta-object of its own: it is told by its type here,
+  // not by a meta-object cast, which would take every child widget.)
+  std::vector<QPointer<kdtq::TCommonParamForm>> forms;
+  for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* form = dynamic_cast<kdtq::TCommonParamForm*>(w)) forms.emplace_back(form);
+  for (const auto& form : forms)
+    if (form) form->close();
 }

@@ -115,6 +115,8 @@ class ParamGridModel {
   int Load(const std::string& definitionFile);
   // Writes the values back to their store (atomic replace): kOk or kWriteError.
   int StoreValues();
+  // A store wrote a file that was not there or held other bytes.
+  bool ValuesChanged() const { return changed_; }
   // Writes the definition file (with the window bounds set before) back.
   int StoreDefinition();
 
@@ -171,6 +173,8 @@ class ParamGridModel {
   std::array<std::optional<std::vector<std::string>>, kTextFileCount> textFiles_;
   std::array<std::string, kTextFileCount> textPaths_;  // empty: not written back
   int textCount_ = 0;  // files declared by "Default1" upward
+  bool changed_ = false;
+  void NoteChange(const std::string& path, const std::string& data);
 };
 
 }  // namespace paramgrid
@@ -205,6 +209,9 @@ class TCommonParamForm : public QWidget {
   ~TCommonParamForm() override;
 
   std::string DefinitionFile;
+  // Called when the window stored values that differ from the files it found
+  // (the project then has changes to save).
+  std::function<void()> OnValuesChanged;
 
   QTableWidget* Grid() { return grid_; }
   QComboBox* ComboBox1() { return combo_; }
@@ -260,4 +267,8 @@ class TCommonParamForm : public QWidget {
 
 // Opens a parameter grid window on a definition file (the project tree's
 // "CommonParamForm" nodes): INI folder and work folder as the program has them.
+// A window that changes its values marks the project as changed.
 void OpenParamForm(TMainForm* f, const std::string& definitionFile);
+// Closes the open parameter grid windows of the main window: their values go to
+// the project's work folder first (the project closes, or the program ends).
+void CloseParamForms(TMainForm* f);

@@ -18,6 +18,7 @@
 #include "app/main/fatalerror.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
+#include "app/main/projectstate.h"
 #include "app/main/screentexts.h"
 #include "app/main/seams.h"
 #include "app/main/symbolpainter.h"
@@ -98,6 +99,9 @@ TMainForm::~TMainForm() {
   SplashForm = nullptr;
   if (!startedOk_) FreeMsgFiles();
   if (MainForm == this) MainForm = nullptr;
+  // The project state is kept by window: a later window at this address starts
+  // without this one's project.
+  DropProjectState(this);
 }
 
 QObject* TMainForm::Component(const QString& name) const {

@@ -121,7 +121,9 @@ void AskSaveOnClose(TMainForm* f) {
   if (neverSaved) {
     const char* key = IsProjectModified(f) ? "ProjectMes5" : "ProjectMes2";
     if (ShowMsgBox(key, "Title", flags) == kdtq::kIdYes) SaveProjectAs(f, nullptr);
-  } else if (!path.empty() && ProjectUpdateCheck(path.c_str()) != 0) {
+  } else if (!path.empty() && (IsProjectModified(f) || ProjectUpdateCheck(path.c_str()) != 0)) {
+    // A change the file comparison cannot see (a settings file the saved
+    // project never had) still asks.
     if (ShowMsgBox("ProjectMes2", "Title", flags) == kdtq::kIdYes) SaveProject(f, nullptr);
   }
 }

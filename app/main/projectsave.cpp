@@ -215,7 +215,10 @@ void WriteProject(TMainForm* f, const std::string& path) {
   UserIniWriteString("ProjectFile", path.c_str());
   f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   SetHourglass(false);
-  if (!ok) ShowErrorBox("MainErr20");
+  if (!ok)
+    ShowErrorBox("MainErr20");
+  else
+    SetProjectModified(f, false);  // what was changed is saved now
 }
 
 void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
@@ -259,7 +262,10 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
     DeleteWorkFile("WorkFile", nullptr);
     int r = NoltZipArchive(nullptr, path.c_str(), "ProjectFileList", nullptr);
     SetHourglass(false);
-    if (r < 0) ShowErrorBox("MainErr20");
+    if (r < 0)
+      ShowErrorBox("MainErr20");
+    else
+      SetProjectModified(f, false);
     return;
   }
   if (ext == ".kdpn") {

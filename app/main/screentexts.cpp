@@ -12,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include "app/main/commonparamform.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -280,6 +281,9 @@ void WindowMenuEntryClick(TMainForm* f, QObject* sender) {
 }
 
 void CloseAllMdiChildren(TMainForm* f) {
+  // The project's settings pages go with its windows: their values reach the
+  // work folder before anything asks whether to save.
+  CloseParamForms(f);
   QMdiArea* mdi = f->MdiArea();
   // The start menu lives as long as the program: it is not one of the children closed.
   auto closable = [mdi]() {

@@ -7,7 +7,7 @@ Sources (UTF-8, LF) live under data/home/, laid out as the program's data home:
 A folder named "<file>.d" is merged into <file>: INI files (.ini, .smg) section
 by section in the order of the fragment names, other text files by concatenation.
 Text files are written in code page 932 with CRLF line ends; other files
-(pictures, help pages) are copied as they are.
+(pictures, help pages, and any file holding a NUL byte) are copied as they are.
 
   gendata.py <data-dir> <out-dir> [--stamp FILE]   write the data
   gendata.py <data-dir> <out-dir> --check          exit 1 when <out-dir> differs
@@ -98,10 +98,17 @@ def collect(data_dir):
     return files
 
 
+def is_binary_source(path):
+    """A file holding a NUL byte is binary whatever its name (a template program's
+    ".msg" circuit store is no message text)."""
+    with open(path, "rb") as f:
+        return b"\0" in f.read()
+
+
 def render(rel, sources):
     if not sources:
         return None
-    if not is_text(rel):
+    if not is_text(rel) or (len(sources) == 1 and is_binary_source(sources[0])):
         if len(sources) != 1:
             raise SystemExit("binary file %s has %d sources" % (rel, len(sources)))
         with open(sources[0], "rb") as f:

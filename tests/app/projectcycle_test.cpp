@@ -1,19 +1,30 @@
 // The engineer's project cycle through the main window: new project from the
 // template, programs added, save, close, reopen, archive, archive reopened, and
 // a second instance with its own work folder.
+// The engine before Qt: its argument table has a member named "slots".
+#include "circuitfile/circuitengine.h"
+
 #include <QApplication>
 #include <QTreeWidget>
+
+#include <cstring>
+#include <iterator>
+#include <map>
 
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
+#include "common/commentfile.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
 #include "common/programsettings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/projectfixture.h"
+#include "tests/support/filesnapshot.h"
 
 using kdtq::test::ReadFile;
 
@@ -168,4 +179,61 @@ TEST_F(ProjectCycle, ProjectOfHundredProgramsRoundTrips) {
   SaveProjectAs(f.get(), nullptr);
   EXPECT_EQ(list1, ReadFile(Dir() + "Big2/Tk1List.txt"));
   EXPECT_EQ(ReadFile(folder + "P99.cmt"), ReadFile(Dir() + "Big2/P99.cmt"));
+}
+
+// A new project's programs come from the installed template: each opens as a
+// valid empty program (a circuit store with its index and no circuit, a
+// parameter file of the counts a new program takes, an empty comment file),
+// and opening it in the circuit engine needs no repair of any file.
+TEST_F(ProjectCycle, ANewProjectsProgramsAreValidEmptyPrograms) {
+  auto f = Start(1);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  for (const char* program : {"FAN_H", "FAN_L"}) {
+    const std::string w = Work(f.get()) + program;
+    const std::map<std::string, std::string> before = kdtq::test::ReadFiles(Work(f.get()), {
+        std::string(program) + ".smb", std::string(program) + ".msg", std::string(program) + ".par",
+        std::string(program) + ".cmt"});
+    ASSERT_EQ(4u, before.size()) << program;
+    for (const char* e : {".smb", ".msg"}) {
+      EXPECT_EQ(std::string(sizeof(SfileIndex), '\0'), ReadFile(w + e)) << program << e;
+      EXPECT_EQ(-1, crctmax((w + e).c_str())) << program << e;
+      char buf[8192];
+      EXPECT_EQ(-1, sfileread((w + e).c_str(), 1, buf)) << program << e;
+    }
+    const std::string par = ReadFile(w + ".par");
+    ASSERT_GE(par.size(), sizeof(PrmHead)) << program;
+    PrmHead head;
+    std::memcpy(&head, par.data(), sizeof head);
+    EXPECT_EQ(kPrmFormat, head.format) << program;
+    PrmProc defaults(program);  // its default head: the main INI's counts for a new program
+    const PrmHead& d = defaults.DefaultHead();
+    const uint16_t file[] = {head.b0, head.ls, head.us, head.ds, head.mi, head.mr, head.ts,
+                             head.tr, head.np, head.ki, head.kr, head.pi, head.pr};
+    const uint16_t want[] = {d.b0, d.ls, d.us, d.ds, d.mi, d.mr, d.ts, d.tr, d.np, d.ki, d.kr, d.pi, d.pr};
+    for (size_t i = 0; i < std::size(file); ++i) EXPECT_EQ(want[i], file[i]) << program << " count " << i;
+    EXPECT_EQ(16, head.ts) << program;  // the installed defaults give the program its timers
+    EXPECT_EQ(sizeof(PrmHead) + 2u * head.ki + 4u * head.kr + 4u * head.ts + 4u * head.tr + 2u * head.np, par.size());
+    const std::string cmt = ReadFile(w + ".cmt");
+    ASSERT_GE(cmt.size(), sizeof(CmtHead)) << program;
+    CmtHead ch;
+    std::memcpy(&ch, cmt.data(), sizeof ch);
+    EXPECT_EQ(2, ch.format);
+    EXPECT_EQ(1, ch.areaFlag);
+    EXPECT_EQ(26, ch.areaCount);
+    EXPECT_EQ(0, ch.entries);
+    EXPECT_EQ(sizeof(CmtHead) + 2u * 26, cmt.size());
+
+    int count = 0;
+    S_ANALYS* engine = CircuitProcessingNew(program, &count, 0);
+    ASSERT_NE(nullptr, engine) << program;
+    EXPECT_EQ(-1, count) << program;
+    EXPECT_EQ(16, engine->params->Head().ts) << program;
+    CircuitProcessingDelete(&engine);
+    EXPECT_EQ(before, kdtq::test::ReadFiles(Work(f.get()), {std::string(program) + ".smb",
+                                                          std::string(program) + ".msg",
+                                                          std::string(program) + ".par",
+                                                          std::string(program) + ".cmt"}))
+        << program;
+  }
 }

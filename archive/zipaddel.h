@@ -13,7 +13,6 @@ class ZIPADDDEL {
   ZIPADDDEL(const ZIPADDDEL&) = delete;
   ZIPADDDEL& operator=(const ZIPADDDEL&) = delete;
 
-  bool Loaded() const { return loaded_; }
   bool Accepted() const { return accepted_; }
   void Delete(const char* path);
   void Add(const char* path);

@@ -1,5 +1,7 @@
 #include "circuitfile/oldimport.h"
 
+#include "common/lebytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,12 +30,8 @@ constexpr uint8_t kAreaKr = 'G';
 constexpr uint8_t kAreaFixed = 4;
 constexpr int kMaxVariableEntries = 13;
 
-int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void PutI16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
+int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(GetLe16(p)); }
+void PutI16(uint8_t* p, int v) { PutLe16(p, static_cast<uint16_t>(v)); }
 float GetF32(const uint8_t* p) {
   float f;
   std::memcpy(&f, p, 4);
@@ -76,7 +74,7 @@ void AccumulatorStep(int n, const uint8_t* e, OldConvState& st) {
         acc = 0;
       }
       break;
-    case 76: acc = GetU16(e + 4); break;
+    case 76: acc = GetLe16(e + 4); break;
     case 77: acc = GetF32(e + 4); break;
     case 38: case 80: acc += 1; break;
     case 39: case 81: acc -= 1; break;

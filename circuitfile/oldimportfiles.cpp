@@ -9,6 +9,7 @@
 #include "circuitfile/enginestate.h"
 #include "circuitfile/oldimport.h"
 #include "circuitfile/oldsymbols.h"
+#include "common/lebytes.h"
 #include "common/workfolder.h"
 #include "common/codetable.h"
 #include "common/blockargs.h"
@@ -76,9 +77,7 @@ void LoadValues(PrmProc& prm, const PrmAreaTable& counts, Reader timers, Reader 
   for (int g = 0; g < kPrmGroups; ++g) rest.Copy(prm.prGroup[g].data(), kPrmPrEntry * size_t(counts.prGroups[g]));
 }
 
-uint16_t U16At(const std::string& d, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | (static_cast<uint8_t>(d[at + 1]) << 8));
-}
+uint16_t U16At(const std::string& d, size_t at) { return GetLe16(reinterpret_cast<const uint8_t*>(d.data()) + at); }
 
 void BadParameterFileBox() { kdtq::MessageBox("Bad parametor file!", "", kdtq::kMbOk | kdtq::kMbIconInformation); }
 

@@ -157,7 +157,6 @@ std::string RowKey(int k) {
 }  // namespace
 
 void SetPrmAreaTableReader(PrmAreaTableReader reader) { g_areaReader = reader; }
-PrmAreaTableReader GetPrmAreaTableReader() { return g_areaReader; }
 
 void ResetCodeTableCachesForTest() { Cache() = Caches(); }
 

@@ -46,6 +46,10 @@ struct Chk {
   char Help[100] = {};
 };
 
+// CSTBL::SetAreaLimitsFor uses the parameter file's reader unless a test installs
+// another (null restores it).
+void SetPrmAreaTableReader(PrmAreaTableReader reader);
+
 class CSTBL {
  public:
   static constexpr int kCacheRows = 200;       // rows per kind kept for the process
@@ -109,7 +113,6 @@ class CSTBL {
   Mm_Nm_T* MmNmAt(int row);
   int ChkCount() const { return static_cast<int>(chk_.size()); }
   const Chk* ChkAt(int row) const;
-  const std::vector<std::pair<std::string, std::string>>& OpcodeList() const { return opcodes_; }
 
   // Name lists: coil names are 6 characters padded with blanks. null past the end.
   int CoilCount() const { return static_cast<int>(coil_.size()); }
@@ -124,12 +127,9 @@ class CSTBL {
 
   const std::string& ProgramName() const { return progName_; }
   bool HasProgramName() const { return hasProgName_; }
-  const std::string& SsubF() const { return ssubF_; }
   const std::string& FuncFile1() const { return funcFile1_; }
   const std::string& LoadStoreText() const { return lstab_; }
-  const std::string& RegLabelPath() const { return regLabelPath_; }
   const std::string& IniDir() const { return iniDir_; }
-  kdtq::IniFile* CcodeIni() const { return ccode_.get(); }
 
   // The process-wide code map entry of an instruction code (-1: none).
   static int CodeMapEntry(int code);

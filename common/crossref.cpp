@@ -1,5 +1,7 @@
 #include "common/crossref.h"
 
+#include "common/lebytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -24,8 +26,6 @@ namespace {
 constexpr int kCircuitArea = 23;
 constexpr int kBoundaryArea = 26;
 constexpr size_t kMaxSubList = 1 << 20;
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Copies a blank-trimmed run of a record into out (size bytes incl. terminator).
 void TrimmedRun(const unsigned char* p, int len, char* out, size_t size) {
@@ -296,7 +296,7 @@ bool CrossReference::AreaMatches(int area) const {
 }
 
 bool CrossReference::AddElementHit(uint32_t value, const unsigned char* rec, char letter, int circuit) {
-  uint16_t address = Le16(rec + 6);
+  uint16_t address = GetLe16(rec + 6);
   if (!AreaMatches(rec[4]) || (value != kAnyAddress && value != address)) return false;
   if (!Room()) return false;
   CrossRegEntry& e = regs_[count_++];
@@ -313,7 +313,7 @@ bool CrossReference::AddElementHit(uint32_t value, const unsigned char* rec, cha
 
 bool CrossReference::AddArgumentHit(uint32_t value, const unsigned char* rec, int k, int circuit) {
   const unsigned char* arg = rec + 11 + 4 * k;
-  uint16_t address = Le16(arg + 2);
+  uint16_t address = GetLe16(arg + 2);
   if (!AreaMatches(arg[0]) || (value != kAnyAddress && value != address)) return false;
   if (!Room()) return false;
   int n = rec[4] & 15;
@@ -336,7 +336,7 @@ void CrossReference::AddCircuitRefHit(int circuit, uint32_t value, int d, const 
   const char* letters = kCircuitArea < table_->MmNmCount() ? table_->MmNmAt(kCircuitArea)->m_nm : "";
   char name[16];
   if (d == 6 && code == 98) {
-    uint16_t n = Le16(rec + 4);
+    uint16_t n = GetLe16(rec + 4);
     if (value != kAnyAddress && value != n) return;
     kdtq::FormatBounded(name, sizeof name, "%.2s%04d", letters, n);
   } else if (d == 8 && code == 110) {

@@ -77,11 +77,8 @@ class CrossReference {
   const CrossRegEntry* RegEntries() const { return regs_.get(); }
   const CrossNameEntry* NameEntries() const { return names_.get(); }
   int MaxAddress() const { return maxAddress_; }
-  bool IndexFlag() const { return indexFlag_; }
   const char* CircuitCaption() const { return circuitCaption_; }
-  const char* LineCaption() const { return lineCaption_; }
   const char* ColumnCaption() const { return columnCaption_; }
-  const char* FromToCaption() const { return fromToCaption_; }
 
   // Sort keys (unsigned 32-bit, wrapping as the stored key does).
   static uint32_t SortKey(const CrossRegEntry& e);

@@ -49,7 +49,6 @@ class STRBuf {
   // Word store: at most mask words. Returns the number of words held.
   int PushWord(uint16_t word);
   const std::vector<uint16_t>& Words() const { return words_; }
-  void ClearWords() { words_.clear(); }
   uint32_t stamp = 0;
   uint32_t extra = 0;
 

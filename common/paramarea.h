@@ -24,8 +24,4 @@ struct PrmAreaTable {
 static_assert(sizeof(PrmAreaTable) == 136, "parameter area table is 34 words");
 
 // Reads the area table of the program at progPath; false when it cannot.
-// CSTBL::SetAreaLimitsFor uses the parameter file's reader unless a test installs
-// another (null restores it).
 using PrmAreaTableReader = bool (*)(const char* progPath, PrmAreaTable* out);
-void SetPrmAreaTableReader(PrmAreaTableReader reader);
-PrmAreaTableReader GetPrmAreaTableReader();

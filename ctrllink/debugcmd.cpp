@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/textutil.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/noltcodeproc.h"

@@ -6,16 +6,12 @@
 
 #include "common/monitoritem.h"
 #include "ctrllink/iecbinaddress.h"
+#include "ctrllink/loadercommands.h"
 #include "platform/export.h"
 
 class PrmProc;
 
 namespace ctrllink {
-
-enum : uint16_t {
-  kCmdReadPoint = 0x0200,
-  kCmdWriteList = 0x0600,
-};
 
 // One point read: the count (1) and the point's address; the reply comes back
 // in the same bytes with the value at offset 4.

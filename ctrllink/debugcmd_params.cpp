@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/textutil.h"
 #include "ctrllink/debugcmd.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/qvdll.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lebytes.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/linering.h"
@@ -28,17 +29,6 @@ namespace ctrllink {
 namespace {
 
 char g_report[500];
-
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  PutU16(p, static_cast<uint16_t>(v));
-  PutU16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t GetU32(const uint8_t* p) { return GetU16(p) | (static_cast<uint32_t>(GetU16(p + 2)) << 16); }
 
 bool IsBusy(int r) { return r == kLoaderBusy || r == kLoaderBusy2; }
 
@@ -128,7 +118,7 @@ int ApplyBusyRule(int result, int32_t* token, int reportCommand) {
 
 int SendLoaderCommand(uint16_t command, uint16_t word, int32_t* token, int length) {
   uint8_t buf[2];
-  PutU16(buf, word);
+  PutLe16(buf, word);
   int r = LinkCommand(command, buf, std::clamp(length, 0, 2), buf, sizeof buf, token);
   r = ApplyBusyRule(r, token);
   Progress(ReportLoaderError(command, r, true), 1);
@@ -150,12 +140,12 @@ int SegmentedDownload(STRBuf& buffer) {
   RunLoaderSession(kCmdSessionBegin, &token);
 
   std::vector<uint8_t> pkt(16);
-  PutU16(&pkt[0], start);
-  PutU16(&pkt[2], 0);
+  PutLe16(&pkt[0], start);
+  PutLe16(&pkt[2], 0);
   int32_t replyLen = 0;
   LinkCommand(kCmdReadBlock, pkt.data(), 4, pkt.data(), static_cast<int32_t>(pkt.size()), &token, nullptr, nullptr,
               &replyLen);
-  if (buffer.stamp != 0 && replyLen >= 8 && GetU32(&pkt[4]) == buffer.stamp) {
+  if (buffer.stamp != 0 && replyLen >= 8 && GetLe32(&pkt[4]) == buffer.stamp) {
     RunLoaderSession(kCmdSessionEnd, &token);
     return 0;
   }
@@ -176,12 +166,12 @@ int SegmentedDownload(STRBuf& buffer) {
     int k = std::min(room, total - sent);
     pkt.assign(head + 2 * k, 0);
     if (first) {
-      PutU16(&pkt[0], start);
-      PutU16(&pkt[2], static_cast<uint16_t>(total));
-      PutU32(&pkt[4], buffer.stamp);
-      PutU16(&pkt[8], static_cast<uint16_t>(buffer.extra));
+      PutLe16(&pkt[0], start);
+      PutLe16(&pkt[2], static_cast<uint16_t>(total));
+      PutLe32(&pkt[4], buffer.stamp);
+      PutLe16(&pkt[8], static_cast<uint16_t>(buffer.extra));
     }
-    for (int i = 0; i < k; ++i) PutU16(&pkt[head + 2 * i], words[sent + i]);
+    for (int i = 0; i < k; ++i) PutLe16(&pkt[head + 2 * i], words[sent + i]);
     uint8_t more = sent + k < total ? 1 : 0;
     if (first)
       Progress(J(more ? "分割" : "分割でない").c_str(), 8);
@@ -196,7 +186,7 @@ int SegmentedDownload(STRBuf& buffer) {
   }
   if (result == 0) {
     pkt.assign(16, 0);
-    PutU16(&pkt[0], start);
+    PutLe16(&pkt[0], start);
     result = LinkCommand(kCmdReadBlock, pkt.data(), 4, pkt.data(), static_cast<int32_t>(pkt.size()), &token);
   }
   RunLoaderSession(kCmdSessionEnd, &token);
@@ -217,8 +207,8 @@ int SegmentedUpload(STRBuf& buffer, uint16_t start, bool asWords) {
   auto request = [&](int32_t& replyLen, std::vector<uint8_t>& reply) {
     int maxLen = std::max(link->MaxLen(), 1);
     uint8_t req[4];
-    PutU16(req, start);
-    PutU16(req + 2, static_cast<uint16_t>(maxLen));
+    PutLe16(req, start);
+    PutLe16(req + 2, static_cast<uint16_t>(maxLen));
     reply.assign(2 * maxLen + 10, 0);
     std::memcpy(reply.data(), req, 4);
     return LinkCommand(kCmdReadBlock, reply.data(), 4, reply.data(), static_cast<int32_t>(reply.size()), &token,
@@ -233,9 +223,9 @@ int SegmentedUpload(STRBuf& buffer, uint16_t start, bool asWords) {
     if (replyLen < 10) {
       result = kLoaderBadReply;
     } else {
-      total = GetU16(&reply[2]);
-      buffer.stamp = GetU32(&reply[4]);
-      buffer.extra = GetU16(&reply[8]);
+      total = GetLe16(&reply[2]);
+      buffer.stamp = GetLe32(&reply[4]);
+      buffer.extra = GetLe16(&reply[8]);
       // A block the buffer cannot hold whole, or a reply longer than the block it
       // declares, is refused rather than cut or overrun.
       int capacity = std::min<int>(kMaxBlockWords, static_cast<int>(buffer.Mask()));
@@ -244,7 +234,7 @@ int SegmentedUpload(STRBuf& buffer, uint16_t start, bool asWords) {
         result = kLoaderBadReply;
         total = 0;
       } else {
-        for (int i = 0; i < got; ++i) words.push_back(GetU16(&reply[10 + 2 * i]));
+        for (int i = 0; i < got; ++i) words.push_back(GetLe16(&reply[10 + 2 * i]));
       }
     }
     while (result == 0 && more) {
@@ -259,7 +249,7 @@ int SegmentedUpload(STRBuf& buffer, uint16_t start, bool asWords) {
         result = kLoaderBadReply;
         break;
       }
-      for (int i = 0; i < got; ++i) words.push_back(GetU16(&reply[2 * i]));
+      for (int i = 0; i < got; ++i) words.push_back(GetLe16(&reply[2 * i]));
     }
     if (result == 0 && static_cast<int>(words.size()) != total) result = kLoaderBadReply;
     // Only the words that arrived are handed on.
@@ -300,11 +290,11 @@ int WriteUserFileInfo(uint16_t number, const uint16_t* words, int lengthBytes) {
     int k = std::min(first ? maxLen - 4 : maxLen, total - sent);
     pkt.assign(head + 2 * k, 0);
     if (first) {
-      PutU16(&pkt[0], number);
-      PutU16(&pkt[2], static_cast<uint16_t>(total));
-      PutU32(&pkt[4], static_cast<uint32_t>(lengthBytes));
+      PutLe16(&pkt[0], number);
+      PutLe16(&pkt[2], static_cast<uint16_t>(total));
+      PutLe32(&pkt[4], static_cast<uint32_t>(lengthBytes));
     }
-    for (int i = 0; i < k; ++i) PutU16(&pkt[head + 2 * i], words[sent + i]);
+    for (int i = 0; i < k; ++i) PutLe16(&pkt[head + 2 * i], words[sent + i]);
     uint8_t more = sent + k < total ? 1 : 0;
     seq = NextSequence(seq);
     std::string fmt = J(first ? "ユーザーファイル情報書込み　コマンド分割最初 off%d len%d seq%03d end%d"
@@ -426,14 +416,14 @@ int WideuseFileDownLoad(const char* fileName, const char* controllerName, const 
     int head = first ? 12 + L : 0;
     pkt.assign(head + 2 * n, 0);
     if (first) {
-      PutU16(&pkt[0], static_cast<uint16_t>(L));
+      PutLe16(&pkt[0], static_cast<uint16_t>(L));
       std::memcpy(&pkt[2], ctrlName, nameLen);
       // File attributes as the controller knows them: archive, plus read-only.
       pkt[2 + L] = static_cast<uint8_t>(0x20 | ((st.st_mode & S_IWUSR) ? 0 : 0x01));
       pkt[3 + L] = 0;
-      PutU16(&pkt[4 + L], date);
-      PutU16(&pkt[6 + L], time);
-      PutU32(&pkt[8 + L], fileSize);
+      PutLe16(&pkt[4 + L], date);
+      PutLe16(&pkt[6 + L], time);
+      PutLe32(&pkt[8 + L], fileSize);
     }
     std::memcpy(&pkt[head], data.data() + 2 * sent, 2 * static_cast<size_t>(n));
     uint8_t more = sent + n < total ? 1 : 0;

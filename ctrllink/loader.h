@@ -3,29 +3,12 @@
 // the error report and the segmented block, file and user-file transfers.
 #include <cstdint>
 
+#include "ctrllink/loadercommands.h"
 #include "platform/export.h"
 
 class STRBuf;
 
 namespace ctrllink {
-
-// Command codes the library sends itself.
-enum : uint16_t {
-  kCmdReadWords = 0x0000,
-  kCmdReadBlock = 0x0002,
-  kCmdWriteWords = 0x0100,
-  kCmdWriteBlock = 0x0102,
-  kCmdWriteUserFileInfo = 0x010C,
-  kCmdClear = 0x0112,
-  kCmdWriteFile = 0x0113,
-  kCmdStatus = 0x0301,
-  kCmdSessionBegin = 0x0500,
-  kCmdSessionEnd = 0x0501,
-  kCmdBusyPoll = 0x0502,
-  kCmdActivate = 0x0506,
-  kCmdRouteClose = 0x0801,
-  kCmdRouteOpen = 0x0802,
-};
 
 // Request refused before anything was sent: no start address, bad digits, a block
 // too large, or arguments that do not fit a packet.

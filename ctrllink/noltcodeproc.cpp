@@ -15,7 +15,7 @@
 #include "common/storefile.h"
 #include "common/textlines.h"
 #include "common/textutil.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/progresstext.h"

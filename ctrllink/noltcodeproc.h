@@ -8,27 +8,9 @@
 #include <vector>
 
 #include "ctrllink/codeproc.h"
+#include "ctrllink/loadercommands.h"
 
 namespace ctrllink {
-
-// Loader commands of the engine.
-enum : uint16_t {
-  kCmdReadInstances = 0x000A,
-  kCmdReadPage = 0x0017,
-  kCmdWritePage = 0x0117,
-  kCmdApplyParameters = 0x0118,
-  kCmdWriteParameters = 0x0119,
-  kCmdParHeaderOff = 0x0603,
-  kCmdParHeaderOn = 0x0604,
-  kCmdPrepareIO = 0x0111,
-  kCmdWriteIO = 0x0106,
-  kCmdRestart = 0x0403,
-  kCmdReadIO = 0x0006,
-  kCmdReadTask = 0x0007,
-  kCmdReadUserFile = 0x000C,
-  kCmdReadCpuList = 0x0011,
-  kCmdWriteTask = 0x0107,
-};
 
 // Record numbers of the IO file and of the first CPU definition record.
 inline constexpr int kIOFileRecord = 1;

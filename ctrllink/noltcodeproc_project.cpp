@@ -12,7 +12,7 @@
 #include "common/messages.h"
 #include "common/taskini.h"
 #include "common/storefile.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/noltcodeproc.h"

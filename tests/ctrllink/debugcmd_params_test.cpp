@@ -3,15 +3,13 @@
 
 #include "common/messages.h"
 #include "common/paramfile.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
 
 namespace kdtq::test {
 namespace {
 
-using ctrllink::GetLe16;
-using ctrllink::GetLe32;
 
 class ParamWriteTest : public EngineTest {
  protected:
@@ -125,7 +123,7 @@ TEST_F(ParamWriteTest, ListWithAnEmptyFirstValue) {
 // A pattern group goes to the controller as a write list of its values.
 TEST_F(ParamWriteTest, PatternGroupData) {
   auto image = Saved();
-  for (int i = 0; i < 4; ++i) ctrllink::PutLe16(&image->piGroup[0][2 * static_cast<size_t>(i)], static_cast<uint16_t>(100 + i));
+  for (int i = 0; i < 4; ++i) PutLe16(&image->piGroup[0][2 * static_cast<size_t>(i)], static_cast<uint16_t>(100 + i));
   EXPECT_EQ(SetPtnData(image.get(), 72, 0, "MAIN"), 0);
   ASSERT_EQ(eng.writeLists.size(), 1u);
   ASSERT_EQ(eng.writeLists[0].size(), 4u);

@@ -1,14 +1,12 @@
 #include <cstring>
 
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
 
 namespace kdtq::test {
 namespace {
 
-using ctrllink::GetLe16;
-using ctrllink::GetLe32;
 using DebugTest = EngineTest;
 
 uint32_t FloatBits(float f) {
@@ -155,7 +153,7 @@ TEST_F(DebugTest, WriteMonitorListSplitsAndReportsFailure) {
   for (size_t i = 0; i < items.size(); ++i) {
     IECBinAddress a{0x80, 0, static_cast<uint8_t>(i), 0, 1, 0};
     ctrllink::SetItemAddress(items[i], a);
-    ctrllink::PutLe16(items[i].value, static_cast<uint16_t>(1000 + i));
+    PutLe16(items[i].value, static_cast<uint16_t>(1000 + i));
     items[i].valid = i % 4 != 3;
     selected += items[i].valid;
   }

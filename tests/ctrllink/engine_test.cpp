@@ -8,15 +8,13 @@
 #include "common/storefile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
 
 namespace kdtq::test {
 namespace {
 
-using ctrllink::GetLe16;
-using ctrllink::GetLe32;
 
 // Register names to binary addresses, and back where the address names a program.
 TEST_F(EngineTest, RegisterNamesConvertToBinaryAddresses) {

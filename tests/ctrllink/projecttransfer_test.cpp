@@ -8,7 +8,7 @@
 #include "common/taskini.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
-#include "ctrllink/lebytes.h"
+#include "common/lebytes.h"
 #include "ctrllink/loader.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -18,8 +18,6 @@
 namespace kdtq::test {
 namespace {
 
-using ctrllink::GetLe16;
-using ctrllink::GetLe32;
 
 // Programs of the project in controller order: subroutines, task 1, task 2.
 struct ProgramDef {

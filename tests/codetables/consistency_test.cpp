@@ -278,8 +278,10 @@ TEST_F(Installed, FunctionBlocks) {
     ASSERT_EQ(static_cast<size_t>(r + q + 2), line.size()) << name;
     for (int j = 0; j < r + q; ++j) {
       std::string code = line[j + 2];
-      std::string cnv = op.ReadString("CnvSPBcode", code, "");
+      // 100: a P register read at its fixed address; any other code has its entry.
+      std::string cnv = code == "100" ? code : op.ReadString("CnvSPBcode", code, "");
       ASSERT_FALSE(cnv.empty()) << name << " " << code;
+      EXPECT_NE(0x7F, Int(SplitCommaList(cnv)[0])) << name << " " << code;
       bool relay = code == "RL";
       EXPECT_EQ(j >= r, relay) << name << " argument " << j;
     }

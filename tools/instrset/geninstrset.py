@@ -52,9 +52,17 @@ def validate():
         for cell in row[9]:
             assert cell is None or cell in syms, (row[1], cell)
     assert len(D.BLOCKS) <= 20
+    cnv = dict(D.CNV_CODES)
     for b in D.BLOCKS:
         assert len(b[0]) == 4 and b[1] + b[2] == len(b[7]) <= 15, b
-        assert all(c in dict(D.CNV_CODES) for c in b[7]), b
+        assert all(c == D.P_FIXED or c in cnv for c in b[7]), b
+        # The code reader takes the register arguments first, then the relays.
+        relay = [cnv.get(c, "").split(",")[0] == "0x01" for c in b[7]]
+        assert relay == [False] * b[1] + [True] * b[2], "%s: registers before relays" % b[0]
+    for key, value in D.CNV_CODES:
+        code = int(value.split(",")[0], 0)
+        # Kind 0x7F constants are not settled: no argument code may use them.
+        assert code != 0x7F and code != D.P_FIXED_CODE, key
         if b[3]:
             assert b[2] % 2 == 0, "%s: a block with a scan byte has an even relay count" % b[0]
     assert len(D.COILS) == 6 and all(len(c) <= 6 for c in D.COILS)
@@ -227,9 +235,9 @@ def spb_value(number, b):
 def gen_spbcode_csv():
     rows = [["; function block argument codes"],
             ["no", "name", "arguments"],
-            ["; 100: P register with a fixed address; other codes: [CnvSPBcode] of opcode.INI"]]
+            ["; %d: P register with a fixed address; other codes: [CnvSPBcode] of opcode.INI" % D.P_FIXED_CODE]]
     for k, b in enumerate(D.BLOCKS):
-        rows.append([k, b[0]] + b[7])
+        rows.append([k, b[0]] + [D.P_FIXED_CODE if c == D.P_FIXED else c for c in b[7]])
     return csv_text(rows)
 
 
@@ -326,7 +334,30 @@ def gen_rlyadd(variant):
     return "\n".join(out) + "\n"
 
 
+def check_addresses():
+    """The read-back finds a name by its address text: every address of the sections
+    it searches is unique; none is 0x0000 or has the high byte 0xFF (the image build
+    takes such words for fillers), and no register that may be a block argument has
+    a high byte 0x70..0x7E (the image build reads those as operand group entries)."""
+    relays, registers = build_address_map()
+    regs = [ad for _n, ad in registers]
+    regs += [D.POOL_BASE + 2 * k for k in range(D.POOL_SIZE)]
+    regs += [D.INDEX_POOL_BASE + 2 * k for k in range(D.INDEX_POOL_SIZE)]
+    parea = [a for a in D.AREAS if a[8] == "pool:Parea"][0]
+    regs += [D.PAREA_BASE + 2 * k for k in range(default_max(parea) + 1)]
+    assert len(set(regs)) == len(regs), "register addresses must be unique"
+    rly = [(bit, ad) for _n, bit, ad in relays]
+    for base in (D.TEMP1_BITS, D.TEMP5_BITS):
+        rly += [(k % 8, base + k // 8) for k in range(D.TEMP_RELAYS)]
+    assert len(set(rly)) == len(rly), "relay addresses must be unique"
+    for ad in regs + [ad for _b, ad in rly]:
+        assert ad != 0 and ad >> 8 != 0xFF, "address 0x%04X" % ad
+    for ad in regs:
+        assert not 0x70 <= ad >> 8 <= 0x7E, "register address 0x%04X" % ad
+
+
 def outputs():
+    check_addresses()
     files = {}
     files["shared-ini/CCODE.INI"] = gen_ccode()
     files["shared-ini/CS.CSV"] = gen_cs_csv()

@@ -439,15 +439,22 @@ LOAD_CODES = set(range(0, 6)) | {8, 9, 10, 14, 15, 30, 31, 49, 50, 51, 52, 53, 7
 # --- function blocks ------------------------------------------------------------------
 # General blocks (element code 128), block number = position (at most 20).
 # (name, register args, relay args, scan byte, work units, constant words, time, arg codes)
-# Argument codes (SPBcode.csv): 100 = P register read as a fixed register,
-# otherwise a key of [CnvSPBcode].
+# Argument codes: "PR" is a P register read at its fixed address ("Parea"), written
+# as the literal 100 in SPBcode.csv; every other code is a key of [CnvSPBcode] whose
+# first field is the argument code of the operand. PK (0x70..0x7E) makes an operand
+# group entry of a P register argument. Kind 0x7F constants are not used by any
+# block until their layout is settled.
+P_FIXED = "PR"
+P_FIXED_CODE = 100
 BLOCKS = [
     ("MCA1", 4, 2, True, 1, 0, 3200, ["RG", "RG", "PK", "RG", "RL", "RL"], "motor control"),
     ("FUN1", 3, 0, False, 0, 0, 1800, ["PK", "RG", "RG"], "function table"),
     ("FNC1", 3, 2, True, 1, 0, 2400, ["RG", "PK", "RG", "RL", "RL"], "function curve"),
     ("DSE1", 8, 0, False, 0, 0, 1500, ["RG"] * 7 + ["PR"], "data select"),
     ("ASR1", 6, 2, True, 2, 0, 5200, ["RG", "RG", "RG", "PR", "PR", "RG", "RL", "RL"], "speed regulator"),
-    ("PID1", 8, 2, True, 4, 0, 6400, ["RG", "RG", "PR", "PR", "PR", "PR", "RG", "RG", "RL", "RL"], "PID controller"),
+    # PID1 argument 5 (the derivative filter) takes its value from a P register
+    # whose number the block reads at run time: an operand group entry (PK).
+    ("PID1", 8, 2, True, 4, 0, 6400, ["RG", "RG", "PR", "PR", "PR", "PK", "RG", "RG", "RL", "RL"], "PID controller"),
     ("RMP1", 4, 2, True, 1, 0, 2100, ["RG", "PR", "PR", "RG", "RL", "RL"], "ramp"),
     ("TMR1", 2, 2, True, 1, 0, 900, ["PR", "RG", "RL", "RL"], "timer"),
     ("CNT1", 2, 2, False, 1, 0, 800, ["PR", "RG", "RL", "RL"], "counter"),
@@ -461,9 +468,7 @@ BLOCKS = [
 CNV_CODES = [
     ("RG", "0x00,0x00,0x00"),
     ("RL", "0x01,0x00,0x00"),
-    ("PR", "100"),
     ("PK", "0x70,0x00,0x00"),
-    ("PL", "0x7F,0x00,0x00"),
 ]
 
 # Fixed blocks of the definition file: (kind, name, argument types, labels).

@@ -1,0 +1,29 @@
+#pragma once
+// The automatic address tables RegAdd.INI and RlyAdd.INI of the cbEditor
+// folder. Everyone who holds one of them during a run (the compile tables, the
+// reset, the code generators, the allocation, the read-back) holds the same
+// object, so each write is seen by the next read without going to the disk;
+// the object is written to the disk, by one atomic replace, when a step ends
+// (FlushAddressFiles). When no holder is left the object is forgotten and the
+// next holder reads the file again.
+#include <memory>
+#include <string>
+
+#include "platform/inifile.h"
+
+inline constexpr const char* kRegAddFile = "RegAdd.INI";
+inline constexpr const char* kRlyAddFile = "RlyAdd.INI";
+
+// The shared object of the file folder + name (the name is found without
+// regard to case; a missing file reads as empty and is made by the first flush).
+std::shared_ptr<kdtq::IniFile> SharedAddressFile(const std::string& folder, const std::string& name);
+
+struct AddressFiles {
+  std::shared_ptr<kdtq::IniFile> reg, rly;
+  // Both files of the folder.
+  static AddressFiles Open(const std::string& folder);
+  bool IsOpen() const { return reg && rly; }
+  // Writes what changed in memory to the disk; false when a file could not be
+  // written (the file on disk is then as it was).
+  bool Flush() const;
+};

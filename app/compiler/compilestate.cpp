@@ -1,0 +1,59 @@
+#include "app/compiler/compilestate.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/compiler/compilesink.h"
+#include "common/codetable.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/workfolder.h"
+#include "platform/datahome.h"
+#include "platform/paths.h"
+
+namespace {
+std::string Folder(const std::string& dir) {
+  return dir.empty() ? dir : kdtq::path::WithTrailingSep(kdtq::path::ToSlash(dir));
+}
+}  // namespace
+
+CompileFolders CompileFolders::Of(const std::string& programFolder, const std::string& iniDir,
+                                  const std::string& workDir) {
+  CompileFolders f;
+  f.programFolder = Folder(programFolder);
+  f.editorFolder = f.programFolder + "cbEditor/";
+  f.iniDir = Folder(iniDir);
+  f.workDir = Folder(workDir);
+  return f;
+}
+
+CompileFolders CompileFolders::Current() {
+  return Of(kdtq::DataHome(), ReadRegString("IniDir", nullptr, ""), ReadRegStringWorkDir(nullptr, nullptr));
+}
+
+void LabelCommentTable::Clear() {
+  bytes.fill(0);
+  count = 0;
+}
+
+bool LabelCommentTable::Contains(const uint8_t record[4]) const {
+  for (int i = 0; i < count; ++i)
+    if (std::memcmp(&bytes[static_cast<size_t>(i) * 4], record, 4) == 0) return true;
+  return false;
+}
+
+bool LabelCommentTable::Append(const uint8_t record[4]) {
+  if (count < 0 || count >= kCapacity) return false;
+  std::memcpy(&bytes[static_cast<size_t>(count) * 4], record, 4);
+  ++count;
+  return true;
+}
+
+CompileState::CompileState(CompileSink* s, CompileFolders f) : sink(s), folders(std::move(f)) {}
+CompileState::~CompileState() = default;
+
+void CompileState::Memo(const std::string& line) {
+  if (sink) sink->MemoAdd(line);
+}
+
+void CompileState::MemoKey(const char* key) { Memo(LookupMsgText(key)); }

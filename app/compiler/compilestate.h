@@ -1,0 +1,98 @@
+#pragma once
+// The state of one compile run, shared by its passes: the scan sums and the
+// division, the program being compiled, its circuit buffer and code table, the
+// compile tables, the execution-time tables and the label comment table. Each
+// main window keeps its own (two instances compiling at once share nothing
+// here); the values stay after a run and every run sets each of them again
+// before it reads it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/compiler/addressfiles.h"
+#include "platform/inifile.h"
+
+class CompileSink;
+class CSTBL;
+
+// Where the compile finds its files.
+struct CompileFolders {
+  std::string programFolder;  // the program's data home (ends with '/')
+  std::string editorFolder;   // programFolder + "cbEditor/"
+  std::string iniDir;         // registry "IniDir" (CCODE.INI, CS.CSV, the installed P_registerList.csv)
+  std::string workDir;        // this instance's work folder (SPBList.lst, P_registerList.csv)
+  // The folders of this program instance: data home, registry "IniDir", the
+  // instance's work folder.
+  static CompileFolders Current();
+  // The folders of a program folder (editorFolder derived) with the given INI and work folders.
+  static CompileFolders Of(const std::string& programFolder, const std::string& iniDir, const std::string& workDir);
+};
+
+// The compile table set, opened by each pass (LoadCompileTables).
+struct CompileTables {
+  std::unique_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
+  std::vector<std::string> csLines;       // CS.CSV of the INI folder
+  std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
+  AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of cbEditor (shared objects)
+  std::unique_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor
+  std::vector<std::string> spbCodeLines;  // SPBcode.csv of cbEditor
+  std::string pRegisterListPath;          // P_registerList.csv of the work folder
+  bool IsOpen() const { return ccode && opcode && address.IsOpen(); }
+};
+
+// Execution times in nanoseconds: instruction codes 0..99 and function blocks
+// by their position in opcode.INI [SPBcode], 0..19.
+struct ExecTimeTables {
+  static constexpr int kCodes = 100;
+  static constexpr int kBlocks = 20;
+  std::array<int32_t, kCodes> execTime{};
+  std::array<int32_t, kBlocks> spbExecTime{};
+  // Loader state between LoadExecTimeTables and FreeExecTimeTables.
+  std::vector<std::string> csLines;
+  std::unique_ptr<kdtq::IniFile> opcode;
+};
+
+// Registers used as function-block arguments, four bytes each (kind, byte 0
+// of the address code, address high, low), in the order of their addition.
+struct LabelCommentTable {
+  static constexpr int kCapacity = 250;
+  std::array<uint8_t, kCapacity * 4> bytes{};
+  int16_t count = 0;
+  void Clear();
+  bool Contains(const uint8_t record[4]) const;
+  // Appends a record; false (nothing stored) when the table is full.
+  bool Append(const uint8_t record[4]);
+};
+
+class CompileState {
+ public:
+  explicit CompileState(CompileSink* sink = nullptr, CompileFolders folders = CompileFolders::Current());
+  ~CompileState();
+  CompileState(const CompileState&) = delete;
+  CompileState& operator=(const CompileState&) = delete;
+
+  CompileSink* sink;
+  CompileFolders folders;
+
+  uint32_t plchTimeSum = 0;
+  uint32_t plclTimeSum = 0;
+  int plchDivisions = 1;     // 1..5 slices of the high-speed program
+  int plclPeriodFactor = 1;  // low-speed period in units of 5 ms (1 or 2)
+  uint32_t plchSliceLimit = 0;
+
+  std::string programName;  // the program being compiled
+  std::string parPath;      // its .par file
+  std::unique_ptr<CSTBL> codeTable;
+  std::vector<uint8_t> circuitBuffer;  // 8192 bytes while a pass runs
+
+  CompileTables tables;
+  ExecTimeTables times;
+  LabelCommentTable labels;
+  bool labelFileOpen = false;  // between LabelCommentFile(0) and (1)
+
+  // Texts of message keys in the memo (CP932).
+  void Memo(const std::string& line);
+  void MemoKey(const char* key);
+};

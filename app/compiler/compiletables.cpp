@@ -1,0 +1,140 @@
+#include "app/compiler/compiletables.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/compiler/compilesink.h"
+#include "app/compiler/compilestate.h"
+#include "common/codetable.h"
+#include "common/commatext.h"
+#include "common/messages.h"
+#include "common/pregisterlist.h"
+#include "common/textlines.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+// Installed tables are some tens of kilobytes.
+constexpr size_t kMaxTableBytes = 4u << 20;
+
+std::string Find(const std::string& folder, const char* name) {
+  return kdtq::path::FindCaseInsensitive(folder + name);
+}
+
+bool Fail(CompileState& st, const char* key) {
+  const std::string text = LookupMsgText(key);
+  if (st.sink) st.sink->PlainBox(text);
+  st.Memo(text);
+  return false;
+}
+
+std::string Field(const std::string& value, int i) {
+  CommaText c(value.c_str());
+  return c.Get(i);
+}
+}  // namespace
+
+int TableInt(const std::string& text, int def) {
+  std::string t = kdtq::Trim(text);
+  if (t.empty()) return def;
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 0);
+  return end && end != t.c_str() ? static_cast<int>(v) : def;
+}
+
+bool LoadCompileTables(CompileState& st) {
+  const CompileFolders& f = st.folders;
+  if (f.iniDir.empty()) return Fail(st, "CompileComment3");
+  const std::string ccode = Find(f.iniDir, "CCODE.INI");
+  if (!kdtq::path::FileExists(ccode)) return Fail(st, "CompileComment4");
+  const std::string cs = Find(f.iniDir, "CS.CSV");
+  if (!kdtq::path::FileExists(cs)) return Fail(st, "CompileComment5");
+  if (!kdtq::path::FileExists(Find(f.editorFolder, "RlyAdd.INI"))) return Fail(st, "CompileComment6");
+  if (!kdtq::path::FileExists(Find(f.editorFolder, "RegAdd.INI"))) return Fail(st, "CompileComment7");
+  const std::string opcode = Find(f.editorFolder, "opcode.INI");
+  if (!kdtq::path::FileExists(opcode)) return Fail(st, "CompileComment8");
+  const std::string spbCode = Find(f.editorFolder, "SPBcode.csv");
+  if (!kdtq::path::FileExists(spbCode)) return Fail(st, "CompileComment9");
+
+  // The work folder keeps its own P-register list; a new one starts from the
+  // installed list.
+  const std::string list = f.workDir + pregs::kFileName;
+  if (!kdtq::path::FileExists(list) && !kdtq::path::CopyFile(Find(f.iniDir, pregs::kFileName), list, false)) {
+    st.MemoKey("CompileComment11");
+    return false;
+  }
+
+  CompileTables& t = st.tables;
+  t.ccode = std::make_unique<kdtq::IniFile>(ccode);
+  ReadTextLines(cs, t.csLines, kMaxTableBytes);
+  t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
+  t.address = AddressFiles::Open(f.editorFolder);
+  t.opcode = std::make_unique<kdtq::IniFile>(opcode);
+  ReadTextLines(spbCode, t.spbCodeLines, kMaxTableBytes);
+  t.pRegisterListPath = list;
+  return true;
+}
+
+void FreeCompileTables(CompileState& st) {
+  CompileTables& t = st.tables;
+  if (t.address.IsOpen()) t.address.Flush();
+  t.ccode.reset();
+  t.csLines.clear();
+  t.spbList.reset();
+  t.address = {};
+  t.opcode.reset();
+  t.spbCodeLines.clear();
+  t.pRegisterListPath.clear();
+  st.codeTable.reset();
+  st.circuitBuffer.clear();
+  st.circuitBuffer.shrink_to_fit();
+}
+
+bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
+  const size_t line = static_cast<size_t>(record[3]) + 1;
+  std::string mnemonic;
+  if (line < st.tables.csLines.size()) mnemonic = Field(st.tables.csLines[line], 1);
+  if (mnemonic.empty() || !st.tables.ccode || st.tables.ccode->ReadString("OPCODE", mnemonic, "").empty()) {
+    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
+    return false;
+  }
+  return true;
+}
+
+int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
+                          int& returnBytes) {
+  const std::string value =
+      st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
+  CommaText c(value.c_str());
+  if (std::string(c.Get(0)).empty()) {
+    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
+    return -12;
+  }
+  auto byte = [&](int i) { return static_cast<uint8_t>(TableInt(c.Get(i), 0) & 0xFF); };
+  uint8_t e[10] = {};
+  e[0] = byte(0);
+  if (kind == 0) {
+    e[1] = byte(2);
+    e[2] = byte(3);
+    e[3] = byte(4);
+    e[4] = static_cast<uint8_t>(TableInt(ScaledFieldValue(c.Get(6), 4), 0) & 0xFF);
+    e[5] = byte(5);
+  }
+  returnBytes = TableInt(c.Get(1), 0);
+  std::memcpy(entry, e, sizeof e);
+  return 0;
+}
+
+std::string ScaledFieldValue(const std::string& text, int factor) {
+  // Read without the locale: a table is written with a decimal point.
+  std::string t = kdtq::Trim(text);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || !std::isfinite(v)) v = 0;
+  double scaled = v * factor;
+  if (scaled > 2147483647.0 || scaled < -2147483648.0) scaled = 0;
+  return std::to_string(static_cast<long>(std::lround(scaled)));
+}

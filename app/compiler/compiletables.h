@@ -1,0 +1,32 @@
+#pragma once
+// The installed tables every compile pass opens at its start and releases at
+// its end: CCODE.INI and CS.CSV of the INI folder, SPBList.lst of the work
+// folder, RlyAdd.INI, RegAdd.INI, opcode.INI and SPBcode.csv of cbEditor.
+#include <cstdint>
+#include <string>
+
+class CompileState;
+
+// Checks the files in a fixed order and opens the set. The first missing file
+// is named by its message (a plain box and a memo line): "CompileComment3"
+// (no INI folder) to "CompileComment9"; a P_registerList.csv that cannot be
+// copied into the work folder writes "CompileComment11" to the memo. true when
+// all is open.
+bool LoadCompileTables(CompileState& st);
+// Releases the set, the program's code table, the circuit buffer; a second
+// call does nothing.
+void FreeCompileTables(CompileState& st);
+// CCODE.INI [OPCODE] defines the mnemonic of CS.CSV line (record[3] + 1); else
+// the box "CCODE.ini[OPCODE]に未定義" and false.
+bool CheckOpcodeDefined(CompileState& st, const uint8_t* record);
+// opcode.INI [SPBcode] (kind 0) or [code] (any other kind) entry of key,
+// decoded into 10 bytes (see the .cpp); -12 after the box "SPBcode/codeが未定義。"
+// when the entry has no opcode (entry untouched), else 0.
+int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
+                          int& returnBytes);
+// The number of text times factor, as text ("1.5", 4 -> "6").
+std::string ScaledFieldValue(const std::string& text, int factor);
+
+// The integer of a table field: decimal, or hexadecimal with "0x"; def when it
+// is no number.
+int TableInt(const std::string& text, int def);

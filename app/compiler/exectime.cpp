@@ -1,0 +1,79 @@
+#include "app/compiler/exectime.h"
+
+#include "app/compiler/compilestate.h"
+#include "app/compiler/compiletables.h"
+#include "common/commatext.h"
+#include "common/textlines.h"
+#include "platform/paths.h"
+
+namespace {
+constexpr size_t kMaxTableBytes = 4u << 20;
+constexpr int kNoNumber = -2147483647 - 1;
+}  // namespace
+
+int LoadExecTimeTables(CompileState& st) {
+  ExecTimeTables& t = st.times;
+  int result = 0;
+  t.execTime.fill(0);
+  t.spbExecTime.fill(0);
+  t.csLines.clear();
+  t.opcode.reset();
+  const std::string cs = kdtq::path::FindCaseInsensitive(st.folders.iniDir + "CS.CSV");
+  if (st.folders.iniDir.empty() || !ReadTextLines(cs, t.csLines, kMaxTableBytes)) result = -12;
+  const std::string opcode = kdtq::path::FindCaseInsensitive(st.folders.editorFolder + "opcode.INI");
+  if (!kdtq::path::FileExists(opcode)) return -12;
+  t.opcode = std::make_unique<kdtq::IniFile>(opcode);
+
+  CommaText row, value;
+  for (const auto& [key, text] : t.opcode->ReadSectionValues("code")) {
+    const std::string* match = nullptr;
+    for (const std::string& line : t.csLines) {
+      row.SetText(line.c_str());
+      if (row.Is(1, key.c_str())) {
+        match = &line;
+        break;
+      }
+    }
+    if (!match) continue;
+    if (text.empty() || text == "0") {
+      result = -12;
+      continue;
+    }
+    value.SetText(text.c_str());
+    row.SetText(match->c_str());
+    const int code = TableInt(value.Get(0), kNoNumber);
+    const int time = TableInt(row.Get(7), kNoNumber);
+    if (code == kNoNumber || time == kNoNumber) {
+      result = -12;  // a malformed row of the installed files
+      continue;
+    }
+    if (code >= 0 && code < ExecTimeTables::kCodes) t.execTime[static_cast<size_t>(code)] = time;
+  }
+  int p = 0;
+  for (const auto& [key, text] : t.opcode->ReadSectionValues("SPBcode")) {
+    const int position = p++;
+    if (text.empty() || text == "0") {
+      result = -12;
+      continue;
+    }
+    if (position >= ExecTimeTables::kBlocks) continue;
+    value.SetText(text.c_str());
+    const int time = TableInt(value.Get(7), kNoNumber);
+    if (time == kNoNumber) {
+      result = -12;
+      continue;
+    }
+    t.spbExecTime[static_cast<size_t>(position)] = time;
+  }
+  return result;
+}
+
+void FreeExecTimeTables(CompileState& st) {
+  st.times.csLines.clear();
+  st.times.opcode.reset();
+}
+
+int ExecTimeOf(const CompileState& st, int code, int kind) {
+  if (kind == 0) return code >= 0 && code < ExecTimeTables::kCodes ? st.times.execTime[static_cast<size_t>(code)] : 0;
+  return code >= 0 && code < ExecTimeTables::kBlocks ? st.times.spbExecTime[static_cast<size_t>(code)] : 0;
+}

@@ -1,0 +1,38 @@
+#include "app/compiler/labelcomment.h"
+
+#include <string_view>
+
+#include "app/compiler/compilesink.h"
+#include "app/compiler/compilestate.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+
+namespace {
+int CannotWrite(CompileState& st) {
+  st.labelFileOpen = false;
+  if (st.sink) st.sink->PlainBox("LCT File not found.");
+  return -12;
+}
+}  // namespace
+
+int LabelCommentFile(CompileState& st, int mode) {
+  const std::string path = st.folders.editorFolder + kLabelCommentFile;
+  if (mode == 0) {
+    // The table starts empty whatever becomes of the file.
+    st.labels.Clear();
+    st.labelFileOpen = false;
+    if (kdtq::path::FileExists(path) && !kdtq::path::RemoveFile(path)) return CannotWrite(st);
+    if (!kdtq::AtomicWriteFile(path, std::string_view())) return CannotWrite(st);
+    st.labelFileOpen = true;
+    return 0;
+  }
+  if (mode == 1) {
+    if (!st.labelFileOpen) return 0;
+    st.labelFileOpen = false;
+    const auto* data = reinterpret_cast<const char*>(st.labels.bytes.data());
+    const size_t size = static_cast<size_t>(st.labels.count < 0 ? 0 : st.labels.count) * 4;
+    if (!kdtq::AtomicWriteFile(path, std::string_view(data, size))) return CannotWrite(st);
+    return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+#include "tests/compiler/compilerfixture.h"
+
+#include <QApplication>
+
+#include "app/compiler/addressfiles.h"
+#include "common/messages.h"
+#include "platform/registry.h"
+
+QApplication* TestApp() {
+  static int argc = 1;
+  static char arg0[] = "compiler_tests";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+std::string RecordingSink::EditText(int n) const {
+  auto it = edits.find(n);
+  return it == edits.end() ? std::string() : it->second;
+}
+
+CompilerTest::CompilerTest() {
+  TestApp();
+  UseLanguage(true);
+}
+
+CompilerTest::~CompilerTest() { st.reset(); }
+
+void CompilerTest::UseLanguage(bool english) {
+  english_ = english;
+  home.WriteStandardRegistry(english);
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", english ? 1 : 0);
+  FreeMsgFiles();
+  NewState();
+}
+
+void CompilerTest::NewState() {
+  st.reset();
+  st = std::make_unique<CompileState>(&sink, CompileFolders::Of(home.Dir(), IniDir(), home.WorkDir()));
+}
+
+std::string CompilerTest::Text(const char* key) { return LookupMsgText(key); }

@@ -1,0 +1,57 @@
+#pragma once
+// A compile run in a private program home: the installed tables of the build,
+// the registry of English or Japanese texts, and a sink that records the
+// message list, the fields and the boxes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/compiler/compilesink.h"
+#include "app/compiler/compilestate.h"
+#include "tests/support/testenv.h"
+
+class QApplication;
+QApplication* TestApp();
+
+class RecordingSink : public CompileSink {
+ public:
+  void MemoAdd(const std::string& line) override { memo.push_back(line); }
+  void SetEdit(int n, const std::string& text) override { edits[n] = text; }
+  std::string EditText(int n) const override;
+  int PlcBreakIndex() const override { return plcbrk; }
+  void PlainBox(const std::string& text) override { boxes.push_back(text); }
+  void ErrorBox(const char* key) override { boxes.push_back(std::string("key:") + key); }
+  const ProjectModel* Tree() const override { return tree; }
+  int ParentCheck(const std::string& program) override { return parent ? parent(program) : 0; }
+
+  std::vector<std::string> memo, boxes;
+  std::map<int, std::string> edits;
+  int plcbrk = 0;
+  const ProjectModel* tree = nullptr;
+  std::function<int(const std::string&)> parent;
+};
+
+class CompilerTest : public ::testing::Test {
+ protected:
+  CompilerTest();
+  ~CompilerTest() override;
+  void UseLanguage(bool english);
+  // A fresh run state over the home's folders.
+  void NewState();
+  std::string Editor(const std::string& name) const { return home.Dir() + "cbEditor/" + name; }
+  std::string IniDir() const { return home.Dir() + (english_ ? "Inie/" : "Ini/"); }
+  // The text of a message key (CP932).
+  static std::string Text(const char* key);
+
+  kdtq::test::TestHome home;
+  kdtq::test::MessageBoxRecorder recorder;
+  RecordingSink sink;
+  std::unique_ptr<CompileState> st;
+
+ private:
+  bool english_ = true;
+};

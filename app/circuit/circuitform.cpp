@@ -33,6 +33,7 @@
 #include "app/circuit/circuitglobals.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittexts.h"
+#include "app/circuit/headercontrol.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/mdimenus.h"
@@ -117,9 +118,8 @@ void TCircuitForm::BuildComponents() {
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  HeaderControl = new QFrame(this);
+  HeaderControl = new CircuitHeaderControl(this);
   HeaderControl->setObjectName("HeaderControl");
-  HeaderControl->setFixedHeight(24);
   outer->addWidget(HeaderControl);
 
   auto* body = new QWidget(this);
@@ -177,7 +177,7 @@ void TCircuitForm::BuildComponents() {
   SubSelect->setObjectName("SubSelect");
   SubSelect->addItems({"Parametor", "Circuit"});
   SubSelect->hide();
-  SPBList = new QListWidget(CircuitGrid->viewport());
+  SPBList = new QComboBox(CircuitGrid->viewport());
   SPBList->setObjectName("SPBList");
   SPBList->hide();
 
@@ -203,6 +203,7 @@ void TCircuitForm::BuildComponents() {
   });
   connect(ScrollBarPage, &QScrollBar::actionTriggered, this,
           [this](int) { ScrollBarPageScroll(ScrollBarPage->sliderPosition()); });
+  ConnectGridView();
 
   // The window's activation among the MDI children. While the main window is
   // inactive the area names no child; the current one stays active for us.
@@ -485,13 +486,6 @@ void TCircuitForm::showEvent(QShowEvent* e) {
   if (shownOnce_) return;
   shownOnce_ = true;
   FormShow();
-}
-
-void TCircuitForm::PlaceHeader(bool bottom) {
-  headerAtBottom = bottom;
-  auto* outer = static_cast<QVBoxLayout*>(layout());
-  outer->removeWidget(HeaderControl);
-  outer->insertWidget(bottom ? outer->count() : 0, HeaderControl);
 }
 
 void TCircuitForm::FormShow() {

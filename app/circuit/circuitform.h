@@ -14,7 +14,11 @@
 //   circuitopen.cpp      binding to the program, cell size and zoom
 //   circuitactivate.cpp  activation, paging, grid scrolling, number base,
 //                        tool bar items and palette clicks
-//   circuitgridview.cpp  caret box placement and the grid's repaint
+//   circuitgriddraw.cpp  the cells of the grid and its margins
+//   circuitgridview.cpp  the caret box, resizing, paging by number, the lists
+//   circuitheader.cpp    the function-key header
+//   circuitmouse.cpp     clicks and help texts under the mouse
+//   operandentry.cpp     operand lists and block windows opened on an element
 //   circuitkeys.cpp      the key dispatch and the cursor's entry
 //   circuitmonitor.cpp   the monitor view
 //
@@ -33,6 +37,8 @@
 #include "common/monitoritem.h"
 
 class CircuitDrawGrid;
+class CircuitHeaderControl;
+class CSTBL;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -42,6 +48,7 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QMdiSubWindow;
+class QPainter;
 class QMenu;
 class QScrollBar;
 class QSplitter;
@@ -103,6 +110,9 @@ struct RangeEnableState {
   int phase = 0;
 };
 RangeEnableState RangeEnables();
+// The range state machine of the range editing (code 6 select, 7 cut, 8 copy,
+// 9 paste, 10 cancel, 11 the corner under the mouse); false when it did not act.
+bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size);
 
 class TCircuitForm : public QWidget, public CircuitWindow {
   Q_OBJECT
@@ -136,6 +146,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void ZoomOut() override;
   void RunEditCommand(QObject* sender) override;
   void ApplyColorSettings() override;
+
+  // The group of this window's program (CSParentCheck on its caption's name):
+  // 0 high-speed task, 1 low-speed task.
+  int CircuitGroup();
 
   // Monitoring: a circuit model and the monitor state; online is the same.
   bool IsMonitoring() const { return circuitModel && modeStates[2]; }
@@ -191,15 +205,75 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void PaletteOutputClick(QObject* item);
   void PaletteInlineClick(QObject* item);
 
-  // ---- grid view ------------------------------------------------------------------
+  // ---- grid drawing (circuitgriddraw.cpp) ------------------------------------------
+  // The grid's draw-cell hook: the margins, else the cell of the mode.
+  void CircuitGridDrawCell(QPainter& canvas, int column, int row, const QRect& rect);
+  // A cell of the top margin row or the left margin column.
+  void DrawGridMargin(QPainter& canvas, int column, int row, const QRect& rect);
+  // One circuit cell of read and write mode (grid column >= 1, grid row >= 1).
+  void PaintCell(QPainter& canvas, int column, int row);
+  // Every visible cell again: on the grid (drawn at its next paint), or at
+  // once on another canvas laid out as the grid (the snapshot bitmap).
   void RepaintVisibleCells();
+  void RepaintVisibleCells(QPainter& canvas);
+  // One image row again: into the snapshot bitmap (monitor drawing) and on the grid.
+  void RepaintImageRow(int row);
+  // A cell's rectangle as the grid lays it out, also for a cell outside the
+  // grid or scrolled out of view.
+  QRect GridCellRect(int column, int row) const;
+  // The canvas set up as the cells expect it: the painter's colours with a
+  // solid brush of the background colour.
+  void PrepareGridCanvas(QPainter& canvas) const;
+
+  // ---- caret box, resize, paging (circuitgridview.cpp) --------------------------------
   void PlaceEditOverCell(int row, int column, int size);
+  // The caret box's width for an in-place text of length bytes.
+  void FitEditWidth(int length, int size);
+  // Screen position just below and right of the cursor cell, for the windows
+  // opened beside the cursor.
+  int PopupTop() const;
+  int PopupLeft() const;
   void ShowReadCursor();
   void ShowMonitorEditor();
+  // The focus came to the grid or the caret box: the pending caret position.
+  void EditEnter();
+  // The window was resized (write mode keeps the caret box on a shown cell).
+  void FormResize();
   // The page bar moved by the user to position.
   void ScrollBarPageScroll(int position);
+  // Asks for a circuit number and shows that circuit.
+  void PageChangeClick();
+  // A function block was chosen in SPBList.
+  void SPBListSelect(int index);
+  void CirRlyClick();
+  void CirRegClick();
+  void CirP_RegClick();
   // Copies the visible part of the grid into snapshotBitmap.
   void CopyGridToSnapshot();
+
+  // ---- header (circuitheader.cpp) ----------------------------------------------------
+  void HeaderControlDrawSection(QPainter& canvas, int section, const QRect& rect, bool pressed);
+  void HeaderControlSectionClick(int section);
+  // The fixed text of the Shift section (10) and the flip section (11); empty
+  // for the others.
+  std::string HeaderSectionText(int section) const;
+  // Puts the header at the top or at the bottom of the window.
+  void PlaceHeader(bool bottom);
+
+  // ---- mouse (circuitmouse.cpp) --------------------------------------------------------
+  // x, y on the grid's viewport; EditMouseDown takes them on the caret box.
+  void CircuitGridMouseDown(Qt::MouseButton button, int x, int y);
+  void EditMouseDown(Qt::MouseButton button, int x, int y);
+  void GridMouseAction(Qt::MouseButton button, int x, int y);
+  void CircuitGridMouseMove(Qt::MouseButtons buttons, int x, int y);
+
+  // ---- element context and operand entry (operandentry.cpp) -------------------------
+  // The write-mode double click: the operand list of a contact or a register
+  // element, or the parameter window of a function block.
+  void CircuitGridDblClick();
+  // Offers the operand or the block list for the element the key dispatch just
+  // placed: check-table position, image row, cell column.
+  void AfterElementPlaced(int position, int row, int column);
 
   // ---- keys and entry -------------------------------------------------------------
   // A key of the grid, the page bar or the caret box: to the caret box's current
@@ -209,9 +283,19 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void PlaceSymbolAtCursor(int row, int column, int key);
   void CircuitGridKeyDispatch(QObject* sender, int& key, Qt::KeyboardModifiers shift);
   void DrawRangeView();
+  // The line drawing tool: true when it took the sender (the main window's
+  // LineTo item, or the grid while a line is being drawn).
+  bool LineTool(QObject* sender);
+  // A range corner rounded to its ladder line's last row and to its slot.
+  static int RangeRowOf(int row);
+  static int RangeColumnOf(int column);
 
   // ---- monitor --------------------------------------------------------------------
   void RefreshCircuitMonitor();
+  // A grid cell of monitor mode, and one cell into the snapshot bitmap
+  // (image row, grid column - 1).
+  void DrawMonitorGridCell(QPainter& canvas, int column, int row, const QRect& rect);
+  void DrawMonitorCell(int row, int column);
   // false refuses to close the window (a parameter window of the monitor shows).
   bool MonitorCloseQuery();
   // Waits for the refresh thread to end: asks it to stop, then sleeps 10 ms and
@@ -223,7 +307,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   TMainForm* Main = nullptr;
   CircuitDrawGrid* CircuitGrid = nullptr;
   QLineEdit* Edit = nullptr;
-  QWidget* HeaderControl = nullptr;
+  CircuitHeaderControl* HeaderControl = nullptr;
   QWidget* PanelPage = nullptr;
   QScrollBar* ScrollBarPage = nullptr;
   QWidget* ListPanel = nullptr;
@@ -234,7 +318,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   QComboBox* ComboBox1 = nullptr;
   QComboBox* ComboBox2 = nullptr;
   QListWidget* SubSelect = nullptr;
-  QListWidget* SPBList = nullptr;
+  QComboBox* SPBList = nullptr;
   QTimer* Timer1 = nullptr;
   std::string OpenDialog1Filter = "smb|*.smb";
   // MenuFile
@@ -317,6 +401,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   int savedSizeTag = 20;
   bool modeStates[4] = {true, false, false, false};  // read, write, monitor, debug
   std::unique_ptr<kdtq::IniFile> codeIni;
+  // The code tables' check table, made on first use (operand entry).
+  std::shared_ptr<CSTBL> checkTable;
   int rangeStartRow = 0, rangeStartColumn = 0, rangeEndRow = 0, rangeEndColumn = 0;
   int rangePhase = 0;
   bool blinkOn = false;
@@ -345,13 +431,13 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void BuildComponents();
   void BuildMenus();
   void CaptionComponents();
-  void PlaceHeader(bool bottom);
   void SetGridBackground();
+  // Connects the grid's drawing, mouse and focus, the header and the view
+  // commands to the window (circuitgriddraw.cpp).
+  void ConnectGridView();
   void SetTimerInterval(int ms);
   void TimerTick();
   void MainStatusSimpleText(const QString& text);
-  // The group of this window's program (CSParentCheck on its caption's name).
-  int CircuitGroup();
   void LeaveMonitorMode();
 
   CircuitModeHandlers handlers_;

@@ -124,6 +124,7 @@ bool CircuitDrawGrid::SetCell(int col, int row) {
 void CircuitDrawGrid::paintEvent(QPaintEvent* e) {
   if (!drawCell) return;
   QPainter canvas(viewport());
+  if (preparePaint) preparePaint(canvas);
   const QRect area = e->rect();
   const int rowsShown = viewport()->height() / size_ + 1, colsShown = viewport()->width() / size_ + 1;
   auto rows = [&](auto&& fn) {

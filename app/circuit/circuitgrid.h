@@ -47,7 +47,9 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   // The cell under a viewport point; false outside the cells.
   bool CellAt(const QPoint& p, int* col, int* row) const;
 
-  // Hooks of the window (any may be empty).
+  // Hooks of the window (any may be empty). A paint event prepares its canvas
+  // once, then draws the cells it covers.
+  std::function<void(QPainter& canvas)> preparePaint;
   std::function<void(QPainter& canvas, int col, int row, const QRect& rect)> drawCell;
   std::function<void(int col, int row, bool& canSelect)> selectCell;
   std::function<void()> topLeftChanged;

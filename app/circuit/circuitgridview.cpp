@@ -1,10 +1,11 @@
 // The grid's view of the circuit image: the caret box over the cursor cell, its
 // two styles (the thin caret of read and write mode, the value box of monitor
-// mode), the repaint of the visible cells, the page bar moved by the user, and
-// the snapshot of the grid that monitor mode draws on.
-//
-// The cells themselves are painted by the grid's draw-cell hook; until the
-// window installs one, the grid shows its background only.
+// mode), its width for an in-place text, the places beside the cursor where
+// windows open, keeping the caret box on a shown cell when the window is
+// resized, the page bar moved by the user, paging by number, the block list
+// and the list commands, and the snapshot of the grid that monitor mode draws
+// on.
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,19 +13,20 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "app/main/seams.h"
+#include "app/main/toolwindows.h"
+#include "common/messages.h"
+#include "platform/cp932scan.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
-
-void TCircuitForm::RepaintVisibleCells() {
-  if (!circuitModel) return;
-  repainting = true;
-  CircuitGrid->viewport()->update();
-  repainting = false;
-}
 
 void TCircuitForm::PlaceEditOverCell(int row, int column, int size) {
   const int left = CircuitGrid->LeftCol() == 1 ? size * (column + 2) : size * (column - CircuitGrid->LeftCol() + 3);
@@ -66,6 +68,55 @@ void TCircuitForm::ShowReadCursor() { StyleCaretBox(this, false); }
 
 void TCircuitForm::ShowMonitorEditor() { StyleCaretBox(this, true); }
 
+void TCircuitForm::FitEditWidth(int length, int size) {
+  // Six characters on an element row are an operand: a narrow margin.
+  const int margin = CursorRow() % 3 == 1 && length == 6 ? size / 5 : size / 3;
+  const int gridWidth = CircuitGrid->viewport()->width();
+  const int textWidth = size / 2 * length;
+  const int width = gridWidth - size - size / 3 >= textWidth + Edit->x() + 2 ? textWidth + margin
+                                                                              : gridWidth - 20 - Edit->x();
+  Edit->setFixedWidth(std::max(width, 2));
+}
+
+// The cursor cell on the screen: one cell below its bottom and one cell right
+// of its left edge.
+int TCircuitForm::PopupTop() const {
+  const QRect cell = GridCellRect(CursorColumn() + 2, CursorRow() + 1);
+  return CircuitGrid->viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1)).y() + sizeTag;
+}
+
+int TCircuitForm::PopupLeft() const {
+  const QRect cell = GridCellRect(CursorColumn() + 2, CursorRow() + 1);
+  return CircuitGrid->viewport()->mapToGlobal(cell.topLeft()).x() + sizeTag;
+}
+
+void TCircuitForm::EditEnter() {
+  if (pendingCaret == -1) return;
+  Edit->setCursorPosition(pendingCaret);
+  pendingCaret = -1;
+}
+
+void TCircuitForm::FormResize() {
+  if (!IsWriteMode()) return;
+  const int top = CircuitGrid->TopRow(), rows = CircuitGrid->VisibleRowCount();
+  const int left = CircuitGrid->LeftCol(), cols = CircuitGrid->VisibleColCount();
+  if (rows <= 3 || cols <= 6) {
+    Edit->hide();
+    return;
+  }
+  Edit->show();
+  // The cursor stays on an image row the grid shows whole.
+  if (CursorRow() < top - 1) SetCursorRow(top - 1);
+  if (CursorRow() > top + rows - 2) SetCursorRow(top + rows - 2);
+  const int caretColumn = CaretColumn() + 2;
+  if (CursorColumn() + 2 < left || caretColumn > left + cols - 1) {
+    SetCursorColumn(0);
+    CommitCursorCell();
+  }
+  PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+  PlaceEditOverCell(CursorRow(), CursorColumn(), sizeTag);
+}
+
 void TCircuitForm::ScrollBarPageScroll(int position) {
   if (IsWriteMode()) {
     // The circuit changes only through the next and previous keys, which
@@ -91,4 +142,39 @@ void TCircuitForm::CopyGridToSnapshot() {
   const QPixmap shot = view->grab(source);
   QPainter canvas(snapshotBitmap.get());
   canvas.drawPixmap(size, size, shot);
+}
+
+void TCircuitForm::PageChangeClick() {
+  if (!Services().inputQuery) return;
+  std::string value = std::to_string(circuitNo);
+  if (!Services().inputQuery(GetMsgPtr("PageChange"), GetMsgPtr("PageChangeMsg1"), value)) return;
+  value.resize(kdtq::cp932::CutPoint(value, 51));
+  // A number the program does not have stands for its nearest circuit; no
+  // number (or 0) keeps the circuit shown.
+  const int n = IntegerOr(value, 0);
+  if (n != 0) circuitNo = std::clamp(n, 1, std::max(circuitCount, 1));
+  ScrollBarPage->setValue(circuitNo);
+}
+
+void TCircuitForm::SPBListSelect(int index) {
+  if (index < 0 || index >= SPBList->count()) return;
+  // The line starts with the block's name, padded to four characters.
+  const std::string line = FromQ(SPBList->itemText(index));
+  Edit->setText(ToQ(line.substr(0, kdtq::cp932::CutPoint(line, 4))));
+  SPBList->hide();
+  SetCursorColumn(CursorColumn() + 3);
+  storeColumn = CaretColumn();
+  PlaceSymbolAtCursor(storeRow + 1, storeColumn, 0);
+}
+
+void TCircuitForm::CirRlyClick() {
+  if (Main) RlyListClick(Main, CirRly);
+}
+
+void TCircuitForm::CirRegClick() {
+  if (Main) RegListClick(Main, CirReg);
+}
+
+void TCircuitForm::CirP_RegClick() {
+  if (ListWindowTool* lists = seam::Get<ListWindowTool>()) lists->ShowUsedRegisterList(CirP_Reg);
 }

@@ -18,6 +18,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/headercontrol.h"
 #include "app/compiler/compilesequence.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
@@ -42,7 +43,7 @@ const CircuitModeTable& ReadModeTable() {
       .editKeyDown = nullptr,
       .activate = &TCircuitForm::FormActivate,
       .pageChange = &TCircuitForm::ScrollBarPageChange,
-      .resize = nullptr,
+      .resize = &TCircuitForm::FormResize,
       .topLeftChanged = &TCircuitForm::CircuitGridTopLeftChanged,
       .selectCell = &TCircuitForm::CircuitGridSelectCell,
       .closeQuery = &TCircuitForm::MonitorCloseQuery,
@@ -64,7 +65,7 @@ const CircuitModeTable& WriteModeTable() {
       .topLeftChanged = {},
       .selectCell = {},
       .closeQuery = &TCircuitForm::WriteModeCloseQuery,
-      .dblClick = nullptr,
+      .dblClick = &TCircuitForm::CircuitGridDblClick,
       .timerTick = nullptr,
       .editPopup = true,
   };

@@ -1,0 +1,55 @@
+#include "app/circuit/elementcontext.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/cellcode.h"
+#include "common/codetable.h"
+
+namespace {
+
+constexpr int kImageRows = 60;
+constexpr int kLastCell = 58;
+
+void CopyText(char* dst, const char* src) {
+  std::memset(dst, 0, FuncInfRecord::kTextSize);
+  std::strncpy(dst, src, FuncInfRecord::kTextSize - 1);
+}
+
+}  // namespace
+
+void InitElementContext(S_ANALYS* model, ElementContext& context, int circuitNo, int row, int column,
+                        char** rows, int numberBase, const char* programName, const char* subDisplay) {
+  row = std::clamp(row, 0, kImageRows - 1);
+  column = std::clamp(column, 0, kLastCell);
+  context.model = model;
+  context.circuit = circuitNo;
+  context.row = 3 * (row / 3) + 1;
+  context.column = 8 * (2 * column / 8) + 2;
+  std::memset(context.label, 0, sizeof context.label);
+  context.code = 0;
+  if (rows) {
+    if (rows[context.row]) context.code = ReadCellCode(rows[context.row], context.column);
+    if (rows[context.row - 1])
+      std::memcpy(context.label, rows[context.row - 1] + context.column - 2, FuncInfRecord::kNameSize);
+  }
+  context.radix = numberBase;
+  if (programName) CopyText(context.programName, programName);
+  if (subDisplay) CopyText(context.subDisplay, subDisplay);
+  context.count = 0;
+  context.outputs = 0;
+}
+
+int CheckPositionOf(const CSTBL& table, uint16_t code) {
+  const int i = table.FindChkCode(code);
+  return i < 0 || i > table.ChkCount() ? table.ChkCount() : i;
+}
+
+bool HasParameterWindow(const Chk& entry) { return (entry.def3 & 0x01) != 0; }
+
+OperandKind OperandKindOf(const Chk& entry) {
+  if (!(entry.def1 & 0x02)) return OperandKind::kNone;
+  if (entry.def2 & 0x20) return OperandKind::kRelay;
+  if (entry.def2 & 0xC0) return OperandKind::kRegister;
+  return OperandKind::kNone;
+}

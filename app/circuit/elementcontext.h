@@ -1,0 +1,36 @@
+#pragma once
+// The element context of a circuit cell: what the function-block services, the
+// parameter window and the cell painting need to know about the element or
+// block drawn at an image cell (the record itself is common/blockrecord.h).
+// And the check table's view of an element: where its code stands in the
+// table and what that entry says about the element's operand.
+#include <cstdint>
+
+#include "common/blockrecord.h"
+
+class CSTBL;
+struct Chk;
+
+// Sets the context's model, circuit number, element row (3 x (row div 3) + 1),
+// element byte column (8 x (2 x column div 8) + 2), the symbol code there,
+// the operand label (the six bytes of the row above from two bytes before the
+// glyph, then four zero bytes), the number base, the two texts when given, and
+// clears the argument and output counts. Every other field keeps its value.
+// rows: the 60 image rows of 150 bytes; row 0..59, column 0..58 (a cell
+// outside gives the element slot of the nearest cell inside).
+void InitElementContext(S_ANALYS* model, ElementContext& context, int circuitNo, int row, int column,
+                        char** rows, int numberBase, const char* programName, const char* subDisplay);
+
+// What an element's check-table entry says of its operand.
+enum class OperandKind { kNone, kRelay, kRegister };
+
+// The entry's position in the check table (its entry count when the code is
+// not there).
+int CheckPositionOf(const CSTBL& table, uint16_t code);
+// The element is a function block with a parameter window.
+bool HasParameterWindow(const Chk& entry);
+OperandKind OperandKindOf(const Chk& entry);
+
+// Check-table positions of the elements whose operand a double click chooses.
+inline constexpr int kRelayOperandPositions[] = {12, 13, 14, 15};     // OUT, C_UP, C_NO, C_NC
+inline constexpr int kRegisterOperandPositions[] = {52, 53, 54, 91};  // LD, ST, ST_J, XCH

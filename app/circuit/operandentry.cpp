@@ -1,0 +1,150 @@
+// Operand entry on the elements of the circuit in write mode: a double click on
+// a contact or a coil opens the relay list, on a load, store or exchange the
+// register list, on a function block its parameter window; right after the key
+// dispatch placed an element the same lists are offered for it, and a placed
+// block offers the list of blocks for its name.
+//
+// The operand of an element is the six-byte label on the text row above its
+// glyph, from two bytes before the glyph (the start of its element slot).
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/blockinfo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/circuit/blocklayout.h"
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/elementcontext.h"
+#include "app/circuit/operanddialog.h"
+#include "app/main/programcommon.h"
+#include "common/cellcode.h"
+#include "common/codetable.h"
+#include "common/messages.h"
+#include "common/plainmessage.h"
+#include "common/programsettings.h"
+#include "platform/cp932scan.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kLabelBytes = FuncInfRecord::kNameSize;
+constexpr int kRelayList = 1, kRegisterList = 0;
+
+bool In(const int (&positions)[4], int i) { return std::find(std::begin(positions), std::end(positions), i) != std::end(positions); }
+
+// The six label bytes of row `row` from byte `at` (cut at a zero byte), or
+// empty when they would not lie inside the row's cells.
+std::string LabelAt(const char* row, int at) {
+  if (!row || at < 0 || at + kLabelBytes > TCircuitForm::kImageRowBytes - 1) return {};
+  return std::string(row, static_cast<size_t>(at), strnlen(row + at, kLabelBytes));
+}
+
+// Writes an operand as the label at byte `at`: its first six bytes on a
+// character boundary, blanks after a shorter one (a zero byte would end the
+// row's texts for everything drawn right of it). Nothing is written past the
+// row's last byte.
+void PutLabel(char* row, int at, const std::string& operand) {
+  if (!row || at < 0 || at + kLabelBytes > TCircuitForm::kImageRowBytes - 1) return;
+  const size_t n = kdtq::cp932::CutPoint(operand, kLabelBytes);
+  std::memset(row + at, ' ', kLabelBytes);
+  std::memcpy(row + at, operand.data(), n);
+}
+
+}  // namespace
+
+// The check table of the installed code tables, made on first use.
+static const CSTBL& CheckTable(TCircuitForm* w) {
+  if (!w->checkTable) w->checkTable = std::make_shared<CSTBL>(nullptr);
+  return *w->checkTable;
+}
+
+// "PLCBRK" may be chosen for an element with no label left of its own on the
+// text row above (labelAt: the start of its label) in a program of the
+// high-speed task.
+static bool PlcbrkAllowed(TCircuitForm* w, const char* labelRow, int labelAt) {
+  for (int i = 0; labelRow && i < labelAt && i < TCircuitForm::kImageRowBytes; ++i)
+    if (labelRow[i] != ' ') return false;
+  return w->CircuitGroup() != 1;
+}
+
+void TCircuitForm::CircuitGridDblClick() {
+  const int r = CursorRow(), c = CaretColumn();
+  if (r < 1 || c < 1 || r >= kImageRows || 2 * c + 1 >= kImageRowBytes - 1) return;
+  const int labelAt = 2 * c - 2;
+  char* labelRow = imageRows[r - 1];
+  const std::string preset = LabelAt(labelRow, labelAt);
+  const std::string label = kdtq::Trim(preset);
+  const CSTBL& table = CheckTable(this);
+  const int i = CheckPositionOf(table, ReadCellCode(imageRows[r], 2 * c));
+  if (i >= table.ChkCount()) return;
+
+  const bool relay = In(kRelayOperandPositions, i);
+  if (relay || In(kRegisterOperandPositions, i)) {
+    const bool plcbrk = relay && PlcbrkAllowed(this, labelRow, labelAt);
+    const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, preset, plcbrk);
+    // A relay's label is written back however the list was closed (unchanged
+    // unless 決定 closed it); a register's only after 決定.
+    if (relay || choice.confirmed) {
+      if (choice.operand.empty())
+        ShowPlainMessage("Symbol label unsetting!");
+      else
+        PutLabel(labelRow, labelAt, choice.operand);
+    }
+    RepaintVisibleCells();
+    return;
+  }
+  if (!HasParameterWindow(*table.ChkAt(i))) return;
+  const kdtq::IniFile spb(SpbIniPath());
+  if (!HasBlockForm(spb, label)) {
+    ShowPlainMessage("This is not symbol name!");
+    return;
+  }
+  ElementContext context{};
+  InitElementContext(circuitModel, context, circuitNo, r, c, imageRowPointers, numberBase, programName.c_str(),
+                     subDisplayDescriptor.c_str());
+  OpenBlockParameterWindow(this, context, TSBEditForm::kEditWrite, false, QPoint(PopupLeft(), PopupTop()));
+}
+
+void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
+  const CSTBL& table = CheckTable(this);
+  if (position < 0 || position >= table.ChkCount()) return;
+  if (row < 1 || row >= kImageRows || column < 1 || 2 * column + 1 >= kImageRowBytes - 1) return;
+  const Chk& entry = *table.ChkAt(position);
+  if (HasParameterWindow(entry)) {
+    ElementContext context{};
+    InitElementContext(circuitModel, context, circuitNo, row, column, imageRowPointers, numberBase,
+                       programName.c_str(), subDisplayDescriptor.c_str());
+    // The blocks to choose the new block's name from.
+    SPBList->clear();
+    if (std::unique_ptr<kdtq::IniFile> mainIni{OpenMainIni()})
+      for (const std::string& line : mainIni->ReadSectionLines("SBEList")) SPBList->addItem(ToQ(line));
+    SPBList->setCurrentIndex(-1);
+    SPBList->setPlaceholderText(MsgQ("SPBSlt"));
+    SPBList->adjustSize();
+    SPBList->move(Edit->x(), std::max(Edit->y() - 5 - SPBList->height(), 0));
+    SPBList->show();
+    SPBList->raise();
+    Edit->setFocus();
+    // A block with arguments: its parameter window at once.
+    if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) {
+      SetCursorColumn(CursorColumn() - 2);
+      CircuitGridDblClick();
+      SetCursorColumn(CursorColumn() + 2);
+    }
+    return;
+  }
+  if (FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;
+  const OperandKind kind = OperandKindOf(entry);
+  if (kind == OperandKind::kNone) return;
+  const bool relay = kind == OperandKind::kRelay;
+  const bool plcbrk = relay && PlcbrkAllowed(this, imageRows[row - 1], 2 * column - 2);
+  const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, std::string(), plcbrk);
+  if (choice.confirmed) Edit->setText(ToQ(choice.operand));
+  Edit->setFocus();
+}

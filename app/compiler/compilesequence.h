@@ -9,5 +9,6 @@ class TMainForm;
 // The window stays in write mode on -12 and -6.
 //
 // The project is not compiled yet: the result is the store's (-12 and -6 as
-// they are, anything else 0).
+// they are, anything else 0), or -12 after its message while another run
+// (another program instance) holds the editor folder's tables.
 int RunCompileSequence(TMainForm* main, int storeResult);

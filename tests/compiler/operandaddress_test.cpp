@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/autoaddress.h"
@@ -291,4 +293,29 @@ TEST_F(AllocationTest, OneRunAtATimeHoldsTheFolder) {
   EXPECT_EQ(std::vector<std::string>{"key:CompileLock1"}, sink.boxes);
   first.Release();
   EXPECT_EQ(0, LockCompileFolder(*st, second));
+}
+
+// Every operand prefix of the code table gets a drive address from the
+// installed tables, as the compile meets it in a plain instruction of either
+// task (the wiring marks of ladder, integer and real networks included); only
+// the prefixes that stand for no drive memory (circuit numbers, set values
+// written into the instruction) are refused.
+TEST_F(AllocationTest, EveryAreaOfTheCodeTableIsAddressed) {
+  kdtq::IniFile ccode(IniDir() + "CCODE.INI");
+  std::set<std::string> refused;
+  int tried = 0;
+  for (const char* section : {"RlyNAMTBL", "RegNAMTBL"}) {
+    for (const auto& [prefix, value] : ccode.ReadSectionValues(section)) {
+      const int kind = std::atoi(value.c_str());
+      for (const char* program : {"HIGH", "LOW"}) {
+        for (const char* number : {"0000", "0276"}) {
+          if (std::string(number) == "0276" && kind != 92 && kind != 93 && kind != 94) continue;
+          ++tried;
+          if (Alloc(prefix + number, kind, 0, nullptr, program) != 0) refused.insert(prefix);
+        }
+      }
+    }
+  }
+  EXPECT_GT(tried, 200);
+  EXPECT_EQ((std::set<std::string>{"JP", "sb", "sn", "st", "su"}), refused);
 }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/compiler/compilelock.h"
+#include "app/compiler/compilerun.h"
+#include "app/compiler/compilesequence.h"
 #include "app/compiler/mainformsink.h"
 #include "app/compiler/programorder.h"
 #include "app/main/mainform.h"
@@ -93,6 +96,21 @@ TEST_P(ProgramOrderTest, ThreeProgramsOrNoneBreakTheTree) {
   std::string buffer;
   EXPECT_EQ(-12, OrderCircuitsForCompile(*st, buffer, 0));
   EXPECT_EQ(2u, recorder.boxes().size());
+}
+
+// A compile of this window waits for no one: while another run holds the
+// editor folder it is refused with its message.
+TEST_P(ProgramOrderTest, SecondRunIsRefusedWhileTheFirstHoldsTheFolder) {
+  CompileLock other;
+  ASSERT_TRUE(other.Acquire(home.Dir() + "cbEditor/"));
+  EXPECT_EQ(-12, RunCompileSequence(main.get(), 0));
+  ASSERT_EQ(1u, recorder.boxes().size());
+  EXPECT_EQ(Text("CompileLock1"), recorder.boxes()[0].text);
+  other.Release();
+  EXPECT_EQ(0, RunCompileSequence(main.get(), 0));
+  EXPECT_EQ(-6, RunCompileSequence(main.get(), -6));
+  EXPECT_EQ(&CompileStateOf(main.get()), &CompileStateOf(main.get()));
+  EXPECT_EQ(home.WorkDir(), CompileStateOf(main.get()).folders.workDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramOrderTest, ::testing::Values(true, false),

@@ -128,6 +128,14 @@ def build_address_map():
             for addr in listed_addresses(a):
                 registers.append((op_name(a[0], addr), reg))
                 reg += width
+    # The wiring marks of real networks have no pool of their own: the compile
+    # addresses them as fixed registers (one real each), the marks of every
+    # cell of a circuit and the connector mark.
+    for row, a in area_rows():
+        if a[8] == "mark" and a[3] == 3:
+            for addr in range(default_max(a) + 1):
+                registers.append((op_name(a[0], addr), reg))
+                reg += 4
     assert byte < D.TEMP1_BITS and reg < 0xF000, "address map overflow"
     for k, n in enumerate(D.INDEX_NAMES):
         registers.append((op_name(n, 0), D.INDEX_XYZ_BASE + 2 * k))

@@ -1,0 +1,30 @@
+#include "app/compiler/compilerun.h"
+
+#include <QObject>
+
+#include <memory>
+
+#include "app/compiler/compilestate.h"
+#include "app/compiler/mainformsink.h"
+#include "app/main/mainform.h"
+#include "common/programsettings.h"
+#include "common/workfolder.h"
+
+namespace {
+class CompileRunHolder : public QObject {
+ public:
+  explicit CompileRunHolder(TMainForm* main) : QObject(main), sink(main), state(&sink, CompileFolders()) {
+    setObjectName(QStringLiteral("CompileRun"));
+  }
+  MainFormCompileSink sink;
+  CompileState state;
+};
+}  // namespace
+
+CompileState& CompileStateOf(TMainForm* main) {
+  auto* holder = main->findChild<CompileRunHolder*>(QStringLiteral("CompileRun"), Qt::FindDirectChildrenOnly);
+  if (!holder) holder = new CompileRunHolder(main);
+  holder->state.folders = CompileFolders::Of(main->Config().ExeDir, ReadRegString("IniDir", nullptr, ""),
+                                             ReadRegStringWorkDir(nullptr, nullptr));
+  return holder->state;
+}

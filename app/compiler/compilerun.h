@@ -1,0 +1,10 @@
+#pragma once
+// The compile state of a main window: its sink and the state of its runs live
+// as long as the window (each program instance compiles with its own).
+class CompileState;
+class TMainForm;
+
+// The window's compile state, made on first use; its folders are those of the
+// window's data home, registry "IniDir" and the instance's work folder as they
+// stand now.
+CompileState& CompileStateOf(TMainForm* main);

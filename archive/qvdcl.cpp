@@ -148,6 +148,16 @@ int NoltUnZip2(ArchiveLog* log, const char* archivePath, const char* folder, int
   return UnpackArchive(archive, wanted, dest, overwrite);
 }
 
+int NoltUnZipImage(const char* data, int size, const char* folder, int overwrite) {
+  if (!data || size <= 0 || !folder || !*folder) return 0;
+  TakeArchiveTrace();
+  ExtractRules rules;
+  rules.messageTakesFolderName = true;
+  rules.tellKept = true;
+  return ExtractMembers(std::string_view(data, static_cast<size_t>(size)), "",
+                        kdtq::path::WithTrailingSep(kdtq::path::ToSlash(folder)), overwrite != 0, rules);
+}
+
 char ZipFileCompare(const char* archiveA, const char* archiveB) {
   std::string a = kdtq::path::ToSlash(archiveA ? archiveA : "");
   std::string b = kdtq::path::ToSlash(archiveB ? archiveB : "");

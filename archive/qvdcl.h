@@ -29,6 +29,12 @@ QVDCL_EXPORT int NoltUnZipFile(ArchiveLog* unused, const char* memberName);
 // Unpacks the member named like the archive with the extension ".msg". Result:
 // the number of members unpacked, -1 main INI not found or archive missing.
 QVDCL_EXPORT int NoltUnZip2(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
+// Unpacks an archive held in memory (size bytes at data) into folder, as the
+// program's read-back takes the comment archive from a drive: every ".msg"
+// member is written under the folder's own name, and a file that overwrite 0
+// keeps is said so in a box. Names, sizes and CRCs are checked as by NoltUnZip.
+// Result: the number of members written (0 when none or no archive).
+QVDCL_EXPORT int NoltUnZipImage(const char* data, int size, const char* folder, int overwrite);
 // 1 when either archive is missing or their members' compressed bytes differ, else 0.
 QVDCL_EXPORT char ZipFileCompare(const char* archiveA, const char* archiveB);
 // 1 when each of the first `maximum` values of section names a member, else 0.

@@ -15,6 +15,7 @@ using namespace kdtq::zip;
 
 namespace {
 
+
 // Parameter block of explode and its callbacks.
 struct ExplodeBlock {
   int crcOfInput = 0;  // 0: the CRC follows the expanded output
@@ -72,11 +73,13 @@ bool ExpandMember(const Member& m, const std::string& dest, char* work) {
 
 }  // namespace
 
-int ExtractMembers(std::string_view image, const std::string& wanted, const std::string& folder, bool overwrite) {
+int ExtractMembers(std::string_view image, const std::string& wanted, const std::string& folder, bool overwrite,
+                   const ExtractRules& rules) {
   uint16_t headerCount = image.size() >= 14 ? ReadLe16(image, image.size() - 14) : 0;
   uint16_t otherCount = image.size() >= 15 ? ReadLe16(image, image.size() - 15) : 0;
   std::unique_ptr<char[]> work(new char[kExplodeWorkSize]);
   std::string dir = kdtq::path::WithTrailingSep(folder);
+  const std::string folderName = kdtq::path::FileNameOf(std::string_view(dir).substr(0, dir.empty() ? 0 : dir.size() - 1));
   int unpacked = 0;
   int walked = WalkMembers(image, [&](const Member& m) {
     std::string name(m.name);
@@ -86,7 +89,12 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
       return true;
     }
     std::string dest = dir + name;
-    if (!overwrite && kdtq::path::Exists(dest)) return true;
+    if (rules.messageTakesFolderName && !folderName.empty() && kdtq::path::LowerExtOf(name) == ".msg")
+      dest = dir + folderName + ".msg";
+    if (!overwrite && kdtq::path::Exists(dest)) {
+      if (rules.tellKept) ArchivePlainBox(kdtq::Utf8ToCp932("強制上書きでなくすでに存在"));
+      return true;
+    }
     ArchiveLogLine("%s", name.c_str());
     if (!ExpandMember(m, dest, work.get())) {
       ArchiveErrorBox(kCaptionUnpack, "[" + dest + "] explode error !");

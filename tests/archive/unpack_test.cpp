@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "archive/qvdcl.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tests/archive/archivefixture.h"
 
 using namespace archivetest;
@@ -226,4 +230,95 @@ TEST_F(ArchiveUnpack, ExistCheckOfSectionMembers) {
     EXPECT_EQ(c.expected, CompressionExistCheck(z.c_str(), "ZipFile", c.maximum)) << c.values.size() << " " << c.maximum;
   }
   EXPECT_EQ(0, CompressionExistCheck((Work() + "none.zip").c_str(), "ZipFile", 0));
+}
+
+// Unpacking an archive held in memory as the read-back does with the comment
+// archive from a drive (NoltUnZipImage).
+class ImageUnpack : public ArchiveTest {
+ protected:
+  static int Unzip(const std::string& image, const std::string& folder, int overwrite) {
+    return NoltUnZipImage(image.data(), static_cast<int>(image.size()), folder.c_str(), overwrite);
+  }
+};
+
+TEST_F(ImageUnpack, MessageMemberTakesTheFolderNameOthersKeepTheirs) {
+  const std::string out = Dir("x/New");
+  std::string image = MakeArchive({{"Old.msg", "0102FFFF"}, {"newproject.txt", "New\r\n"}, {"Tk1List.txt", "A\r\n"}});
+  EXPECT_EQ(3, Unzip(image, out, 1));
+  EXPECT_EQ("0102FFFF", ReadFile(out + "New.msg"));
+  EXPECT_FALSE(kdtq::path::Exists(out + "Old.msg"));
+  EXPECT_EQ("New\r\n", ReadFile(out + "newproject.txt"));
+  EXPECT_EQ("A\r\n", ReadFile(out + "Tk1List.txt"));
+  EXPECT_EQ(3, FilesIn(out));  // no scratch file left
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A folder given with '\' and without its final separator names the same place.
+  std::string win = out.substr(0, out.size() - 1);
+  std::replace(win.begin(), win.end(), '/', '\\');
+  EXPECT_EQ(3, Unzip(MakeArchive({{"A.MSG", "1"}, {"b.txt", "2"}, {"c.txt", "3"}}), win, 1));
+  EXPECT_EQ("1", ReadFile(out + "New.msg"));
+}
+
+TEST_F(ImageUnpack, OverwriteZeroKeepsAFileWithABoxAndDoesNotCountIt) {
+  const std::string out = Dir("Pump");
+  Put(out + "Pump.msg", "old comments");
+  EXPECT_EQ(1, Unzip(MakeArchive({{"Any.msg", "new"}, {"Tk2List.txt", "B"}}), out, 0));
+  EXPECT_EQ("old comments", ReadFile(out + "Pump.msg"));
+  EXPECT_EQ("B", ReadFile(out + "Tk2List.txt"));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(kdtq::Utf8ToCp932("強制上書きでなくすでに存在"), boxes.boxes()[0].text);
+}
+
+TEST_F(ImageUnpack, TheEndRecordMayBeFollowedByOnePadByte) {
+  const std::string out = Dir("P");
+  std::string image = MakeArchive({{"a.txt", "a"}, {"b.txt", "b"}});
+  EXPECT_EQ(2, Unzip(image + '\xFF', out, 1));
+  EXPECT_TRUE(boxes.boxes().empty());
+  // Two stray bytes put neither candidate on the end record: the count is reported.
+  EXPECT_EQ(2, Unzip(image + "\xFF\xFF", out, 1));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("explode file count error !"));
+}
+
+TEST_F(ImageUnpack, BadMembersAreRefusedAndReported) {
+  const std::string parent = Dir("victim");
+  const std::string out = Dir("victim/P");
+  std::string data(5000, 'c');
+  struct Case {
+    const char* what;
+    std::vector<RawMember> members;
+    int written;
+    std::string box;  // start of the one expected box text
+  } cases[] = {
+      {"a name leading out of the folder", {{"../x", "evil"}, {"ok.txt", "k"}}, 1, "[../x] explode error !"},
+      {"an absolute name", {{"/tmp/x.msg", "evil"}, {"ok.txt", "k"}}, 1, "[/tmp/x.msg] explode error !"},
+      {"a CRC that does not match", {{"P.msg", data, 0x1234}, {"ok.txt", "k"}}, 1, "[" + out + "P.msg] explode error !"},
+      {"a name over 100 characters ends the walk",
+       {{"ok.txt", "k"}, {std::string(101, 'n'), "long"}, {"late.txt", "l"}},
+       1,
+       "explode file count error ! header=3/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    boxes.Clear();
+    EXPECT_EQ(c.written, Unzip(MakeArchive(c.members), out, 1));
+    EXPECT_EQ("k", ReadFile(out + "ok.txt"));
+    EXPECT_EQ(1, FilesIn(out));
+    EXPECT_EQ(0, FilesIn(parent));
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(0u, boxes.boxes()[0].text.find(c.box)) << boxes.boxes()[0].text;
+  }
+}
+
+TEST_F(ImageUnpack, ShortOrEmptyInputWritesNothing) {
+  const std::string out = Dir("P");
+  // Ten bytes: no member, no end record; read in a buffer of exactly that size.
+  std::unique_ptr<char[]> ten(new char[10]);
+  std::memcpy(ten.get(), "PK\x03\x04\x14\x00\x00\x00\x0A\x00", 10);
+  EXPECT_EQ(0, NoltUnZipImage(ten.get(), 10, out.c_str(), 1));
+  EXPECT_EQ(0, NoltUnZipImage(nullptr, 0, out.c_str(), 1));
+  EXPECT_EQ(0, NoltUnZipImage("x", -1, out.c_str(), 1));
+  EXPECT_EQ(0, FilesIn(out));
+  EXPECT_TRUE(boxes.boxes().empty());
 }

@@ -1,0 +1,208 @@
+#include "app/compiler/commentarchive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "app/compiler/compilesink.h"
+#include "archive/qvdcl.h"
+#include "common/messages.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kReadMode = 1;
+constexpr int kWriteMode = -10;
+constexpr uint8_t kCircuitMark = 0xFE;
+constexpr uint8_t kPartEnd = 0xFF;
+
+void AppendHex(std::string& out, uint8_t b) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out += kDigits[b >> 4];
+  out += kDigits[b & 0x0F];
+}
+
+// Appends one program's records (circuits 1..highest of its message store,
+// 0xFE between them); the size of the last record.
+int AppendProgram(const std::string& store, std::string& hex) {
+  SfileEntry entries[kSfileEntryCount];
+  ReadStoreIndexEntries(store, kReadMode, entries, 2);
+  std::vector<uint8_t> record(kSfileRecordMax);
+  int last = 0;
+  const int highest = crctmax(store.c_str());
+  for (int c = 1; c <= highest; ++c) {
+    if (c > 1) AppendHex(hex, kCircuitMark);
+    mfileread(store.c_str(), c, record.data());
+    const int size = std::min(StoreRecordSize(entries, c), kSfileRecordMax);
+    for (int i = 0; i < size; ++i) AppendHex(hex, record[static_cast<size_t>(i)]);
+    last = size;
+  }
+  return last;
+}
+
+// One part of the archive's bytes as records of circuits 1, 2, ...
+struct Part {
+  std::vector<std::string> records{std::string()};
+  size_t next = 0;        // where the next part starts
+  bool overflow = false;  // circuits past 1024 or bytes past 8192 left out
+};
+
+// Reads the part that starts at start. endSeen: a part has ended on its
+// record's last byte before 0xFF 0xFF (from then on only 0xFF 0xFF itself
+// ends a part).
+Part ReadPart(std::string_view b, size_t start, bool& endSeen) {
+  Part p;
+  const size_t n = b.size();
+  auto at = [&](size_t i) { return i < n ? static_cast<int>(static_cast<uint8_t>(b[i])) : -1; };
+  bool full = false;  // circuit 1024 reached: further circuits are left out
+  size_t i = start;
+  for (; i < n; ++i) {
+    const int x = at(i);
+    if (x == kPartEnd && at(i + 1) == kPartEnd) {
+      p.next = i + 2;
+      return p;
+    }
+    if (x == kCircuitMark) {
+      if (at(i + 1) == kPartEnd && at(i + 2) == kPartEnd) {
+        // The last circuit had no record: it gets no entry.
+        endSeen = true;
+        p.next = i + 3;
+        return p;
+      }
+      if (p.records.size() >= static_cast<size_t>(kSfileMaxCircuit)) {
+        full = p.overflow = true;
+      } else if (!full) {
+        p.records.emplace_back();
+      }
+      continue;
+    }
+    bool kept = false;
+    if (!full) {
+      if (p.records.back().size() < static_cast<size_t>(kSfileRecordMax)) {
+        p.records.back() += static_cast<char>(x);
+        kept = true;
+      } else {
+        p.overflow = true;
+      }
+    }
+    if (!endSeen && at(i + 1) == kPartEnd && at(i + 2) == kPartEnd) {
+      endSeen = true;
+      p.next = i + 3;
+      return p;
+    }
+    if (i == n - 1 && x == kPartEnd) {
+      if (kept) p.records.back().pop_back();  // the padding byte
+      break;
+    }
+  }
+  p.next = n;
+  return p;
+}
+
+// The store file of the records: its index (an empty head, one entry per
+// circuit) and the records in circuit order.
+std::string StoreBytes(const std::vector<std::string>& records) {
+  SfileIndex index;
+  std::memset(&index, 0, sizeof index);
+  std::string data;
+  for (size_t k = 0; k < records.size(); ++k) {
+    index.entries[k].circuitNo = static_cast<uint16_t>(k + 1);
+    index.entries[k].size = static_cast<uint16_t>(records[k].size());
+    data += records[k];
+  }
+  std::string out(reinterpret_cast<const char*>(&index), sizeof index);
+  return out + data;
+}
+
+}  // namespace
+
+std::string CommentArchiveTextPath(const std::string& folder, const std::string& projectName) {
+  return kdtq::path::WithTrailingSep(kdtq::path::ToSlash(folder)) + projectName + ".msg";
+}
+
+std::string CommentArchiveZipPath(const std::string& folder, const std::string& projectName) {
+  return kdtq::path::WithTrailingSep(kdtq::path::ToSlash(folder)) + projectName + ".zip";
+}
+
+int ReadStoreIndexEntries(const std::string& storePath, int mode, SfileEntry* entries, int kind) {
+  if (!entries) return -1;
+  const int r = sfileindx(storePath.c_str(), mode == kWriteMode ? kSfileWrite : kSfileRead, entries, kind);
+  if (r != 0 && mode != kWriteMode) std::memset(entries, 0, sizeof(SfileEntry) * kSfileEntryCount);
+  return r == 0 ? 0 : -1;
+}
+
+int StoreRecordSize(const SfileEntry* entries, int circuitNo) { return entries ? sfilesize(entries, circuitNo) : 0; }
+
+int ExportCommentArchive(const std::string& projectName, const std::string& fastSmbPath,
+                         const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink) {
+  const std::string fast = kdtq::path::ToSlash(fastSmbPath), slow = kdtq::path::ToSlash(slowSmbPath);
+  std::string base;
+  if (!fast.empty() && kdtq::path::FileExists(fast)) {
+    base = fast;
+  } else if (groups == 1 && !slow.empty()) {
+    base = slow;
+  } else {
+    sink.PlainBox("Compile Error!");
+    return -12;
+  }
+  const std::string folder = kdtq::path::DirOf(base);
+  const std::string textPath = CommentArchiveTextPath(folder, projectName);
+  const std::string firstStore = kdtq::path::ChangeExt(base, ".msg");
+  const std::string secondStore = groups == 2 ? kdtq::path::ChangeExt(slow, ".msg") : std::string();
+  // A program named like the project: its comment store would be replaced by the text.
+  if (textPath == firstStore || textPath == secondStore) {
+    sink.ErrorBox("CmtArchiveErr2");
+    return -12;
+  }
+
+  std::string hex;
+  const int last1 = AppendProgram(firstStore, hex);
+  AppendHex(hex, kPartEnd);
+  AppendHex(hex, kPartEnd);
+  int last2 = 0;
+  if (groups == 2) {
+    if (slow.empty() || !kdtq::path::FileExists(slow)) {
+      sink.PlainBox("Make Zip file error2");
+      return -12;
+    }
+    last2 = AppendProgram(secondStore, hex);
+  }
+  if ((last1 + last2) % 2 != 0) AppendHex(hex, kPartEnd);
+  if (!kdtq::AtomicWriteFile(textPath, hex)) {
+    sink.ErrorBox("CmtArchiveErr1");
+    return -12;
+  }
+
+  mainIni.WriteString("MsgCmtZipFile", "FileName", kdtq::path::FileNameOf(textPath));
+  const std::string zip = CommentArchiveZipPath(folder, projectName);
+  return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
+}
+
+int ImportCommentArchive(std::string_view bytes, const std::string& fastProgramName,
+                         const std::string& slowProgramName, bool fastCodePresent, bool slowCodePresent,
+                         const std::string& projectFolder) {
+  std::vector<std::string> names;
+  if (fastCodePresent) names.push_back(fastProgramName);
+  if (slowCodePresent) names.push_back(slowProgramName);
+  const std::string folder = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(projectFolder));
+  size_t start = 0;
+  bool endSeen = false, warned = false;
+  int written = 0;
+  for (const std::string& name : names) {
+    Part part = ReadPart(bytes, start, endSeen);
+    start = part.next;
+    if (part.overflow && !warned) {
+      warned = true;
+      ShowMsgBox("CmtArchiveErr3", "AboutMsg1", kdtq::kMbIconWarning);
+    }
+    if (!kdtq::AtomicWriteFile(folder + name + ".msg", StoreBytes(part.records))) {
+      ShowErrorBox("Sym_Msg20");
+      return -1;
+    }
+    ++written;
+  }
+  return written;
+}

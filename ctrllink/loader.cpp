@@ -18,6 +18,7 @@
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"
 #include "ctrllink/qvdll.h"
+#include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -151,39 +152,14 @@ int SegmentedDownload(STRBuf& buffer) {
   }
   ProgressF(8, "Isize%d Comm->MaxLen%d", total, link->MaxLen());
 
-  int result = 0;
-  int sent = 0;
-  uint8_t seq = 0;
-  bool first = true;
-  while (first || sent < total) {
-    const int maxLen = link->MaxLen();
-    if (maxLen < 7) {
-      result = kLoaderBadRequest;
-      break;
-    }
-    int head = first ? 10 : 0;
-    int room = first ? maxLen - 5 : maxLen;
-    int k = std::min(room, total - sent);
-    pkt.assign(head + 2 * k, 0);
-    if (first) {
-      PutLe16(&pkt[0], start);
-      PutLe16(&pkt[2], static_cast<uint16_t>(total));
-      PutLe32(&pkt[4], buffer.stamp);
-      PutLe16(&pkt[8], static_cast<uint16_t>(buffer.extra));
-    }
-    for (int i = 0; i < k; ++i) PutLe16(&pkt[head + 2 * i], words[sent + i]);
-    uint8_t more = sent + k < total ? 1 : 0;
-    if (first)
-      Progress(J(more ? "分割" : "分割でない").c_str(), 8);
-    else
-      Progress(J(more ? "継続" : "最終").c_str(), 8);
-    seq = NextSequence(seq);
-    int r = LinkCommand(kCmdWriteBlock, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, &token, &more, &seq);
-    result = ApplyBusyRule(r, &token, kCmdWriteBlock);
-    sent += k;
-    first = false;
-    if (result != 0) break;
-  }
+  std::vector<uint8_t> head(10, 0);
+  PutLe16(&head[0], start);
+  PutLe16(&head[2], static_cast<uint16_t>(total));
+  PutLe32(&head[4], buffer.stamp);
+  PutLe16(&head[8], static_cast<uint16_t>(buffer.extra));
+  SegmentOptions options;
+  options.report = SegmentReport::None;  // reported below, after the block was read back
+  int result = SendSegmented(kCmdWriteBlock, head, words.data(), total, &token, kCmdWriteBlock, options);
   if (result == 0) {
     pkt.assign(16, 0);
     PutLe16(&pkt[0], start);
@@ -275,41 +251,21 @@ int WriteUserFileInfo(uint16_t number, const uint16_t* words, int lengthBytes) {
   const int total = (lengthBytes + 1) / 2;
   int32_t token = 0;
   RunLoaderSession(kCmdSessionBegin, &token);
-  int result = 0;
-  int sent = 0;
-  uint8_t seq = 0;
-  bool first = true;
-  std::vector<uint8_t> pkt;
-  while (first || sent < total) {
-    const int maxLen = link->MaxLen();
-    if (maxLen < 7) {
-      result = kLoaderBadRequest;
-      break;
-    }
-    int head = first ? 8 : 0;
-    int k = std::min(first ? maxLen - 4 : maxLen, total - sent);
-    pkt.assign(head + 2 * k, 0);
-    if (first) {
-      PutLe16(&pkt[0], number);
-      PutLe16(&pkt[2], static_cast<uint16_t>(total));
-      PutLe32(&pkt[4], static_cast<uint32_t>(lengthBytes));
-    }
-    for (int i = 0; i < k; ++i) PutLe16(&pkt[head + 2 * i], words[sent + i]);
-    uint8_t more = sent + k < total ? 1 : 0;
-    seq = NextSequence(seq);
-    std::string fmt = J(first ? "ユーザーファイル情報書込み　コマンド分割最初 off%d len%d seq%03d end%d"
-                              : "ユーザーファイル情報書込み　コマンド分割中間 off%d len%d seq%03d end%d");
+  std::vector<uint8_t> head(8, 0);
+  PutLe16(&head[0], number);
+  PutLe16(&head[2], static_cast<uint16_t>(total));
+  PutLe32(&head[4], static_cast<uint32_t>(lengthBytes));
+  SegmentOptions options;
+  options.report = SegmentReport::EachPacket;
+  options.beforeSend = [](const SegmentStep& step) {
+    std::string fmt = J(step.first ? "ユーザーファイル情報書込み　コマンド分割最初 off%d len%d seq%03d end%d"
+                                   : "ユーザーファイル情報書込み　コマンド分割中間 off%d len%d seq%03d end%d");
     char text[200];
-    std::snprintf(text, sizeof text, fmt.c_str(), sent, k, seq, more);
+    std::snprintf(text, sizeof text, fmt.c_str(), static_cast<int>(step.offset), step.words, step.seq, step.more);
     Progress(text, 8);
-    int r = LinkCommand(kCmdWriteUserFileInfo, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, &token,
-                        &more, &seq);
-    result = ApplyBusyRule(r, &token, kCmdWriteUserFileInfo);
-    ReportLoaderError(kCmdWriteUserFileInfo, result, true);
-    sent += k;
-    first = false;
-    if (result != 0) break;
-  }
+  };
+  const int result =
+      SendSegmented(kCmdWriteUserFileInfo, head, words, total, &token, kCmdWriteUserFileInfo, options);
   RunLoaderSession(kCmdSessionEnd, &token);
   return result;
 }
@@ -406,41 +362,28 @@ int WideuseFileDownLoad(const char* fileName, const char* controllerName, const 
     std::snprintf(text, sizeof text, fmt.c_str(), static_cast<int>(total), k, maxLen, L);
     Progress(text, 8);
   }
-  int result = 0;
-  int64_t sent = 0;
-  uint8_t seq = 0;
-  bool first = true;
-  std::vector<uint8_t> pkt;
-  while (first || sent < total) {
-    int n = static_cast<int>(std::min<int64_t>(k, total - sent));
-    int head = first ? 12 + L : 0;
-    pkt.assign(head + 2 * n, 0);
-    if (first) {
-      PutLe16(&pkt[0], static_cast<uint16_t>(L));
-      std::memcpy(&pkt[2], ctrlName, nameLen);
-      // File attributes as the controller knows them: archive, plus read-only.
-      pkt[2 + L] = static_cast<uint8_t>(0x20 | ((st.st_mode & S_IWUSR) ? 0 : 0x01));
-      pkt[3 + L] = 0;
-      PutLe16(&pkt[4 + L], date);
-      PutLe16(&pkt[6 + L], time);
-      PutLe32(&pkt[8 + L], fileSize);
-    }
-    std::memcpy(&pkt[head], data.data() + 2 * sent, 2 * static_cast<size_t>(n));
-    uint8_t more = sent + n < total ? 1 : 0;
-    seq = NextSequence(seq);
-    int r = LinkCommand(kCmdWriteFile, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, &token, &more, &seq);
-    result = ApplyBusyRule(r, &token, kCmdWriteFile);
-    ReportLoaderError(kCmdWriteFile, result, true);
-    if (!first) {
-      std::string fmt = J("汎用ファイル情報書込み　コマンド分割 seq%03d end%d off%d len%d");
-      char text[200];
-      std::snprintf(text, sizeof text, fmt.c_str(), seq, more, static_cast<int>(sent), n);
-      Progress(text, 8);
-    }
-    sent += n;
-    first = false;
-    if (result != 0) break;
-  }
+  std::vector<uint8_t> head(12 + static_cast<size_t>(L), 0);
+  PutLe16(&head[0], static_cast<uint16_t>(L));
+  std::memcpy(&head[2], ctrlName, nameLen);
+  // File attributes as the controller knows them: archive, plus read-only.
+  head[2 + L] = static_cast<uint8_t>(0x20 | ((st.st_mode & S_IWUSR) ? 0 : 0x01));
+  PutLe16(&head[4 + L], date);
+  PutLe16(&head[6 + L], time);
+  PutLe32(&head[8 + L], fileSize);
+  std::vector<uint16_t> words(static_cast<size_t>(total));
+  for (size_t i = 0; i < words.size(); ++i) words[i] = GetLe16(reinterpret_cast<const uint8_t*>(&data[2 * i]));
+  SegmentOptions options;
+  options.report = SegmentReport::EachPacket;
+  options.continuationsLikeFirst = true;
+  options.beforeSend = nullptr;
+  options.afterSend = [](const SegmentStep& step) {
+    if (step.first) return;
+    std::string fmt = J("汎用ファイル情報書込み　コマンド分割 seq%03d end%d off%d len%d");
+    char text[200];
+    std::snprintf(text, sizeof text, fmt.c_str(), step.seq, step.more, static_cast<int>(step.offset), step.words);
+    Progress(text, 8);
+  };
+  const int result = SendSegmented(kCmdWriteFile, head, words.data(), total, &token, kCmdWriteFile, options);
   RunLoaderSession(kCmdSessionEnd, &token);
   return result;
 }

@@ -20,6 +20,7 @@
 #include "ctrllink/loader.h"
 #include "ctrllink/progresstext.h"
 #include "ctrllink/regareas.h"
+#include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr size_t kMaxProgramName = 200;
 // A program list file is a short list of names.
 constexpr size_t kMaxListBytes = 1 << 20;
-// Words a packet limit gives at least.
-constexpr int kMinPacketWords = 7;
 
 bool ValidProgramName(const char* name) { return name && name[0] && std::strlen(name) <= kMaxProgramName; }
 
@@ -368,43 +367,6 @@ int NoltCodeProc::ComparePage(const char* programPath, const char*, int page) {
   return std::equal(received.begin(), received.end(), circuit.begin()) ? 1 : 0;
 }
 
-int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const uint16_t* words, int count,
-                  int32_t* token, int reportCommand) {
-  PlcCommLink* link = Link();
-  if (!link) return kLoaderLinkLost;
-  const int maxLen = link->MaxLen();
-  const int headWords = static_cast<int>(header.size() / 2);
-  if (maxLen < kMinPacketWords || maxLen <= headWords || count < 0 || (count > 0 && !words)) {
-    Progress(ReportLoaderError(reportCommand, kLoaderBadRequest, true), 1);
-    return kLoaderBadRequest;
-  }
-  std::vector<uint8_t> pkt;
-  int sent = 0;
-  uint8_t seq = 0;
-  int result = 0;
-  bool first = true;
-  while (first || sent < count) {
-    const int head = first ? static_cast<int>(header.size()) : 0;
-    const int k = std::min(first ? maxLen - headWords : maxLen, count - sent);
-    pkt.assign(static_cast<size_t>(head + 2 * k), 0);
-    if (first) std::copy(header.begin(), header.end(), pkt.begin());
-    for (int i = 0; i < k; ++i) PutLe16(&pkt[static_cast<size_t>(head + 2 * i)], words[sent + i]);
-    uint8_t more = sent + k < count ? 1 : 0;
-    if (first)
-      Progress(J(more ? "分割" : "分割でない").c_str(), 8);
-    else
-      Progress(J(more ? "継続" : "最終").c_str(), 8);
-    seq = NextSequence(seq);
-    result = LinkCommand(command, pkt.data(), static_cast<int32_t>(pkt.size()), nullptr, 0, token, &more, &seq);
-    result = ApplyBusyRule(result, token, reportCommand);
-    sent += k;
-    first = false;
-    if (result != 0) break;
-  }
-  Progress(ReportLoaderError(reportCommand, result, true), 1);
-  return result;
-}
-
 int NoltCodeProc::PageSend(int program, int page, const uint16_t* words, int count, uint32_t stamp,
                            int32_t* token) {
   ProgressF(8, "csize%d Comm->MaxLen%d", count, Link() ? Link()->MaxLen() : 0);
@@ -578,7 +540,7 @@ int NoltCodeProc::WriteIOFiles(int32_t* token) {
   std::vector<uint8_t> head(8, 0);
   PutLe16(&head[0], 1);
   PutLe16(&head[2], static_cast<uint16_t>(words.size() + 2));
-  int result = SendSegmented(kCmdWriteIO, head, words.data(), static_cast<int>(words.size()), token, kCmdWriteIO);
+  int result = SendSegmented(kCmdWriteIO, head, words.data(), static_cast<int64_t>(words.size()), token, kCmdWriteIO);
   if (result != 0) return result;
 
   const std::string cpuName = MainIniString("ProjectFileList", "sHCPUDef", "");
@@ -593,7 +555,7 @@ int NoltCodeProc::WriteIOFiles(int32_t* token) {
     if (rec[2] == 0) continue;
     PutLe16(&head[0], static_cast<uint16_t>(kCpuDefFirst + r));
     PutLe16(&head[2], kCpuDefBytes);
-    result = SendSegmented(kCmdWriteIO, head, rec.data(), static_cast<int>(rec.size()), token, kCmdWriteIO);
+    result = SendSegmented(kCmdWriteIO, head, rec.data(), static_cast<int64_t>(rec.size()), token, kCmdWriteIO);
   }
   return result;
 }

@@ -45,12 +45,6 @@ uint32_t FileStamp(const std::string& path);
 // Sets a file's last-write time from such a stamp; false when it cannot.
 bool SetFileStamp(const std::string& path, uint32_t stamp);
 
-// Sends a header and count words with command in packets of the link's limit
-// (the first packet carries the header); busy results are reported as
-// reportCommand, and so is the result.
-int SendSegmented(uint16_t command, const std::vector<uint8_t>& header, const uint16_t* words, int count,
-                  int32_t* token, int reportCommand);
-
 // Reads a reply that comes in packets, inside the caller's session: head gets
 // the first reply's headLen bytes (total words at totalAt), out the data of all
 // packets (at most the total). seqProgress (optional, a format with one %03d)

@@ -17,6 +17,7 @@
 #include "ctrllink/loader.h"
 #include "ctrllink/noltcodeproc.h"
 #include "ctrllink/progresstext.h"
+#include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -228,7 +229,7 @@ int NoltCodeProc::DownloadAll() {
     Progress(ReportLoaderError(kCmdClear, result, true), 1);
     for (const TaskRecord& t : tasks) {
       if (!Ok(result)) break;
-      result = SendSegmented(kCmdWriteTask, t.head, t.body.data(), static_cast<int>(t.body.size()), &token,
+      result = SendSegmented(kCmdWriteTask, t.head, t.body.data(), static_cast<int64_t>(t.body.size()), &token,
                              kCmdWriteTask);
     }
     RunLoaderSession(kCmdSessionEnd, &token);

@@ -64,7 +64,11 @@ struct Block {
   int first = 0, last = 0, kind = 0;
 };
 
-int KindOf(uint8_t def1) { return def1 == 0x88 ? 0x40 : (def1 & 0x60); }
+// Check row of the connector start: a row without kind that ends in one stays in
+// the open block.
+constexpr int kConnStartRow = 18;
+
+int KindOf(uint8_t def1) { return def1 == chkbit::kLadderValue ? chkbit::kLadderKind : (def1 & chkbit::kKinds); }
 
 bool IsLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
 
@@ -140,7 +144,7 @@ class Checker {
           open = Block{r, r, kind};
           isOpen = true;
         }
-      } else if (lastChk != 18) {
+      } else if (lastChk != kConnStartRow) {
         close(r - 3);
       } else if (isOpen) {
         open.last = r;
@@ -165,21 +169,24 @@ class Checker {
 
   int CheckA(const Block& bl) {
     for (int r = bl.first; r <= bl.last; r += 3) {
-      if (img_.Cell(r, 2) == kNot) return Fail(62, r, 2);
+      if (img_.Cell(r, 2) == kNot) return Fail(errchk::kInvertAtLineStart, r, 2);
       for (int c = 0; c <= 84; c += 2) {
         const uint16_t cell = img_.Cell(r, c);
         const Chk* chk = ChkOf(r, c);
-        if (!chk && c == 0) continue;  // the line start is judged by check C (64)
-        if (!chk) return Fail(70, r, c);
+        if (!chk && c == 0) continue;  // the line start is judged by check C
+        if (!chk) return Fail(errchk::kUnknownSymbol, r, c);
         const uint8_t d1 = chk->def1;
-        if (c % 4 == 0 && !(d1 & 0x80) && cell != kBlank) return Fail(63, r, c);
-        if ((d1 & 0x02) && c >= 2) NormaliseOperand(bl, r, c, cell);
-        if (!(bl.kind & 0x40) && (d1 & 0x80) && (d1 & 0x04)) return Fail(40, r, c);
-        if ((bl.kind & 0x40) && (d1 & 0x20) && !(d1 & 0x40)) return Fail(71, r, c);
+        if (c % 4 == 0 && !(d1 & chkbit::kAnyColumn) && cell != kBlank) return Fail(errchk::kFourColumn, r, c);
+        if ((d1 & chkbit::kOperand) && c >= 2) NormaliseOperand(bl, r, c, cell);
+        const bool ladder = bl.kind & chkbit::kLadderKind;
+        if (!ladder && (d1 & chkbit::kAnyColumn) && (d1 & chkbit::kNotInInstructions))
+          return Fail(errchk::kNotInInstructions, r, c);
+        if (ladder && (d1 & chkbit::kInstructionKind) && !(d1 & chkbit::kLadderKind))
+          return Fail(errchk::kNotInLadder, r, c);
         if (c % 8 == 6) {
-          if (!(d1 & 0x08)) return Fail(60, r, c);
-        } else if (!(d1 & 0x10)) {
-          return Fail(61, r, c);
+          if (!(d1 & chkbit::kWireColumn)) return Fail(errchk::kNotInWireColumn, r, c);
+        } else if (!(d1 & chkbit::kGlyphColumn)) {
+          return Fail(errchk::kNotInGlyphColumn, r, c);
         }
         if (c < 2) continue;
         if (int n = CheckName(r, c, cell, d1)) return n;
@@ -191,7 +198,7 @@ class Checker {
   void NormaliseOperand(const Block& bl, int r, int c, uint16_t cell) {
     char name[8];
     StripField(r - 1, c - 2, name);
-    const bool upper = (bl.kind & 0x40) || cell == kSetRelay || cell == kResetRelay || cell == kEdgeUp ||
+    const bool upper = (bl.kind & chkbit::kLadderKind) || cell == kSetRelay || cell == kResetRelay || cell == kEdgeUp ||
                        cell == kEdgeDown || cell == kContactNO || cell == kContactNC || cell == kBlockCall ||
                        cell == kBlockCallEnd || cell == kProgCallEnd || cell == kProgCall;
     for (int i = 0; i < 2; ++i) {
@@ -210,8 +217,8 @@ class Checker {
     char name[8];
     ReadNameField(img_, r - 1, c - 2, 6, name);
     for (char* p = name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    if (d1 & 0x02) return 0;
-    if (d1 & 0x01) {
+    if (d1 & chkbit::kOperand) return 0;
+    if (d1 & chkbit::kOwnName) {
       const size_t len = std::strlen(name);
       if (cell == kLabel && len == 4) {
         char field[8] = " ";
@@ -222,14 +229,14 @@ class Checker {
       }
       if (cell == kLabel && len == 6 && LabelNumber(name)) return 0;
       if (cell == kBlockCall || cell == kBlockCallEnd || cell == kProgCallEnd || cell == kProgCall) return 0;
-      return Fail(15, r - 1, c - 2);
+      return Fail(errchk::kOwnNameRefused, r - 1, c - 2);
     }
-    if (d1 & 0x80) return 0;
+    if (d1 & chkbit::kAnyColumn) return 0;
     if (std::strncmp(raw, "     ", 5) == 0) return 0;
     if (cell == kBlank) return 0;
-    if (!(d1 & 0x08)) return Fail(11, r, c);
+    if (!(d1 & chkbit::kWireColumn)) return Fail(errchk::kTextAbove, r, c);
     if (img_.IsTwoSpaces(r - 1, c)) return 0;
-    return Fail(11, r - 1, c);
+    return Fail(errchk::kTextAbove, r - 1, c);
   }
 
   // A label name: coil name 4 followed by a decimal 0..15.
@@ -254,26 +261,27 @@ class Checker {
       for (int c = 0; c <= 84; c += 2) {
         const Chk* chk = ChkOf(bl.first, c);
         if (!chk && c == 0) continue;
-        if (!chk) return Fail(90, bl.first, c);
-        if (chk->def2 & 0x06) return Fail(41, bl.first, c);
+        if (!chk) return Fail(errchk::kUnknownOneLine, bl.first, c);
+        if (chk->def2 & (chkbit::kConnectsUp | chkbit::kConnectsDown)) return Fail(errchk::kOneLineVertical, bl.first, c);
       }
       return 0;
     }
     for (int c = 0; c <= 84; c += 2) {
       const Chk* chk = ChkOf(bl.first, c);
       if (!chk && c == 0) continue;
-      if (!chk) return Fail(91, bl.first, c);
-      if (chk->def2 & 0x02) return Fail(42, bl.first, c);
+      if (!chk) return Fail(errchk::kUnknownFirstLine, bl.first, c);
+      if (chk->def2 & chkbit::kConnectsUp) return Fail(errchk::kFirstLineUp, bl.first, c);
     }
     for (int r = bl.first + 3; r <= bl.last; r += 3)
       for (int c = 0; c <= 84; c += 2) {
         if (c == 0 && (!ChkOf(r - 3, c) || !ChkOf(r, c))) continue;
         const Chk* up = ChkOf(r - 3, c);
-        if (!up) return Fail(92, r - 3, c);
+        if (!up) return Fail(errchk::kUnknownAbove, r - 3, c);
         const Chk* me = ChkOf(r, c);
-        if (!me) return Fail(93, r, c);
-        if ((up->def2 & 0x04) && !(me->def2 & 0x02)) return Fail(43, r - 3, c);
-        if ((me->def2 & 0x02) && !(up->def2 & 0x04)) return Fail(44, r, c);
+        if (!me) return Fail(errchk::kUnknownBelow, r, c);
+        const bool down = up->def2 & chkbit::kConnectsDown, upward = me->def2 & chkbit::kConnectsUp;
+        if (down && !upward) return Fail(errchk::kDownUnanswered, r - 3, c);
+        if (upward && !down) return Fail(errchk::kUpUnanswered, r, c);
       }
     return 0;
   }
@@ -285,10 +293,10 @@ class Checker {
   }
 
   int CheckC(const Block& bl) {
-    const bool instr = bl.kind == 0x20;
+    const bool instr = bl.kind == chkbit::kInstructionKind;
     for (int r = bl.first; r <= bl.last; r += 3) {
       const uint16_t c0 = img_.Cell(r, 0);
-      if (c0 != kBlank && c0 != kWireH) return Fail(64, r, 0);
+      if (c0 != kBlank && c0 != kWireH) return Fail(errchk::kLineStart, r, 0);
       int c = 2;
       while (c <= kOutputColumn) {
         if (img_.IsTwoSpaces(r, c)) {
@@ -307,27 +315,23 @@ class Checker {
       for (int x = 2; x <= 84; x += 2) {
         if (img_.IsTwoSpaces(r, x)) continue;
         const Chk* chk = ChkOf(r, x);
-        if (!chk) return Fail(80, r, x);
-        const uint8_t d2 = chk->def2;
-        if (d2 & 0x08) {
-          const Chk* o = ChkOf(r, x - 2);
-          if (!o) return Fail(81, r, x - 2);
-          if (!(o->def2 & 0x01)) return Fail(82, r, x - 2);
-        }
-        if (d2 & 0x01) {
-          const Chk* o = ChkOf(r, x + 2);
-          if (!o) return Fail(83, r, x + 2);
-          if (!(o->def2 & 0x08)) return Fail(84, r, x + 2);
-        }
-        if (d2 & 0x02) {
-          const Chk* o = ChkOf(r - 1, x);
-          if (!o) return Fail(85, r - 1, x);
-          if (!(o->def2 & 0x04)) return Fail(86, r - 1, x);
-        }
-        if (d2 & 0x04) {
-          const Chk* o = ChkOf(r + 1, x);
-          if (!o) return Fail(87, r + 1, x);
-          if (!(o->def2 & 0x02)) return Fail(88, r + 1, x);
+        if (!chk) return Fail(errchk::kUnknownInLine, r, x);
+        // Each way the cell connects: the neighbour there must be a symbol that connects back.
+        struct Way {
+          uint8_t bit, back;
+          int dr, dc, missing, notBack;
+        };
+        static constexpr Way kWays[] = {
+            {chkbit::kConnectsLeft, chkbit::kConnectsRight, 0, -2, errchk::kLeftMissing, errchk::kLeftNotBack},
+            {chkbit::kConnectsRight, chkbit::kConnectsLeft, 0, 2, errchk::kRightMissing, errchk::kRightNotBack},
+            {chkbit::kConnectsUp, chkbit::kConnectsDown, -1, 0, errchk::kUpMissing, errchk::kUpNotBack},
+            {chkbit::kConnectsDown, chkbit::kConnectsUp, 1, 0, errchk::kDownMissing, errchk::kDownNotBack},
+        };
+        for (const Way& w : kWays) {
+          if (!(chk->def2 & w.bit)) continue;
+          const Chk* o = ChkOf(r + w.dr, x + w.dc);
+          if (!o) return Fail(w.missing, r + w.dr, x + w.dc);
+          if (!(o->def2 & w.back)) return Fail(w.notBack, r + w.dr, x + w.dc);
         }
       }
     }
@@ -337,27 +341,28 @@ class Checker {
   int CheckRun(int r, int start, int end, bool instr) {
     const uint16_t first = img_.Cell(r, start), last = img_.Cell(r, end);
     if (instr) {
-      if (!OneOf(first, {kConstInt, kConnStart, kLoad, kLabel, kConstReal, 0xEBE6})) return Fail(73, r, start);
+      if (!OneOf(first, {kConstInt, kConnStart, kLoad, kLabel, kConstReal, 0xEBE6}))
+        return Fail(errchk::kInstructionRunStart, r, start);
     } else if (!OneOf(first, {kConnStart, kContactNO, kContactNC, kCornerUR, kTeeUDR})) {
-      return Fail(74, r, start);
+      return Fail(errchk::kLadderRunStart, r, start);
     }
     if (end >= kOutputColumn) {
-      if (instr && img_.Cell(r, kOutputColumn) != kOutput) return Fail(75, r, kOutputColumn);
+      if (instr && img_.Cell(r, kOutputColumn) != kOutput) return Fail(errchk::kNoOutput, r, kOutputColumn);
       return 0;
     }
     if (!instr) {
-      if (!OneOf(last, {kConnEnd, kCornerUL, kTeeUDL, kBlockCallEnd, kProgCallEnd})) return Fail(77, r, end);
+      if (!OneOf(last, {kConnEnd, kCornerUL, kTeeUDL, kBlockCallEnd, kProgCallEnd})) return Fail(errchk::kLadderRunEnd, r, end);
       return 0;
     }
     if (OneOf(last, {kConnEnd, kStore, kCornerUL, 0xEBDA, 0xEBDB, 0xEBE7})) return 0;
-    if (!OneOf(last, {kBlockCallEnd, kProgCallEnd})) return Fail(76, r, end);
+    if (!OneOf(last, {kBlockCallEnd, kProgCallEnd})) return Fail(errchk::kInstructionRunEnd, r, end);
     for (int x = end - 4; x >= 6; x -= 8) {
       const uint16_t v = img_.Cell(r, x);
       if (v >= 0xEBB1 && v <= 0xEBB3) return 0;
       if (v == kWireH && OneOf(img_.Cell(r, x - 4), {kNot, kContactNO, kContactNC, kWireH, kBlockCall})) continue;
-      return Fail(76, r, x);
+      return Fail(errchk::kInstructionRunEnd, r, x);
     }
-    return Fail(76, r, end);
+    return Fail(errchk::kInstructionRunEnd, r, end);
   }
 
   S_ANALYS& e_;

@@ -138,7 +138,7 @@ int Compiler::ClassifyRow(int r) const {
     const uint16_t v = img_.Cell(r, c);
     if (v == kContactNO || v == kContactNC || v == kNot) return kRowLadder;
     const Chk* chk = t_.ChkAt(t_.FindChkCode(v));
-    if (chk && (chk->def1 & 0x20) && v != kBlank) return kRowInstr;
+    if (chk && (chk->def1 & chkbit::kInstructionKind) && v != kBlank) return kRowInstr;
     if (v == kConnEnd || v == kConnStart || v == kOutput || v == kBlockCallEnd) marker = true;
   }
   // A plain wire to an output is a ladder line of its own.
@@ -603,12 +603,12 @@ bool Compiler::RegisterOperand(int r, int c, uint16_t glyph, int* areaOut) {
   ReadNameField(img_, nr, nc, 6, name);
   const int chkRow = t_.FindChkCode(glyph);
   const Chk* chk = t_.ChkAt(chkRow);
-  if (chk && (chk->def1 & 0x02)) {
+  if (chk && (chk->def1 & chkbit::kOperand)) {
     for (int k = 0; k < 2 && name[k]; ++k) {
       const unsigned char ch = static_cast<unsigned char>(name[k]);
       if (!std::isalpha(ch)) continue;
-      if (chk->def2 & 0x20) name[k] = static_cast<char>(std::toupper(ch));
-      else if (chk->def2 & 0xC0) name[k] = static_cast<char>(std::tolower(ch));
+      if (chk->def2 & chkbit::kOperandUpper) name[k] = static_cast<char>(std::toupper(ch));
+      else if (chk->def2 & chkbit::kOperandLower) name[k] = static_cast<char>(std::tolower(ch));
     }
   }
   if (const int i = IndexOfName(name); i >= 0) {

@@ -640,7 +640,7 @@ int ClassifyTextBelow(S_ANALYS& e, int j, int p) {
   if (!e.table) return 0;
   const int k = e.table->FindChkCode(x);
   const Chk* chk = e.table->ChkAt(k);
-  if (!chk || !(chk->def1 & 0x03)) return 0;
+  if (!chk || !(chk->def1 & (chkbit::kOwnName | chkbit::kOperand))) return 0;
   char name[8];
   ReadNameField(img, j - 2, p, 6, name);
   const char q = name[0] && name[1] ? name[2] : 0;

@@ -100,17 +100,17 @@ const Chk* ChkOf(const S_ANALYS& e, uint16_t code) {
 }
 bool ConnectsDown(const S_ANALYS& e, uint16_t code) {
   const Chk* c = ChkOf(e, code);
-  return c && (c->def2 & 0x04);
+  return c && (c->def2 & chkbit::kConnectsDown);
 }
 bool ConnectsRight(const S_ANALYS& e, uint16_t code) {
   if (code == kWireH) return true;
   const Chk* c = ChkOf(e, code);
-  return c && (c->def2 & 0x01);
+  return c && (c->def2 & chkbit::kConnectsRight);
 }
 bool ConnectsLeft(const S_ANALYS& e, uint16_t code) {
   if (code == kWireH) return true;
   const Chk* c = ChkOf(e, code);
-  return c && (c->def2 & 0x08);
+  return c && (c->def2 & chkbit::kConnectsLeft);
 }
 
 void CopyRow(char** image, int to, int from) {
@@ -405,7 +405,7 @@ int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* 
   const uint16_t key = k.width == 6 ? k.cells[1] : k.cells[0];
   const int chk = ChkRow(e, key);
   if (symIndex) *symIndex = chk < 0 ? 0 : chk;
-  if (chk >= 0 && (e.table->ChkAt(chk)->def2 & 0x08)) ConnectLeft(e, image, *row, c, k);
+  if (chk >= 0 && (e.table->ChkAt(chk)->def2 & chkbit::kConnectsLeft)) ConnectLeft(e, image, *row, c, k);
 
   ImageView img(image);
   if (k.width == 6 && (ClassifyCell(*row, c).columnClass & 0x0F) == 1) c += 2;
@@ -436,7 +436,7 @@ int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* 
     return r < 0 ? 0 : r;
   }
   const int r = ChkRow(e, img.Cell(*row, c - 4));
-  if (r >= 0 && (e.table->ChkAt(r)->def1 & 0x03) && *row > 0) {
+  if (r >= 0 && (e.table->ChkAt(r)->def1 & (chkbit::kOwnName | chkbit::kOperand)) && *row > 0) {
     *row -= 1;
     *col = c - 6;
     return r;

@@ -79,12 +79,12 @@ int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, 
   const bool constant = len >= 2 && (name[0] == 'K' || name[0] == 'k') && std::strchr("IiRr", name[1]);
   // Check row 0 is the blank cell: an empty slot has no element.
   const Chk* chk = element > 0 ? t.ChkAt(element) : nullptr;
-  if ((!chk || !(chk->def1 & 0x01) || !(chk->def2 & 0x08)) && IsQualifier(q)) {
+  if ((!chk || !(chk->def1 & chkbit::kOwnName) || !(chk->def2 & chkbit::kConnectsLeft)) && IsQualifier(q)) {
     *row += 1;
     *col += 6;
     return 1;
   }
-  if (chk && chk->def2 >= 0x40 && constant) {
+  if (chk && (chk->def2 & chkbit::kOperandLower) && constant) {
     if (place == 2) {
       WriteName(e, image, *row, *col, name);
       *row -= 1;

@@ -403,11 +403,11 @@ int CSTBL::NormalizeRegName(char* name, int chkIndex, size_t nameSize) const {
   if (chkIndex != -1) {
     if (chkIndex < 0 || chkIndex >= ChkCount()) return -1;
     uint8_t d3 = chk_[chkIndex].def3;
-    if (d3 & 0x10) {
+    if (d3 & chkbit::kNameUpper) {
       UpperInPlace(name);
-    } else if (d3 & 0x20) {
+    } else if (d3 & chkbit::kNameLower) {
       LowerInPlace(name);
-    } else if (d3 & 0x40) {
+    } else if (d3 & chkbit::kNameUpperAsTyped) {
       UpperInPlace(name);
       return kPlainText;
     } else {

@@ -40,11 +40,37 @@ struct Mm_Nm_T {
 
 struct Chk {
   uint16_t symbol = 0;    // glyph cell code (lead byte high)
-  uint8_t def1 = 0;
-  uint8_t def2 = 0;
-  uint8_t def3 = 0;
+  uint8_t def1 = 0;       // chkbit: where the symbol stands, what it carries above it
+  uint8_t def2 = 0;       // chkbit: its connections, the letter case of its operand
+  uint8_t def3 = 0;       // chkbit: the letter case of a name normalised for it
   char Help[100] = {};
 };
+
+// The bits of a check row.
+namespace chkbit {
+// def1
+inline constexpr uint8_t kOwnName = 0x01;          // a name or text of its own above it (block, subroutine, label)
+inline constexpr uint8_t kOperand = 0x02;          // a register operand name above it
+inline constexpr uint8_t kNotInInstructions = 0x04;  // with kAnyColumn: not in a block of instruction rows
+inline constexpr uint8_t kWireColumn = 0x08;       // allowed in the wire column
+inline constexpr uint8_t kGlyphColumn = 0x10;      // allowed in a glyph column
+inline constexpr uint8_t kInstructionKind = 0x20;  // makes its row an instruction row
+inline constexpr uint8_t kLadderKind = 0x40;       // makes its row a ladder row of contacts and coils
+inline constexpr uint8_t kAnyColumn = 0x80;        // also allowed in the columns that are multiples of 4
+inline constexpr uint8_t kKinds = kInstructionKind | kLadderKind;
+inline constexpr uint8_t kLadderValue = 0x88;      // def1 of exactly this value: a ladder row
+// def2
+inline constexpr uint8_t kConnectsRight = 0x01;
+inline constexpr uint8_t kConnectsUp = 0x02;
+inline constexpr uint8_t kConnectsDown = 0x04;
+inline constexpr uint8_t kConnectsLeft = 0x08;
+inline constexpr uint8_t kOperandUpper = 0x20;     // the compile upper-cases the operand's letters
+inline constexpr uint8_t kOperandLower = 0xC0;     // either bit: the compile lower-cases them
+// def3
+inline constexpr uint8_t kNameUpper = 0x10;
+inline constexpr uint8_t kNameLower = 0x20;
+inline constexpr uint8_t kNameUpperAsTyped = 0x40;  // upper case, no register rewriting
+}  // namespace chkbit
 
 // CSTBL::SetAreaLimitsFor uses the parameter file's reader unless a test installs
 // another (null restores it).

@@ -16,7 +16,7 @@
 #include "common/workfolder.h"
 #include "common/filematch.h"
 #include "common/programsettings.h"
-#include "common/textutil.h"
+#include "common/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

@@ -9,7 +9,6 @@
 #include "archive/qvdcl.h"
 #include "common/workfolder.h"
 #include "common/programsettings.h"
-#include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

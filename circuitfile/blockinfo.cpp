@@ -14,7 +14,8 @@
 #include "common/paramfile.h"
 #include "common/programsettings.h"
 #include "common/storefile.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
+#include "common/textcopy.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 

@@ -19,7 +19,7 @@
 #include "common/blockargs.h"
 #include "common/messages.h"
 #include "common/paramfile.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 

@@ -11,7 +11,7 @@
 #include "circuitfile/circuitengine.h"
 #include "common/messages.h"
 #include "common/storefile.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/cp932scan.h"
 
 using namespace circuit;

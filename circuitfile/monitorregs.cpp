@@ -15,7 +15,7 @@
 #include "common/commentfile.h"
 #include "common/codetable.h"
 #include "common/programsettings.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/atomicfile.h"
 #include "platform/text.h"
 #include "platform/cp932scan.h"

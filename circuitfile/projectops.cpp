@@ -11,7 +11,7 @@
 #include "common/filematch.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
-#include "common/textutil.h"
+#include "common/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

@@ -14,7 +14,7 @@
 #include "common/plainmessage.h"
 #include "common/paramfile.h"
 #include "common/textlines.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/cp932scan.h"
 
 CommaText::CommaText(const char* line) {

@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"

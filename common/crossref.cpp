@@ -17,7 +17,8 @@
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "common/textlines.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
+#include "common/textcopy.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 

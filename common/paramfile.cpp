@@ -11,7 +11,7 @@
 #include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

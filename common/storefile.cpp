@@ -13,7 +13,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
-#include "common/textutil.h"
+#include "common/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/diskname.h"
 #include "platform/retry.h"

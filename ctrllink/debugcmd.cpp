@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/textutil.h"
+#include "common/numbertext.h"
+#include "common/textcopy.h"
 #include "common/lebytes.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
+#include "common/textcopy.h"
 #include "ctrllink/debugcmd.h"
 #include "common/lebytes.h"
 #include "ctrllink/linkstate.h"

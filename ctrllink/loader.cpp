@@ -14,7 +14,7 @@
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/linering.h"
-#include "common/textutil.h"
+#include "common/numbertext.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"
 #include "ctrllink/qvdll.h"

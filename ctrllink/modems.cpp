@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "common/programsettings.h"
-#include "common/textutil.h"
+#include "common/textcopy.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

@@ -17,7 +17,7 @@
 #include "common/filematch.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/textutil.h"
+#include "common/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

@@ -19,7 +19,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
-#include "common/textutil.h"
+#include "common/filehelpers.h"
 #include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

@@ -7,7 +7,7 @@
 #include "common/commalist.h"
 #include "common/commatext.h"
 #include "common/filematch.h"
-#include "common/textutil.h"
+#include "common/textcopy.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "tests/support/cp932table.h"

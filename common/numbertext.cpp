@@ -1,14 +1,8 @@
-#include "common/textutil.h"
-
-#include <sys/stat.h>
+#include "common/numbertext.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/inifile.h"
-#include "platform/cp932scan.h"
-#include "platform/diskname.h"
 
 namespace {
 
@@ -272,39 +266,4 @@ int ParseDecimal(const char* text, int* out) {
   }
   *out = v;
   return n;
-}
-
-int CopyText(char* dst, const char* src, int size) {
-  if (!dst || size <= 0) return size;
-  std::memset(dst, 0, static_cast<size_t>(size));
-  if (src) std::strncpy(dst, src, static_cast<size_t>(size - 1));
-  return size;
-}
-
-const char* CopyUntilChar(const char* src, char* dst, int size, const char* stop) {
-  (void)size;
-  // The stop character is looked for by character: a trail byte equal to it is copied.
-  const char* at = stop && stop[0] ? kdtq::cp932::FindChar(src, stop[0]) : nullptr;
-  size_t n = at ? static_cast<size_t>(at - src) : std::strlen(src);
-  std::memcpy(dst, src, n);
-  dst[n] = 0;
-  return src + n;
-}
-
-int FileLength(const char* path) {
-  struct stat st;
-  if (!path || ::stat(kdtq::disk::Name(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(st.st_size);
-}
-
-void ClearReadOnly(const char* path) {
-  struct stat st;
-  if (!path || ::stat(kdtq::disk::Name(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (!(st.st_mode & S_IWUSR)) ::chmod(kdtq::disk::Name(path).c_str(), (st.st_mode | S_IWUSR) & 07777);
-}
-
-void ReadIniSectionValues(const kdtq::IniFile* ini, std::vector<std::string>& list, const std::string& section) {
-  if (!ini) return;
-  list.clear();
-  for (auto& kv : ini->ReadSectionValues(section)) list.push_back(kv.second);
 }

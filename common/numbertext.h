@@ -1,14 +1,8 @@
 #pragma once
-// Fixed-width value texts, strict number parsers and fixed-buffer copies shared by
-// the file readers, the circuit image and the monitor. Out buffers are the
+// Number texts: the fixed-width texts of values the file readers, the circuit
+// image and the monitor show, and the strict number parsers. Out buffers are the
 // caller's; sizes include the terminator.
 #include <cstdint>
-#include <string>
-#include <vector>
-
-namespace kdtq {
-class IniFile;
-}
 
 bool FormatRealText(char out[7], double value);
 bool FormatRealText8(char out[9], float value);
@@ -21,10 +15,3 @@ int CheckNumberText(char* buf, int kind);
 int ParseHexWord(const char* text, uint16_t* out);
 int ParseHexLong(char* text, uint32_t* out);
 int ParseDecimal(const char* text, int* out);
-
-int CopyText(char* dst, const char* src, int size);
-const char* CopyUntilChar(const char* src, char* dst, int size, const char* stop);
-
-int FileLength(const char* path);
-void ClearReadOnly(const char* path);
-void ReadIniSectionValues(const kdtq::IniFile* ini, std::vector<std::string>& list, const std::string& section);

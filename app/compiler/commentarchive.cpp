@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/compiler/compilesink.h"
+#include "app/compiler/hexbytes.h"
 #include "archive/qvdcl.h"
 #include "common/messages.h"
 #include "platform/atomicfile.h"
@@ -19,12 +20,6 @@ constexpr int kWriteMode = -10;
 constexpr uint8_t kCircuitMark = 0xFE;
 constexpr uint8_t kPartEnd = 0xFF;
 
-void AppendHex(std::string& out, uint8_t b) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  out += kDigits[b >> 4];
-  out += kDigits[b & 0x0F];
-}
-
 // Appends one program's records (circuits 1..highest of its message store,
 // 0xFE between them); the size of the last record.
 int AppendProgram(const std::string& store, std::string& hex) {
@@ -34,10 +29,10 @@ int AppendProgram(const std::string& store, std::string& hex) {
   int last = 0;
   const int highest = crctmax(store.c_str());
   for (int c = 1; c <= highest; ++c) {
-    if (c > 1) AppendHex(hex, kCircuitMark);
+    if (c > 1) AppendHexByte(hex, kCircuitMark);
     mfileread(store.c_str(), c, record.data());
     const int size = std::min(StoreRecordSize(entries, c), kSfileRecordMax);
-    for (int i = 0; i < size; ++i) AppendHex(hex, record[static_cast<size_t>(i)]);
+    for (int i = 0; i < size; ++i) AppendHexByte(hex, record[static_cast<size_t>(i)]);
     last = size;
   }
   return last;
@@ -160,8 +155,8 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
 
   std::string hex;
   const int last1 = AppendProgram(firstStore, hex);
-  AppendHex(hex, kPartEnd);
-  AppendHex(hex, kPartEnd);
+  AppendHexByte(hex, kPartEnd);
+  AppendHexByte(hex, kPartEnd);
   int last2 = 0;
   if (groups == 2) {
     if (slow.empty() || !kdtq::path::FileExists(slow)) {
@@ -170,7 +165,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     }
     last2 = AppendProgram(secondStore, hex);
   }
-  if ((last1 + last2) % 2 != 0) AppendHex(hex, kPartEnd);
+  if ((last1 + last2) % 2 != 0) AppendHexByte(hex, kPartEnd);
   if (!kdtq::AtomicWriteFile(textPath, hex)) {
     sink.ErrorBox("CmtArchiveErr1");
     return -12;

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "app/main/pareatable.h"
 #include "app/main/toolwindows.h"
 
 class QLabel;
@@ -32,6 +33,8 @@ class TStartMenu : public QWidget, public StartMenuWindow {
 
   std::array<QToolButton*, 6> Buttons{};
   std::array<QPlainTextEdit*, 6> Memos{};
+  // The P-area attributes of the run, shared by the console and the image build.
+  PAreaRecords PAreaTable{};
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -59,6 +59,9 @@ def validate():
         # The code reader takes the register arguments first, then the relays.
         relay = [cnv.get(c, "").split(",")[0] == "0x01" for c in b[7]]
         assert relay == [False] * b[1] + [True] * b[2], "%s: registers before relays" % b[0]
+    assert len(D.GROUP_ATTRIBUTES) == 16
+    for drive, unit, dot, keta in D.GROUP_ATTRIBUTES:
+        assert drive in (0, 1) and 0 <= unit <= 3 and 0 <= dot <= 3 and 0 <= keta <= 7
     for key, value in D.CNV_CODES:
         code = int(value.split(",")[0], 0)
         # Kind 0x7F constants are not settled: no argument code may use them.
@@ -215,6 +218,8 @@ def gen_opcode_ini():
     for b in D.BLOCKS:
         out.append(spb_value(D.BLOCKS.index(b), b))
     out += ["", "[CnvSPBcode]"] + ["%s=%s" % kv for kv in D.CNV_CODES]
+    # The attributes of operand groups by kind: "0x7k,Drive,Unit,Dot,Keta".
+    out += ["%d=0x%02X,%d,%d,%d,%d" % ((k, 0x70 + k) + a) for k, a in enumerate(D.GROUP_ATTRIBUTES)]
     rly = [a for a in D.AREAS if a[0][0].isupper() and a[0] != "WI" and a[0] != "--"]
     reg = [a for a in D.AREAS if not a[0][0].isupper() and a[0] != "--"] + [a for a in D.AREAS if a[0] == "WI"]
     out += ["", "[RegSymlErrChk]"] + ["%s=%d" % (a[0], err_check(a)) for a in reg]

@@ -470,6 +470,11 @@ CNV_CODES = [
     ("RL", "0x01,0x00,0x00"),
     ("PK", "0x70,0x00,0x00"),
 ]
+# Drive attributes of the P register that an operand group names, by the group's
+# kind k (its first byte 0x70 + k): (Drive, Unit, Dot, Keta) = the drive sets the
+# register, its unit code 0..3, decimal places 0..3, digits 0..7. The image build
+# packs them into the register's attribute byte; (1, 0, 0, 5) gives 0xA4.
+GROUP_ATTRIBUTES = [(1, 0, 0, 5)] * 16
 
 # Fixed blocks of the definition file: (kind, name, argument types, labels).
 FIXED_BLOCKS = [

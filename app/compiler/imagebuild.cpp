@@ -1,0 +1,155 @@
+#include "app/compiler/imagebuild.h"
+
+#include <ctime>
+#include <memory>
+
+#include "app/compiler/addressfiles.h"
+#include "app/compiler/codeconvert.h"
+#include "app/compiler/commentarchive.h"
+#include "app/compiler/compilesink.h"
+#include "app/compiler/imagefile.h"
+#include "app/compiler/labelcomment.h"
+#include "app/main/projectfiles.h"
+#include "common/programsettings.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+std::string CodeFileOf(const std::string& storePath) {
+  return storePath.empty() ? std::string() : kdtq::path::ChangeExt(storePath, ".mcf");
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// Converts the code file in place (replaced whole); false when it could not be
+// read or written. A missing file gives no lines.
+bool ConvertCodeFile(const std::string& mcf, OperandGroupList& groups, std::vector<std::string>& converted) {
+  converted.clear();
+  if (mcf.empty() || !kdtq::path::FileExists(mcf)) return true;
+  std::string text;
+  if (!kdtq::ReadWholeFile(mcf, text)) return false;
+  converted = ConvertCodeLines(SplitTextLines(text), groups);
+  return kdtq::AtomicWriteFile(mcf, JoinLines(converted));
+}
+
+// The debug copies of the code files as the compiler wrote them.
+void CopyForDebug(CompileSink& sink, const std::string& plch, const std::string& plcl) {
+  auto copy = [](const std::string& store) {
+    const std::string mcf = CodeFileOf(store);
+    return !mcf.empty() && kdtq::path::FileExists(mcf) &&
+           kdtq::path::CopyFile(mcf, kdtq::path::ChangeExt(store, ".debug"), true);
+  };
+  const bool h = copy(plch), l = copy(plcl);
+  if (h || l)
+    sink.PlainBox(kdtq::Utf8ToCp932("デバッグ用ファイル生成 PLCH:") + (h ? "1" : "0") + "PLCL:" + (l ? "1" : "0"));
+  else
+    sink.PlainBox(kdtq::Utf8ToCp932("デバッグ用ファイル未生成"));
+}
+
+std::string ReadOrEmpty(const std::string& path) {
+  std::string data;
+  if (!kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data)) data.clear();
+  return data;
+}
+
+}  // namespace
+
+int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
+  CompileSink& sink = env.sink;
+  const std::string plch = kdtq::path::ToSlash(rq.plchPath), plcl = kdtq::path::ToSlash(rq.plclPath);
+  const bool hasH = !plch.empty() && kdtq::path::FileExists(plch);
+  const bool hasL = !plcl.empty() && kdtq::path::FileExists(plcl);
+  int sizeH = 0, sizeL = 0;
+  const bool highMissing = !hasH;
+  if (!hasH) {
+    if (!hasL) {
+      sink.PlainBox("Not found Circuit file.");
+      return -12;
+    }
+    sizeH = 4;  // the bare end word stands in for the missing program
+  } else if (!hasL) {
+    sizeL = 4;
+  }
+  if (ReadRegInt("Debug", 0) == 1) CopyForDebug(sink, plch, plcl);
+
+  // Conversion of both files, sharing the operand groups met.
+  OperandGroupList groups;
+  std::vector<std::string> convH, convL;
+  if (!ConvertCodeFile(CodeFileOf(plch), groups, convH) || !ConvertCodeFile(CodeFileOf(plcl), groups, convL)) {
+    sink.ErrorBox("MotFileErr1");
+    return -12;
+  }
+  const int allowH = OperandGroupAllowance(convH), allowL = OperandGroupAllowance(convL);
+  sizeH += CountCodeLineBytes(convH);
+  sizeL += CountCodeLineBytes(convL);
+
+  std::vector<std::string> list;
+  if (rq.groups == 1) {
+    if (highMissing) {
+      list.push_back(kEndWordLine);
+      list.insert(list.end(), convL.begin(), convL.end());
+    } else {
+      list = convH;
+      list.push_back(kEndWordLine);
+    }
+  } else {
+    list = convH;
+    list.insert(list.end(), convL.begin(), convL.end());
+  }
+  UserProgramImage img;
+  int badField = 0, badLine = 0;
+  if (!AssembleCodeImage(list, static_cast<size_t>(sizeH + sizeL + 2), img.code, &badField, &badLine)) {
+    sink.PlainBox(kdtq::Utf8ToCp932("MOT読込みエラー") + "\na=" + std::to_string(badField) + "\nb=" +
+                  std::to_string(badLine));
+    return -12;
+  }
+
+  const std::string folder = kdtq::path::DirOf(!plch.empty() ? plch : plcl);
+  const std::string imagePath = folder + rq.projectName + ".mot";
+  img.fileName = kdtq::path::FileNameOf(imagePath);
+  img.archive = ReadOrEmpty(CommentArchiveZipPath(folder, rq.projectName));
+  img.labelComments = ReadOrEmpty(env.folders.editorFolder + kLabelCommentFile);
+  if (!CodeFits(LayOutImage(img.archive.size(), img.labelComments.size()).codeStart, img.code.size())) {
+    sink.ErrorBox("CompileError2");
+    return -12;
+  }
+  img.sizeH = sizeH;
+  img.allowH = allowH;
+  img.sizeL = sizeL;
+  img.allowL = allowL;
+  img.divisions = rq.divisions;
+  img.periodFactor = rq.periodFactor;
+  if (std::shared_ptr<kdtq::IniFile> rly = SharedAddressFile(env.folders.editorFolder, kRlyAddFile)) {
+    img.hasTs = ReadTimerTable(*rly, "TS_Buf", img.tsBuf);
+    img.hasTr = ReadTimerTable(*rly, "TR_Buf", img.trBuf);
+  }
+  const kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(env.folders.editorFolder + "opcode.INI"));
+  FillAttributeTable(env.attributes, groups.lines, &opcode);
+  for (size_t n = 0; n < img.attributes.size(); ++n) img.attributes[n] = PackPAreaAttribute(env.attributes[n]);
+
+  // The stamp is the file's own time: the file is dated with it.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  if (!kdtq::AtomicWriteFile(imagePath, ImageText(img) + ImageTail(BuildStamp(local)))) {
+    sink.ErrorBox("MotFileErr1");
+    return -12;
+  }
+  kdtq::path::SetModifiedTime(imagePath, now);
+
+  WriteRegString("MOTpath", imagePath.c_str());
+  uint32_t version = 0;
+  if (ReadMotVersion(imagePath, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
+  env.mainIni.WriteString("ProjectFileList", "CompileZipFile", rq.projectName + ".zip");
+  env.mainIni.WriteString("ProjectFileList", "MOTFile", img.fileName);
+  env.mainIni.WriteString("ProjectFileList", "MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch)));
+  env.mainIni.WriteString("ProjectFileList", "MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl)));
+  return 0;
+}

@@ -317,3 +317,18 @@ TEST_F(ImageBuild, DebugCopiesTheCodeFilesFirst) {
   EXPECT_EQ("31,05,00,00,\r\n", ReadFile(Work() + "P_H.debug"));
   EXPECT_EQ("31,05,\r\n42,00,00,00,\r\n", ReadFile(Work() + "P_H.mcf"));
 }
+
+TEST_F(ImageBuild, InstalledGroupAttributesGiveTheDefaultByte) {
+  // Groups of every kind, numbered 0..15, against the installed opcode.INI.
+  std::vector<std::string> groups;
+  for (int k = 0; k < 16; ++k) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%02X,%02X,00,00,", 0x70 + k, k);
+    groups.push_back(line);
+  }
+  const kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "opcode.INI"));
+  for (int k = 0; k < 16; ++k) ASSERT_TRUE(opcode.ValueExists("CnvSPBcode", std::to_string(k))) << k;
+  attributes.fill(PAreaRecord{3, 0, 3, 7});
+  FillAttributeTable(attributes, groups, &opcode);
+  for (const PAreaRecord& r : attributes) EXPECT_EQ(0xA4, PackPAreaAttribute(r));
+}

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/circuit/circuittool.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   SetProcessNum(instance);
 
   InstallProjectSeams();
+  InstallCircuitWindowSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

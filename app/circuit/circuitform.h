@@ -254,6 +254,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // ---- header (circuitheader.cpp) ----------------------------------------------------
   void HeaderControlDrawSection(QPainter& canvas, int section, const QRect& rect, bool pressed);
   void HeaderControlSectionClick(int section);
+  // The classic key code a section's click stands for: F1..F10 (112..121),
+  // Shift (16), F12 (123) for the flip section; 0 for no section.
+  static int HeaderSectionKey(int section);
   // The fixed text of the Shift section (10) and the flip section (11); empty
   // for the others.
   std::string HeaderSectionText(int section) const;

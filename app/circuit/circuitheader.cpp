@@ -92,18 +92,16 @@ void TCircuitForm::HeaderControlDrawSection(QPainter& canvas, int section, const
                   QString::fromStdString(HeaderSectionText(section)));
 }
 
+int TCircuitForm::HeaderSectionKey(int section) {
+  if (section >= 0 && section < 10) return kF1 + section;
+  if (section == kShiftSection) return kShiftKey;
+  return section == kFlipSection ? kF12 : 0;
+}
+
 void TCircuitForm::HeaderControlSectionClick(int section) {
-  int key;
-  if (section >= 0 && section < 10) {
-    key = kF1 + section;
-  } else if (section == kShiftSection) {
-    key = kShiftKey;
-  } else if (section == kFlipSection) {
-    PlaceHeader(!headerAtBottom);
-    key = kF12;
-  } else {
-    return;
-  }
+  const int key = HeaderSectionKey(section);
+  if (key == 0) return;
+  if (section == kFlipSection) PlaceHeader(!headerAtBottom);
   if (!handlers_.editKeyDown) return;
   // As if the key had been pressed; the classic code goes along as the
   // event's virtual key.

@@ -3,9 +3,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <memory>
+
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
 #include "app/main/mainform.h"
+#include "app/main/seams.h"
 
 TCircuitForm* CreateCircuitForm(TMainForm* f) {
   auto* w = new TCircuitForm(f);
@@ -23,13 +26,22 @@ TCircuitForm* CircuitFormOf(QWidget* child) {
   return qobject_cast<TCircuitForm*>(child);
 }
 
-int CircuitFormTool::Run(QObject*) { return CreateCircuitForm(f_) ? 0 : -1; }
+TMainForm* CircuitFormTool::Main() const { return f_ ? f_ : MainForm; }
+
+int CircuitFormTool::Run(QObject*) {
+  TMainForm* f = Main();
+  return f && CreateCircuitForm(f) ? 0 : -1;
+}
 
 CircuitWindow* CircuitFormTool::Of(QWidget* child) { return CircuitFormOf(child); }
 
 CircuitWindow* CircuitFormTool::Current() {
-  const QList<QMdiSubWindow*> subs = f_->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  TMainForm* f = Main();
+  if (!f) return nullptr;
+  const QList<QMdiSubWindow*> subs = f->MdiArea()->subWindowList(QMdiArea::CreationOrder);
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)
     if (TCircuitForm* w = CircuitFormOf(*it)) return w;
   return nullptr;
 }
+
+void InstallCircuitWindowSeam() { seam::Install<CircuitWindowTool>(std::make_shared<CircuitFormTool>()); }

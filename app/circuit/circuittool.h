@@ -9,7 +9,9 @@ class TMainForm;
 
 class CircuitFormTool : public CircuitWindowTool {
  public:
-  explicit CircuitFormTool(TMainForm* f) : f_(f) {}
+  // f: the main window whose windows these are; null: the program's main
+  // window of the moment (MainForm).
+  explicit CircuitFormTool(TMainForm* f = nullptr) : f_(f) {}
   // Creates and shows the window of the program in the main window's project
   // state (CircuitProgramName, CircuitProgramGroup4Index).
   int Run(QObject* sender) override;
@@ -17,8 +19,13 @@ class CircuitFormTool : public CircuitWindowTool {
   CircuitWindow* Current() override;
 
  private:
+  TMainForm* Main() const;
   TMainForm* f_;
 };
+
+// Puts the circuit windows into the main window's CircuitWindow seam: a
+// program node of the project tree then opens its circuit window.
+void InstallCircuitWindowSeam();
 
 // Creates the circuit window of the program the main window chose as an MDI
 // child of f, makes it the most recently created window (CircuitForm), shows

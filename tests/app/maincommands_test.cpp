@@ -84,7 +84,8 @@ class MainCommands : public ProjectCycle {
 }  // namespace
 
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
-  // The seams as the program fills them before its window exists.
+  // The seams as the main window's part fills them before its window exists
+  // (the program's entry then adds the circuit windows, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
                                       "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),

@@ -78,7 +78,7 @@ class FunctionKeyLabelTable : public ::testing::Test {
 };
 
 // The palette rows show the cells of the elements the keys place; the other
-// rows stay blank while the message files name no label for them.
+// keys show the installed texts.
 TEST_F(FunctionKeyLabelTable, PaletteRowsHoldTheKeysElements) {
   FillFunctionKeyLabels();
   // Row 3, F2: the normally open contact between two wires.
@@ -91,12 +91,16 @@ TEST_F(FunctionKeyLabelTable, PaletteRowsHoldTheKeysElements) {
   EXPECT_EQ(0xEBA3, ReadCellCode(Label(3, 3), 4));
   // Row 11, F6: the block call's closing cell.
   EXPECT_EQ(0xEBE2, ReadCellCode(Label(11, 5), 2));
-  // F1 places nothing; row 0 (read mode) and row 10 are blank.
-  for (int row : {2, 3, 11}) EXPECT_EQ(0, Label(row, 0)[0]) << row;
-  for (int key = 0; key < 10; ++key) {
-    EXPECT_EQ(0, Label(0, key)[0]);
-    EXPECT_EQ(0, Label(10, key)[0]);
-  }
+  // F1 places nothing: the installed texts name it the way back to the base
+  // page. Row 0 (read mode) names its keys, those that do nothing stay blank;
+  // row 10 places nothing.
+  for (int row : {2, 3, 10, 11}) EXPECT_STREQ("Back", Label(row, 0)) << row;
+  EXPECT_STREQ("Monitor", Label(0, 1));
+  EXPECT_STREQ("Close", Label(0, 9));
+  for (int key : {0, 5, 7}) EXPECT_EQ(0, Label(0, key)[0]) << key;
+  for (int key = 1; key < 10; ++key) EXPECT_EQ(0, Label(10, key)[0]) << key;
+  // Every installed label fits its 9 bytes.
+  for (int i = 0; i < kFunctionKeyRows * 10; ++i) EXPECT_EQ(0, FunctionKeyLabels[i][9]) << i;
 }
 
 // A label named in the message files replaces the built-in one, cut to 9 bytes

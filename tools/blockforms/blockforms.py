@@ -9,6 +9,9 @@ Reading guide
 - ROW_BLOCKS: the block that uses each row, in row order (the position of a key
   in the [SBEList] section selects its row), or None for a row no fixed block
   uses (its key is a placeholder that no block label equals).
+- TITLES: what each block does, in English and Japanese; the main INI's
+  [SBEList] (the list offered right after a block is placed) shows the blocks
+  of ROW_BLOCKS in row order as "<name padded to 4>=<title>".
 - The blocks, their argument types (R real, I integer, B bit) and argument
   names come from FIXED_BLOCKS of tools/instrset/instructions.py.
 """
@@ -52,3 +55,21 @@ PLACEHOLDER_KEY = "NoBlockRow%02d"
 # Operand list of a box (the EditType value): registers for real and integer
 # arguments, relays for bit arguments.
 LIST_OF_TYPE = {"R": 0, "I": 0, "B": 1}
+
+# The list of blocks offered after a block is placed: (English, Japanese).
+TITLES = {
+    "DIF": ("Derivative", "微分"),
+    "PIDF": ("PID control", "PID制御"),
+    "ARC": ("Ramp", "加減速"),
+    "PIF": ("PI control", "PI制御"),
+    "HYST": ("Hysteresis", "ヒステリシス"),
+    "PULS": ("Pulse", "パルス"),
+    "SAF": ("Scale and bias", "スケール変換"),
+    "LAGF": ("Lead-lag", "進み遅れ"),
+    "XPTN": ("Table lookup", "折れ線関数"),
+    "AVRG": ("Moving average", "移動平均"),
+    "FILT": ("Filter", "フィルタ"),
+    "LIMT": ("Limiter", "リミッタ"),
+    "LDF": ("First-order lag", "一次遅れ"),
+    "DLEY": ("Scan delay", "遅延"),
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the parameter window settings of the fixed function blocks
-(data/home/cbEditor/SPB.ini) and their pictures (data/home/Bmp/<block>_Form.bmp)
+(data/home/cbEditor/SPB.ini), their pictures (data/home/Bmp/<block>_Form.bmp)
+and the main INI's list of blocks offered after a block is placed
+(data/home/Ini*/NOLTQV.INI.d/64-blocklist.ini)
 from their description (blockforms.py) and the instruction set.
 
 Each picture shows the block as a frame with its name, and for every argument
@@ -56,6 +58,8 @@ def validate():
         if name:
             assert len(fixed[name][1]) <= len(D.LAYOUT_ROWS[row]), "%s needs more places than row %d" % (name, row)
     assert all(len(D.PLACEHOLDER_KEY % r) > 6 for r in range(18))
+    assert sorted(D.TITLES) == sorted(fixed), "every fixed block has a title"
+    assert all(len(name) <= 4 for name in fixed), "a block's name fits the list's four characters"
 
 
 def picture_size(places):
@@ -144,10 +148,23 @@ def gen_ini():
     return "\n".join(out) + "\n"
 
 
+def gen_block_list(language):
+    """The main INI's [SBEList] of one language (0 English, 1 Japanese): the
+    blocks that have a window, each line starting with its name padded to four
+    characters, which the circuit window takes as the chosen block's label."""
+    out = ["; The function blocks offered right after a block is placed in the circuit;",
+           "; the first four characters of a line are the block's name.",
+           "[SBEList]"]
+    out += ["%-4s=%s" % (name, D.TITLES[name][language]) for name in D.ROW_BLOCKS if name]
+    return "\n".join(out) + "\n"
+
+
 def outputs():
     validate()
     fixed = blocks()
-    files = {"home/cbEditor/SPB.ini": gen_ini()}
+    files = {"home/cbEditor/SPB.ini": gen_ini(),
+             "home/Inie/NOLTQV.INI.d/64-blocklist.ini": gen_block_list(0),
+             "home/Ini/NOLTQV.INI.d/64-blocklist.ini": gen_block_list(1)}
     for row, name in enumerate(D.ROW_BLOCKS):
         if name:
             kind, types, labels = fixed[name]

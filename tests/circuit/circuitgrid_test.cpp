@@ -1,0 +1,660 @@
+// The circuit window's grid on the sample project: margins, cells drawn through
+// the painter, blocks with unset arguments, the function-key header, the
+// mouse, paging by number, the element context, and the operand entry of
+// write mode (double click and the offers after a placed element).
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/blockinfo.h"
+#include "circuitfile/cellhelp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/circuittool.h"
+#include "app/circuit/elementcontext.h"
+#include "app/circuit/headercontrol.h"
+#include "app/circuit/operanddialog.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectcommands.h"
+#include "app/main/seams.h"
+#include "app/main/projectstate.h"
+#include "common/cellcode.h"
+#include "common/codetable.h"
+#include "painter/colorvalue.h"
+#include "painter/symbol.h"
+#include "tests/circuit/operandfixture.h"
+#include "tests/circuit/windowfixture.h"
+
+namespace {
+
+constexpr uint16_t kContactNO = 0xEB9F;  // check-table position 14
+constexpr uint16_t kLoad = 0xEBA6;       // position 52
+constexpr uint16_t kDif = 0xEBCB;        // a fixed block of two arguments
+
+QImage Blank(int w, int h, QColor c = Qt::white) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+bool Bluish(QRgb p) { return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110; }
+bool Dark(QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; }
+
+int Count(const QImage& img, const QRect& r, const std::function<bool(QRgb)>& is) {
+  int n = 0;
+  for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
+    for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x)
+      if (is(img.pixel(x, y))) ++n;
+  return n;
+}
+
+std::string Bytes(const char* p, int n) { return std::string(p, static_cast<size_t>(n)); }
+
+// Runs `act` on the modal window the next call opens and remembers its class;
+// a call that opens none leaves `seen` false (the timer then finds no window).
+struct ModalAnswer {
+  bool seen = false;
+  template <class D>
+  void Arm(std::function<void(D*)> act) {
+    seen = false;
+    QTimer::singleShot(0, [this, act] {
+      if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) {
+        seen = true;
+        act(d);
+      }
+    });
+  }
+};
+
+class CircuitGrid : public CircuitWindowTest {
+ protected:
+  // The glyph tables, as the program's start loads them.
+  void SetUp() override {
+    CircuitWindowTest::SetUp();
+    glyphs = std::make_unique<SYMBOL>(nullptr);
+  }
+  void TearDown() override {
+    CircuitWindowTest::TearDown();
+    glyphs.reset();
+  }
+  std::unique_ptr<SYMBOL> glyphs;
+
+  TCircuitForm* OpenWrite(const char* program = "MAIN") {
+    TCircuitForm* w = Open(program);
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    EXPECT_TRUE(w->IsWriteMode());
+    return w;
+  }
+  // A glyph at image row r, cell c with a six-byte label on the row above.
+  static void Place(TCircuitForm* w, int r, int c, uint16_t code, const char* label) {
+    WriteCellCode(w->imageRows[r], 2 * c, code);
+    std::memset(w->imageRows[r - 1] + 2 * c - 2, ' ', 6);
+    std::memcpy(w->imageRows[r - 1] + 2 * c - 2, label, std::strlen(label));
+  }
+  static void Cursor(TCircuitForm* w, int r, int c) {
+    w->SetCursorRow(r);
+    w->SetCursorColumn(c);
+  }
+  // Large enough for every cell of the grid and beyond.
+  static QImage Page(TCircuitForm* w) {
+    return Blank((TCircuitForm::kGridCols + 5) * w->sizeTag, (TCircuitForm::kGridRows + 5) * w->sizeTag, Qt::red);
+  }
+  static QImage Cell(TCircuitForm* w, int column, int row) {
+    QImage img = Page(w);
+    QPainter canvas(&img);
+    w->PrepareGridCanvas(canvas);
+    w->PaintCell(canvas, column, row);
+    return img;
+  }
+  static QImage Section(TCircuitForm* w, int section, int width = 80) {
+    QImage img = Blank(width, CircuitHeaderControl::kHeight);
+    QPainter canvas(&img);
+    w->HeaderControlDrawSection(canvas, section, img.rect(), false);
+    return img;
+  }
+};
+
+// ---- margins and cells ---------------------------------------------------------------
+
+TEST_F(CircuitGrid, MarginsNumberSlotsAndLadderLinesFromSizeTwo) {
+  TCircuitForm* w = Open("MAIN");
+  const QColor face = w->palette().color(QPalette::Button), shadow = w->palette().color(QPalette::Dark);
+  auto drawn = [&](int column, int row) {
+    const int s = w->sizeTag;
+    QImage img = Blank(s, s, Qt::red);
+    QPainter canvas(&img);
+    w->DrawGridMargin(canvas, column, row, QRect(0, 0, s, s));
+    canvas.end();
+    // Anything but the face and its lines is a number.
+    return Count(img, img.rect(), [&](QRgb p) { return p != face.rgb() && p != shadow.rgb(); }) > 0;
+  };
+  std::vector<int> numbered;
+  for (int c = 1; c < TCircuitForm::kGridCols; ++c)
+    if (drawn(c, 0)) numbered.push_back(c);
+  EXPECT_EQ((std::vector<int>{3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 46, 51}), numbered);
+  std::vector<int> lines;
+  for (int r = 1; r < TCircuitForm::kGridRows; ++r)
+    if (drawn(0, r)) lines.push_back(r);
+  ASSERT_EQ(19u, lines.size());
+  for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(static_cast<int>(3 * k + 2), lines[k]);
+
+  w->sizeTag = 1;
+  w->ApplySizeTag(1);
+  for (int c = 0; c < TCircuitForm::kGridCols; ++c) EXPECT_FALSE(drawn(c, 0)) << c;
+  for (int r = 0; r < TCircuitForm::kGridRows; ++r) EXPECT_FALSE(drawn(0, r)) << r;
+}
+
+// What the grid shows equals the painter's own drawing of each cell at the
+// place the grid gives it, also scrolled; past the grid plain fills.
+TEST_F(CircuitGrid, RenderedPageIsThePaintersCells) {
+  TCircuitForm* w = Open("MAIN");
+  w->SubWindow()->resize(700, 500);
+  QApplication::processEvents();
+  for (int scroll : {0, 1}) {
+    w->CircuitGrid->SetLeftCol(1 + 2 * scroll);
+    w->CircuitGrid->SetTopRow(1 + 3 * scroll);
+    QApplication::processEvents();
+    const QImage shown = w->CircuitGrid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int s = w->sizeTag, top = w->CircuitGrid->TopRow(), left = w->CircuitGrid->LeftCol();
+    int compared = 0, inked = 0;
+    for (int R = top; R < top + w->CircuitGrid->VisibleRowCount(); ++R) {
+      const int r = R - 1;
+      if (r % 3 == 2) continue;  // rows of texts below the elements are drawn by runs
+      for (int C = std::max(left, 2); C < std::min(left + w->CircuitGrid->VisibleColCount(), 50); ++C) {
+        QImage want = Blank(s, s, ColorFromValue(w->painter->BackColor));
+        QPainter canvas(&want);
+        w->painter->PrepareCanvas(&canvas);
+        w->painter->DrawColumnGuide(&canvas, 0, 0, C, r, s, 0);
+        w->painter->DrawCell(&canvas, ReadCellCode(w->imageRows[r], 2 * (C - 2)), 0, 0, s, 0);
+        canvas.end();
+        const QImage got = shown.copy((C - left + 1) * s, (R - top + 1) * s, s, s);
+        ASSERT_EQ(want, got) << "grid column " << C << " row " << R << " scroll " << scroll;
+        ++compared;
+        if (Count(want, want.rect(), [&](QRgb p) { return p != want.pixel(0, 0); }) > 0) ++inked;
+      }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(inked, 10);  // the contacts, coils and labels are there
+  }
+  // Rows from 58 and columns from 57 are filled with the background.
+  const QRgb back = ColorFromValue(w->painter->BackColor).rgb();
+  for (auto [c, r] : {std::pair{57, 5}, std::pair{10, 58}, std::pair{60, 60}}) {
+    QImage img = Page(w);
+    QPainter canvas(&img);
+    w->PrepareGridCanvas(canvas);
+    w->PaintCell(canvas, c, r);
+    canvas.end();
+    const QRect cell = w->GridCellRect(c, r);
+    EXPECT_EQ(cell.width() * cell.height(), Count(img, cell, [&](QRgb p) { return p == back; })) << c << "," << r;
+  }
+}
+
+TEST_F(CircuitGrid, BlockWithUnsetArgumentsIsYellowUntilTheyAreStored) {
+  TCircuitForm* w = Open("MAIN");
+  Place(w, 4, 5, kDif, "DIF");
+  const QRect cell = w->GridCellRect(7, 5);
+  auto yellow = [](QRgb p) { return p == qRgb(255, 255, 0); };
+  EXPECT_GT(Count(Cell(w, 7, 5), cell, yellow), 10);
+  // The same block on a row of texts is no element: painted normally.
+  EXPECT_EQ(0, Count(Cell(w, 7, 6), w->GridCellRect(7, 6), yellow));
+
+  ElementContext context{};
+  char names[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
+  char values[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
+  for (int i = 0; i < FuncInfRecord::kArgs; ++i) {
+    context.names[i] = names[i];
+    context.values[i] = values[i];
+  }
+  InitElementContext(w->circuitModel, context, 1, 4, 5, w->imageRowPointers, 10, "MAIN", nullptr);
+  std::strcpy(names[0], "gr0001");
+  std::strcpy(names[1], "gr0002");
+  EXPECT_EQ(-1, FuncParaSet(context, 2));
+  const QImage after = Cell(w, 7, 5);
+  EXPECT_EQ(0, Count(after, cell, yellow));
+  const QRgb font = ColorFromValue(w->painter->FontColor).rgb();
+  EXPECT_GT(Count(after, cell, [&](QRgb p) { return p == font; }), 10);
+}
+
+TEST_F(CircuitGrid, ElementContextOfACell) {
+  TCircuitForm* w = Open("MAIN");
+  std::memcpy(w->imageRows[3] + 8, "MR0010XY", 8);
+  WriteCellCode(w->imageRows[4], 10, kContactNO);
+  ElementContext context{};
+  std::strcpy(context.blockName, "kept");
+  context.count = 5;
+  context.outputs = 2;
+  InitElementContext(w->circuitModel, context, 2, 5, 7, w->imageRowPointers, 16, "MAIN", "a,MAIN,b,1,2");
+  EXPECT_EQ(w->circuitModel, context.model);
+  EXPECT_EQ(2, context.circuit);
+  EXPECT_EQ(4, context.row);
+  EXPECT_EQ(10, context.column);
+  EXPECT_EQ(kContactNO, context.code);
+  EXPECT_EQ(Bytes("MR0010\0\0\0\0", 10), Bytes(context.label, 10));
+  EXPECT_EQ(0, context.count);
+  EXPECT_EQ(0, context.outputs);
+  EXPECT_EQ(16, context.radix);
+  EXPECT_STREQ("MAIN", context.programName);
+  EXPECT_STREQ("a,MAIN,b,1,2", context.subDisplay);
+  EXPECT_STREQ("kept", context.blockName);
+  // Without texts the two keep theirs; the last cells stay inside the image.
+  InitElementContext(w->circuitModel, context, 2, 59, 58, w->imageRowPointers, 10, nullptr, nullptr);
+  EXPECT_EQ(58, context.row);
+  EXPECT_EQ(114, context.column);
+  EXPECT_STREQ("MAIN", context.programName);
+}
+
+// ---- header ------------------------------------------------------------------------------
+
+TEST_F(CircuitGrid, HeaderGreysBluesAndTheFlipSection) {
+  TCircuitForm* w = Open("MAIN");
+  auto grey = [&](int mode, int section) {
+    w->SetHeaderMode(mode);
+    const QImage img = Section(w, section);
+    const int inked = Count(img, img.rect(), [](QRgb p) { return p != qRgb(255, 255, 255); });
+    EXPECT_GT(inked, 0) << mode << "/" << section;  // the key number at least
+    return Count(img, img.rect(), Dark) == 0;
+  };
+  for (int s = 0; s < 10; ++s) EXPECT_EQ(s == 0 || s == 5 || s == 7, grey(0, s)) << s;
+  // Mode 13: F9 (undo) grey while there is nothing to undo.
+  EXPECT_TRUE(grey(13, 8));
+  EXPECT_FALSE(grey(13, 7));
+
+  // F10 shows the base in use: its first cell for 10, its third for 16.
+  auto blueCells = [&](int mode, int base) {
+    w->SetHeaderMode(mode);
+    w->numberBase = base;
+    const QImage img = Section(w, 9);
+    std::vector<bool> blue;
+    for (int i = 0; i < 3; ++i) blue.push_back(Count(img, QRect(10 + 16 * i, 0, 16, img.height()), Bluish) > 0);
+    return blue;
+  };
+  for (int mode : {1, 15}) {
+    EXPECT_EQ((std::vector<bool>{true, false, false}), blueCells(mode, 10)) << mode;
+    EXPECT_EQ((std::vector<bool>{false, false, true}), blueCells(mode, 16)) << mode;
+  }
+  EXPECT_EQ((std::vector<bool>{false, false, true}), blueCells(17, 16));
+  EXPECT_EQ((std::vector<bool>{false, false, false}), blueCells(17, 10));
+  w->numberBase = 10;
+
+  // "Shift" is blue on the shifted pages.
+  for (int mode = 1; mode <= 16; ++mode) {
+    w->SetHeaderMode(mode);
+    const QImage img = Section(w, 10);
+    EXPECT_EQ(mode % 2 == 0 && mode < 15, Count(img, img.rect(), Bluish) > 0) << mode;
+  }
+  // Nothing at all while an element window is open.
+  w->SetHeaderMode(-1);
+  EXPECT_EQ(0, Count(Section(w, 3), QRect(0, 0, 80, 24), [](QRgb p) { return p != qRgb(255, 255, 255); }));
+
+  // The last section flips the header and reads as where it is.
+  w->SetHeaderMode(0);
+  auto* outer = static_cast<QVBoxLayout*>(w->layout());
+  EXPECT_EQ("[_____]", w->HeaderSectionText(11));
+  EXPECT_EQ(0, outer->indexOf(w->HeaderControl));
+  w->HeaderControlSectionClick(11);
+  EXPECT_EQ("[~~~~~]", w->HeaderSectionText(11));
+  EXPECT_EQ(outer->count() - 1, outer->indexOf(w->HeaderControl));
+  w->HeaderControlSectionClick(11);
+  EXPECT_EQ("[_____]", w->HeaderSectionText(11));
+  EXPECT_EQ(0, outer->indexOf(w->HeaderControl));
+
+  // The keys the sections stand for.
+  const std::vector<std::pair<int, int>> keys = {{0, 112}, {3, 115}, {9, 121}, {10, 16}, {11, 123}, {12, 0}, {-1, 0}};
+  for (auto [section, key] : keys) EXPECT_EQ(key, TCircuitForm::HeaderSectionKey(section)) << section;
+}
+
+// ---- mouse and paging ----------------------------------------------------------------
+
+TEST_F(CircuitGrid, ClicksMoveTheCursorOnlyInsideTheImage) {
+  TCircuitForm* w = OpenWrite();
+  const int s = w->sizeTag;
+  Cursor(w, 4, 6);
+  for (QPoint p : {QPoint(5, 100), QPoint(2 * s - 1, 100), QPoint(100, 5), QPoint(100, s - 1),
+                   QPoint(100 * s, 100), QPoint(100, 100 * s)}) {
+    w->GridMouseAction(Qt::LeftButton, p.x(), p.y());
+    EXPECT_EQ(4, w->CursorRow()) << p.x() << "," << p.y();
+    EXPECT_EQ(6, w->CursorColumn()) << p.x() << "," << p.y();
+  }
+  // Grid column x / s + left - 1 and image cell two less; grid row y / s + top - 1
+  // and image row one less.
+  w->GridMouseAction(Qt::LeftButton, 5 * s + 3, 8 * s + 3);
+  EXPECT_EQ(8 - 1, w->CursorRow());
+  EXPECT_EQ(5 - 2, w->CursorColumn());
+  // Read mode: clicks do nothing.
+  w->ReadModeMenuClick(nullptr);
+  ASSERT_TRUE(w->IsReadMode());
+  Cursor(w, 4, 6);
+  w->GridMouseAction(Qt::LeftButton, 5 * s + 3, 8 * s + 3);
+  EXPECT_EQ(4, w->CursorRow());
+}
+
+TEST_F(CircuitGrid, HintUnderTheMouseIsTheCellsHelp) {
+  TCircuitForm* w = Open("MAIN");
+  const int s = w->sizeTag;
+  ASSERT_EQ(kContactNO, ReadCellCode(w->imageRows[1], 2));
+  QWidget* view = w->CircuitGrid->viewport();
+  // Image row 1, cell 1: grid row 2, grid column 3.
+  w->CircuitGridMouseMove(Qt::NoButton, 3 * s + 4, 2 * s + 4);
+  const char* help = CrctHelpGet(w->circuitModel, w->imageRowPointers, 1, 1);
+  ASSERT_NE(nullptr, help);
+  ASSERT_STRNE("", help);
+  EXPECT_EQ(help, FromQ(view->toolTip()));
+  // A blank place far right and the margins have none.
+  w->CircuitGridMouseMove(Qt::NoButton, 40 * s + 4, 30 * s + 4);
+  EXPECT_EQ("", FromQ(view->toolTip()));
+  w->CircuitGridMouseMove(Qt::NoButton, 2, 2);
+  EXPECT_EQ("", FromQ(view->toolTip()));
+}
+
+TEST_F(CircuitGrid, PageChangeByNumber) {
+  TCircuitForm* w = Open("MAIN");
+  std::vector<std::string> answers;
+  std::vector<std::string> asked;
+  bool ok = true;
+  Services().inputQuery = [&](const std::string& caption, const std::string& prompt, std::string& value) {
+    asked.push_back(caption + "|" + prompt + "|" + value);
+    value = answers.front();
+    answers.erase(answers.begin());
+    return ok;
+  };
+  for (const char* keep : {"0", "abc", ""}) {
+    answers = {keep};
+    w->PageChangeClick();
+    EXPECT_EQ(1, w->circuitNo) << keep;
+    EXPECT_EQ(1, w->ScrollBarPage->value()) << keep;
+  }
+  EXPECT_EQ(Msg("PageChange") + "|" + Msg("PageChangeMsg1") + "|1", asked.front());
+  answers = {"3"};
+  w->PageChangeClick();
+  EXPECT_EQ(3, w->circuitNo);
+  EXPECT_EQ(3, w->ScrollBarPage->value());
+  EXPECT_EQ("MR0004", Bytes(w->imageRows[0], 6));
+  // Beyond the last circuit: the last one; cancelled: nothing.
+  answers = {"99"};
+  w->PageChangeClick();
+  EXPECT_EQ(3, w->circuitNo);
+  ok = false;
+  answers = {"1"};
+  w->PageChangeClick();
+  EXPECT_EQ(3, w->circuitNo);
+  ResetProjectServices();
+}
+
+TEST_F(CircuitGrid, SmallGridHidesTheCaretBoxInWriteMode) {
+  TCircuitForm* w = OpenWrite();
+  ASSERT_TRUE(w->Edit->isVisible());
+  w->SubWindow()->resize(600, w->SubWindow()->height() - w->CircuitGrid->viewport()->height() + 4 * w->sizeTag);
+  QApplication::processEvents();
+  ASSERT_LE(w->CircuitGrid->VisibleRowCount(), 3);
+  EXPECT_FALSE(w->Edit->isVisible());
+  w->SubWindow()->resize(700, 500);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->Edit->isVisible());
+  // The cursor is on a row the grid shows.
+  EXPECT_GE(w->CursorRow() + 1, w->CircuitGrid->TopRow());
+  EXPECT_LT(w->CursorRow() + 1, w->CircuitGrid->TopRow() + w->CircuitGrid->VisibleRowCount());
+}
+
+// ---- operand entry ---------------------------------------------------------------------
+
+TEST_F(CircuitGrid, DoubleClickOnAContactOrALoad) {
+  TCircuitForm* w = OpenWrite();
+  ModalAnswer modal;
+  // The first row or the first cell column: nothing.
+  for (auto [r, c] : {std::pair{0, 3}, std::pair{4, 0}}) {
+    Cursor(w, r, c);
+    modal.Arm<TSPB_Input>([](TSPB_Input* d) { d->reject(); });
+    w->CircuitGridDblClick();
+    QApplication::processEvents();
+    EXPECT_FALSE(modal.seen) << r << "," << c;
+  }
+
+  // A contact: the relay list with its label; 閉じる writes the label back unchanged.
+  ASSERT_EQ(kContactNO, ReadCellCode(w->imageRows[1], 2));
+  ASSERT_EQ("MR0001", Bytes(w->imageRows[0], 6));
+  Cursor(w, 1, 1);
+  std::string preset;
+  bool plcbrk = false;
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    preset = FromQ(d->Edit1->text());
+    plcbrk = d->CheckBox1->isEnabled();
+    Click(d->Cancel);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_EQ("MR0001", preset);
+  EXPECT_TRUE(plcbrk);  // nothing left of it, a high-speed program
+  EXPECT_EQ("MR0001", Bytes(w->imageRows[0], 6));
+  // 決定 writes the choice.
+  modal.Arm<TSPB_Input>([](TSPB_Input* d) {
+    ClickRow(d->ListBox1, 64);
+    Click(d->Exec);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_EQ("YR0000", Bytes(w->imageRows[0], 6));
+
+  // A contact with a label left of it: no PLCBRK.
+  Place(w, 1, 5, kContactNO, "MR0002");
+  Cursor(w, 1, 5);
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    plcbrk = d->CheckBox1->isEnabled();
+    Click(d->Cancel);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_FALSE(plcbrk);
+  EXPECT_EQ("MR0002", Bytes(w->imageRows[0] + 8, 6));
+
+  // A load: written only after 決定, PLCBRK never.
+  Place(w, 4, 5, kLoad, "gr0005");
+  Cursor(w, 4, 5);
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    plcbrk = d->CheckBox1->isEnabled();
+    ClickRow(d->ListBox1, 1);
+    Click(d->Cancel);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_FALSE(plcbrk);
+  EXPECT_EQ("gr0005", Bytes(w->imageRows[3] + 8, 6));
+  modal.Arm<TSPB_Input>([](TSPB_Input* d) {
+    ClickRow(d->ListBox1, 1);
+    Click(d->Exec);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_EQ("iw0001", Bytes(w->imageRows[3] + 8, 6));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(CircuitGrid, EmptyChoiceKeepsTheLabel) {
+  TCircuitForm* w = OpenWrite();
+  Cursor(w, 1, 1);
+  ModalAnswer modal;
+  // PLCBRK ticked and cleared again: the dialog gives no operand.
+  modal.Arm<TSPB_Input>([](TSPB_Input* d) {
+    Click(d->CheckBox1);
+    Click(d->CheckBox1);
+    Click(d->Exec);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_TRUE(BoxShown("Symbol label unsetting!"));
+  EXPECT_EQ("MR0001", Bytes(w->imageRows[0], 6));
+}
+
+TEST_F(CircuitGrid, PlcbrkNeverInALowSpeedProgram) {
+  TCircuitForm* w = OpenWrite("SUB");
+  Place(w, 4, 1, kContactNO, "SE0001");
+  Cursor(w, 4, 1);
+  ModalAnswer modal;
+  bool plcbrk = true;
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    plcbrk = d->CheckBox1->isEnabled();
+    Click(d->Cancel);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_FALSE(plcbrk);
+}
+
+TEST_F(CircuitGrid, DoubleClickOnABlock) {
+  TCircuitForm* w = OpenWrite();
+  Place(w, 4, 5, kDif, "DIF");
+  Cursor(w, 4, 5);
+  ModalAnswer modal;
+  int mode = 0;
+  modal.Arm<TSBEditForm>([&](TSBEditForm* d) {
+    mode = d->editMode;
+    EXPECT_TRUE(d->isModal());
+    d->reject();
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_EQ(TSBEditForm::kEditWrite, mode);
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A block whose label is no block of the settings file.
+  Place(w, 4, 5, kDif, "XYZ");
+  modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
+  w->CircuitGridDblClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(modal.seen);
+  EXPECT_TRUE(BoxShown("This is not symbol name!"));
+}
+
+TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
+  TCircuitForm* w = OpenWrite();
+  CSTBL table(nullptr);
+  // A block: the list of blocks from the main INI; a line gives its first four characters.
+  Place(w, 4, 5, kDif, "");
+  Cursor(w, 4, 7);
+  boxes.Clear();
+  w->AfterElementPlaced(table.FindChkCode(kDif), 4, 5);
+  ASSERT_EQ(14, w->SPBList->count());
+  EXPECT_EQ("DIF =", FromQ(w->SPBList->itemText(0)).substr(0, 5));
+  EXPECT_EQ("PIDF=", FromQ(w->SPBList->itemText(1)).substr(0, 5));
+  EXPECT_FALSE(w->SPBList->isHidden());
+  EXPECT_EQ(Msg("SPBSlt"), FromQ(w->SPBList->placeholderText()));
+  EXPECT_EQ(w->Edit->x(), w->SPBList->x());
+  EXPECT_EQ(w->Edit->y() - 5, w->SPBList->y() + w->SPBList->height());
+  // The block has arguments: its window was asked for, but the label names no block yet.
+  EXPECT_TRUE(BoxShown("This is not symbol name!"));
+  EXPECT_EQ(7, w->CursorColumn());
+  w->SPBListSelect(1);
+  EXPECT_EQ("PIDF", FromQ(w->Edit->text()));
+  EXPECT_TRUE(w->SPBList->isHidden());
+  // Three cells right, then on at the caret behind the four characters.
+  EXPECT_EQ(12, w->CursorColumn());
+
+  // A contact without an operand: the relay list, 決定 fills the caret box.
+  Place(w, 7, 5, kContactNO, "");
+  Cursor(w, 7, 5);
+  w->Edit->setText("      ");
+  ModalAnswer modal;
+  std::string preset = "x";
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    preset = FromQ(d->Edit1->text());
+    ClickRow(d->ListBox1, 64);
+    Click(d->Exec);
+  });
+  w->AfterElementPlaced(14, 7, 5);
+  EXPECT_TRUE(modal.seen);
+  EXPECT_EQ("", preset);
+  EXPECT_EQ("YR0000", FromQ(w->Edit->text()));
+  // With an operand typed already: nothing offered.
+  modal.Arm<TSPB_Input>([](TSPB_Input* d) { d->reject(); });
+  w->AfterElementPlaced(14, 7, 5);
+  QApplication::processEvents();
+  EXPECT_FALSE(modal.seen);
+  // A position outside the table: nothing.
+  w->AfterElementPlaced(table.ChkCount(), 7, 5);
+}
+
+// ---- used as its user would -------------------------------------------------------------
+
+TEST_F(CircuitGrid, GuiProgramNodeOpensItsDrawnWindow) {
+  // The program's own seams: the circuit windows fill theirs.
+  seam::ResetForTest();
+  InstallProjectSeams();
+  InstallCircuitWindowSeam();
+  const std::vector<std::string> open = seam::OpenNames();
+  EXPECT_EQ(open.end(), std::find(open.begin(), open.end(), "CircuitWindow"));
+  AttachProjectCommands(main.get());
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+  QTreeWidget* tree = main->ProjectTree;
+  const QList<QTreeWidgetItem*> found = tree->findItems("MAIN", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(1, found.size());
+  tree->setCurrentItem(found[0]);
+  // The tree's double click on the node (its own signal: the panel is laid out
+  // too small offscreen for a pointer to find the item).
+  emit tree->itemDoubleClicked(found[0], 0);
+  QApplication::processEvents();
+  QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
+  TCircuitForm* w = sub ? CircuitFormOf(sub) : nullptr;
+  ASSERT_NE(nullptr, w);
+  EXPECT_EQ("MAIN", w->programName);
+  sub->resize(800, 560);
+  QApplication::processEvents();
+
+  // Drawn: the contact of the first line stands in its cell.
+  const int s = w->sizeTag;
+  QWidget* view = w->CircuitGrid->viewport();
+  const QImage shown = view->grab().toImage();
+  const QRgb back = ColorFromValue(w->painter->BackColor).rgb();
+  EXPECT_GT(Count(shown, QRect(3 * s, 2 * s, s, s), [&](QRgb p) { return p != back; }), 10);
+
+  // The hint under the mouse.
+  QTest::mouseMove(view, QPoint(3 * s + 5, 2 * s + 5));
+  QApplication::processEvents();
+  EXPECT_EQ(CrctHelpGet(w->circuitModel, w->imageRowPointers, 1, 1), FromQ(view->toolTip()));
+
+  // The header's last section moves it to the bottom.
+  auto* outer = static_cast<QVBoxLayout*>(w->layout());
+  QTest::mouseClick(w->HeaderControl, Qt::LeftButton, {}, w->HeaderControl->SectionRect(11).center());
+  EXPECT_EQ(outer->count() - 1, outer->indexOf(w->HeaderControl));
+  QTest::mouseClick(w->HeaderControl, Qt::LeftButton, {}, w->HeaderControl->SectionRect(11).center());
+  EXPECT_EQ(0, outer->indexOf(w->HeaderControl));
+
+  // The page-change box answered with 2.
+  std::string caption;
+  QTimer::singleShot(0, [&] {
+    auto* box = dynamic_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, box);
+    caption = FromQ(box->windowTitle());
+    auto* line = box->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, line);
+    line->selectAll();
+    QTest::keyClicks(line, "2");
+    QTest::keyClick(line, Qt::Key_Return);
+  });
+  w->PageChange->trigger();
+  EXPECT_EQ(Msg("PageChange"), caption);
+  EXPECT_EQ(2, w->circuitNo);
+  EXPECT_EQ("PUMP ON", Bytes(w->imageRows[1] + 96, 7));
+}
+
+}  // namespace

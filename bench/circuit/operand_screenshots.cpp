@@ -1,15 +1,19 @@
-// Writes the pictures of the operand windows as a user meets them, offscreen:
-// the register list at its P registers (opened as the main window's register
-// list command opens it), the parameter window of a PIDF block in write mode,
-// and the P-register list window.
+// Writes the pictures of the circuit editor's windows as a user meets them,
+// offscreen: the register list at its P registers (opened as the main window's
+// register list command opens it), the parameter window of a PIDF block in
+// write mode, the P-register list window, and the circuit window of a program
+// of five ladder lines in read mode and in write mode (the caret on the first
+// contact, a block just placed whose arguments are not set yet, in yellow).
 //   operand_screenshots <folder> [ja]
-// writes <folder>/operand-list.png, block-parameters.png and p-register-list.png
-// (with "-ja" before ".png" for the Japanese texts).
+// writes <folder>/operand-list.png, block-parameters.png, p-register-list.png,
+// circuit-window.png and circuit-window-write.png (with "-ja" before ".png" for
+// the Japanese texts).
 // Before any Qt header: the argument table has a field named as a Qt keyword.
 #include "tests/circuitfile/modelfake.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPixmap>
 
 #include <cstdio>
@@ -17,21 +21,54 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuittool.h"
 #include "app/circuit/operanddialog.h"
 #include "app/circuit/pregisterwindow.h"
 #include "app/circuit/radiogroup.h"
 #include "app/main/mainform.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
+#include "common/cellcode.h"
 #include "common/pregisterlist.h"
+#include "common/storefile.h"
+#include "painter/symbol.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
 namespace {
+
+// One circuit: a contact (MR0000 + line) and a coil (YR0000 + line) on each of
+// five ladder lines, each line with a text right of its coil.
+void WriteProgram(const std::string& work, const std::string& name, bool japanese) {
+  const char* en[] = {"PUMP ON", "FAN RUN", "VALVE A", "ALARM", "READY"};
+  const char* ja[] = {"ポンプ運転", "ファン運転", "弁A開", "警報", "運転準備"};
+  std::string record, texts;
+  for (int line = 0; line < 5; ++line) {
+    const char row = static_cast<char>(3 * line + 1);
+    for (const char b : {'L', row, char(2), char(0), char(0), char(0), char(line), char(0)}) record += b;
+    for (const char b : {'L', row, char(86), char(6), char(4), char(0), char(line), char(0)}) record += b;
+    texts += row;
+    texts += char(96);
+    texts += japanese ? kdtq::Utf8ToCp932(ja[line]) : std::string(en[line]);
+    texts += '\0';
+  }
+  texts += std::string(2, '\0');
+  for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
+    SfileIndex index{};
+    index.entries[0] = {1, static_cast<uint16_t>(data.size())};
+    std::string bytes(reinterpret_cast<const char*>(&index), sizeof index);
+    bytes += data;
+    kdtq::AtomicWriteFile(work + name + ext, bytes);
+  }
+}
 
 bool Save(QWidget* w, const std::string& file) {
   QApplication::processEvents();
@@ -113,6 +150,32 @@ int main(int argc, char** argv) {
     ok = Save(window, dir + "p-register-list" + suffix) && ok;
     window->close();
   }
+
+  // The circuit window.
+  SYMBOL glyphs(nullptr);  // the glyph tables, as the program's start loads them
+  Model(&form).ParseTreeText("Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tMAIN\r\n");
+  RefreshProjectTree(&form, false, true);
+  form.show();
+  form.resize(1400, 720);
+  WriteProgram(form.Config().WorkDir, "MAIN", japanese);
+  Project(&form).CircuitProgramName = "MAIN";
+  TCircuitForm* w = CreateCircuitForm(&form);
+  w->SubWindow()->showMaximized();
+  QApplication::processEvents();
+  ok = Save(&form, dir + "circuit-window" + suffix) && ok;
+
+  // Write mode: a derivative block placed on the sixth line, the caret on the
+  // first contact's operand.
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  WriteCellCode(w->imageRows[16], 10, 0xEBCB);
+  std::memcpy(w->imageRows[15] + 8, "DIF   ", 6);
+  w->SetCursorRow(1);
+  w->SetCursorColumn(1);
+  w->PlaceSymbolAtCursor(1, 1, 0);
+  w->RepaintVisibleCells();
+  ok = Save(&form, dir + "circuit-window-write" + suffix) && ok;
+  w->SubWindow()->close();
+  QApplication::processEvents();
   form.close();
   return ok ? 0 : 1;
 }

@@ -2,9 +2,16 @@
 // pages from circuit 1 against 64 pages from circuit 961. Each page is drawn
 // from the store files and the window's events are handled, so a page far down
 // a long program must cost what a page near its start does.
+//
+// And the repaint of every visible cell of one page at cell sizes 20 and 10 in
+// the same window: size 10 shows four times the cells of size 20, so its repaint
+// may take at most about four times as long (4.4x).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -14,6 +21,7 @@
 #include <string>
 
 #include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
@@ -24,6 +32,7 @@
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "painter/symbol.h"
 
 namespace {
 
@@ -71,6 +80,22 @@ void BM_ReadModePaging(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadModePaging)->Arg(1)->Arg(kCircuits - 63)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_RepaintVisibleCells(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  g_window->sizeTag = size;
+  g_window->ApplySizeTag(size);
+  g_window->CircuitGrid->SetTopRow(1);
+  g_window->CircuitGrid->SetLeftCol(1);
+  QApplication::processEvents();
+  QImage canvas(g_window->CircuitGrid->viewport()->size(), QImage::Format_RGB32);
+  QPainter painter(&canvas);
+  g_window->PrepareGridCanvas(painter);
+  for (auto _ : state) g_window->RepaintVisibleCells(painter);
+  state.counters["cellsDrawn"] = benchmark::Counter(
+      static_cast<double>((g_window->CircuitGrid->VisibleRowCount() + 1) * (g_window->CircuitGrid->VisibleColCount() + 1)));
+}
+BENCHMARK(BM_RepaintVisibleCells)->Arg(20)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,12 +107,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetProcessNum(1);
   auto form = std::make_unique<TMainForm>(1);
+  SYMBOL glyphs(nullptr);  // the glyph tables, as the program's start loads them
   Model(form.get()).ParseTreeText("Bench\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tBIG\r\n");
   RefreshProjectTree(form.get(), false, true);
   form->show();
   WriteProgram(form->Config().WorkDir, "BIG");
   Project(form.get()).CircuitProgramName = "BIG";
   g_window = CreateCircuitForm(form.get());
+  // Small enough that size 10 shows four times the cells of size 20 (the grid
+  // has 57 columns).
+  g_window->SubWindow()->resize(560, 440);
   QApplication::processEvents();
   g_window->ScrollBarPage->setValue(kCircuits);
   if (g_window->circuitCount != kCircuits || std::strncmp(g_window->imageRows[1] + 96, "LINE0", 5) != 0) {

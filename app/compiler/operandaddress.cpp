@@ -152,7 +152,17 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
   }
   if (kind > kKindLastRegister || kind < 0) return -12;
 
-  AddressFiles files = st.tables.address.IsOpen() ? st.tables.address : AddressFiles::Open(st.folders.editorFolder);
+  // Outside a pass (no tables open) the allocation holds the files itself and
+  // writes what it changed before it returns.
+  struct Holder {
+    AddressFiles files;
+    bool own;
+    ~Holder() {
+      if (own) files.Flush();
+    }
+  } holder{st.tables.address.IsOpen() ? st.tables.address : AddressFiles::Open(st.folders.editorFolder),
+           !st.tables.address.IsOpen()};
+  AddressFiles& files = holder.files;
   kdtq::IniFile& reg = *files.reg;
   kdtq::IniFile& rly = *files.rly;
   std::string address;

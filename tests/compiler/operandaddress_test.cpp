@@ -319,3 +319,14 @@ TEST_F(AllocationTest, EveryAreaOfTheCodeTableIsAddressed) {
   EXPECT_GT(tried, 200);
   EXPECT_EQ((std::set<std::string>{"JP", "sb", "sn", "st", "su"}), refused);
 }
+
+// Without open tables the allocation writes its assignment to the file itself.
+TEST_F(AutoAddressTest, AllocationOutsideAPassReachesTheFile) {
+  sink.parent = [](const std::string&) { return 0; };
+  std::string name = "g00021";
+  uint8_t out[10];
+  ASSERT_EQ(0, AllocateOperandAddress(*st, name, out, 27, 0, nullptr, "HIGH"));
+  kdtq::IniFile reg(Editor("RegAdd.INI"));
+  EXPECT_EQ(reg.ReadString("Address", "0", "x"), reg.ReadString("AutoReg", "g00021", ""));
+  EXPECT_EQ("0", reg.ReadString("UsedAdd", "used", ""));
+}

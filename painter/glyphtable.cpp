@@ -1,4 +1,5 @@
 #include "painter/glyphtable.h"
+#include "platform/diskname.h"
 
 #include <cstring>
 #include <fstream>
@@ -23,7 +24,7 @@ int GlyphTable::Load(const void* data, size_t size) {
 
 bool GlyphTable::LoadFile(const std::string& path) {
   Clear();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(kdtq::disk::Name(path), std::ios::binary);
   if (!in) return false;
   // Only the records a search can reach are read.
   char buf[kMaxRecords * sizeof(GlyphRecord)];

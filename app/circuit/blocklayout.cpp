@@ -7,6 +7,7 @@
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 // clang-format off
 const std::array<std::array<LayoutPlace, kLayoutArguments>, kLayoutRows> SpbBlockLayout = {{
@@ -45,8 +46,8 @@ constexpr const char* kListSection = "SBEList";
 std::vector<std::string> ListKeys(const kdtq::IniFile& ini) {
   std::vector<std::string> keys;
   for (const std::string& line : ini.ReadSectionLines(kListSection)) {
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) keys.push_back(kdtq::Trim(line.substr(0, eq)));
+    const size_t eq = kdtq::cp932::Find(line, '=');
+    if (eq != kdtq::cp932::npos) keys.push_back(kdtq::Trim(line.substr(0, eq)));
   }
   return keys;
 }

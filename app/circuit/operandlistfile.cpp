@@ -48,9 +48,8 @@ OperandList ReadOperandList(const kdtq::IniFile& file, int kind) {
   const char* section = OperandSection(kind);
   list.captions = SplitCommaList(file.ReadString(section, "Section", ""));
   for (const std::string& line : file.ReadSectionLines(section)) {
-    // '=' is below every trail byte, so the first one is the separator.
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
+    const size_t eq = kdtq::cp932::Find(line, '=');
+    if (eq == kdtq::cp932::npos) continue;
     std::string key = line.substr(0, eq);
     if (kdtq::EqualsNoCase(kdtq::Trim(key), "Section")) continue;
     list.entries.push_back({PaddedName(std::move(key)), line.substr(eq + 1)});

@@ -21,6 +21,8 @@
 #include "platform/paths.h"
 #include "platform/serialport.h"
 #include "platform/text.h"
+#include "common/textlines.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -51,17 +53,16 @@ const Caption kRefused{"COM_E1",
 
 // The caption file as name=value lines: the first line of each name counts,
 // whatever section it stands in.
+constexpr size_t kMaxCaptionFileBytes = 1u << 20;  // a few kilobytes in practice
 class CaptionFile {
  public:
   CaptionFile() {
-    QFile f(QString::fromStdString(kdtq::path::FindCaseInsensitive(IniDirPath() + "ConIndicateMsg.smg")));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QByteArray data = f.readAll();
-    for (const QByteArray& raw : data.split('\n')) {
-      const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-      const qsizetype eq = line.indexOf('=');
-      if (eq <= 0) continue;
-      lines_.emplace_back(kdtq::Trim(line.left(eq).toStdString()), line.mid(eq + 1).toStdString());
+    std::vector<std::string> lines;
+    ReadTextLines(kdtq::path::FindCaseInsensitive(IniDirPath() + "ConIndicateMsg.smg"), lines, kMaxCaptionFileBytes);
+    for (const std::string& line : lines) {
+      const size_t eq = kdtq::cp932::Find(line, '=');
+      if (eq == kdtq::cp932::npos || eq == 0) continue;
+      lines_.emplace_back(kdtq::Trim(line.substr(0, eq)), line.substr(eq + 1));
     }
   }
   QString Text(const Caption& c) const {

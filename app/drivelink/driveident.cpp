@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -30,25 +31,17 @@ std::string ConsoleTextsPath() { return kdtq::path::FindCaseInsensitive(IniDirPa
 void CopyName(const char* text, char (&out)[kNameSize]) {
   std::memset(out, 0, kNameSize);
   if (!text) return;
-  size_t n = 0;
-  while (text[n]) {
-    const size_t step = kdtq::IsCp932Lead(static_cast<unsigned char>(text[n])) && text[n + 1] ? 2 : 1;
-    if (n + step > kNameSize - 1) break;
-    n += step;
-  }
-  std::memcpy(out, text, n);
+  const std::string_view t(text);
+  std::memcpy(out, text, kdtq::cp932::CutPoint(t, kNameSize - 1));
 }
 
 // Marks the positions of a name that hold the wildcard 'X' (never the second
 // byte of a double-byte character).
 void WildcardPositions(const char (&name)[kNameSize], bool (&wild)[kNameSize]) {
-  for (size_t k = 0; k < kNameSize; ++k) {
-    wild[k] = false;
-    if (kdtq::IsCp932Lead(static_cast<unsigned char>(name[k])) && k + 1 < kNameSize && name[k + 1]) {
-      wild[++k] = false;
-      continue;
-    }
-    wild[k] = name[k] == 'X';
+  const std::string_view n(name, kNameSize);
+  for (size_t k = 0; k < kNameSize; k = kdtq::cp932::Next(n, k)) {
+    wild[k] = name[k] == 'X' && kdtq::cp932::CharSize(n, k) == 1;
+    if (kdtq::cp932::CharSize(n, k) == 2) wild[k + 1] = false;
   }
 }
 
@@ -60,13 +53,7 @@ std::vector<std::string> Entry(const kdtq::IniFile& ini, const char* section, in
 // ends with a zero.
 void CopyOut(const std::string& text, char* out) {
   std::memset(out, 0, kDriveErrorTextSize);
-  size_t n = 0;
-  while (n < text.size()) {
-    const size_t step = kdtq::IsCp932Lead(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
-    if (n + step > kDriveErrorTextSize - 1) break;
-    n += step;
-  }
-  std::memcpy(out, text.data(), n);
+  std::memcpy(out, text.data(), kdtq::cp932::CutPoint(text, kDriveErrorTextSize - 1));
 }
 
 }  // namespace

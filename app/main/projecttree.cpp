@@ -423,9 +423,9 @@ void OpenTreeNode(TMainForm* f, ProjectNode* node) {
 
 bool IsScanPeriod(const std::string& text) {
   // Decimal milliseconds: digits, at most one point, at most two decimals.
-  size_t point = text.find('.');
-  std::string whole = text.substr(0, point), frac = point == std::string::npos ? "" : text.substr(point + 1);
-  if (whole.empty() || whole.size() > 5 || frac.size() > 2 || (point != std::string::npos && frac.empty())) return false;
+  size_t point = kdtq::cp932::Find(text, '.');
+  std::string whole = text.substr(0, point), frac = point == kdtq::cp932::npos ? "" : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 5 || frac.size() > 2 || (point != kdtq::cp932::npos && frac.empty())) return false;
   for (char c : whole + frac)
     if (c < '0' || c > '9') return false;
   const long quarters = std::stol(whole) * 4 + (frac.empty() ? 0 : std::stol((frac + "0").substr(0, 2)) * 4 / 100);

@@ -120,7 +120,7 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
     // The launcher's picture above its whole first word, in a font that fits.
     button->setText(QString(l.title).trimmed().section(' ', 0, 0));
     button->setToolTip(QString(l.title).trimmed());
-    const QPixmap picture(QString::fromStdString(kdtq::DataHome() + "Bmp/" + l.picture));
+    const QPixmap picture(ToQPath(kdtq::DataHome() + "Bmp/" + l.picture));
     if (!picture.isNull()) {
       button->setIcon(QIcon(picture));
       button->setIconSize(QSize(32, 32));

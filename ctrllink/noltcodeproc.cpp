@@ -1,7 +1,5 @@
 #include "ctrllink/noltcodeproc.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -44,12 +42,6 @@ int StoreProgramNumber(const std::string& storePath) {
   return index.head.programNo;
 }
 
-int64_t FileTime(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  return static_cast<int64_t>(st.st_mtime);
-}
-
 // Words a circuit of `bytes` bytes takes as a page: whole 4-byte units and one more.
 int PageWords(int bytes) {
   if (bytes < 0) bytes = 0;
@@ -66,7 +58,7 @@ uint32_t LocalStamp(int64_t unixSeconds) {
 }
 
 uint32_t FileStamp(const std::string& path) {
-  const int64_t seconds = FileTime(path);
+  const int64_t seconds = kdtq::path::ModifiedTime(path);
   return seconds > 0 ? LocalStamp(seconds) : 0;
 }
 

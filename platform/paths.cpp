@@ -127,6 +127,11 @@ bool CopyFile(const std::string& from, const std::string& to, bool overwrite) {
   return AtomicWriteFile(to, data);
 }
 
+int64_t ModifiedTime(const std::string& p) {
+  struct stat st;
+  return StatOf(p, st) ? static_cast<int64_t>(st.st_mtime) : 0;
+}
+
 bool SetModifiedTime(const std::string& p, std::time_t t) {
   struct timespec ts[2];
   ts[0].tv_sec = t;

@@ -42,6 +42,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Renames a file or folder, replacing a file of the target name.
 bool Rename(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to, bool overwrite);  // atomic on the target
+// Last modification time of a file in seconds since the epoch; 0 when it is not there.
+int64_t ModifiedTime(const std::string& p);
 // Sets the last access and modification times of a file.
 bool SetModifiedTime(const std::string& p, std::time_t t);
 

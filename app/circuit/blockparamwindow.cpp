@@ -150,7 +150,7 @@ void TSBEditForm::FormShow() {
 
   // The block's picture; without one the boxes stand on an empty picture.
   const std::string bmpDir = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegString("BmpDir", nullptr, "")));
-  QPixmap picture(QString::fromStdString(kdtq::path::FindCaseInsensitive(bmpDir + label + "_Form.bmp")));
+  QPixmap picture(ToQPath(kdtq::path::FindCaseInsensitive(bmpDir + label + "_Form.bmp")));
   if (spbIni_) form_ = ReadBlockForm(*spbIni_, label);
   const int count = ArgumentCount();
   int picW = picture.isNull() ? 0 : picture.width();

@@ -70,7 +70,7 @@ bool CommandWanted(const QAction* a) { return a && a->property("wantEnabled").to
 void FlashFolderCallbackProc(const char* path, int mode) {
   QAction request(nullptr);
   request.setObjectName("FlashFolderRequest");
-  request.setProperty("path", QString::fromLocal8Bit(path ? path : ""));
+  request.setProperty("path", QByteArray(path ? path : ""));  // code page 932 bytes, kept as they are
   request.setProperty("mode", mode);
   seam::Run(seam::kFlashFolders, &request);
 }

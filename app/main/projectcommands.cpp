@@ -91,11 +91,11 @@ void RefreshImportCommand(TMainForm* f) {
 
 int FlashFolders(QObject* request) {
   if (!request) return -1;
-  QByteArray path = request->property("path").toString().toLocal8Bit();
+  const QByteArray path = request->property("path").toByteArray();
   std::vector<char> buf(static_cast<size_t>(path.size()) + 3, '\0');
   std::memcpy(buf.data(), path.constData(), static_cast<size_t>(path.size()));
   bool ok = PrepareFlashFolders(buf.data(), buf.size(), request->property("mode").toInt());
-  request->setProperty("path", QString::fromLocal8Bit(buf.data()));
+  request->setProperty("path", QByteArray(buf.data()));
   return ok ? 0 : -1;
 }
 

@@ -271,4 +271,12 @@ TEST_F(ProjectCycle, FirmwareVersionAndFlashFolders) {
   char digit[] = "3:/x";
   EXPECT_FALSE(PrepareFlashFolders(digit, sizeof digit, 1));
   EXPECT_TRUE(BoxShown("The flash memory drive must be a letter A to Z."));
+
+  // The controller link library hands its path over as code page 932 text: a
+  // Japanese folder name reaches the folders unchanged, under its UTF-8 name on disk.
+  const std::string japanese = Dir() + Sj("書込先");
+  kdtq::path::MakeDirs(japanese);
+  FlashFolderCallbackProc(japanese.c_str(), 0);
+  EXPECT_EQ(1u, kdtq::test::DiskNamesIn(Dir()).count("書込先"));
+  EXPECT_TRUE(kdtq::path::DirExists(japanese + "/KdTqFlash/Flash3"));
 }

@@ -315,6 +315,20 @@ TEST_F(BlockWindow, MissingPictureBadTypesAndNoLayoutRow) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_F(BlockWindow, PictureFolderWithAJapaneseNameIsFound) {
+  // The picture folder as the registry holds it (code page 932), named in UTF-8 on disk.
+  const std::string bmp = home.Dir() + Sjis("画像") + "/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(bmp));
+  ASSERT_TRUE(kdtq::path::CopyFile(home.Dir() + "Bmp/DIF_Form.bmp", bmp + "DIF_Form.bmp", true));
+  kdtq::path::RemoveFile(home.Dir() + "Bmp/DIF_Form.bmp");
+  kdtq::reg::WriteString(kdtq::reg::kProgramKey, "BmpDir", bmp);
+  Store(kDifKind, {"gr0001", "gr0002"});
+  auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  const QImage picture(QString::fromUtf8((home.Dir() + "画像/DIF_Form.bmp").c_str()));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), w->Image1->pixmap().size());
+}
+
 TEST_F(BlockWindow, WithoutSettingsTheWindowIsNeverShown) {
   kdtq::path::RemoveFile(home.Dir() + "cbEditor/SPB.ini");
   EXPECT_FALSE(OpenBlockParameterWindow(nullptr, Context(kDif, "DIF"), TSBEditForm::kEditWrite, false, QPoint()));

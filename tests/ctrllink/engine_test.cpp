@@ -11,6 +11,7 @@
 #include "common/lebytes.h"
 #include "ctrllink/loader.h"
 #include "tests/ctrllink/enginefixture.h"
+#include "tests/support/testenv.h"
 
 namespace kdtq::test {
 namespace {
@@ -177,7 +178,8 @@ TEST_F(EngineTest, LongInstanceTableIsReadInPackets) {
 }
 
 // File stamps count the local date and time fields as if they were UTC, both
-// ways; a file that is not there has no stamp.
+// ways; a file that is not there has no stamp. A program with a Japanese name
+// (its files named in UTF-8 on disk) has its stamp read as it was set.
 TEST_F(EngineTest, FileStampsInLocalTime) {
   const char* zone = std::getenv("TZ");
   const std::string saved = zone ? zone : "";
@@ -188,6 +190,10 @@ TEST_F(EngineTest, FileStampsInLocalTime) {
   const uint32_t stamp = 1700000000u;  // local fields of 22:13:20 on 2023-11-14
   const bool set = ctrllink::SetFileStamp(store, stamp);
   const uint32_t back = ctrllink::FileStamp(store);
+  const std::string japanese = home.WorkDir() + Sjis("表示") + ".smb";
+  kdtq::path::CopyFile(store, japanese, true);
+  const bool setJapanese = ctrllink::SetFileStamp(japanese, stamp + 60);
+  const uint32_t backJapanese = ctrllink::FileStamp(japanese);
   const uint32_t missing = ctrllink::FileStamp(home.WorkDir() + "NONE.smb");
   const uint32_t epoch = ctrllink::LocalStamp(0);
   if (zone) setenv("TZ", saved.c_str(), 1);
@@ -195,6 +201,9 @@ TEST_F(EngineTest, FileStampsInLocalTime) {
   tzset();
   EXPECT_TRUE(set);
   EXPECT_EQ(back, stamp);
+  EXPECT_TRUE(setJapanese);
+  EXPECT_EQ(backJapanese, stamp + 60);
+  EXPECT_EQ(1u, DiskNamesIn(home.WorkDir()).count("表示.smb"));
   EXPECT_EQ(missing, 0u);
   EXPECT_EQ(epoch, 9u * 3600u);
 }

@@ -46,9 +46,11 @@ std::unique_ptr<MsgList> LoadList(const char* defKey) {
   return list;
 }
 
+// A text longer than the buffer is cut before the character that would not fit whole.
 void Copy(char* buf, size_t size, const char* text) {
   std::memset(buf, 0, size);
-  std::strncpy(buf, text, size - 1);
+  const std::string_view t(text);
+  std::memcpy(buf, text, kdtq::cp932::CutPoint(t, size - 1));
 }
 
 }  // namespace

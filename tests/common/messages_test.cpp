@@ -12,6 +12,7 @@
 #include "tests/support/testenv.h"
 
 using kdtq::test::ReadFile;
+using kdtq::test::Sjis;
 using kdtq::test::WriteFile;
 
 // A home with a main INI file naming two small message files.
@@ -19,7 +20,8 @@ class Messages : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteFile(home.Dir() + "Inie/NOLTQV.INI", "[DefFile]\r\nMsgFile=m.txt\r\nErrMsgFile=e.txt\r\n[IniFile]\r\nTask=NOLTTASK.INI\r\n");
-    WriteFile(home.Dir() + "Inie/m.txt", "Both=from msg\r\nOnlyMsg=plain\r\nEmpty=\r\nLong=" + std::string(300, 'L') + "\r\n");
+    WriteFile(home.Dir() + "Inie/m.txt", "Both=from msg\r\nOnlyMsg=plain\r\nEmpty=\r\nLong=" + std::string(300, 'L') +
+                                                "\r\nLongJa=" + std::string(198, 'L') + Sjis("表示") + "\r\n");
     WriteFile(home.Dir() + "Inie/e.txt", "BOTH=from err\r\nEmpty=\r\n");
     home.WriteStandardRegistry(true);
   }
@@ -49,6 +51,8 @@ TEST_F(Messages, RotatingAndSwapBuffers) {
   EXPECT_EQ(first, GetMsgPtr("Both"));  // the 17th call reuses the first buffer
   EXPECT_STREQ("from err", first);
   EXPECT_EQ(199u, std::strlen(GetMsgPtr("Long")));
+  // Cut before a double-byte character that would not fit whole, never inside it.
+  EXPECT_EQ(std::string(198, 'L'), GetMsgPtr("LongJa"));
 
   const char* a = GetMsgSwap("OnlyMsg");
   const char* b = GetMsgSwap("Both");

@@ -56,12 +56,16 @@ bool IsUtf8(std::string_view s) {
 }
 
 // The disk spelling of one name: UTF-8 when it converts both ways to the same
-// bytes, else the code page 932 bytes themselves.
+// bytes, else the code page 932 bytes themselves. Bytes that are also valid
+// UTF-8 would be read back as that other text, so such a name is spelt by its
+// characters instead: it reads back as the code that Windows, too, gives each
+// of them.
 std::string Canonical(std::string_view name) {
   if (IsAscii(name)) return std::string(name);
   bool there = false, back = false;
   std::string utf8 = Cp932ToUtf8(name, &there);
   if (there && Utf8ToCp932(utf8, &back) == name && back) return utf8;
+  if (there && IsUtf8(name)) return utf8;
   return std::string(name);
 }
 

@@ -9,6 +9,9 @@
 // converts back to the same bytes; any other name (a code without a Unicode
 // character, or one of the duplicate codes that convert back to another code)
 // is written as its code page 932 bytes, so every name comes back unchanged.
+// The one exception: bytes that would read as other UTF-8 text are never
+// written as they are; such a name is written in UTF-8 and comes back with
+// each duplicate code as the code Windows gives its character.
 // Folders that already hold code page 932 names (from a copied Windows project
 // or earlier builds of this program) are still found: when the UTF-8 name is not
 // there, the bytes as they are, then any name of the folder that reads as the

@@ -221,6 +221,24 @@ TEST_F(DiskNames, CodesWithoutAUnicodeFormKeepTheirBytes) {
   }
 }
 
+TEST_F(DiskNames, DuplicateCodesWhoseBytesReadAsUtf8AreWrittenByTheirCharacters) {
+  // EE A2 is a duplicate code (Windows reads its character back as FA xx) and A2
+  // is the half-width bracket: as bytes, EE A2 A2 is the UTF-8 of another
+  // character, so the name is written by its characters and comes back with the
+  // code Windows gives the same character.
+  const std::string name = "\xEE\xA2\xA2.txt";
+  ASSERT_TRUE(AtomicWriteFile(P(name), "dup"));
+  std::vector<disk::Entry> entries;
+  std::vector<std::string> unreadable;
+  ASSERT_TRUE(disk::List(Dir(), entries, &unreadable));
+  EXPECT_TRUE(unreadable.empty());
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ(Cp932ToUtf8(name), entries[0].diskName);
+  EXPECT_EQ(Cp932ToUtf8(name), Cp932ToUtf8(entries[0].name));
+  EXPECT_EQ("dup", ReadFile(P(name)));
+  EXPECT_EQ("dup", ReadFile(P(entries[0].name)));
+}
+
 TEST_F(DiskNames, NamesWithoutAReadingAreReportedNotGuessed) {
   RawWrite(P("ok.txt"), "");
   RawWrite(P("\x81.txt"), "");              // neither UTF-8 nor code page 932

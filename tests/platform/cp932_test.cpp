@@ -56,10 +56,13 @@ TEST(Cp932Scanner, EveryLeadByteWithEveryTroublesomeTrailIsOneCharacter) {
     EXPECT_EQ(1u, cp932::CutPoint(text, 2));
     EXPECT_EQ(3u, cp932::CutPoint(text, 3));
     // Splitting and lines keep the character whole.
-    auto items = cp932::Split(ch + "," + ch, ',');
+    // The pieces are views: the text they come from must outlive them.
+    const std::string pair = ch + "," + ch;
+    auto items = cp932::Split(pair, ',');
     ASSERT_EQ(2u, items.size());
     EXPECT_EQ(ch, items[1]);
-    auto lines = cp932::Lines(ch + "\r\n" + ch + "\n" + ch);
+    const std::string threeLines = ch + "\r\n" + ch + "\n" + ch;
+    auto lines = cp932::Lines(threeLines);
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ(ch, lines[2]);
     EXPECT_EQ(ch, cp932::UpperAscii(ch));

@@ -338,7 +338,7 @@ void TCircuitForm::FormCreate() {
   const std::string code = kdtq::path::FindCaseInsensitive(IniDirPath() + "CCODE.INI");
   if (!kdtq::path::FileExists(code)) ShowPlainMessage("CCODE.ini nothing.");
   codeIni = std::make_unique<kdtq::IniFile>(code);
-  if (Main) SetChildMenus(Main, this, {File, CircuitEdit, View});
+  if (Main) SetChildMenus(Main, this, {{File, Main->MainMenuFile}, {CircuitEdit, Main->MainMenuEdit}, {View, Main->MainMenuView}});
 }
 
 void TCircuitForm::InitialiseWindow() {

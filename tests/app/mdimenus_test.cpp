@@ -83,4 +83,67 @@ TEST_F(ChildMenus, FollowTheCurrentChild) {
   Close(*f);
 }
 
+// A child menu that stands for one of the main window's menus takes its place
+// while the child is current and gives it back when the child leaves or goes;
+// the stood-in menu's keys stay live unless the child's menus claim them.
+TEST_F(ChildMenus, StandInForTheMainWindowsMenusOfTheirGroup) {
+  auto f = Start();
+  Show(*f);
+  const QList<QAction*> own = f->menuBar()->actions();
+  QAction* save = nullptr;
+  QAction* print = nullptr;
+  for (QAction* a : f->MainMenuFile->actions()) {
+    if (a->shortcut() == QKeySequence("Ctrl+S")) save = a;
+    if (a->shortcut() == QKeySequence("Ctrl+P")) print = a;
+  }
+  ASSERT_TRUE(save && print);
+
+  struct Case {
+    const char* name;
+    bool childTakesCtrlP;
+  };
+  for (const Case& c : {Case{"Plain", false}, Case{"Clash", true}}) {
+    SCOPED_TRACE(c.name);
+    auto* w = new QWidget;
+    auto* file = new QMenu("ChildFile", w);
+    auto* edit = new QMenu("ChildEdit", w);
+    auto* extra = new QMenu("ChildExtra", w);
+    file->addAction("Mode")->setShortcut(QKeySequence("Ctrl+R"));
+    if (c.childTakesCtrlP) file->addAction("Mine")->setShortcut(QKeySequence("Ctrl+P"));
+    SetChildMenus(f.get(), w, {{file, f->MainMenuFile}, {edit, f->MainMenuEdit}, extra});
+    QMdiSubWindow* sub = f->MdiArea()->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    f->MdiArea()->setActiveSubWindow(sub);
+
+    QList<QAction*> want = own;
+    want.replace(own.indexOf(f->MainMenuFile->menuAction()), file->menuAction());
+    want.replace(own.indexOf(f->MainMenuEdit->menuAction()), edit->menuAction());
+    want.insert(want.indexOf(f->MainMenuWindow->menuAction()), extra->menuAction());
+    EXPECT_EQ(want, f->menuBar()->actions());
+    EXPECT_TRUE(f->actions().contains(save));
+    EXPECT_EQ(!c.childTakesCtrlP, f->actions().contains(print));
+
+    // Another child without menus: the main window's own come back.
+    auto* plain = new QWidget;
+    QMdiSubWindow* plainSub = f->MdiArea()->addSubWindow(plain);
+    plainSub->setAttribute(Qt::WA_DeleteOnClose);
+    plainSub->show();
+    f->MdiArea()->setActiveSubWindow(plainSub);
+    EXPECT_EQ(own, f->menuBar()->actions());
+    EXPECT_FALSE(f->actions().contains(save));
+    f->MdiArea()->setActiveSubWindow(sub);
+    EXPECT_EQ(want, f->menuBar()->actions());
+
+    // The child closes while current: everything as before.
+    for (QMdiSubWindow* s : f->MdiArea()->subWindowList()) s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(own, f->menuBar()->actions());
+    EXPECT_FALSE(f->actions().contains(save));
+    EXPECT_FALSE(f->actions().contains(print));
+  }
+  Close(*f);
+}
+
 }  // namespace

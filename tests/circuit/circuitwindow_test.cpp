@@ -403,6 +403,7 @@ TEST_F(CircuitWindowTest, ActivationShowsPanelsAndTheWindowsMenus) {
   auto* panel4 = qobject_cast<QWidget*>(main->Component(ui::Panel4));
   ASSERT_NE(nullptr, panel4);
   panel4->hide();
+  const QList<QAction*> own = main->menuBar()->actions();
   TCircuitForm* a = Open("MAIN");
   EXPECT_FALSE(main->LeftPanel->isHidden());
   EXPECT_FALSE(panel4->isHidden());
@@ -410,6 +411,18 @@ TEST_F(CircuitWindowTest, ActivationShowsPanelsAndTheWindowsMenus) {
   EXPECT_EQ(QList<QMenu*>({a->File, a->CircuitEdit, a->View}), MergedChildMenus(main.get()));
   const QList<QAction*> bar = main->menuBar()->actions();
   EXPECT_LT(bar.indexOf(a->View->menuAction()), bar.indexOf(main->MainMenuWindow->menuAction()));
+  // The window's File, Edit and View stand in the places of the main window's
+  // own: each title once, in the main window's order.
+  QList<QAction*> merged = own;
+  merged.replace(own.indexOf(main->MainMenuFile->menuAction()), a->File->menuAction());
+  merged.replace(own.indexOf(main->MainMenuEdit->menuAction()), a->CircuitEdit->menuAction());
+  merged.replace(own.indexOf(main->MainMenuView->menuAction()), a->View->menuAction());
+  EXPECT_EQ(merged, bar);
+  QStringList titles;
+  for (QAction* m : bar)
+    if (m->isVisible()) titles << m->text();
+  EXPECT_EQ(titles.removeDuplicates(), 0) << titles.join(' ').toStdString();
+  EXPECT_EQ(1, titles.count(main->MainMenuFile->title()));
   QPointer<TCircuitForm> b = Open("SUB");
   EXPECT_EQ(QList<QMenu*>({b->File, b->CircuitEdit, b->View}), MergedChildMenus(main.get()));
   EXPECT_FALSE(main->menuBar()->actions().contains(a->File->menuAction()));
@@ -417,6 +430,7 @@ TEST_F(CircuitWindowTest, ActivationShowsPanelsAndTheWindowsMenus) {
   EXPECT_EQ(QList<QMenu*>({a->File, a->CircuitEdit, a->View}), MergedChildMenus(main.get()));
   CloseAll();
   EXPECT_TRUE(MergedChildMenus(main.get()).isEmpty());
+  EXPECT_EQ(own, main->menuBar()->actions());
 }
 
 // The View menu's four tool bar items toggle the main window's editor tool bars

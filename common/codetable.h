@@ -64,9 +64,10 @@ inline constexpr uint8_t kConnectsRight = 0x01;
 inline constexpr uint8_t kConnectsUp = 0x02;
 inline constexpr uint8_t kConnectsDown = 0x04;
 inline constexpr uint8_t kConnectsLeft = 0x08;
-inline constexpr uint8_t kOperandUpper = 0x20;     // the compile upper-cases the operand's letters
-inline constexpr uint8_t kOperandLower = 0xC0;     // either bit: the compile lower-cases them
+inline constexpr uint8_t kOperandUpper = 0x20;     // a relay operand: the compile upper-cases its letters
+inline constexpr uint8_t kOperandLower = 0xC0;     // either bit: a register operand, lower-cased
 // def3
+inline constexpr uint8_t kParameterWindow = 0x01;  // a function block with a parameter window
 inline constexpr uint8_t kNameUpper = 0x10;
 inline constexpr uint8_t kNameLower = 0x20;
 inline constexpr uint8_t kNameUpperAsTyped = 0x40;  // upper case, no register rewriting

@@ -45,11 +45,11 @@ int CheckPositionOf(const CSTBL& table, uint16_t code) {
   return i < 0 || i > table.ChkCount() ? table.ChkCount() : i;
 }
 
-bool HasParameterWindow(const Chk& entry) { return (entry.def3 & 0x01) != 0; }
+bool HasParameterWindow(const Chk& entry) { return (entry.def3 & chkbit::kParameterWindow) != 0; }
 
 OperandKind OperandKindOf(const Chk& entry) {
-  if (!(entry.def1 & 0x02)) return OperandKind::kNone;
-  if (entry.def2 & 0x20) return OperandKind::kRelay;
-  if (entry.def2 & 0xC0) return OperandKind::kRegister;
+  if (!(entry.def1 & chkbit::kOperand)) return OperandKind::kNone;
+  if (entry.def2 & chkbit::kOperandUpper) return OperandKind::kRelay;
+  if (entry.def2 & chkbit::kOperandLower) return OperandKind::kRegister;
   return OperandKind::kNone;
 }

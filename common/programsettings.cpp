@@ -61,6 +61,16 @@ bool WriteRegString(const char* name, const char* value) {
 
 bool WriteRegInt(const char* name, int value) { return kdtq::reg::WriteInt(kdtq::reg::kProgramKey, name, value); }
 
+// The project's own entries of the main INI's file list (the names of its
+// built image and code files) belong to this instance's project: they are kept
+// in its work folder, saved and archived with the project, and the installed
+// main INI is never written for them.
+static void KeepProjectEntriesApart(kdtq::IniFile& ini) {
+  const std::string work = kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
+  ini.SetSectionLayer(kProjectFileListSection,
+                      work.empty() ? std::string() : kdtq::path::WithTrailingSep(work) + kProjectEntriesFile);
+}
+
 static std::string MainIniPath() {
   if (g_mainIniPath.empty()) g_mainIniPath = ReadRegString("MainIni", nullptr, "");
   return kdtq::path::FindCaseInsensitive(kdtq::path::ToSlash(g_mainIniPath));
@@ -72,13 +82,16 @@ kdtq::IniFile* OpenMainIni() {
     kdtq::MessageBox("Can't Find NOLTQV.INI!", "HoQvEditor", kdtq::kMbIconError);
     return nullptr;
   }
-  return new kdtq::IniFile(p);
+  auto* ini = new kdtq::IniFile(p);
+  KeepProjectEntriesApart(*ini);
+  return ini;
 }
 
 const char* MainIniReadString(const char* section, const char* key, const char* def) {
   if (!g_mainIni) {
     std::string p = kdtq::path::FindCaseInsensitive(kdtq::path::ToSlash(ReadRegString("MainIni", nullptr, "")));
     g_mainIni = std::make_unique<kdtq::IniFile>(p);
+    KeepProjectEntriesApart(*g_mainIni);
   }
   Store(g_mainIniBuf, sizeof g_mainIniBuf, g_mainIni->ReadString(section, key, def ? def : ""));
   return g_mainIniBuf;

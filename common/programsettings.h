@@ -17,6 +17,15 @@ int ReadRegInt(const char* name, int def);
 bool WriteRegString(const char* name, const char* value);
 bool WriteRegInt(const char* name, int value);
 
+// The main INI section that lists a project's files, and the file of the work
+// folder that keeps the entries a project adds to it (the names of its built
+// image and code files): every main INI object reads the section with that
+// file's entries, and writes of the section go to that file, never to the
+// installed main INI. The installed list names the file, so it is one of the
+// project's files.
+inline constexpr const char* kProjectFileListSection = "ProjectFileList";
+inline constexpr const char* kProjectEntriesFile = "ProjectEntries.ini";
+
 // A new INI object of the main INI file (caller frees), or null after a message
 // box when the file does not exist.
 kdtq::IniFile* OpenMainIni();

@@ -66,7 +66,20 @@ int IniFile::FindKey(int sectionLine, const std::string& key) const {
   return -1;
 }
 
+void IniFile::SetSectionLayer(const std::string& section, const std::string& path) {
+  layerSection_ = section;
+  layerPath_ = path;
+}
+
+bool IniFile::Layered(const std::string& section) const {
+  return !layerSection_.empty() && EqualsNoCase(Trim(section), layerSection_);
+}
+
 std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  if (Layered(section) && !layerPath_.empty()) {
+    IniFile layer(layerPath_);
+    if (layer.ValueExists(section, key)) return layer.ReadString(section, key, def);
+  }
   int l = FindKey(FindSection(section), key);
   if (l < 0) return def;
   std::string k, v;
@@ -119,6 +132,7 @@ bool IniFile::Writable(const std::string& section, const std::string& key, const
 
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   if (!Writable(section, key, value)) return false;
+  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).WriteString(section, key, value);
   int s = FindSection(section);
   if (s < 0) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
@@ -149,9 +163,13 @@ bool IniFile::WriteBool(const std::string& section, const std::string& key, bool
   return WriteString(section, key, value ? "1" : "0");
 }
 
-bool IniFile::SectionExists(const std::string& section) const { return FindSection(section) >= 0; }
+bool IniFile::SectionExists(const std::string& section) const {
+  if (FindSection(section) >= 0) return true;
+  return Layered(section) && !layerPath_.empty() && IniFile(layerPath_).SectionExists(section);
+}
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
-  return FindKey(FindSection(section), key) >= 0;
+  if (FindKey(FindSection(section), key) >= 0) return true;
+  return Layered(section) && !layerPath_.empty() && IniFile(layerPath_).ValueExists(section, key);
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
@@ -163,6 +181,11 @@ std::vector<std::string> IniFile::ReadSections() const {
       for (const auto& o : out) dup = dup || EqualsNoCase(o, name);
       if (!dup) out.push_back(name);
     }
+  if (!layerSection_.empty() && !layerPath_.empty() && IniFile(layerPath_).SectionExists(layerSection_)) {
+    bool dup = false;
+    for (const auto& o : out) dup = dup || EqualsNoCase(o, layerSection_);
+    if (!dup) out.push_back(layerSection_);
+  }
   return out;
 }
 
@@ -174,9 +197,8 @@ std::vector<std::string> IniFile::ReadSection(const std::string& section) const 
 
 std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(const std::string& section) const {
   std::vector<std::pair<std::string, std::string>> out;
-  int s = FindSection(section);
-  if (s < 0) return out;
-  int end = SectionEnd(s);
+  const int s = FindSection(section);
+  const int end = s < 0 ? s : SectionEnd(s);
   std::string k, v;
   for (int i = s + 1; i < end; ++i) {
     if (!ParseKey(lines_[i].text, k, v)) continue;
@@ -184,22 +206,47 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
     for (const auto& o : out) dup = dup || EqualsNoCase(o.first, k);
     if (!dup) out.emplace_back(k, v);
   }
+  if (Layered(section) && !layerPath_.empty()) {
+    for (auto& kv : IniFile(layerPath_).ReadSectionValues(section)) {
+      bool replaced = false;
+      for (auto& o : out)
+        if (EqualsNoCase(o.first, kv.first)) {
+          o.second = kv.second;
+          replaced = true;
+        }
+      if (!replaced) out.push_back(std::move(kv));
+    }
+  }
   return out;
 }
 
 std::vector<std::string> IniFile::ReadSectionLines(const std::string& section) const {
   std::vector<std::string> out;
-  int s = FindSection(section);
-  if (s < 0) return out;
-  int end = SectionEnd(s);
+  std::vector<std::string> layered;
+  if (Layered(section) && !layerPath_.empty()) layered = IniFile(layerPath_).ReadSectionLines(section);
+  std::vector<bool> used(layered.size(), false);
+  const int s = FindSection(section);
+  const int end = s < 0 ? s : SectionEnd(s);
+  std::string k, v, lk, lv;
   for (int i = s + 1; i < end; ++i) {
     std::string t = Trim(lines_[i].text);
-    if (!t.empty() && t[0] != ';') out.push_back(t);
+    if (t.empty() || t[0] == ';') continue;
+    // A key the layer holds reads as its line there, in this line's place.
+    if (ParseKey(t, k, v))
+      for (size_t j = 0; j < layered.size(); ++j)
+        if (ParseKey(layered[j], lk, lv) && EqualsNoCase(k, lk)) {
+          if (!used[j]) t = layered[j];
+          used[j] = true;
+        }
+    out.push_back(t);
   }
+  for (size_t j = 0; j < layered.size(); ++j)
+    if (!used[j]) out.push_back(layered[j]);
   return out;
 }
 
 bool IniFile::EraseSection(const std::string& section) {
+  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).EraseSection(section);
   int s = FindSection(section);
   if (s < 0) return true;
   int end = SectionEnd(s);
@@ -208,6 +255,7 @@ bool IniFile::EraseSection(const std::string& section) {
 }
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
+  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).DeleteKey(section, key);
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);

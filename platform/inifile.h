@@ -47,6 +47,15 @@ class IniFile {
   void SetAutoFlush(bool on) { autoFlush_ = on; }
   bool Flush();
 
+  // Keeps one section in a file of its own (a shared file's section that each
+  // user of the file keeps apart): reads of the section see that file's entries
+  // before this file's (a key there stands for the same key here; its other keys
+  // follow this file's), and writes, deletes and erases of the section go to that
+  // file only, so this file is never written for it. The file is read afresh at
+  // each use, as another object may write it. An empty path: the section is
+  // read from this file alone and cannot be written.
+  void SetSectionLayer(const std::string& section, const std::string& path);
+
  private:
   struct Line {
     std::string text;  // without line end
@@ -58,8 +67,11 @@ class IniFile {
   static bool ParseKey(const std::string& line, std::string& key, std::string& value);
   static bool Writable(const std::string& section, const std::string& key, const std::string& value);
   bool Save();
+  bool Layered(const std::string& section) const;
 
   std::string path_;
+  std::string layerSection_;  // empty: no layer
+  std::string layerPath_;
   std::vector<Line> lines_;
   std::string eol_ = "\r\n";
   bool finalEol_ = true;

@@ -126,6 +126,7 @@ TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnot
   WriteFile(Dir() + "Pump/Pump.mot", "S0\r\n");
   WriteRegString("MOTpath", (Dir() + "Pump/Pump.mot").c_str());
   WriteFile(Work(f.get()) + "Pump_H.mcf", "compiled");
+  const std::string mainIni = f->Config().MainIni->FileName(), installedMain = ReadFile(mainIni);
   AnswerDialog(Dir() + "Fan.kdpn");
   SaveProjectAs(f.get(), nullptr);
   EXPECT_EQ("FAN_H\r\nA1\r\n", ReadFile(Dir() + "Fan/Tk1List.txt"));
@@ -136,6 +137,16 @@ TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnot
   EXPECT_EQ("S0\r\n", ReadFile(Work(f.get()) + "Fan.mot"));
   EXPECT_FALSE(kdtq::path::FileExists(Work(f.get()) + "Pump_H.mcf"));
   EXPECT_EQ("Fan_H.mcf", f->Config().MainIni->ReadString("ProjectFileList", "MCF1File", ""));
+  // The new name's entries belong to this instance's project: its work folder
+  // and the saved project hold them, the installed main INI is not written, and
+  // another instance does not see them until it opens the project.
+  EXPECT_EQ(installedMain, ReadFile(mainIni));
+  for (const std::string& at : {Work(f.get()), Dir() + "Fan/"}) {
+    kdtq::IniFile entries(at + "ProjectEntries.ini");
+    EXPECT_EQ("Fan.zip", entries.ReadString("ProjectFileList", "CompileZipFile", "")) << at;
+    EXPECT_EQ("Fan.mot", entries.ReadString("ProjectFileList", "MOTFile", "")) << at;
+    EXPECT_EQ("Fan_L.mcf", entries.ReadString("ProjectFileList", "MCF2File", "")) << at;
+  }
   char buf[500];
   EXPECT_EQ(Dir() + "Fan/Fan.mot", std::string(ReadRegString("MOTpath", buf, "")));
 
@@ -159,6 +170,15 @@ TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnot
   EXPECT_TRUE(BoxShown(Sj("ファイルをコピーする際にエラーが発生")));
   EXPECT_FALSE(kdtq::path::FileExists(Dir() + "Duct.kdpn"));
   EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "FAN_H.smb"));
+  f.reset();
+
+  // A second instance: no entries of the first one's project until it opens
+  // Fan, which brings them.
+  auto g = Start(2);
+  EXPECT_EQ("", g->Config().MainIni->ReadString("ProjectFileList", "MCF1File", ""));
+  ASSERT_TRUE(OpenProject(g.get(), Dir() + "Fan.kdpn"));
+  EXPECT_EQ("Fan_H.mcf", g->Config().MainIni->ReadString("ProjectFileList", "MCF1File", ""));
+  EXPECT_EQ(installedMain, ReadFile(mainIni));
 }
 
 TEST_F(ProjectCycle, TreeFindsTaskOfProgramsAnywhereAndMovesOnlyPrograms) {

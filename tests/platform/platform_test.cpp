@@ -71,6 +71,47 @@ TEST_F(PlatformFiles, IniProfileSemantics) {
   EXPECT_FALSE(again.SectionExists("Third"));
 }
 
+// A section kept in a file of its own: reads merge it over the shared file,
+// every change of the section goes to it, and the shared file stays as it was;
+// two objects on one layer file see each other's writes.
+TEST_F(PlatformFiles, IniSectionLayerKeepsTheSharedFileUnwritten) {
+  const std::string shared = "[List]\r\nA=a.txt\r\nB=b.txt\r\n\r\n[Other]\r\nX=1\r\n";
+  WriteFile(P("main.ini"), shared);
+  IniFile ini(P("main.ini")), other(P("main.ini"));
+  ini.SetSectionLayer("List", P("own.ini"));
+  other.SetSectionLayer("list", P("own.ini"));
+  EXPECT_EQ("a.txt", ini.ReadString("list", "A", ""));  // no layer file yet: the shared values
+  ASSERT_TRUE(ini.WriteString("LIST", "Image", "Fan.zip"));
+  ASSERT_TRUE(ini.WriteString("List", "b", "Fan.lst"));  // a shared key, overridden
+  EXPECT_EQ(shared, ReadFile(P("main.ini")));
+  EXPECT_EQ("Fan.zip", other.ReadString("List", "image", ""));
+  using KV = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ((KV{{"A", "a.txt"}, {"B", "Fan.lst"}, {"Image", "Fan.zip"}}), other.ReadSectionValues("List"));
+  EXPECT_EQ((std::vector<std::string>{"A=a.txt", "b=Fan.lst", "Image=Fan.zip"}), other.ReadSectionLines("List"));  // in place
+  EXPECT_TRUE(other.ValueExists("List", "Image"));
+  ASSERT_TRUE(ini.WriteInteger("Other", "X", 2));  // other sections stay in the shared file
+  EXPECT_EQ(2, IniFile(P("main.ini")).ReadInteger("Other", "X", 0));
+  EXPECT_FALSE(IniFile(P("own.ini")).SectionExists("Other"));
+  ASSERT_TRUE(ini.DeleteKey("List", "A"));  // only the layer can change: A stays
+  EXPECT_EQ("a.txt", ini.ReadString("List", "A", ""));
+  ASSERT_TRUE(ini.EraseSection("List"));
+  EXPECT_EQ((KV{{"A", "a.txt"}, {"B", "b.txt"}}), other.ReadSectionValues("List"));
+  WriteFile(P("main.ini"), shared);
+  // Without a layer file name the section cannot be written at all.
+  IniFile closed(P("main.ini"));
+  closed.SetSectionLayer("List", "");
+  EXPECT_FALSE(closed.WriteString("List", "Image", "x"));
+  EXPECT_EQ("b.txt", closed.ReadString("List", "B", ""));
+  EXPECT_EQ(shared, ReadFile(P("main.ini")));
+  // A section only the layer has is one of the file's sections.
+  IniFile fresh(P("main.ini"));
+  fresh.SetSectionLayer("Own", P("own2.ini"));
+  ASSERT_TRUE(fresh.WriteString("Own", "K", "v"));
+  EXPECT_TRUE(fresh.SectionExists("own"));
+  EXPECT_EQ((std::vector<std::string>{"List", "Other", "Own"}), fresh.ReadSections());
+  EXPECT_EQ(shared, ReadFile(P("main.ini")));
+}
+
 TEST_F(PlatformFiles, IniMissingFileReadsEmptyAndWriteCreatesIt) {
   IniFile ini(P("missing.ini"));
   EXPECT_EQ("d", ini.ReadString("s", "k", "d"));

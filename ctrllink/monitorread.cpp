@@ -118,11 +118,19 @@ void NotDefined(const char* name) {
   ShowPlainMessage(text.c_str());
 }
 
+// The address `name` has in `section` of the address file (its first field to
+// field0), or the "not defined" message and -1.
 int LookupAddress(const char* file, const char* section, const char* name, int* field0) {
   kdtq::IniFile ini(AddressFile(file));
   // A missing key reads as "0", which is no definition either.
   int first = 0, address = 0;
-  if (!ParseAddressDefinition(ini.ReadString(section, name, "0"), &first, &address)) {
+  std::string value = ini.ReadString(section, name, "0");
+  // The fixed registers of every kind stand in "register" (gr, rr, xw, ...): a
+  // name its first letter's section does not define is looked up there.
+  if (!ParseAddressDefinition(value, &first, &address) && std::strcmp(section, "register") != 0 &&
+      ini.ValueExists("register", name))
+    value = ini.ReadString("register", name, "0");
+  if (!ParseAddressDefinition(value, &first, &address)) {
     NotDefined(name);
     return -1;
   }
@@ -151,6 +159,11 @@ int TrendRegAddressSet(const char* registerName) {
     case 'p': section = "Parea"; break;
     case 'r': section = "ri_reg"; break;
     default:
+      // Another kind of fixed register (xw, bw, cr, ...) is one of "register".
+      if (kdtq::IniFile(AddressFile("RegAdd.INI")).ValueExists("register", registerName)) {
+        section = "register";
+        break;
+      }
       ShowPlainMessage(kdtq::Utf8ToCp932("モニタ機能において定義されていないレジスタを参照").c_str());
       return -1;
   }

@@ -221,6 +221,13 @@ class TrendAddressTest : public LinkTest {
 };
 
 TEST_F(TrendAddressTest, RegisterAndRelayAddresses) {
+  // Fixed registers of kinds whose first letter names another section, or none.
+  std::string regs = ReadFile(home.Path("cbEditor/RegAdd.INI"));
+  regs.insert(regs.find("[register]\r\n") + 12, "gr0001=0,0x01,0x02\r\nrr0001=0,0x03,0x04\r\nxw0001=0,0x05,0x06\r\n");
+  WriteFile(home.Path("cbEditor/RegAdd.INI"), regs);
+  EXPECT_EQ(TrendRegAddressSet("gr0001"), 0x0102);
+  EXPECT_EQ(TrendRegAddressSet("rr0001"), 0x0304);
+  EXPECT_EQ(TrendRegAddressSet("xw0001"), 0x0506);
   EXPECT_EQ(TrendRegAddressSet("i0001"), 0x8024);
   EXPECT_EQ(TrendRegAddressSet("t0002"), 10020);
   EXPECT_EQ(TrendRegAddressSet("o0001"), 0x1234);
@@ -275,9 +282,10 @@ namespace {
 TEST_F(LinkTest, EveryInstalledRegisterAndRelayResolves) {
   const std::string ini = std::string(KDTQ_TEST_DATA_DIR) + "Ini/";
   path::MakeDirs(home.Path("cbEditor/"));
-  // The sections the lookup takes by a register name's first character.
-  const std::pair<const char*, const char*> kRegisterSections[] = {
-      {"register", "iot"}, {"AutoReg", "g"}, {"Parea", "p"}, {"ri_reg", "r"}};
+  // The register sections: every name of them resolves, whatever its first
+  // letter (a fixed register of a kind the letter does not name, such as gr,
+  // rr or xw, is found in "register").
+  const char* const kRegisterSections[] = {"register", "AutoReg", "Parea", "ri_reg"};
   for (const char* variant : {"_original", "_Chopper", "_KdTqG", "_KdTqR"}) {
     const std::string reg = ini + "RegAdd" + variant + ".ini", rly = ini + "RlyAdd" + variant + ".ini";
     ASSERT_TRUE(path::FileExists(reg)) << reg;
@@ -286,13 +294,13 @@ TEST_F(LinkTest, EveryInstalledRegisterAndRelayResolves) {
     SwitchOfPLCIFProcess();
     IniFile regs(reg), rlys(rly);
     int checked = 0;
-    for (const auto& [section, firsts] : kRegisterSections)
+    for (const char* section : kRegisterSections)
       for (const std::string& name : regs.ReadSection(section)) {
-        if (name.size() > 6 || std::string(firsts).find(name[0]) == std::string::npos) continue;
+        EXPECT_LE(name.size(), 6u) << variant << " " << name;
         EXPECT_GE(TrendRegAddressSet(name.c_str()), 0) << variant << " " << name;
         ++checked;
       }
-    EXPECT_GT(checked, 100) << variant;
+    EXPECT_GT(checked, 3000) << variant;
     checked = 0;
     for (const std::string& name : rlys.ReadSection("relay")) {
       int bit = -1;

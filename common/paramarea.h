@@ -25,3 +25,10 @@ static_assert(sizeof(PrmAreaTable) == 136, "parameter area table is 34 words");
 
 // Reads the area table of the program at progPath; false when it cannot.
 using PrmAreaTableReader = bool (*)(const char* progPath, PrmAreaTable* out);
+
+// Words left in a program's parameter area of `total` words after the areas that
+// the table declares: every timer, counter and block area takes its share (each
+// quotient by 16 truncated on its own), constants and parameter groups their
+// words. Counts that no parameter file can hold give a result clamped to the
+// int range instead of wrapping.
+int CalcRemainingArea(int total, const PrmAreaTable& t);

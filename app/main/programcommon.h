@@ -56,13 +56,6 @@ bool RegisterProjectFileType(const std::string& programPath);
 // The Exec value for a program path, quoted and escaped as desktop entries require.
 std::string DesktopExecLine(const std::string& programPath);
 
-// Words left in a program's parameter area of `total` words after the areas that
-// the table declares: every timer, counter and block area takes its share (each
-// quotient by 16 truncated on its own), constants and parameter groups their
-// words. Counts that no parameter file can hold give a result clamped to the
-// int range instead of wrapping.
-int CalcRemainingArea(int total, const PrmAreaTable& t);
-
 // True when the task INI file's [Boundary] "TypeNum" is 7.
 bool TaskIniTypeIs7();
 

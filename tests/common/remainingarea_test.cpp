@@ -4,7 +4,7 @@
 #include <climits>
 #include <functional>
 
-#include "app/main/programcommon.h"
+#include "common/paramarea.h"
 
 TEST(RemainingArea, EachAreaTakesItsShare) {
   struct Case {

@@ -6,10 +6,18 @@
 // Register mode: one CrossRegEntry per use of a register, grouped by register.
 // Name mode: one CrossNameEntry per use of a name (coil, block or subroutine,
 // circuit number, index register), grouped by name.
+//
+// The same object searches every program of the project (SearchProject) and
+// renames operands in the stored circuits of its program (SetNewName,
+// RenameOperands, ReplaceInCircuits), carrying comments and parameter values
+// to the new names. The entries live in memory only.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/paramarea.h"
 #include "platform/export.h"
 
 class CSTBL;
@@ -18,7 +26,8 @@ class CommentProcess;
 
 struct KDTQ_PACKED CrossRegEntry {
   uint8_t area;         // area row of the operand
-  uint8_t argArea;      // the area again for a block argument; 0 for an element operand
+  uint8_t argArea;      // the area again for a block argument; 0 for an element operand;
+                        // the program's index in a project search
   uint16_t circuit;
   uint8_t line;         // element row / 3 + 1
   uint8_t column;       // element column / 8 + 1
@@ -28,13 +37,14 @@ struct KDTQ_PACKED CrossRegEntry {
   char name[20];        // register name (first entry of a group)
   char location[20];    // "cccc-ll(k)"
   char text[100];       // parameter value or register comment (first entry of a group)
+  char secondName[50];  // the program (project search) or the new name (renaming)
   int16_t mark;         // group mark
 };
-static_assert(sizeof(CrossRegEntry) == 152, "register entry layout");
+static_assert(sizeof(CrossRegEntry) == 202, "register entry layout");
 
 struct KDTQ_PACKED CrossNameEntry {
   uint8_t code;         // instruction code of the element
-  uint8_t reserved;     // 0
+  uint8_t program;      // the program's index in a project search, else 0
   uint16_t circuit;
   uint8_t line;
   uint8_t column;
@@ -42,9 +52,22 @@ struct KDTQ_PACKED CrossNameEntry {
   char classLetter;
   char location[20];
   char callText[150];   // program calls: "file,name,circuit,line,column"
+  char programName[50]; // the program (project search)
   int16_t mark;         // 13 for the first entry of a group, else 0
 };
-static_assert(sizeof(CrossNameEntry) == 186, "name entry layout");
+static_assert(sizeof(CrossNameEntry) == 236, "name entry layout");
+
+// An operand as an element's operand slot stores it: area, qualifier (0, or
+// 1..3 for X, Y, Z), number.
+struct CrossOperandKey {
+  uint8_t area = 255;   // 255: a name whose area the code table lacks
+  uint8_t qualifier = 0;
+  uint16_t number = 0;
+  bool operator==(const CrossOperandKey&) const = default;
+};
+
+// One renaming: the old operand name and the new one.
+using CrossRename = std::pair<std::string, std::string>;
 
 class CrossReference {
  public:
@@ -69,6 +92,67 @@ class CrossReference {
   // classes. 0, or -1 for a target of area letters and a lone X, Y or Z (and
   // for an object built without a program).
   int Search(const char* target, int type);
+  // The same over every program of the project (the list files [ProjectFileList]
+  // "PrintIF1".."PrintIF3" under the work folder), the program's index as the
+  // entries' second area. 0, -1 for a rejected symbol, -2 when the table filled.
+  int SearchProject(const char* symbol);
+
+  // Accessors by entry index on the table of the current mode ("" or 0 outside
+  // the table).
+  int ReferenceCountAt(int i) const;
+  const char* LocationTextAt(int i) const;
+  const char* OperandNameAt(int i) const;
+  // Comment or parameter value of an operand group, or a call entry's call text.
+  const char* CommentTextAt(int i) const;
+  const char* ReferenceListAt(int i) const { return CommentTextAt(i); }
+  // Second name of an operand entry (program or new name), or the label
+  // entry's program.
+  const char* ProgramNameAt(int i) const;
+  int NumberAt(int i) const;
+  int HasQualifier(int i) const;
+  bool IsProjectSearch() const { return projectSearch_; }
+  // Length of the longest program name of the last project search, plus 2.
+  int ProgramNameWidth() const { return programNameWidth_; }
+  // Circuits scanned by the last search (all programs for a project search).
+  int ScannedCircuits() const { return scannedCircuits_; }
+  int CircuitCount() const { return circuitMax_; }
+  // The program's area table as the last search or renaming took it, with the
+  // enlargements of the renaming.
+  const PrmAreaTable& AreaTable() const { return areaTable_; }
+  bool AreaTableEnlarged() const { return areaEnlarged_; }
+  bool HasInstanceData() const { return indexFlag_; }
+
+  // ---- renaming ----
+  // The operand key of a name (area 255 when the code table lacks it).
+  CrossOperandKey OperandKeyOf(const char* name) const;
+  // Gives the group of oldName its new name; with autoNumber the following
+  // groups of the same area (areas of Kind 2) are numbered on from it. The
+  // number of names changed by the numbering.
+  int SetNewName(const char* oldName, const char* newName, bool autoNumber);
+  // The (old, new) pairs that SetNewName left in the table.
+  std::vector<CrossRename> PendingRenames() const;
+  // Renames every pair over circuits first..last (line, column -1: any); each
+  // element's operand is mapped through the list once. Enlarges the area table
+  // as the new names need (asking first), carries comments and parameter
+  // values, saves the parameter and comment files. The number of operand slots
+  // rewritten, or -1 (bad range, a failed write: RewrittenCircuits tells what
+  // was written already).
+  int RenameOperands(const std::vector<CrossRename>& pairs, int first, int last, int line, int column);
+  int ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line, int column);
+  void CopyOperandData(const char* oldName, const char* newName);
+  void FitAreaTable(int area, int number);
+  // Circuits written back by the last ReplaceInCircuits or RenameOperands.
+  int RewrittenCircuits() const { return rewritten_; }
+
+  // Rewrites the operand keys of one stored circuit (size bytes in a buffer of
+  // kSfileRecordMax bytes) through map; only key bytes inside its records
+  // change. The number of keys rewritten, or -1 for a bad record.
+  using KeyMap = std::vector<std::pair<CrossOperandKey, CrossOperandKey>>;
+  static int ReplaceKeysInCircuit(const CSTBL& table, unsigned char* circuit, int size, const KeyMap& map, int line,
+                                  int column);
+  // Test hook: the circuit writer used by the renaming (null: the store's).
+  using CircuitWriter = int (*)(const char* file, int circuitNo, int size, const void* data, int kind);
+  static void SetCircuitWriterForTest(CircuitWriter writer);
 
   int Count() const { return count_; }
   int Mode() const { return mode_; }  // 1 register mode, 2 name mode
@@ -83,7 +167,7 @@ class CrossReference {
   // Sort keys (unsigned 32-bit, wrapping as the stored key does).
   static uint32_t SortKey(const CrossRegEntry& e);
   static uint32_t SortKey2(const CrossRegEntry& e);
-  static uint32_t SortKey3(const CrossNameEntry& e);
+  static uint32_t SortKey3(const CrossNameEntry& e);  // compared as signed
   // The sorts and the group formatting of a gathered table (count entries).
   static void SortRegByKey(CrossRegEntry* e, int count);
   static void SortNameByKey(CrossNameEntry* e, int count);
@@ -95,13 +179,18 @@ class CrossReference {
   int ParseTarget(uint32_t* value);
   bool SubroutineExists(const char* name) const;
   bool InSubList(const char* name) const;
-  void Gather(uint32_t value, char classLetter, int targetCode);
+  void Reset();
+  void Gather(const std::string& store, int circuits, int program, uint32_t value, char classLetter, int targetCode);
+  int ReplaceKeys(const KeyMap& map, int first, int last, int line, int column);
+  static KeyMap MakeKeyMap(std::vector<std::pair<CrossOperandKey, CrossOperandKey>> pairs);
+  void ProjectPrograms(std::vector<std::string>& names);
+  void SortProject();
   bool AreaMatches(int area) const;
-  bool AddElementHit(uint32_t value, const unsigned char* rec, char letter, int circuit);
-  bool AddArgumentHit(uint32_t value, const unsigned char* rec, int k, int circuit);
-  void AddCircuitRefHit(int circuit, uint32_t value, int d, const unsigned char* rec, char letter);
+  bool AddElementHit(uint32_t value, const unsigned char* rec, char letter, int circuit, int program);
+  bool AddArgumentHit(uint32_t value, const unsigned char* rec, int k, int circuit, int program);
+  void AddCircuitRefHit(int circuit, uint32_t value, int d, const unsigned char* rec, char letter, int program);
   void CheckQualifier(int qualifier);
-  bool AddName(const unsigned char* rec, int circuit, char letter, const char* name);
+  bool AddName(const unsigned char* rec, int circuit, char letter, const char* name, int program = 0);
   bool Room();
   void FormatEntries();
   void FormatRegEntry(CrossRegEntry& e);
@@ -116,6 +205,7 @@ class CrossReference {
   CommentProcess* comments_ = nullptr;
   int circuitMax_ = -1;
   char programFile_[100] = {};
+  std::string progPath_;
   std::string paramPath_;
   std::string storePath_;
   char classLetter_ = '+';
@@ -140,4 +230,18 @@ class CrossReference {
   int count_ = 0;
   int maxAddress_ = 0;
   bool stopped_ = false;
+  bool projectSearch_ = false;
+  int opcode_ = -1;  // project search of an instruction: its code
+  std::vector<std::string> programs_;
+  int programNameWidth_ = 0;
+  int scannedCircuits_ = 0;
+  PrmAreaTable areaTable_{};
+  bool areaEnlarged_ = false;
+  int rewritten_ = 0;
+  // Renaming: the objects holding the old values and comments while it runs.
+  PrmProc* oldParams_ = nullptr;
+  CommentProcess* oldComments_ = nullptr;
+  CommentProcess* renameComments_ = nullptr;
+  bool valuesCopied_ = false;
+  bool commentsCopied_ = false;
 };

@@ -83,6 +83,7 @@ TEST_F(CrossRefTest, TargetKinds) {
       {"g0y011", 0, kG0, 1, "g0y011"},
       {"MRX", -1, kMR, 1, "MRX"},
       {"JP0001", 0, 23, 2, "JP0001"},
+      {"JP00A", 0, 23, 2, "JP00A"},
       {"IY", 0, CrossReference::kTargetIndexReg + 1, 2, "IY"},
       {"ret", 0, CrossReference::kTargetCoil + 1, 2, "ret"},
       {"anything", 0, CrossReference::kTargetName, 2, "ANYTHING"},
@@ -168,6 +169,25 @@ TEST_F(CrossRefTest, RelayAndRegisterRanges) {
   EXPECT_EQ((std::vector<int>{kG0, kG0, kG0, kG0, kG0, kGR, kGR, kGR}), areas);
   x.Search("All", 0);
   EXPECT_EQ(13, x.Count());  // area 26 only here
+}
+
+// Locations name circuit, line and class letter; two uses on one line are two
+// references of one group with equal locations; a four-character symbol with a
+// qualifier letter searches that qualifier only.
+TEST_F(CrossRefTest, LocationsAndQualifiedSymbols) {
+  Store(12, Circuit({Operand(7, 82, 6, kMR, 0, 0x40), Operand(7, 10, 0, kMR, 0, 1), Operand(7, 18, 0, kMR, 0, 1),
+                     Operand(7, 26, 0, kMR, 2, 1)}));
+  CrossReference x(prog.c_str(), "MR0040", 0, nullptr, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"0012-03(S)"}), Locations(x));
+  x.Search("MR0001", 0);
+  EXPECT_EQ((std::vector<std::string>{"0012-03(L)", "0012-03(L)", "0012-03(L)"}), Locations(x));
+  EXPECT_EQ(1, x.RegEntries()[0].mark);
+  EXPECT_EQ(0, x.RegEntries()[1].mark);
+  EXPECT_EQ(2, x.RegEntries()[2].mark);  // MRY001 starts its own group
+  x.Search("MRY1", 0);
+  ASSERT_EQ(1, x.Count());
+  EXPECT_STREQ("MRY001", x.OperandNameAt(0));
+  EXPECT_EQ(1, x.HasQualifier(0));
 }
 
 TEST_F(CrossRefTest, CircuitOrderForType4) {

@@ -252,13 +252,13 @@ int CrctDelete(S_ANALYS* model, int from, int to) {
     ShowPlainMessage("CrctDelete wrong parameter (To)");
     return c;
   }
-  for (int k = to; k >= from; --k) {
-    if (sfiledel(m.smb.c_str(), k) != 0) {
-      ShowErrorBox("func_err[2]");
-      return c;
-    }
-    crct_del(m.msg.c_str(), k);
+  // Circuits to down to from, each file in one pass that moves the records
+  // behind the range once.
+  if (sfiledelrange(m.smb.c_str(), from, to) != 0) {
+    ShowErrorBox("func_err[2]");
+    return c;
   }
+  sfiledelrange(m.msg.c_str(), from, to);
   return std::max(crctmax(m.smb.c_str()), 1);
 }
 

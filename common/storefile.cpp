@@ -11,41 +11,91 @@
 
 #include "common/codetable.h"
 #include "common/messages.h"
-#include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "common/filehelpers.h"
-#include "platform/atomicfile.h"
+#include "common/programsettings.h"
 #include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/fileupdate.h"
 #include "platform/retry.h"
 
 namespace {
 
-// Why ReadIndex found no usable index.
+// Why a store file has no usable index.
 enum class IndexState { kOk, kMissing, kEmpty, kUnreadable };
 
-// Reads or writes size bytes at offset, all or nothing.
-bool TransferAt(int fd, off_t offset, unsigned char* p, size_t size, bool write) {
-  while (size > 0) {
-    ssize_t n = write ? ::pwrite(fd, p, size, offset) : ::pread(fd, p, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += n;
-    size -= static_cast<size_t>(n);
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { Reset(-1); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
   }
-  return true;
-}
-bool ReadAt(int fd, off_t offset, void* buf, size_t size) {
-  return TransferAt(fd, offset, static_cast<unsigned char*>(buf), size, false);
-}
-bool WriteAt(int fd, off_t offset, const void* buf, size_t size) {
-  return TransferAt(fd, offset, static_cast<unsigned char*>(const_cast<void*>(buf)), size, true);
-}
+  int get() const { return fd_; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
-long FileBytes(const char* file) {
-  struct stat st;
-  if (!file || ::stat(kdtq::disk::Name(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long>(st.st_size);
+ private:
+  int fd_ = -1;
+};
+
+// One index entry and where its record comes from: a run of the file as it is
+// (from >= 0) or new bytes.
+struct Entry {
+  uint16_t no = 0;
+  uint16_t size = 0;
+  int64_t from = -1;
+  std::string bytes;
+};
+
+// A store file as an operation sees it: the index head, the 1024 entries with
+// their records, and the file as it was read.
+struct Store {
+  std::string file;
+  IndexState state = IndexState::kMissing;
+  SfileHead head{};
+  std::vector<Entry> e;
+  int64_t length = 0;
+  Fd fd;
+};
+
+// Opens file for reading once an unfinished update of it is settled; the file
+// length through length. -1 (errno set) when it cannot be opened.
+int OpenForRead(const char* file, int64_t* length) {
+  for (int pass = 0; pass < 2; ++pass) {
+    int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      // A file that is gone may leave a journal behind it: nothing to settle.
+      return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      errno = EISDIR;
+      return -1;
+    }
+    int settled = kdtq::FinishPendingUpdate(
+        file, st.st_dev, st.st_ino, static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+    if (settled < 0) {
+      ::close(fd);
+      errno = EIO;
+      return -1;
+    }
+    if (settled == 0) {
+      *length = st.st_size;
+      return fd;
+    }
+    ::close(fd);  // settled: read the file as it is now
+  }
+  errno = EIO;
+  return -1;
 }
 
 int HighestNumber(const SfileEntry* e) {
@@ -55,42 +105,156 @@ int HighestNumber(const SfileEntry* e) {
   return max;
 }
 
-int ReadIndexState(const char* file, SfileIndex* out, IndexState* state) {
+int HighestNumber(const std::vector<Entry>& e) {
+  int max = 0;
+  for (const Entry& x : e)
+    if (x.no > max) max = x.no;
+  return max;
+}
+
+// Reads the index block; the state tells a missing or short file (no message)
+// from one that could not be read (after the error box).
+bool ReadBlock(const char* file, SfileIndex* out, IndexState* state, int64_t* length, Fd* keep) {
   std::memset(out, 0, sizeof *out);
   *state = IndexState::kMissing;
-  long len = FileBytes(file);
-  if (len < kSfileIndexSize) return -1;
-  int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  *length = 0;
+  if (!file) return false;
+  int64_t len = 0;
+  Fd fd(OpenForRead(file, &len));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == EISDIR) return false;
     *state = IndexState::kUnreadable;
     ShowErrorBox("Sym_Msg20");
-    return -1;
+    return false;
   }
-  bool ok = ReadAt(fd, 0, out, sizeof *out);
-  ::close(fd);
-  if (!ok) {
+  *length = len;
+  if (len < kSfileIndexSize) return false;
+  if (!kdtq::io::ReadAllAt(fd.get(), 0, out, sizeof *out)) {
     std::memset(out, 0, sizeof *out);
     *state = IndexState::kUnreadable;
     ShowErrorBox("Sym_Msg20");
-    return -1;
+    return false;
   }
-  int max = HighestNumber(out->entries);
-  *state = max ? IndexState::kOk : IndexState::kEmpty;
-  return max ? max : -1;
+  *state = HighestNumber(out->entries) ? IndexState::kOk : IndexState::kEmpty;
+  if (keep) keep->Reset(fd.Release());
+  return true;
 }
 
-// Sum of the sizes of circuits from..to and the offset of circuit from; -1 when
-// the index cannot be read.
-long RangeOf(const char* file, int from, int to, long* offset) {
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, 0) != 0) return -1;
+SfileIndex BlockOf(const Store& s) {
+  SfileIndex b;
+  b.head = s.head;
+  for (int i = 0; i < kSfileEntryCount; ++i) b.entries[i] = {s.e[i].no, s.e[i].size};
+  return b;
+}
+
+void FillEntries(Store* s, const SfileIndex& block) {
+  s->head = block.head;
+  s->e.assign(kSfileEntryCount, Entry{});
+  int64_t off = kSfileIndexSize;
+  for (int i = 0; i < kSfileEntryCount; ++i) {
+    s->e[i].no = block.entries[i].circuitNo;
+    s->e[i].size = block.entries[i].size;
+    s->e[i].from = off;
+    off += block.entries[i].size;
+  }
+}
+
+// A commit, tried again while its failure may pass by itself; the read-only
+// mark is cleared before each attempt.
+bool CommitWithRetry(const char* file, kdtq::FileUpdate& update) {
+  int tries = 0;
+  for (;;) {
+    ClearReadOnly(file);
+    if (update.Commit()) return true;
+    if (!kdtq::io::TransientError(errno) || ++tries >= kdtq::kRetryCount) return false;
+    kdtq::RetrySleep(kdtq::kRetryPauseMs);
+  }
+}
+
+// The message of a failed index write: the file could not be made, or not
+// written whole.
+void IndexWriteFailed(int err) {
+  const bool space = err == ENOSPC || err == EDQUOT || err == EFBIG || err == EIO;
+  ShowErrorBox(space ? "Sym_Msg24" : "Sym_Msg22");
+}
+
+// Writes the index block, keeping the rest of the file (a missing or short
+// file becomes the block alone). One attempt.
+bool CommitIndex(const char* file, const SfileIndex& block, int64_t length) {
+  kdtq::FileUpdate u(file);
+  u.Put(std::string_view(reinterpret_cast<const char*>(&block), sizeof block));
+  if (length >= kSfileIndexSize) u.KeepRest(kSfileIndexSize);
+  ClearReadOnly(file);
+  if (u.Commit()) return true;
+  IndexWriteFailed(errno);
+  return false;
+}
+
+// Writes the index and the records in entry order: the file is then exactly
+// as long as they are. errno tells why it failed.
+bool CommitLayout(Store& s) {
+  kdtq::FileUpdate u(s.file);
+  SfileIndex block = BlockOf(s);
+  u.Put(std::string_view(reinterpret_cast<const char*>(&block), sizeof block));
+  for (const Entry& x : s.e) {
+    if (x.size == 0) continue;
+    if (x.from >= 0) u.Keep(x.from, x.size);
+    else u.Put(std::string_view(x.bytes.data(), x.size));
+  }
+  return CommitWithRetry(s.file.c_str(), u);
+}
+
+// Whether every record kept from the file lies inside it.
+bool RecordsInside(const Store& s) {
+  for (const Entry& x : s.e)
+    if (x.size > 0 && x.from >= 0 && x.from + x.size > s.length) return false;
+  return true;
+}
+
+// Reads the index of file. With create, a missing or short file is written as
+// an empty index, and an index without circuits loses sizes left on its free
+// entries (its head is kept). false when the index cannot be read or written
+// (after the message).
+bool Load(const char* file, Store* s, bool create) {
+  s->file = file ? file : "";
+  SfileIndex block;
+  ReadBlock(file, &block, &s->state, &s->length, &s->fd);
+  if (s->state == IndexState::kUnreadable) return false;
+  if (s->state == IndexState::kMissing) {
+    std::memset(&block, 0, sizeof block);
+    if (!create) return false;
+    if (!CommitIndex(file, block, 0)) return false;
+    s->length = kSfileIndexSize;
+    s->fd.Reset(-1);
+  } else if (s->state == IndexState::kEmpty && create) {
+    bool stray = false;
+    for (const SfileEntry& x : block.entries) stray = stray || x.size != 0;
+    if (stray) {
+      std::memset(block.entries, 0, sizeof block.entries);
+      if (!CommitIndex(file, block, s->length)) return false;
+    }
+  }
+  FillEntries(s, block);
+  return true;
+}
+
+// The head as every index write leaves it: a non-zero kind is stored, the
+// version follows the registry.
+void StampHead(Store& s, int kind) {
+  if (kind != 0) s.head.kind = static_cast<uint16_t>(kind);
+  s.head.version = static_cast<int16_t>(ReadRegInt("Version", 0));
+}
+
+// Sum of the sizes of circuits from..to and the offset of circuit from (after
+// all entries when none has that number).
+long RangeIn(const Store& s, int from, int to, long* offset) {
   long off = kSfileIndexSize;
   bool found = false;
   long sum = 0;
-  for (int i = 0; i < kSfileEntryCount; ++i) {
-    if (!found && e[i].circuitNo == from && from != 0) found = true;
-    if (!found) off += e[i].size;
-    if (e[i].circuitNo != 0 && e[i].circuitNo >= from && e[i].circuitNo <= to) sum += e[i].size;
+  for (const Entry& x : s.e) {
+    if (!found && x.no == from && from != 0) found = true;
+    if (!found) off += x.size;
+    if (x.no != 0 && x.no >= from && x.no <= to) sum += x.size;
   }
   if (offset) *offset = off;
   return sum;
@@ -98,53 +262,109 @@ long RangeOf(const char* file, int from, int to, long* offset) {
 
 bool ValidRange(int from, int to) { return from >= 1 && from <= to && to <= kSfileMaxCircuit; }
 
+// Reads size bytes at offset into buffer (8192 bytes zeroed first), tried
+// again while the failure may pass. false after the error box.
+bool ReadData(const char* file, int fd, long offset, int size, void* buffer) {
+  int tries = 0;
+  for (;;) {
+    std::memset(buffer, 0, kSfileRecordMax);
+    Fd own;
+    int use = fd;
+    int64_t len = 0;
+    if (use < 0) {
+      own.Reset(OpenForRead(file, &len));
+      use = own.get();
+    }
+    if (use >= 0 && kdtq::io::ReadAllAt(use, offset, buffer, static_cast<size_t>(size))) return true;
+    if (!kdtq::io::TransientError(errno) || ++tries >= kdtq::kRetryCount) break;
+    kdtq::RetrySleep(kdtq::kRetryPauseMs);
+  }
+  std::memset(buffer, 0, kSfileRecordMax);
+  ShowErrorBox("Sym_Msg20");
+  return false;
+}
+
 int ReadCircuit(const char* file, int n, void* buffer) {
   if (buffer) std::memset(buffer, 0, kSfileRecordMax);
   if (!file || !buffer || n < 1 || n > kSfileMaxCircuit) return -1;
+  Store s;
+  if (!Load(file, &s, true)) return -1;
   long offset = 0;
-  int size = sfilerange(file, n, n, &offset);
-  if (size <= 0) return -1;
-  if (sfiledata(file, offset, size, kSfileRead, buffer) != 0) return -1;
-  return size;
-}
-
-// Cuts the file to total bytes: the first total bytes are read and written to a
-// temporary file that replaces the old one, so a failure keeps the old content.
-bool RewriteExact(const char* file, long total) {
-  std::vector<unsigned char> bytes(static_cast<size_t>(total));
-  bool read = kdtq::Retry([&] {
-    int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ReadAt(fd, 0, bytes.data(), bytes.size());
-    ::close(fd);
-    return ok;
-  });
-  if (!read) return false;
-  return kdtq::Retry([&] {
-    ClearReadOnly(file);
-    return kdtq::AtomicWriteFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  });
-}
-
-// Moves size bytes from offset from to offset to (to < from) through a buffer of
-// one record's capacity.
-bool MoveBytes(const char* file, long from, long to, long size) {
-  unsigned char buf[kSfileRecordMax];
-  while (size > 0) {
-    int part = size > kSfileRecordMax ? kSfileRecordMax : static_cast<int>(size);
-    if (sfiledata(file, from, part, kSfileRead, buf) != 0) {
-      ShowPlainMessage("sfiledel sfiledata READ Error");
-      return false;
-    }
-    if (sfiledata(file, to, part, kSfileWrite, buf) != 0) {
-      ShowPlainMessage("sfiledel sfiledata WRITE Error");
-      return false;
-    }
-    from += part;
-    to += part;
-    size -= part;
+  long size = RangeIn(s, n, n, &offset);
+  if (size > kSfileRecordMax) {
+    ShowPlainMessage("Circuit size error!");
+    size = kSfileRecordMax;
   }
+  if (size <= 0) return -1;
+  if (!ReadData(file, s.fd.get(), offset, static_cast<int>(size), buffer)) return -1;
+  return static_cast<int>(size);
+}
+
+// Removes circuit n from the entries as the store operations do: the entry
+// goes (the ones behind it close up), every higher number moves down by one.
+void DeleteEntry(Store& s, int n) {
+  int pos = 0;
+  while (pos < kSfileEntryCount && s.e[pos].no != 0 && s.e[pos].no != n) ++pos;
+  if (pos < kSfileEntryCount && s.e[pos].no == n) {
+    s.e.erase(s.e.begin() + pos);
+    s.e.push_back(Entry{});
+  }
+  for (int i = 0; i < kSfileEntryCount && s.e[i].no != 0; ++i)
+    if (s.e[i].no > n) --s.e[i].no;
+}
+
+// Gives the first free entry the number n + 1 (size 0) after moving every
+// higher number up. false when no entry is free or circuit 1024 would move.
+bool InsertEntry(Store& s, int n) {
+  int freePos = -1;
+  for (int i = 0; i < kSfileEntryCount; ++i) {
+    if (s.e[i].no == 0) {
+      freePos = i;
+      break;
+    }
+    if (s.e[i].no > n && s.e[i].no >= kSfileMaxCircuit) return false;
+  }
+  if (freePos < 0) return false;
+  for (int i = 0; i < freePos; ++i)
+    if (s.e[i].no > n) ++s.e[i].no;
+  s.e[freePos].no = static_cast<uint16_t>(n + 1);
+  s.e[freePos].size = 0;
+  s.e[freePos].from = -1;
+  s.e[freePos].bytes.clear();
   return true;
+}
+
+void Renumber(Store& s, int n, int from, int to) {
+  const int k = to - from + 1;
+  for (int i = 0; i < kSfileEntryCount && s.e[i].no != 0; ++i) {
+    int c = s.e[i].no;
+    if (n < from) {
+      if (c > n && c < from) c += k;
+      else if (c >= from && c <= to) c += n - from + 1;
+    } else if (to < n) {
+      if (c > to && c <= n) c -= k;
+      else if (c >= from && c <= to) c += n - to;
+    }
+    s.e[i].no = static_cast<uint16_t>(c);
+  }
+}
+
+// A delete of circuits to down to from, committed at once; the messages of a
+// failed delete.
+int DeleteRange(const char* file, int from, int to) {
+  Store s;
+  if (!Load(file, &s, true)) return -1;
+  for (int k = to; k >= from; --k) DeleteEntry(s, k);
+  StampHead(s, 0);
+  if (!RecordsInside(s)) {
+    ShowPlainMessage("sfiledel sfiledata READ Error");
+    return -1;
+  }
+  if (!CommitLayout(s)) {
+    ShowPlainMessage("sfiledel sfiledata WRITE Error");
+    return -1;
+  }
+  return 0;
 }
 
 bool SameFile(const char* a, const char* b) {
@@ -159,66 +379,38 @@ bool SameFile(const char* a, const char* b) {
 int ReadIndex(const char* file, SfileIndex* out) {
   if (!out) return -1;
   IndexState state;
-  return ReadIndexState(file, out, &state);
+  int64_t length = 0;
+  if (!ReadBlock(file, out, &state, &length, nullptr)) return -1;
+  int max = HighestNumber(out->entries);
+  return max ? max : -1;
 }
 
 int ReadIndexBlock(const char* file, SfileIndex* out) {
   if (!out) return -1;
   IndexState state;
-  ReadIndexState(file, out, &state);
+  int64_t length = 0;
+  ReadBlock(file, out, &state, &length, nullptr);
   return state == IndexState::kOk || state == IndexState::kEmpty ? 0 : -1;
 }
 
 int WriteIndex(const char* file, const SfileIndex* index) {
   if (!file || !index) return -1;
-  int fd = -1;
-  if (FileBytes(file) >= kSfileIndexSize) fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CLOEXEC);
-  else fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    ShowErrorBox("Sym_Msg22");
-    return -1;
-  }
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
-    ::close(fd);
-    ShowErrorBox("Sym_Msg23");
-    return -1;
-  }
-  bool ok = WriteAt(fd, 0, index, sizeof *index);
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ShowErrorBox("Sym_Msg24");
-    return -1;
-  }
-  return 0;
+  struct stat st;
+  int64_t length = ::stat(kdtq::disk::Name(file).c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+  return CommitIndex(file, *index, length) ? 0 : -1;
 }
 
 int sfileindx(const char* file, int mode, SfileEntry* entries, int kind) {
   if (!file || !entries) return -1;
-  SfileIndex block;
-  IndexState state;
-  ReadIndexState(file, &block, &state);
-  if (state == IndexState::kUnreadable) return -1;
-  if (state == IndexState::kMissing) {
-    // A missing or short file starts afresh.
-    std::memset(&block, 0, sizeof block);
-    if (WriteIndex(file, &block) != 0) return -1;
-  } else if (state == IndexState::kEmpty) {
-    // An index without circuits starts its entries afresh but keeps its head:
-    // the program number and block counts stored there belong to the program,
-    // not to its circuits.
-    bool stray = false;
-    for (const SfileEntry& x : block.entries) stray = stray || x.size != 0;
-    if (stray) {
-      std::memset(block.entries, 0, sizeof block.entries);
-      if (WriteIndex(file, &block) != 0) return -1;
-    }
-  }
-  if (kind != 0) block.head.kind = static_cast<uint16_t>(kind);
-  block.head.version = static_cast<int16_t>(ReadRegInt("Version", 0));
+  Store s;
+  if (!Load(file, &s, true)) return -1;
   if (mode == kSfileWrite) {
+    StampHead(s, kind);
+    SfileIndex block = BlockOf(s);
     std::memcpy(block.entries, entries, sizeof block.entries);
-    return WriteIndex(file, &block) == 0 ? 0 : -1;
+    return CommitIndex(file, block, s.length) ? 0 : -1;
   }
+  SfileIndex block = BlockOf(s);
   std::memcpy(entries, block.entries, sizeof block.entries);
   return 0;
 }
@@ -229,26 +421,21 @@ int sfiledata(const char* file, long offset, int size, int mode, void* buffer) {
     ShowErrorBox("Sym_Msg20");
     return -1;
   }
-  bool ok;
-  if (mode == kSfileWrite) {
-    ok = kdtq::Retry([&] {
-      ClearReadOnly(file);
-      int fd = ::open(kdtq::disk::Name(file).c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return false;
-      bool w = WriteAt(fd, offset, buffer, static_cast<size_t>(size));
-      return (::close(fd) == 0) && w;
-    });
-  } else {
-    ok = kdtq::Retry([&] {
-      std::memset(buffer, 0, kSfileRecordMax);
-      int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) return false;
-      bool r = ReadAt(fd, offset, buffer, static_cast<size_t>(size));
-      ::close(fd);
-      return r;
-    });
+  if (mode != kSfileWrite) return ReadData(file, -1, offset, size, buffer) ? 0 : -1;
+  // A positioned write as a transaction of its own: the file before the
+  // offset (zeros where it is shorter), the bytes, and the file behind them.
+  struct stat st;
+  int64_t length = ::stat(kdtq::disk::Name(file).c_str(), &st) == 0 ? st.st_size : -1;
+  if (length < 0) {
+    ShowErrorBox("Sym_Msg20");
+    return -1;
   }
-  if (!ok) {
+  kdtq::FileUpdate u(file);
+  u.Keep(0, std::min<int64_t>(offset, length));
+  if (offset > length) u.Put(std::string(static_cast<size_t>(offset - length), '\0'));
+  u.Put(std::string_view(static_cast<const char*>(buffer), static_cast<size_t>(size)));
+  u.KeepRest(offset + size);
+  if (!CommitWithRetry(file, u)) {
     ShowErrorBox("Sym_Msg20");
     return -1;
   }
@@ -271,8 +458,9 @@ int sfilesize(const SfileEntry* entries, int n) {
 }
 
 int sfilerange(const char* file, int from, int to, long* offset) {
-  long sum = RangeOf(file, from, to, offset);
-  if (sum < 0) return -1;
+  Store s;
+  if (!file || !Load(file, &s, true)) return -1;
+  long sum = RangeIn(s, from, to, offset);
   if (from == to && sum > kSfileRecordMax) {
     ShowPlainMessage("Circuit size error!");
     return kSfileRecordMax;
@@ -285,58 +473,29 @@ int sfileread(const char* file, int circuitNo, void* buffer) { return ReadCircui
 int mfileread(const char* file, int circuitNo, void* buffer) { return ReadCircuit(file, circuitNo, buffer); }
 
 int crctmax(const char* file) {
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, 0) != 0) return -1;
-  int max = HighestNumber(e);
+  Store s;
+  if (!file || !Load(file, &s, true)) return -1;
+  int max = HighestNumber(s.e);
   return max ? max : -1;
 }
 
 int sfileins(const char* file, int n) {
-  if (n < 0 || n >= kSfileMaxCircuit) return -1;
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, 0) != 0) return -1;
-  int freePos = -1;
-  for (int i = 0; i < kSfileEntryCount; ++i) {
-    if (e[i].circuitNo == 0) {
-      freePos = i;
-      break;
-    }
-    // Circuit 1024 cannot move up: the index has no number above it.
-    if (e[i].circuitNo > n && e[i].circuitNo >= kSfileMaxCircuit) return -1;
-  }
-  if (freePos < 0) return -1;
-  for (int i = 0; i < freePos; ++i)
-    if (e[i].circuitNo > n) ++e[i].circuitNo;
-  e[freePos].circuitNo = static_cast<uint16_t>(n + 1);
-  e[freePos].size = 0;
-  return sfileindx(file, kSfileWrite, e, 0) == 0 ? 0 : -1;
+  if (!file || n < 0 || n >= kSfileMaxCircuit) return -1;
+  Store s;
+  if (!Load(file, &s, true)) return -1;
+  if (!InsertEntry(s, n)) return -1;
+  StampHead(s, 0);
+  return CommitIndex(file, BlockOf(s), s.length) ? 0 : -1;
 }
 
 int sfiledel(const char* file, int n) {
-  if (n < 1 || n > kSfileMaxCircuit) return -1;
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, 0) != 0) return -1;
-  long offset = kSfileIndexSize;
-  int pos = 0;
-  while (pos < kSfileEntryCount && e[pos].circuitNo != 0 && e[pos].circuitNo != n) offset += e[pos++].size;
-  // Only a used entry gives up bytes; a free one ends the used entries.
-  long delSize = (pos < kSfileEntryCount && e[pos].circuitNo == n) ? e[pos].size : 0;
-  if (pos < kSfileEntryCount && e[pos].circuitNo == n) {
-    std::memmove(&e[pos], &e[pos + 1], sizeof(SfileEntry) * (kSfileEntryCount - 1 - pos));
-    e[kSfileEntryCount - 1] = SfileEntry{0, 0};
-  }
-  for (int i = 0; i < kSfileEntryCount && e[i].circuitNo != 0; ++i)
-    if (e[i].circuitNo > n) --e[i].circuitNo;
-  if (delSize > 0) {
-    // The records behind the removed one move up by its size, one at a time.
-    offset += delSize;
-    for (int i = pos; i < kSfileEntryCount && e[i].circuitNo != 0; ++i) {
-      if (e[i].size == 0) continue;
-      if (!MoveBytes(file, offset, offset - delSize, e[i].size)) return -1;
-      offset += e[i].size;
-    }
-  }
-  return sfileindx(file, kSfileWrite, e, 0) == 0 ? 0 : -1;
+  if (!file || n < 1 || n > kSfileMaxCircuit) return -1;
+  return DeleteRange(file, n, n);
+}
+
+int sfiledelrange(const char* file, int from, int to) {
+  if (!file || !ValidRange(from, to)) return -1;
+  return DeleteRange(file, from, to);
 }
 
 int sfilewrite(const char* file, int circuitNo, int size, const void* data, int kind) {
@@ -344,55 +503,42 @@ int sfilewrite(const char* file, int circuitNo, int size, const void* data, int 
   if (!file || n < 1 || n > kSfileMaxCircuit) return -1;
   // The index keeps sizes as 16 bits and a reader takes at most 8192 bytes.
   if (size < 0 || size > kSfileRecordMax || (size > 0 && !data)) return -1;
+  Store s;
+  if (!Load(file, &s, true)) return -1;
   // The stored size as it is (not cut to 8192), so a too-large record is moved
   // out rather than overwritten in place.
-  long oldSize = RangeOf(file, n, n, nullptr);
-  if (oldSize < 0) return -1;
+  long oldSize = RangeIn(s, n, n, nullptr);
   if (oldSize != size) {
-    if (sfiledel(file, n) != 0) return -1;
-    if (sfileins(file, n - 1) != 0) return -1;
+    // The circuit's entry goes to the end of the used ones, its record with it.
+    DeleteEntry(s, n);
+    if (!InsertEntry(s, n - 1)) return -1;
   } else if (size == 0) {
     return 0;
   }
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, kind) != 0) return -1;
-  int result = -1;
-  long offset = kSfileIndexSize;
-  for (int i = 0; i < kSfileEntryCount; ++i) {
-    if (e[i].circuitNo == n) {
-      e[i].size = static_cast<uint16_t>(size);
-      if (sfileindx(file, kSfileWrite, e, kind) != 0) return -1;
-      result = sfiledata(file, offset, size, kSfileWrite, const_cast<void*>(data));
-      break;
-    }
-    offset += e[i].size;
+  StampHead(s, kind);
+  bool found = false;
+  for (Entry& x : s.e) {
+    if (x.no != n) continue;
+    x.size = static_cast<uint16_t>(size);
+    x.from = -1;
+    x.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    found = true;
+    break;
   }
-  long total = kSfileIndexSize;
-  for (const auto& entry : e) total += entry.size;
-  if (!RewriteExact(file, total)) {
+  if (!CommitLayout(s)) {
     ShowErrorBox("Sym_Msg20");
     return -1;
   }
-  return result;
+  return found ? 0 : -1;
 }
 
 int sfilerenum(const char* file, int n, int from, int to) {
-  if (!ValidRange(from, to) || n < 0 || n > kSfileMaxCircuit) return -1;
-  SfileEntry e[kSfileEntryCount];
-  if (sfileindx(file, kSfileRead, e, 0) != 0) return -1;
-  const int k = to - from + 1;
-  for (int i = 0; i < kSfileEntryCount && e[i].circuitNo != 0; ++i) {
-    int c = e[i].circuitNo;
-    if (n < from) {
-      if (c > n && c < from) c += k;
-      else if (c >= from && c <= to) c += n - from + 1;
-    } else if (to < n) {
-      if (c > to && c <= n) c -= k;
-      else if (c >= from && c <= to) c += n - to;
-    }
-    e[i].circuitNo = static_cast<uint16_t>(c);
-  }
-  return sfileindx(file, kSfileWrite, e, 0) == 0 ? 0 : -1;
+  if (!file || !ValidRange(from, to) || n < 0 || n > kSfileMaxCircuit) return -1;
+  Store s;
+  if (!Load(file, &s, true)) return -1;
+  Renumber(s, n, from, to);
+  StampHead(s, 0);
+  return CommitIndex(file, BlockOf(s), s.length) ? 0 : -1;
 }
 
 int sfilemove(const char* file, int n, int from, int to) {
@@ -406,33 +552,30 @@ int sfilecopy(const SfileRecordReader& getcrec, const char* dst, const char* src
   const int k = to - from + 1;
   // The copies take numbers after+1 .. after+k for a while; none may pass 1024.
   if (after + k > kSfileMaxCircuit) return -1;
-  SfileEntry se[kSfileEntryCount], de[kSfileEntryCount];
-  if (sfileindx(src, kSfileRead, se, 0) != 0 || sfileindx(dst, kSfileRead, de, 0) != 0) {
+  Store ss, ds;
+  if (!Load(src, &ss, true) || !Load(dst, &ds, true)) {
     ShowPlainMessage("sfilecopy sfileindx error!");
     return -1;
   }
-  int found = 0;
-  for (int i = 0; i < kSfileEntryCount && found < k; ++i) {
-    if (de[i].circuitNo != 0) continue;
-    de[i].circuitNo = static_cast<uint16_t>(after + 1 + found);
-    de[i].size = 0;
-    ++found;
-  }
-  if (found < k) {
-    ShowPlainMessageF("sfilecopy indx over kx=%d ix=%d", found, k);
+  std::vector<int> slots;
+  for (int i = 0; i < kSfileEntryCount && static_cast<int>(slots.size()) < k; ++i)
+    if (ds.e[i].no == 0) slots.push_back(i);
+  if (static_cast<int>(slots.size()) < k) {
+    ShowPlainMessageF("sfilecopy indx over kx=%d ix=%d", static_cast<int>(slots.size()), k);
     return -1;
   }
   const bool otherFile = !SameFile(dst, src);
   // Zero padding behind the record lets a record reader look past its end safely.
   std::vector<unsigned char> buf(kSfileRecordMax + 64);
   std::vector<unsigned char> rec(kSfileRecordMax + 64);
+  SfileIndex srcBlock = BlockOf(ss);
   int j = 0;
   for (; j < k; ++j) {
     std::fill(buf.begin(), buf.end(), 0);
-    long srcOff = sfileoffset(se, from + j);
-    int size = sfilesize(se, from + j);
+    long srcOff = sfileoffset(srcBlock.entries, from + j);
+    int size = sfilesize(srcBlock.entries, from + j);
     if (size > kSfileRecordMax) size = kSfileRecordMax;
-    if (size > 0 && (srcOff < 0 || sfiledata(src, srcOff, size, kSfileRead, buf.data()) != 0)) break;
+    if (size > 0 && (srcOff < 0 || !ReadData(src, ss.fd.get(), srcOff, size, buf.data()))) break;
     if (otherFile && getcrec && size > 0) {
       int pos = 0;
       while (pos < size) {
@@ -445,26 +588,24 @@ int sfilecopy(const SfileRecordReader& getcrec, const char* dst, const char* src
         }
       }
     }
-    const int number = after + j + 1;
-    long dstOff = sfileoffset(de, number);
-    if (dstOff < 0 || sfiledata(dst, dstOff, size, kSfileWrite, buf.data()) != 0) break;
-    for (auto& entry : de)
-      if (entry.circuitNo == number) {
-        entry.size = static_cast<uint16_t>(size);
-        break;
-      }
+    Entry& x = ds.e[slots[j]];
+    x.no = static_cast<uint16_t>(after + j + 1);
+    x.size = static_cast<uint16_t>(size);
+    x.from = -1;
+    x.bytes.assign(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(size));
   }
-  int written = sfileindx(dst, kSfileWrite, de, 0);
-  if (j == k && written == 0) {
-    sfilemove(dst, n, after + 1, after + k);
-    return 0;
+  // A copy that could not read every circuit leaves the target as it was.
+  if (j < k) {
+    ShowPlainMessage("copy halt");
+    return -1;
   }
-  // Every reserved number goes again, the empty ones too, highest first so the
-  // lower ones keep their numbers.
-  if (written == 0)
-    for (int c = after + k; c > after; --c) sfiledel(dst, c);
-  ShowPlainMessage("copy halt");
-  return -1;
+  Renumber(ds, n, after + 1, after + k);
+  StampHead(ds, 0);
+  if (!RecordsInside(ds) || !CommitLayout(ds)) {
+    ShowPlainMessage("copy halt");
+    return -1;
+  }
+  return 0;
 }
 
 namespace {

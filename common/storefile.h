@@ -3,9 +3,15 @@
 // block (32-byte head, 1024 entries of circuit number and record size) followed
 // by the circuit records packed in entry order. Circuits are numbered 1 to 1024;
 // a record holds at most 8192 bytes. Each operation opens, works on and closes
-// the file; nothing is kept between calls. Positioned data reads and writes and
-// the whole-file rewrite are retried (100 x 10 ms) for files another program
-// holds open for a moment.
+// the file; nothing is kept between calls.
+//
+// Every change is one transaction (platform/fileupdate.h): the operation works
+// out the whole new file in memory and commits it at once, so a kill, a pulled
+// plug or a full disk at any moment leaves the old file or the new one, whole.
+// Only what changes is written: a record stored with its old size costs a
+// journal of that record and the index, a delete moves the records behind it
+// once. A commit that fails for a reason that may pass by itself (a file held
+// for a moment) is tried again, up to 100 times 10 ms apart.
 #include <cstdint>
 #include <functional>
 
@@ -77,8 +83,8 @@ KDTQ_EXTERN_C_END
 // or short file, or an index without circuits, is first reset to a zeroed block.
 // A non-zero kind is stored in the head; the version follows the registry.
 int sfileindx(const char* file, int mode, SfileEntry* entries, int kind);
-// Positioned read or write of size (0..8192) bytes; a read zeroes 8192 bytes of
-// buffer first. 0 or -1 (after an error box).
+// Positioned read or write of size (0..8192) bytes (a write is a transaction of
+// its own); a read zeroes 8192 bytes of buffer first. 0 or -1 (after an error box).
 int sfiledata(const char* file, long offset, int size, int mode, void* buffer);
 // File offset of circuit n's record (-1 when absent) and its size (0 when absent).
 long sfileoffset(const SfileEntry* entries, int n);
@@ -90,7 +96,11 @@ int sfilerange(const char* file, int from, int to, long* offset);
 // Refused (-1) when the index is full or a circuit would pass number 1024.
 int sfileins(const char* file, int n);
 // Removes circuit n (1..1024); higher numbers move down, later records move up.
+// The file is cut to its exact length.
 int sfiledel(const char* file, int n);
+// Removes circuits to, to - 1, ..., from as that many sfiledel calls would, in
+// one transaction that moves the records behind them once.
+int sfiledelrange(const char* file, int from, int to);
 // Renumbers circuits from..to to follow circuit n; records stay where they are.
 int sfilerenum(const char* file, int n, int from, int to);
 // As sfilerenum; the new number of the first moved circuit, or -1.

@@ -7,46 +7,58 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace kdtq {
 namespace {
 bool g_failNextWrite = false;
+constexpr size_t kBlock = 256 * 1024;
+constexpr char kTempSuffix[] = ".tmpXXXXXX";
+
+// ".tmp" and six random letters or digits.
+std::string TempSuffix() {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static thread_local std::mt19937_64 rng(std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32));
+  std::string s = ".tmp";
+  for (int i = 0; i < 6; ++i) s += kChars[rng() % (sizeof kChars - 1)];
+  return s;
 }
+}  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
-  out.clear();
-  int fd = path.empty() ? -1 : ::open(disk::Name(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (path.empty()) {
+    out.clear();
     return false;
   }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, n);
-  }
-  ::close(fd);
+  return io::ReadWhole(disk::Name(path), out);
+}
+
+bool AtomicFileWriter::IsTempName(std::string_view name) {
+  const size_t n = sizeof kTempSuffix - 1;  // ".tmp" and six characters
+  if (name.size() <= n) return false;
+  std::string_view tail = name.substr(name.size() - n);
+  if (tail.substr(0, 4) != ".tmp") return false;
+  for (char c : tail.substr(4))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(disk::Name(path)) {
-  std::vector<char> tmpl(path_.begin(), path_.end());
-  const char suffix[] = ".tmpXXXXXX";
-  tmpl.insert(tmpl.end(), suffix, suffix + sizeof suffix);
-  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+AtomicFileWriter::AtomicFileWriter(std::string path) : AtomicFileWriter(disk::Name(path), kOnDisk) {}
+
+AtomicFileWriter::AtomicFileWriter(std::string diskPath, OnDisk) : path_(std::move(diskPath)) {
+  // A fresh name of our own pattern in the target's folder, created exclusively.
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    std::string name = path_ + TempSuffix();
+    fd_ = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
+    if (fd_ >= 0) temp_ = name;
+    else if (errno != EEXIST) break;
+  }
   if (fd_ >= 0) {
-    temp_ = tmpl.data();
     // Keep the permissions of the file being replaced (a new file gets the usual ones).
     struct stat st;
     if (::stat(path_.c_str(), &st) == 0) {
@@ -68,62 +80,70 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::FailNextWriteForTest() { g_failNextWrite = true; }
 
+bool AtomicFileWriter::Flush() {
+  if (buf_.empty()) return ok();
+  if (!ok()) return false;
+  if (!io::WriteAllAt(fd_, bufStart_, buf_.data(), buf_.size(), temp_.c_str())) {
+    failed_ = true;
+    return false;
+  }
+  bufStart_ += static_cast<int64_t>(buf_.size());
+  buf_.clear();
+  return true;
+}
+
 bool AtomicFileWriter::Write(const void* data, size_t size) {
   if (!ok()) return false;
   if (g_failNextWrite) {
     g_failNextWrite = false;
     failed_ = true;
+    errno = ENOSPC;
     return false;
   }
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd_, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+  if (buf_.size() + size > kBlock && !Flush()) return false;
+  if (size >= kBlock) {
+    if (!io::WriteAllAt(fd_, bufStart_, data, size, temp_.c_str())) {
       failed_ = true;
       return false;
     }
-    p += n;
-    size -= static_cast<size_t>(n);
+    bufStart_ += static_cast<int64_t>(size);
+    return true;
   }
+  buf_.append(static_cast<const char*>(data), size);
   return true;
 }
 
 int64_t AtomicFileWriter::Tell() const {
   if (!ok()) return -1;
-  return static_cast<int64_t>(::lseek(fd_, 0, SEEK_CUR));
+  return bufStart_ + static_cast<int64_t>(buf_.size());
 }
 
 bool AtomicFileWriter::Seek(int64_t offset) {
   if (!ok() || offset < 0) return false;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
-    failed_ = true;
-    return false;
-  }
+  if (!Flush()) return false;
+  bufStart_ = offset;
   return true;
 }
 
 bool AtomicFileWriter::TruncateHere() {
-  int64_t pos = Tell();
-  if (pos < 0 || ::ftruncate(fd_, static_cast<off_t>(pos)) != 0) {
+  if (!Flush() || !io::Truncate(fd_, bufStart_, temp_.c_str())) {
     failed_ = true;
     return false;
   }
   return true;
 }
 
-bool AtomicFileWriter::Commit() {
-  if (!ok()) return false;
-  // Data reaches the disk before the rename makes it the file. Tests that write
-  // thousands of scratch files may switch this off with KDTQ_NO_FSYNC=1.
-  static const bool skipSync = [] {
-    const char* e = std::getenv("KDTQ_NO_FSYNC");
-    return e && *e == '1';
-  }();
-  bool good = skipSync || ::fdatasync(fd_) == 0 || errno == EINVAL;
+bool AtomicFileWriter::Commit(bool sync) {
+  if (!Flush()) return false;
+  // Data reaches the disk before the rename makes it the file, and the rename
+  // itself is made lasting.
+  bool good = !sync || io::SyncData(fd_, temp_.c_str());
   good = (::close(fd_) == 0) && good;
   fd_ = -1;
-  if (good && ::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+  if (good && io::Rename(temp_, path_)) {
+    if (sync) io::SyncDir(path::DirOf(path_));
+    return true;
+  }
   ::unlink(temp_.c_str());
   failed_ = true;
   return false;

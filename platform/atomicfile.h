@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a user's file: the new content goes to a temporary file in the same
-// folder, which is renamed over the old one only when it is complete. A crash or
-// a full disk leaves the old file whole.
+// folder, which is renamed over the old one only when it is complete and on the
+// disk. A crash or a full disk leaves the old file whole; a temporary file left
+// by a killed writer ("<name>.tmpXXXXXX") is removed at the next start.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,9 +14,14 @@ bool AtomicWriteFile(const std::string& path, std::string_view data);
 
 // Incremental form: write pieces, then Commit(). Without Commit() (or on any
 // failed write) the temporary file is removed and the target stays as it was.
+// Writes are collected in memory and reach the file in large blocks.
 class AtomicFileWriter {
  public:
+  // path as the system holds it (its name on disk is worked out here)...
   explicit AtomicFileWriter(std::string path);
+  // ... or already as it is spelt on disk.
+  enum OnDisk { kOnDisk };
+  AtomicFileWriter(std::string diskPath, OnDisk);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -28,17 +34,27 @@ class AtomicFileWriter {
   int64_t Tell() const;
   bool Seek(int64_t offset);
   bool TruncateHere();
-  bool Commit();
+  // Data to the disk, then the temporary file takes the target's name. With
+  // sync false the data is left to the system (a caller that syncs a whole
+  // folder at once afterwards).
+  bool Commit(bool sync = true);
   const std::string& TempPath() const { return temp_; }
 
   // Test hook: the next Write fails as a full disk would.
   static void FailNextWriteForTest();
 
+  // The name pattern of the temporary files: true for "<name>.tmpXXXXXX".
+  static bool IsTempName(std::string_view fileName);
+
  private:
+  bool Flush();
+
   std::string path_;  // the target's name on disk
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
+  int64_t bufStart_ = 0;  // file offset of buf_[0]
+  std::string buf_;
 };
 
 }  // namespace kdtq

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/codetable.h"
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
+#include "platform/fileio.h"
+#include "platform/fileupdate.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/support/testenv.h"
@@ -219,7 +227,7 @@ TEST_F(StoreFile, DeleteMovesLaterRecordsAndRenumbers) {
   EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}), Order(file));
   EXPECT_EQ(Record(2, 20), Read(file, 2));
   for (int n = 3; n <= 9; ++n) EXPECT_EQ(Record(n + 1, 10 * (n + 1)), Read(file, n)) << n;
-  EXPECT_EQ(4678, kdtq::path::FileSize(file));  // not shortened
+  EXPECT_EQ(4128 + 550 - 30, kdtq::path::FileSize(file));  // cut to its exact length
 
   // An absent number still moves the higher ones down.
   ASSERT_EQ(0, sfilewrite(file.c_str(), 3, 0, nullptr, 0));  // empties 3 but keeps the entry
@@ -364,14 +372,83 @@ TEST_F(StoreFile, OversizedAndTruncatedRecordsNeverOverrun) {
   EXPECT_EQ(0x10u, boxes.boxes()[0].flags);
 }
 
-TEST_F(StoreFile, AFailedRewriteAttemptIsRetriedAndKeepsTheContent) {
+namespace {
+// Fails every write step of the given kind of file with err; counts the calls.
+int g_failErr = 0;
+int g_failCount = 0;
+int g_failTimes = 0;  // fail only this many times (0: always)
+int FailWrites(kdtq::io::Step step, const char*) {
+  if (step != kdtq::io::Step::Write || g_failErr == 0) return 0;
+  if (g_failTimes > 0 && g_failCount >= g_failTimes) return 0;
+  ++g_failCount;
+  return g_failErr;
+}
+struct FailHook {
+  FailHook(int err, int times) {
+    g_failErr = err;
+    g_failCount = 0;
+    g_failTimes = times;
+    kdtq::io::SetFaultHook(FailWrites);
+  }
+  ~FailHook() { kdtq::io::SetFaultHook(nullptr); }
+};
+}  // namespace
+
+TEST_F(StoreFile, AFullDiskFailsOnceWithOneMessageAndKeepsTheFile) {
   Fill(4);
-  kdtq::AtomicFileWriter::FailNextWriteForTest();
+  const std::string before = ReadFile(file);
+  // A new size (the file is rewritten) and the same size (a journal): both fail
+  // as a whole, with one message, and leave nothing behind.
+  for (int size : {5, 20}) {
+    boxes.Clear();
+    FailHook hook(ENOSPC, 0);
+    EXPECT_EQ(-1, sfilewrite(file.c_str(), 2, size, std::string(static_cast<size_t>(size), 'f').data(), 0)) << size;
+    EXPECT_EQ(1, g_failCount) << "not tried again: a full disk does not pass by itself";
+    ASSERT_EQ(1u, boxes.boxes().size()) << size;
+    EXPECT_EQ(0x10u, boxes.boxes()[0].flags);
+    EXPECT_EQ(before, ReadFile(file)) << size;
+  }
+  for (const auto& e : std::filesystem::directory_iterator(home.WorkDir()))
+    EXPECT_EQ("prog.smb", e.path().filename().string());
+  // A step that fails for a moment is tried again and the store succeeds.
+  boxes.Clear();
+  FailHook hook(EBUSY, 3);
   ASSERT_EQ(0, sfilewrite(file.c_str(), 2, 5, "fives", 0));
-  EXPECT_EQ(4128 + 10 + 30 + 40 + 5, kdtq::path::FileSize(file));
+  EXPECT_EQ(3, g_failCount);
   EXPECT_EQ("fives", Read(file, 2));
   EXPECT_EQ(Record(4, 40), Read(file, 4));
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+namespace {
+std::string g_readOnlyDir;
+int RefuseNewFiles(kdtq::io::Step step, const char* path) {
+  return step == kdtq::io::Step::Create && std::string(path).rfind(g_readOnlyDir, 0) == 0 ? EACCES : 0;
+}
+}  // namespace
+
+TEST_F(StoreFile, AFolderThatTakesNoNewFileStillStoresAndSaysSo) {
+  Fill(10);
+  // The folder refuses new files (as a read-only folder does for a user), the
+  // file itself is writable: every kind of change succeeds, with no message,
+  // and leaves nothing in the folder.
+  g_readOnlyDir = home.WorkDir();
+  kdtq::io::SetFaultHook(RefuseNewFiles);
+  const bool realReadOnly = ::geteuid() != 0;  // root writes into any folder
+  if (realReadOnly) ::chmod(home.WorkDir().c_str(), 0555);
+  EXPECT_EQ(0, sfilewrite(file.c_str(), 3, 33, std::string(33, 'z').data(), 0));  // new size
+  EXPECT_EQ(0, sfilewrite(file.c_str(), 5, 50, std::string(50, 'q').data(), 0));  // same size
+  EXPECT_EQ(0, sfiledel(file.c_str(), 1));
+  EXPECT_EQ(0, sfileins(file.c_str(), 0));
+  if (realReadOnly) ::chmod(home.WorkDir().c_str(), 0755);
+  kdtq::io::SetFaultHook(nullptr);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ((std::vector<int>{2, 4, 5, 6, 7, 8, 9, 10, 3, 1}), Order(file));
+  EXPECT_EQ(std::string(33, 'z'), Read(file, 3));
+  EXPECT_EQ(std::string(50, 'q'), Read(file, 5));
+  EXPECT_EQ(4128 + 550 - 10 - 30 + 33, kdtq::path::FileSize(file));
+  for (const auto& e : std::filesystem::directory_iterator(home.WorkDir()))
+    EXPECT_EQ("prog.smb", e.path().filename().string());
 }
 
 TEST_F(StoreFile, CopyWithTheCodeTableFindsTheCircuitOperands) {
@@ -400,4 +477,33 @@ TEST_F(StoreFile, CopyWithTheCodeTableFindsTheCircuitOperands) {
   EXPECT_EQ(1025, U16(copied, 14));
   ASSERT_EQ(0, crct_copy(&table, src.c_str(), src.c_str(), 1, 1, 1, 1));
   EXPECT_EQ(circuit, Read(src, 2));
+}
+
+TEST_F(StoreFile, JapaneseNamedStoresChangeUnderTheirNameOnDisk) {
+  // A new store gets its UTF-8 name; one copied from Windows keeps its code page
+  // 932 name: a rewrite (new size) and a journal (same size) both change that
+  // file and leave no second spelling beside it.
+  const std::string dir = home.WorkDir();
+  const std::string legacyDisk = dir + kdtq::test::Sjis("旧") + ".smb";
+  {
+    std::FILE* f = std::fopen(legacyDisk.c_str(), "wb");  // the bytes as the name, as Windows left it
+    ASSERT_NE(nullptr, f);
+    const std::string bytes = RawStore({{1, 4}, {2, 4}}, "abcdwxyz");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  const std::string legacy = dir + kdtq::test::Sjis("旧") + ".smb";  // as the system names it
+  const std::string fresh = dir + kdtq::test::Sjis("新") + ".smb";
+  for (int share : {0, 1000}) {
+    kdtq::SetJournalShareForTest(share);
+    ASSERT_EQ(0, sfilewrite(fresh.c_str(), 1, 4, share ? "JJJJ" : "RRRRR", 0));
+    ASSERT_EQ(0, sfilewrite(legacy.c_str(), 2, share ? 4 : 6, share ? "JJJJ" : "RRRRRR", 0));
+    EXPECT_EQ(share ? "JJJJ" : "RRRRRR", Read(legacy, 2));
+  }
+  kdtq::SetJournalShareForTest(-1);
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ((std::set<std::string>{kdtq::test::Sjis("旧") + ".smb", "新.smb"}), names);
+  EXPECT_EQ("JJJJ", Read(fresh, 1));
+  EXPECT_EQ("abcd", Read(legacy, 1));
 }

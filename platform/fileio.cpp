@@ -1,0 +1,177 @@
+#include "platform/fileio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kdtq::io {
+namespace {
+
+std::atomic<FaultHook> g_hook{nullptr};
+
+// false (errno set) when the hook refuses the step.
+bool Allowed(Step step, const char* path) {
+  FaultHook hook = g_hook.load(std::memory_order_acquire);
+  if (!hook) return true;
+  int err = hook(step, path ? path : "");
+  if (err == 0) return true;
+  errno = err;
+  return false;
+}
+
+}  // namespace
+
+void SetFaultHook(FaultHook hook) { g_hook.store(hook, std::memory_order_release); }
+
+bool SyncEnabled() {
+  const char* e = std::getenv("KDTQ_NO_FSYNC");
+  return !(e && *e == '1');
+}
+
+int CreateNew(const std::string& path, int flags, mode_t mode) {
+  if (!Allowed(Step::Create, path.c_str())) return -1;
+  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode);
+}
+
+bool WriteAll(int fd, const void* data, size_t size, const char* path) {
+  if (!Allowed(Step::Write, path)) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const char* path) {
+  if (!Allowed(Step::Write, path)) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    p += n;
+    offset += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadWhole(const std::string& path, std::string& out) {
+  out.clear();
+  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return false;
+  }
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool ReadAllAt(int fd, int64_t offset, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pread(fd, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;  // the file ends early
+      return false;
+    }
+    p += n;
+    offset += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Truncate(int fd, int64_t length, const char* path) {
+  if (!Allowed(Step::Truncate, path)) return false;
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+bool SyncData(int fd, const char* path) {
+  if (!SyncEnabled()) return true;
+  if (!Allowed(Step::Sync, path)) return false;
+  // Some file systems cannot sync a file (EINVAL); their data is as safe as it gets.
+  return ::fdatasync(fd) == 0 || errno == EINVAL;
+}
+
+bool SyncDir(const std::string& dir) {
+  if (!SyncEnabled()) return true;
+  if (!Allowed(Step::Sync, dir.c_str())) return false;
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  if (!Allowed(Step::Rename, to.c_str())) return false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool Remove(const std::string& path) {
+  if (!Allowed(Step::Remove, path.c_str())) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp s;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.valid = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.ctimeNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+bool TransientError(int err) {
+  switch (err) {
+    case EINTR:
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+    case ENFILE:
+    case EMFILE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace kdtq::io

@@ -1,0 +1,57 @@
+#pragma once
+// The steps by which a file is changed on disk: write, rename, cut, sync, remove.
+// Every writer that replaces or patches a user's file goes through these, so a
+// test can stop the process before any one step (a kill-point test) or make a
+// step fail as a full disk or a read-only folder would. Paths here are names as
+// they are spelt on disk (disk::Name of the system's path).
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kdtq::io {
+
+enum class Step { Create, Write, Rename, Truncate, Sync, Remove };
+
+// Called before each step with the file it acts on. Returns 0 to let the step
+// run, or an errno value (ENOSPC, EACCES, EIO, ...) the step then fails with. A
+// kill-point test ends the process from it.
+using FaultHook = int (*)(Step step, const char* path);
+void SetFaultHook(FaultHook hook);  // null: no hook
+
+// Whether data is forced to the disk before a file takes its place (off with
+// KDTQ_NO_FSYNC=1, for tests that write thousands of scratch files).
+bool SyncEnabled();
+
+// Each returns false with errno set on failure.
+int CreateNew(const std::string& path, int flags, mode_t mode);  // open(O_CREAT ...); -1 on failure
+bool WriteAll(int fd, const void* data, size_t size, const char* path);
+bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const char* path);
+bool Truncate(int fd, int64_t length, const char* path);
+bool SyncData(int fd, const char* path);  // fdatasync unless syncing is off
+bool SyncDir(const std::string& dir);     // makes a rename or a new name in dir lasting
+bool Rename(const std::string& from, const std::string& to);
+bool Remove(const std::string& path);
+
+// Reads a whole file; false (errno set) when it cannot be read or is a folder.
+bool ReadWhole(const std::string& path, std::string& out);
+
+// Reads size bytes at offset, all or nothing (EINTR retried).
+bool ReadAllAt(int fd, int64_t offset, void* data, size_t size);
+
+// What identifies one version of a file: a replaced or rewritten file gives a
+// different stamp. valid is false when the file does not exist.
+struct FileStamp {
+  bool valid = false;
+  uint64_t dev = 0, ino = 0;
+  int64_t size = 0;
+  int64_t mtimeNs = 0, ctimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
+// Whether errno describes a condition that may pass by itself (a file held by
+// another program for a moment), so the step is worth trying again.
+bool TransientError(int err);
+
+}  // namespace kdtq::io

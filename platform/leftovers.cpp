@@ -1,0 +1,54 @@
+#include "platform/leftovers.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/atomicfile.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/fileupdate.h"
+#include "platform/paths.h"
+
+namespace kdtq {
+
+bool IsScratchFolderName(const std::string& name) {
+  return name.rfind(kScratchFolderPrefix, 0) == 0 && name.size() > std::string(kScratchFolderPrefix).size();
+}
+
+int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
+  int removed = 0;
+  for (const std::string& f : folders) {
+    const std::string dir = disk::Name(path::WithTrailingSep(f));  // names below are as on disk
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) continue;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+    ::closedir(d);
+    for (const std::string& name : names) {
+      const bool temp = AtomicFileWriter::IsTempName(name);
+      const bool journal = IsJournalName(name);
+      const bool scratch = IsScratchFolderName(name);
+      if (!temp && !journal && !scratch) continue;
+      const std::string p = dir + name;
+      struct stat st;
+      if (::lstat(p.c_str(), &st) != 0) continue;
+      const int64_t changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+      if (changed >= beforeNs) continue;
+      if (scratch && S_ISDIR(st.st_mode)) {
+        std::error_code ec;
+        std::filesystem::remove_all(p, ec);
+        if (!ec) ++removed;
+      } else if (temp && S_ISREG(st.st_mode)) {
+        if (io::Remove(p)) ++removed;
+      } else if (journal && S_ISREG(st.st_mode)) {
+        SettleJournalFile(p);
+        ++removed;
+      }
+    }
+  }
+  return removed;
+}
+
+}  // namespace kdtq

@@ -1,0 +1,20 @@
+#pragma once
+// What a killed writer leaves behind, cleared at start-up: temporary files of
+// the atomic writer ("<name>.tmpXXXXXX"), scratch folders of an unpack, and
+// update journals (each settled onto its file, or dropped).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kdtq {
+
+// Clears the leftovers found directly in each folder that were last changed
+// before beforeNs (nanoseconds since the epoch): a running program's files are
+// all younger than its start. Returns the number of entries removed or settled.
+int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs);
+
+// The name of an unpack's scratch folder inside its target folder.
+bool IsScratchFolderName(const std::string& name);
+inline constexpr const char* kScratchFolderPrefix = ".unpack-";
+
+}  // namespace kdtq

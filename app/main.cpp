@@ -18,6 +18,7 @@
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/instancelock.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 
 int main(int argc, char** argv) {
@@ -37,13 +38,21 @@ int main(int argc, char** argv) {
   bool useVane = ReadRegInt("uVANE", 0) != 0;
   // The number is taken atomically (an exclusive lock per number) and held until
   // the process ends, however it ends.
+  // The numbers belong to the data home: two programs with one data home never
+  // share a number, and so never a work folder.
   kdtq::InstanceLock lock;
   int instance = lock.Acquire();
   if (instance == 0) {
-    kdtq::MessageBox("No free program instance number.", "KdTq Workdesk", kdtq::kMbIconError);
+    const std::string text = lock.Refused() ? "The folder of the instance locks " + kdtq::InstanceLock::LockDir() +
+                                                  " is not a private folder of this user."
+                                            : std::string("No free program instance number.");
+    kdtq::MessageBox(text, "KdTq Workdesk", kdtq::kMbIconError);
     return 1;
   }
   SetProcessNum(instance);
+  // What writers killed in earlier runs left behind (temporary files, unpack
+  // folders, update journals) goes; a running instance's files are all younger.
+  kdtq::RemoveLeftoversAtStart();
 
   InstallProjectSeams();
   InstallCircuitWindowSeam();

@@ -19,6 +19,11 @@ ProgressCallback g_progress = NoProgress;
 bool g_debug = false;
 std::unique_ptr<kdtq::IniFile> g_libMainIni;
 std::string g_cachedWorkDir;
+// The work folder decided at the first initialisation after the instance
+// number was set: kept for the rest of the process, whatever another instance
+// writes to the shared registry value.
+std::string g_decidedWorkDir;
+bool g_workDirDecided = false;
 bool g_argsOverridden = false;
 std::vector<std::string> g_args;
 
@@ -34,6 +39,7 @@ std::vector<std::string> ProgramArgs() {
 
 int SetProcessNum(int n) {
   g_processNum = n;
+  g_workDirDecided = false;
   return n;
 }
 
@@ -45,7 +51,11 @@ void NOLTHFILEInit(ProgressCallback callback) {
     PublishProgressCallback(callback);
   }
   g_libMainIni.reset(OpenMainIni());
-  g_cachedWorkDir = ReadRegStringWorkDir(nullptr, "");
+  if (!g_workDirDecided) {
+    g_decidedWorkDir = ReadRegStringWorkDir(nullptr, "");
+    g_workDirDecided = true;
+  }
+  g_cachedWorkDir = g_decidedWorkDir;
   for (const std::string& a : ProgramArgs())
     if (a == "/D") g_debug = true;
 }
@@ -61,6 +71,7 @@ ProgressCallback NoltProgressCallback() { return g_progress; }
 bool NoltDebugFlag() { return g_debug; }
 kdtq::IniFile* NoltLibMainIni() { return g_libMainIni.get(); }
 const std::string& NoltCachedWorkDir() { return g_cachedWorkDir; }
+const std::string* DecidedWorkDir() { return g_workDirDecided ? &g_decidedWorkDir : nullptr; }
 
 void SetProgramArgsForTest(int argc, const char* const* argv) {
   g_argsOverridden = true;
@@ -69,6 +80,7 @@ void SetProgramArgsForTest(int argc, const char* const* argv) {
 
 void ResetLibStateForTest() {
   g_processNum = 0;
+  g_workDirDecided = false;
   g_progress = NoProgress;
   PublishProgressCallback(nullptr);
   g_debug = false;

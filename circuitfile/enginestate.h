@@ -25,6 +25,9 @@ bool NoltDebugFlag();
 // is missing) and the work folder computed then ("" before initialisation).
 kdtq::IniFile* NoltLibMainIni();
 const std::string& NoltCachedWorkDir();
+// The work folder fixed at the first initialisation after SetProcessNum (kept
+// after shut-down too); null before it.
+const std::string* DecidedWorkDir();
 // The program's arguments as the library sees them (tests set them).
 void SetProgramArgsForTest(int argc, const char* const* argv);
 void ResetLibStateForTest();

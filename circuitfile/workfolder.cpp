@@ -10,7 +10,7 @@
 namespace {
 char g_workDir[500];
 
-std::string WorkDirText() {
+std::string DerivedWorkDir() {
   // A folder without its final separator would make instance 2 use the parent
   // folder + "2": every folder text ends with a separator first.
   std::string dir = kdtq::path::ToSlash(ReadRegString("WorkDir", nullptr, ""));
@@ -21,6 +21,11 @@ std::string WorkDirText() {
     dir += std::to_string(n) + "/";
   }
   return dir;
+}
+
+std::string WorkDirText() {
+  const std::string* decided = DecidedWorkDir();
+  return decided ? *decided : DerivedWorkDir();
 }
 
 std::string ProgramPath(const char* name, const char* ext) {

@@ -160,10 +160,15 @@ void FreeMainAndUserIni() {
 }
 }  // namespace kdtq::detail
 
-void ResetRegistryCachesForTest() {
+void ForgetSettingsFiles() {
   kdtq::detail::FreeMainAndUserIni();
   g_mainIniPath.clear();
   g_userIniName.clear();
   g_userIniNameRead = false;
+}
+
+void ResetRegistryCachesForTest() {
+  kdtq::reg::DropCache();
+  ForgetSettingsFiles();
   FreeMsgFiles();
 }

@@ -53,6 +53,12 @@ kdtq::IniFile* UserIniObject();
 // The INI folder (registry "IniDir"), ending with '/'.
 std::string IniDirPath();
 
+// Drops the main and user INI objects and the names read for them, so the next
+// use opens the files the registry names now (the program calls it once its
+// folders are recorded: a window shown before may have opened another data
+// home's files).
+void ForgetSettingsFiles();
+
 // Drops every cached path and object of this unit (tests that change the
 // registry or the data home between cases).
 void ResetRegistryCachesForTest();

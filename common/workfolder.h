@@ -9,7 +9,10 @@
 KDTQ_EXTERN_C_BEGIN
 // The work folder of this instance (ends with '/'): registry "WorkDir" for
 // instances 0 and 1; for instance n >= 2 that folder with n appended. Result: a
-// 500-byte library buffer overwritten by each call; also copied to dest.
+// 500-byte library buffer overwritten by each call; also copied to dest. From
+// the library's initialisation on, the folder decided then is kept for the rest
+// of the process: another instance with another data home that rewrites the
+// shared registry value never moves it.
 NOLTFILE_EXPORT char* ReadRegStringWorkDir(char* dest, const char* unused);
 // Length + 1 of the path FileNameCreateCopy builds for the same arguments.
 NOLTFILE_EXPORT int FileNameCreateSize(const char* name, const char* ext);

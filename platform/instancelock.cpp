@@ -1,24 +1,45 @@
 #include "platform/instancelock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/diskname.h"
+#include "platform/datahome.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace kdtq {
+namespace {
 
-std::string InstanceLock::LockDir() {
-  const char* e = std::getenv("KDTQ_RUNTIME_DIR");
-  if (e && *e) return path::WithTrailingSep(disk::FromOutside(e));
-  e = std::getenv("XDG_RUNTIME_DIR");
-  if (e && *e && path::DirExists(disk::FromOutside(e))) return path::WithTrailingSep(disk::FromOutside(e)) + "kdtq/";
-  return "/tmp/kdtq-" + std::to_string(::getuid()) + "/";
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
+
+// Makes the lock folder (a name on disk) or checks the one there: a real folder of this user,
+// open to no one else. false when it cannot be trusted.
+bool PrivateFolder(const std::string& dir) {
+  std::string d = dir;
+  if (!d.empty() && d.back() == '/') d.pop_back();
+  if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  if (::lstat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 0077) != 0 && ::chmod(d.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string InstanceLock::LockDir() { return DataHome() + ".instances/"; }
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -33,14 +54,23 @@ void InstanceLock::Release() {
 
 int InstanceLock::Acquire(const std::string& name, int maxNumber) {
   Release();
-  std::string dir = LockDir();
-  path::MakeDirs(dir);
-  ::chmod(disk::Name(dir).c_str(), 0700);
+  refused_ = false;
+  const std::string dir = disk::Name(LockDir());
+  path::MakeDirs(DataHome());
+  if (!PrivateFolder(dir)) {
+    refused_ = true;
+    return 0;
+  }
   for (int n = 1; n <= maxNumber; ++n) {
     std::string file = dir + name + "-" + std::to_string(n) + ".lock";
-    int fd = ::open(disk::Name(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // Who holds the number since when: "pid start-ns".
+      char text[64];
+      int len = std::snprintf(text, sizeof text, "%ld %lld\n", static_cast<long>(::getpid()),
+                              static_cast<long long>(NowNs()));
+      if (::ftruncate(fd, 0) == 0) io::WriteAllAt(fd, 0, text, static_cast<size_t>(len), file.c_str());
       fd_ = fd;
       number_ = n;
       return n;
@@ -48,6 +78,31 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
     ::close(fd);
   }
   return 0;
+}
+
+int64_t InstanceLock::OldestRunningStart() {
+  int64_t oldest = NowNs();
+  const std::string dir = disk::Name(LockDir());
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return oldest;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+    std::string data;
+    int fd = ::open((dir + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[64] = {};
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    long pid = 0;
+    long long start = 0;
+    if (n <= 0 || std::sscanf(buf, "%ld %lld", &pid, &start) != 2 || pid <= 0) continue;
+    // A process of that id still running (or one we may not signal) counts.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+      if (start < oldest) oldest = start;
+  }
+  ::closedir(d);
+  return oldest;
 }
 
 }  // namespace kdtq

@@ -7,8 +7,10 @@
 
 #include "platform/atomicfile.h"
 #include "platform/diskname.h"
+#include "platform/datahome.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
+#include "platform/instancelock.h"
 #include "platform/paths.h"
 
 namespace kdtq {
@@ -49,6 +51,21 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
     }
   }
   return removed;
+}
+
+int RemoveLeftoversAtStart() {
+  const std::string home = DataHome();
+  const std::string diskHome = disk::Name(home);
+  std::vector<std::string> folders{home};
+  std::vector<disk::Entry> entries;
+  if (disk::List(home, entries)) {
+    for (const disk::Entry& e : entries) {
+      if (!e.isDir || IsScratchFolderName(e.diskName)) continue;
+      struct stat st;  // a link to a folder elsewhere is not ours to clear
+      if (::lstat((diskHome + e.diskName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(home + e.name + "/");
+    }
+  }
+  return RemoveLeftovers(folders, InstanceLock::OldestRunningStart());
 }
 
 }  // namespace kdtq

@@ -13,6 +13,10 @@ namespace kdtq {
 // all younger than its start. Returns the number of entries removed or settled.
 int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs);
 
+// The start-up clean-up: the data home and each folder directly in it (the work
+// folders among them), for leftovers older than every running instance.
+int RemoveLeftoversAtStart();
+
 // The name of an unpack's scratch folder inside its target folder.
 bool IsScratchFolderName(const std::string& name);
 inline constexpr const char* kScratchFolderPrefix = ".unpack-";

@@ -40,6 +40,9 @@ bool PrepareFolders(MainConfig& cfg, int instance) {
   WriteWhenDifferent("IniDir", cfg.IniDir);
   WriteRegString("MainIni", (cfg.ExeDir + kMainIniRow.text[cfg.English]).c_str());
   WriteRegString("UserIni", kUserIniRow.text[cfg.English]);
+  // What was opened before the folders were recorded (the splash reads the
+  // user INI) may belong to another data home's values.
+  ForgetSettingsFiles();
   cfg.MainIni.reset(OpenMainIni());
   if (!cfg.MainIni) {
     ShowMsgBox("MainErr13", "AboutMsg1", kdtq::kMbIconError);

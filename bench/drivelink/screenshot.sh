@@ -16,7 +16,7 @@ mkdir -p docs
 shoot() {  # <LANG> <EIGO> <picture>
   mkdir -p "$work/$2/config/HalvardOstrel" "$work/$2/data" "$work/$2/run"
   printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$work/$2/config/HalvardOstrel/TqSeriesWorkdesk.ini"
-  LANG=$1 XDG_DATA_HOME="$work/$2/data" KDTQ_CONFIG_HOME="$work/$2/config" KDTQ_RUNTIME_DIR="$work/$2/run" \
+  LANG=$1 XDG_DATA_HOME="$work/$2/data" KDTQ_CONFIG_HOME="$work/$2/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       "$0" & pid=$!
       sleep 5

@@ -19,7 +19,6 @@ BenchHome::BenchHome(const std::string& builtData) {
   kdtq::path::MakeDirs(home_ + "Temp/");
   ::setenv("KDTQ_HOME", home_.c_str(), 1);
   ::setenv("KDTQ_CONFIG_HOME", (root_ + "config/").c_str(), 1);
-  ::setenv("KDTQ_RUNTIME_DIR", (root_ + "run/").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (root_ + "xdg-data/").c_str(), 1);
 }
 

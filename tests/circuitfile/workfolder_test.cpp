@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "circuitfile/enginestate.h"
+#include "common/programsettings.h"
 #include "common/workfolder.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/support/testenv.h"
 
@@ -78,4 +80,30 @@ TEST_F(WorkFolder, InitKeepsCallbackAndDebugFlag) {
   NOLTHFILEShut();
   EXPECT_EQ(5, SetProcessNum(5));
   EXPECT_EQ(5, GetProcessNum());
+}
+
+TEST_F(WorkFolder, DecidedAtInitialisationAndKeptWhenAnotherDataHomeRewritesTheRegistry) {
+  const std::string mine = home.Dir() + "A/Temp/", theirs = home.Dir() + "B/Temp/";
+  kdtq::path::MakeDirs(mine);
+  kdtq::path::MakeDirs(theirs);
+  kdtq::reg::WriteString(kdtq::reg::kProgramKey, "UserIni", "ini/User.ini");
+  SetWorkDir(mine);
+  SetProcessNum(1);
+  NOLTHFILEInit(nullptr);
+  // Another instance with another data home starts and rewrites the shared value.
+  SetWorkDir(theirs);
+  EXPECT_STREQ(mine.c_str(), ReadRegStringWorkDir(nullptr, ""));
+  std::vector<char> path(FileNameCreateSize("Main", ".smb"));
+  FileNameCreateCopy(path.data(), "Main", ".smb");
+  EXPECT_EQ(mine + "Main.smb", path.data());
+  // User settings written after the other start (the close step frees the
+  // user INI first) still go to this instance's folder.
+  NOLTHFILEShut();
+  ASSERT_TRUE(OpenUserIni());
+  UserIniWriteString("NormalEnd", "1");
+  EXPECT_TRUE(kdtq::path::FileExists(mine + "User.ini"));
+  EXPECT_FALSE(kdtq::path::Exists(theirs + "User.ini"));
+  // A new instance number follows the registry again.
+  SetProcessNum(1);
+  EXPECT_STREQ(theirs.c_str(), ReadRegStringWorkDir(nullptr, ""));
 }

@@ -64,7 +64,6 @@ TestHome::TestHome(bool withData) {
   path::MakeDirs(root_ + "run/");
   ::setenv("KDTQ_HOME", dir_.c_str(), 1);
   ::setenv("KDTQ_CONFIG_HOME", config_.c_str(), 1);
-  ::setenv("KDTQ_RUNTIME_DIR", (root_ + "run/").c_str(), 1);
   ::setenv("KDTQ_NO_FSYNC", "1", 1);
   if (withData) {
     for (const char* sub : {"Ini", "Inie", "cbEditor", "Cod", "Bmp"}) {
@@ -82,7 +81,6 @@ TestHome::~TestHome() {
   std::filesystem::remove_all(root_, ec);
   ::unsetenv("KDTQ_HOME");
   ::unsetenv("KDTQ_CONFIG_HOME");
-  ::unsetenv("KDTQ_RUNTIME_DIR");
 }
 
 void TestHome::WriteStandardRegistry(bool english) {

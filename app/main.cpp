@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/circuit/circuittool.h"
+#include "app/console/infoini.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -17,6 +18,7 @@
 #include "app/main/seams.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
+#include "platform/datahome.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
 #include "platform/msgbox.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
   // What writers killed in earlier runs left behind (temporary files, unpack
   // folders, update journals) goes; a running instance's files are all younger.
   kdtq::RemoveLeftoversAtStart();
+  // The home's model information file follows a new installation's models.
+  RefreshModelInformation(kdtq::DataHome(), kdtq::InstalledDataDir());
 
   InstallProjectSeams();
   InstallCircuitWindowSeam();

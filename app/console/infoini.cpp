@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
 #include "platform/paths.h"
 
@@ -87,4 +88,44 @@ std::vector<std::string> InfoIni::ReadKeyList(const std::string& section) {
     keys.emplace_back(Trimmed(eq == kdtq::cp932::npos ? std::string_view(line) : std::string_view(line).substr(0, eq)));
   }
   return keys;
+}
+
+int RefreshModelInformation(const std::string& homeDir, const std::string& installedDir) {
+  const std::string home = InfoIni::PathIn(homeDir);
+  const std::string installed = InfoIni::PathIn(installedDir);
+  const kdtq::io::FileStamp h = kdtq::io::StampOf(home), i = kdtq::io::StampOf(installed);
+  if (!h.valid || !i.valid || (h.dev == i.dev && h.ino == i.ino)) return 0;
+  const kdtq::IniFile current(home);
+  const kdtq::IniFile shipped(installed);
+  if (current.ReadString("Version", "Release", "") == shipped.ReadString("Version", "Release", "")) return 0;
+  std::string text;
+  if (!kdtq::ReadWholeFile(installed, text)) return -1;
+  // The installed text line by line, with the home's selection in place of
+  // the installed [info] body (a section header never starts inside a character).
+  std::string selection;
+  for (const std::string& line : current.ReadSectionLines("info")) selection += line + "\r\n";
+  std::string merged;
+  bool inInfo = false, placed = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + at, end - at);
+    at = end;
+    const std::string_view t = Trimmed(line.substr(0, line.find_first_of("\r\n")));
+    if (!t.empty() && t.front() == '[') {
+      bool info = t.size() == 6 && t.back() == ']';
+      for (size_t k = 0; info && k < 4; ++k) info = (t[1 + k] | 0x20) == "info"[k];
+      if (inInfo) merged += "\r\n";
+      inInfo = info && !placed;
+      merged += line;
+      if (inInfo) {
+        merged += selection;
+        placed = true;
+      }
+      continue;
+    }
+    if (!inInfo) merged += line;
+  }
+  if (!placed) merged += "\r\n[info]\r\n" + selection;
+  return kdtq::AtomicWriteFile(home, merged) ? 1 : -1;
 }

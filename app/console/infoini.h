@@ -52,3 +52,12 @@ class InfoIni {
   kdtq::IniFile file_;
   kdtq::io::FileStamp stamp_;
 };
+
+// The data home keeps its own copy of the model information file, seeded once
+// from the installed one; a later installation's new models would never reach
+// it. When the installed file's [Version] Release differs from the home copy's,
+// the home copy is replaced by the installed file with the home's [info] (the
+// current selection) kept, in one atomic replace. 1 replaced, 0 nothing to do
+// (same folder, same release, a file missing), -1 the home copy could not be
+// replaced (it is then unchanged).
+int RefreshModelInformation(const std::string& homeDir, const std::string& installedDir);

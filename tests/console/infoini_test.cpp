@@ -5,6 +5,7 @@
 
 #include "common/commalist.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "tests/console/consolefixture.h"
 
 namespace kdtq::test {
@@ -78,6 +79,34 @@ TEST_F(ConsoleData, ModelTabEntriesSplitAsCommaTexts) {
 TEST_F(ConsoleData, FileIsFoundWhateverTheCaseOfItsName) {
   std::rename(InfoPath().c_str(), home.Path("Infomation.INI").c_str());
   EXPECT_EQ(home.Path("Infomation.INI"), InfoIni::PathIn(home.Dir()));
+}
+
+}  // namespace
+}  // namespace kdtq::test
+
+namespace kdtq::test {
+namespace {
+
+TEST_F(ConsoleData, ANewReleaseReplacesTheHomeCopyKeepingTheSelection) {
+  const std::string shipped = home.Path("installed/");
+  ASSERT_TRUE(path::MakeDirs(shipped));
+  const std::string installedText =
+      "[Version]\r\nRelease=2.00\r\n[info]\r\nMachine=1\r\nROM=0\r\n\r\n[Machine]\r\nKdTqA=ROM_VerA\r\nNewModel=ROM_VerN\r\n";
+  WriteFile(shipped + "infomation.ini", installedText);
+  WriteFile(InfoPath(), "[Version]\r\nRelease=1.00\r\n[Info]\r\nMachine=0\r\nROM=3\r\nLocal=7\r\n[Machine]\r\nKdTqA=ROM_VerA\r\n");
+  ASSERT_EQ(1, RefreshModelInformation(home.Dir(), shipped));
+  EXPECT_EQ("[Version]\r\nRelease=2.00\r\n[info]\r\nMachine=0\r\nROM=3\r\nLocal=7\r\n\r\n[Machine]\r\nKdTqA=ROM_VerA\r\n"
+            "NewModel=ROM_VerN\r\n",
+            InfoBytes());
+  EXPECT_EQ("NewModel", info.ReadKeyList("Machine").at(1));
+  // Same release, or the same file: nothing to do.
+  EXPECT_EQ(0, RefreshModelInformation(home.Dir(), shipped));
+  EXPECT_EQ(0, RefreshModelInformation(home.Dir(), home.Dir()));
+  // An installed file without [info] gets the home's selection appended.
+  WriteFile(shipped + "infomation.ini", "[Version]\r\nRelease=3.00\r\n");
+  ASSERT_EQ(1, RefreshModelInformation(home.Dir(), shipped));
+  EXPECT_EQ(3, info.ReadInteger("info", "ROM", -1));
+  EXPECT_EQ("3.00", info.ReadString("Version", "Release", ""));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Opening a parameter set file: arbitrary bytes as the .cds file (first part of
 // the input) against the installed model information file, or against arbitrary
-// bytes as that file too (second part, when there is one). Nothing may overrun,
-// and a refused file leaves the model information file as it was.
+// bytes as that file too (second part, when there is one); then the first part
+// as a newer installed model information file. Nothing may overrun, and a
+// refused file leaves the model information file as it was.
 #include <cstdlib>
 #include <string>
 
 #include "app/console/parameterset.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string installed = [] {
@@ -39,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (AreaFirst[15] != 499 || AreaLast[15] != 500) std::abort();
   }
   InitParameterSet(target, 0, "");
+  // The same bytes as an installed model information file of another release:
+  // the home copy takes it with its selection kept, or stays whole.
+  static const std::string installedDir = [] {
+    const std::string d = kdtq::fuzz::ScratchDir() + "installed/";
+    kdtq::path::MakeDirs(d);
+    return d;
+  }();
+  kdtq::fuzz::ScratchFile("installed/infomation.ini", parts[0]);
+  if (RefreshModelInformation(kdtq::fuzz::ScratchDir(), installedDir) < 0) std::abort();
   return 0;
 }

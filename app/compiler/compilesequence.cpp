@@ -1,8 +1,141 @@
 #include "app/compiler/compilesequence.h"
 
+#include "app/compiler/autoaddress.h"
+#include "app/compiler/commentarchive.h"
 #include "app/compiler/compilelock.h"
+#include "app/compiler/compilepass.h"
 #include "app/compiler/compilerun.h"
+#include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
+#include "app/compiler/compiletables.h"
+#include "app/compiler/exectime.h"
+#include "app/compiler/imagebuild.h"
+#include "app/compiler/labelcomment.h"
+#include "app/compiler/addressfiles.h"
+#include "app/compiler/programorder.h"
+#include "app/compiler/scandivision.h"
+#include "app/main/mainform.h"
+#include "app/main/projectmodel.h"
+#include "app/main/startmenu.h"
+#include "common/messages.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool AddressTablesPresent(const CompileState& st) {
+  const std::string folder = st.folders.AddressFolder();
+  return kdtq::path::FileExists(kdtq::path::FindCaseInsensitive(folder + kRegAddFile)) &&
+         kdtq::path::FileExists(kdtq::path::FindCaseInsensitive(folder + kRlyAddFile));
+}
+
+void ResetAddressTables(const CompileState& st) { UpdateAutoAddressTables(st.folders.AddressFolder(), 0); }
+
+// Both programs: pass one of each (the second also when the first failed),
+// the division, pass two of each. 0 or -12.
+int CompileTwoPrograms(CompileState& st, std::string& plchPath, std::string& plclPath) {
+  std::string path;
+  if (OrderCircuitsForCompile(st, path, 1) == -12) return -12;
+  const int first = CompilePassOne(st, path, 1);
+  plchPath = path;
+  if (OrderCircuitsForCompile(st, path, 2) == -12) return -12;
+  const int second = CompilePassOne(st, path, 2);
+  plclPath = path;
+  if (first == -12 || second == -12) return -12;
+  st.MemoKey("CompileComment28");
+  if (ComputeScanDivision(st) == -12) return -12;
+  ResetAddressTables(st);
+  st.MemoKey("CompileComment29");
+  const int r = CompilePassTwo(st, plchPath, 1);
+  st.MemoKey("CompileComment30");
+  if (r == -12) return -12;
+  const int r2 = CompilePassTwo(st, plclPath, 2);
+  st.MemoKey("CompileComment32");
+  return r2;
+}
+
+// The one program of a one-group project. 0 or -12.
+int CompileOneProgram(CompileState& st, std::string& plchPath, std::string& plclPath) {
+  std::string path;
+  const int g = OrderCircuitsForCompile(st, path, 0);
+  if (OrderCircuitsForCompile(st, path, g) == -12) return -12;
+  if (CompilePassOne(st, path, g) == -12) return -12;
+  st.MemoKey("CompileComment28");
+  if (ComputeScanDivision(st) == -12) return -12;
+  ResetAddressTables(st);
+  st.MemoKey("CompileComment29");
+  const int r = CompilePassTwo(st, path, g);
+  if (g == 1) {
+    st.MemoKey("CompileComment30");
+    plchPath = path;
+  } else {
+    st.MemoKey("CompileComment32");
+    plclPath = path;
+  }
+  return r;
+}
+
+}  // namespace
+
+int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+  int result = storeResult;
+  std::string plchPath, plclPath, projectName;
+  const std::string root = st.sink && st.sink->Tree() ? st.sink->Tree()->RootName() : std::string();
+  int groups = CountCircuitGroups(st);
+  if (AddressTablesPresent(st)) {
+    ResetAddressTables(st);
+    st.Memo("");
+    st.Memo(root + ".kdpn ");
+    st.MemoKey("CompileComment27");
+  } else {
+    result = groups = -12;
+  }
+  if (groups == -12) result = -12;
+  if (result != -12 && result != -6) {
+    st.Memo(root + ".kdpn " + std::string(LookupMsgText("CompileComment19")));
+    if (st.sink) {
+      st.sink->SetEdit(2, "1ms");
+      st.sink->SetEdit(4, "5ms");
+    }
+    LoadExecTimeTables(st);
+    LabelCommentFile(st, 0);
+    st.plchTimeSum = st.plclTimeSum = 0;
+    result = groups == 2 ? CompileTwoPrograms(st, plchPath, plclPath) : CompileOneProgram(st, plchPath, plclPath);
+    // The tables a failed step left open go too.
+    FreeCompileTables(st);
+    FreeExecTimeTables(st);
+    LabelCommentFile(st, 1);
+    st.MemoKey("CompileComment31");
+    if (result != -12 && result != -6 && st.sink) {
+      st.MemoKey("CompileComment20");
+      if (OrderCircuitsForCompile(st, projectName, 4) == -12) {
+        st.MemoKey("CompileComment24");
+      } else {
+        result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, *st.sink);
+        if (result == -12 || result == -6) {
+          st.MemoKey("CompileComment23");
+        } else {
+          st.MemoKey("CompileComment21");
+          if (LoadExecTimeTables(st) == -12) {
+            st.MemoKey("CompileComment22");
+          } else {
+            ImageBuildEnv env{*st.sink, st.folders, mainIni, attributes};
+            ImageBuildRequest rq;
+            rq.projectName = projectName;
+            rq.plchPath = plchPath;
+            rq.plclPath = plclPath;
+            rq.groups = groups;
+            rq.divisions = st.plchDivisions;
+            rq.periodFactor = st.plclPeriodFactor;
+            result = BuildUserProgramImage(env, rq);
+          }
+          FreeExecTimeTables(st);
+        }
+      }
+    }
+  }
+  st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
+  return result;
+}
 
 int RunCompileSequence(TMainForm* main, int storeResult) {
   if (storeResult == -12 || storeResult == -6) return storeResult;

@@ -1,14 +1,29 @@
 #pragma once
 // The compile of the whole project that runs when a circuit window leaves
-// write mode, after the window has stored the circuit it shows.
+// write mode, after the window has stored the circuit it shows: the
+// automatic address tables are reset, pass one of every program sums its
+// execution times, the scan division cuts the high-speed program into slices,
+// pass two writes each program's code file, and the run ends with the label
+// comment file, the comment archive and the user-program image. Progress and
+// errors go to the main window's message list.
+#include "app/main/pareatable.h"
+
+class CompileState;
 class TMainForm;
+namespace kdtq {
+class IniFile;
+}
 
 // storeResult: what the store of the shown circuit gave (0 stored, -12 not
 // stored, -6 the only circuit is empty, -9 an empty circuit was deleted).
 // Result: 0 done, -12 failed (its messages shown), -6 passed on from the store.
-// The window stays in write mode on -12 and -6.
+// The window stays in write mode on -12 and -6. A run while another program
+// instance holds the editor folder's tables is refused (-12, its box).
 //
-// The project is not compiled yet: the result is the store's (-12 and -6 as
-// they are, anything else 0), or -12 after its message while another run
-// (another program instance) holds the editor folder's tables.
+// Not connected yet: the result is the store's (-12 and -6 as they are,
+// anything else 0).
 int RunCompileSequence(TMainForm* main, int storeResult);
+
+// The sequence itself over a run state (its sink is the message list), the
+// main window's INI object and the P-area table the image build fills.
+int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes);

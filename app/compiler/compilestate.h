@@ -23,6 +23,10 @@ struct CompileFolders {
   std::string editorFolder;   // programFolder + "cbEditor/"
   std::string iniDir;         // registry "IniDir" (CCODE.INI, CS.CSV, the installed P_registerList.csv)
   std::string workDir;        // this instance's work folder (SPBList.lst, P_registerList.csv)
+  // The folder of the automatic address tables RegAdd.INI and RlyAdd.INI:
+  // every holder of a run (tables, reset, allocation, image build) finds them
+  // here.
+  std::string AddressFolder() const { return editorFolder; }
   // The folders of this program instance: data home, registry "IniDir", the
   // instance's work folder.
   static CompileFolders Current();

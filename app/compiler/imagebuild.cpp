@@ -126,7 +126,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   img.allowL = allowL;
   img.divisions = rq.divisions;
   img.periodFactor = rq.periodFactor;
-  if (std::shared_ptr<kdtq::IniFile> rly = SharedAddressFile(env.folders.editorFolder, kRlyAddFile)) {
+  if (std::shared_ptr<kdtq::IniFile> rly = SharedAddressFile(env.folders.AddressFolder(), kRlyAddFile)) {
     img.hasTs = ReadTimerTable(*rly, "TS_Buf", img.tsBuf);
     img.hasTr = ReadTimerTable(*rly, "TR_Buf", img.trBuf);
   }

@@ -160,7 +160,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
     ~Holder() {
       if (own) files.Flush();
     }
-  } holder{st.tables.address.IsOpen() ? st.tables.address : AddressFiles::Open(st.folders.editorFolder),
+  } holder{st.tables.address.IsOpen() ? st.tables.address : AddressFiles::Open(st.folders.AddressFolder()),
            !st.tables.address.IsOpen()};
   AddressFiles& files = holder.files;
   kdtq::IniFile& reg = *files.reg;

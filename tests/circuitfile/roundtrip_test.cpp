@@ -104,15 +104,7 @@ class RoundTrip : public kdtq::test::CircuitEngineTest {
  protected:
   void SetUp() override {
     CircuitEngineTest::SetUp();
-    // A parameter file with room for the work, constant and counter registers.
-    PrmHead head{};
-    head.format = kPrmFormat;
-    head.mi = head.mr = 16;
-    head.ts = head.tr = head.np = head.ki = head.kr = 16;
-    head.ls = head.us = head.ds = 16;
-    std::string par(reinterpret_cast<const char*>(&head), sizeof head);
-    par.append(4096, '\0');
-    ASSERT_TRUE(kdtq::AtomicWriteFile(home.WorkDir() + "PROG.par", par));
+    kdtq::test::WriteRoomyParFile(home.WorkDir() + "PROG.par");
     kdtq::test::WriteProgram(home.WorkDir(), "PROG", {{kdtq::test::ElementRecord().Line(1, 1, 0).Bytes(), ""}});
     OpenEngine("PROG");
   }

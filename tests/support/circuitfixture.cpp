@@ -6,7 +6,9 @@
 #include "circuitfile/enginestate.h"
 #include "circuitfile/circuitengine.h"
 #include "common/cellcode.h"
+#include "common/paramfile.h"
 #include "common/storefile.h"
+#include "platform/atomicfile.h"
 
 namespace kdtq::test {
 
@@ -89,6 +91,17 @@ void WriteProgram(const std::string& workDir, const std::string& name,
     sfilewrite(smb.c_str(), n, static_cast<int>(record.size()), record.data(), 0);
     sfilewrite(msg.c_str(), n, static_cast<int>(texts.size()), texts.data(), 0);
   }
+}
+
+void WriteRoomyParFile(const std::string& path) {
+  PrmHead head{};
+  head.format = kPrmFormat;
+  head.mi = head.mr = 16;
+  head.ts = head.tr = head.np = head.ki = head.kr = 16;
+  head.ls = head.us = head.ds = 16;
+  std::string par(reinterpret_cast<const char*>(&head), sizeof head);
+  par.append(4096, '\0');
+  ASSERT_TRUE(kdtq::AtomicWriteFile(path, par));
 }
 
 void BuildSampleProject(const std::string& workDir) {

@@ -72,6 +72,10 @@ class TestImage {
 void WriteProgram(const std::string& workDir, const std::string& name,
                   const std::vector<std::pair<std::string, std::string>>& circuits);
 
+// A parameter file with 16 values of every kind (room for the work,
+// constant, timer and counter registers the tests use).
+void WriteRoomyParFile(const std::string& path);
+
 // The sample project in workDir: "MAIN" with three ladder circuits (the second
 // with a right-margin text), "SUB" with one circuit using SE0028. Every circuit
 // is drawn and stored once through an engine, so the files are what the engine

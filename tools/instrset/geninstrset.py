@@ -201,6 +201,10 @@ def gen_ccode():
 
 
 def err_check(a):
+    # Wiring marks are the compiler's own temporaries (branch points, stored
+    # intermediate words and reals), addressed from their pools: no range check.
+    if a[8] == "mark":
+        return 3
     if a[2] == 0 or a[8] in ("none",):
         return 4
     return 3 if a[5] == 1 else 2

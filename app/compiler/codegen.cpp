@@ -1,0 +1,270 @@
+#include "app/compiler/codegen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/compiler/compilesink.h"
+#include "app/compiler/compilestate.h"
+#include "app/compiler/compiletables.h"
+#include "app/compiler/operandaddress.h"
+#include "app/compiler/programorder.h"
+#include "common/commatext.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
+#include "platform/text.h"
+
+namespace {
+
+// Bytes of the work-memory area of function blocks (it grows down from 0x8A88).
+constexpr int kWorkTop = 0x8A88;
+constexpr int kWorkLimit = 996;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Stores a byte when its place lies inside the code.
+void Put(uint8_t* out, int size, int at, uint8_t value) {
+  if (at >= 0 && at < size) out[at] = value;
+}
+
+int8_t Signed(uint8_t b) { return static_cast<int8_t>(b); }
+
+void MemoKeyed(CompileState& st, const std::string& head, const char* key) {
+  st.Memo(head + std::string(LookupMsgText(key)));
+}
+
+// Opcode, row and column: the start of every instruction.
+int Begin(CompileState& st, const std::string& mnemonic, const CompileElement& el, int size, uint8_t* out,
+          uint8_t entry[10], int kind) {
+  int returnBytes = 0;
+  const int r = LookupInstructionCode(st, mnemonic, entry, kind, returnBytes);
+  if (r != 0) return r;
+  Put(out, size, 0, entry[0]);
+  Put(out, size, 2, el.bytes[1]);
+  Put(out, size, 3, el.bytes[2]);
+  return 0;
+}
+
+}  // namespace
+
+BlockLayout BlockLayout::Of(const uint8_t entry[10], int returnBytes, int argumentCount) {
+  BlockLayout b;
+  b.returnBytes = returnBytes;
+  b.scanOffset = Signed(entry[1]);
+  b.workOffset = Signed(entry[2]);
+  b.units = Signed(entry[3]);
+  b.constants = Signed(entry[4]);
+  b.registers = Signed(entry[5]);
+  // One rule for the size and the places: a block with a scan byte takes one
+  // byte more, a block with work memory two.
+  b.pad = b.scanOffset != 0 ? 1 : 0;
+  b.extra = b.units > 0 ? 2 : 0;
+  b.size = 2 * argumentCount + returnBytes + b.pad + b.extra + std::max(b.constants, 0) + 4;
+  if (b.size % 2) ++b.size;
+  b.constantOffset = 2 * b.registers + 3 * returnBytes + b.pad + b.extra + 4;
+  if (b.constantOffset % 2) ++b.constantOffset;
+  return b;
+}
+
+int MemoryKindOf(CompileState& st, const std::string& operand) {
+  const std::string prefix = operand.substr(0, 2);
+  const bool relay = !operand.empty() && IsUpper(operand[0]) && prefix != "WI";
+  if (!st.tables.ccode) return kKindUndefined;
+  const std::string v = st.tables.ccode->ReadString(relay ? "RlyNAMTBL" : "RegNAMTBL", prefix, "");
+  return TableInt(v, kKindUndefined);
+}
+
+int OperandText(CompileState& st, const CompileElement& el, std::string& text, int mode, int argIndex) {
+  int area = 0, high = 0, low = 0;
+  if (mode == 0) {
+    const int at = 11 + 4 * argIndex;
+    if (at + 3 >= CompileElement::kSize) return -12;
+    area = el.bytes[at];
+    high = el.bytes[at + 3];
+    low = el.bytes[at + 2];
+  } else {
+    area = el.bytes[4];
+    high = el.bytes[7];
+    low = el.bytes[6];
+  }
+  char key[8];
+  std::snprintf(key, sizeof key, "%02d", area);
+  const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
+  if (value.empty()) {
+    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
+    return -12;
+  }
+  CommaText fields(value.c_str());
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.5s%02X%02X", fields.Get(0), high, low);
+  text = buf;
+  return SymbolRangeCheck(st, text, el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]) == -12 ? -12 : 0;
+}
+
+namespace {
+// The operand's text and memory kind; -12 after the memo line that names it.
+int NamedOperand(CompileState& st, const CompileElement& el, int mode, int argIndex, const std::string& program,
+                 std::string& text, int& kind) {
+  if (OperandText(st, el, text, mode, argIndex) == -12) {
+    MemoKeyed(st, program + "  " + text, "CompileComment1");
+    return -12;
+  }
+  kind = MemoryKindOf(st, text);
+  if (kind == kKindUndefined) {
+    MemoKeyed(st, program + "  " + text.substr(0, 2), "CompileComment2");
+    return -12;
+  }
+  return 0;
+}
+}  // namespace
+
+int RecordTimerPreset(CompileState& st, int kind, const std::string& operand) {
+  if (kind != kPrmKindTS && kind != kPrmKindTR) return 0;
+  if (operand.size() < 6 || !st.tables.address.rly) return 0;
+  const int index = static_cast<int>(HexValueFrom(operand, 5, 1));
+  const PrmProc par(st.parPath.c_str());
+  const std::vector<float>& values = kind == kPrmKindTS ? par.ts : par.tr;
+  const double seconds = static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : 0.0;
+  // To thousandths first (a single-precision 0.29 is 0.28999...), then cut
+  // to hundredths: 1.239 -> 123, 0.29 -> 29, 655.35 -> 65535.
+  const double thousandths = std::round(seconds * 1000.0);
+  if (!(thousandths >= 0) || thousandths / 10 >= 65536.0) {
+    st.Memo(st.programName + "  " + operand + std::string(LookupMsgText("CompileComment35")));
+    return -12;
+  }
+  const long hundredths = static_cast<long>(thousandths) / 10;
+  st.tables.address.rly->WriteString(kind == kPrmKindTS ? "TS_Buf" : "TR_Buf", std::to_string(index),
+                                     std::to_string(hundredths));
+  return 0;
+}
+
+int MakeOperandInstruction(CompileState& st, const std::string& mnemonic, const CompileElement& el,
+                           const std::string& program, int size, uint8_t* out) {
+  uint8_t entry[10] = {};
+  if (Begin(st, mnemonic, el, size, out, entry, 1) != 0) return -12;
+  // A record without operand (a plain invert) has nothing to allocate.
+  if (el.length <= 4) return 0;
+  std::string text;
+  int kind = 0;
+  if (NamedOperand(st, el, 1, 0, program, text, kind) != 0) return -12;
+  uint8_t alloc[10] = {};
+  if (AllocateOperandAddress(st, text, alloc, kind, 0, nullptr, program) != 0) {
+    MemoKeyed(st, program + "  " + text, "CompileComment16");
+    return -12;
+  }
+  if (RecordTimerPreset(st, kind, text) != 0) return -12;
+  if (size != 4) {
+    Put(out, size, 1, alloc[0]);
+    Put(out, size, 4, alloc[1]);
+    Put(out, size, 5, alloc[2]);
+  }
+  return 0;
+}
+
+int MakeConnectorInstruction(CompileState& st, const std::string& mnemonic, const CompileElement& el,
+                             const std::string&, int size, uint8_t* out) {
+  uint8_t entry[10] = {};
+  if (const int r = Begin(st, mnemonic, el, size, out, entry, 1); r != 0) {
+    st.Memo(kdtq::Utf8ToCp932("結合子・局所変数ローカルiの実行ｺｰﾄﾞ未生成"));
+    return r;
+  }
+  if (size != 4) {
+    Put(out, size, 4, el.bytes[5]);
+    Put(out, size, 5, el.bytes[4]);
+  }
+  return 0;
+}
+
+int MakePlainInstruction(CompileState& st, const std::string& mnemonic, const CompileElement& el,
+                         const std::string&, int size, uint8_t* out) {
+  uint8_t entry[10] = {};
+  if (const int r = Begin(st, mnemonic, el, size, out, entry, 1); r != 0) {
+    st.Memo(kdtq::Utf8ToCp932("演算ﾌﾞﾛｯｸの実行ｺｰﾄﾞ未生成"));
+    return r;
+  }
+  if (entry[0] == 0x43) Put(out, size, 1, el.bytes[3]);
+  return 0;
+}
+
+int MakeFunctionBlockCode(CompileState& st, const std::string& block, const CompileElement& el,
+                          const std::string& program, int size, uint8_t* out) {
+  uint8_t entry[10] = {};
+  int returnBytes = 0;
+  if (LookupInstructionCode(st, block, entry, 0, returnBytes) != 0) return -12;
+  std::fill(out, out + size, 0);
+  Put(out, size, 0, 0x40);
+  Put(out, size, 1, entry[0]);
+  Put(out, size, 2, el.bytes[1]);
+  Put(out, size, 3, el.bytes[2]);
+  const int argumentCount = el.bytes[4];
+  const BlockLayout lay = BlockLayout::Of(entry, returnBytes, argumentCount);
+  int constantOffset = lay.constantOffset;
+  // The arguments stand in the record; never read past it.
+  const int recordEnd = std::min({4 * argumentCount + 11, el.length, CompileElement::kSize});
+
+  int i = 11, k = 0, j = 0;
+  while (i + 4 <= recordEnd) {
+    std::string text;
+    int kind = 0;
+    if (NamedOperand(st, el, 0, k, program, text, kind) != 0) return -12;
+    uint8_t alloc[10] = {};
+    const int r = AllocateOperandAddress(st, text, alloc, kind, k, block.c_str(), program);
+    if (r != 0) {
+      const char* key = r == -13 ? "CompileComment33"
+                        : r == -14 ? "CompileComment13"
+                        : r == -15 ? "CompileComment14"
+                                   : "CompileComment16";
+      MemoKeyed(st, program + "  " + block + " " + text, key);
+      return -12;
+    }
+    Put(out, size, 4 + 2 * k, alloc[1]);
+    Put(out, size, 5 + 2 * k, alloc[2]);
+    if (returnBytes != 0 && !text.empty() && IsUpper(text[0])) {
+      // The block has room for returnBytes bit positions, no more.
+      if (j >= returnBytes) {
+        if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("BIT位置ﾃﾞｰﾀ数超過(@SPBcode_make)"));
+      } else {
+        Put(out, size, 2 * argumentCount + 4 + j, alloc[0]);
+      }
+      ++j;
+    }
+    // Every argument record is four bytes; a constant group takes six (0x7F)
+    // or four bytes of the code's constants.
+    const int group = alloc[3] == 0x7F ? 6 : (alloc[3] >= 0x70 && alloc[3] <= 0x7E ? 4 : 0);
+    if (group && lay.constants != 0)
+      for (int g = 0; g < group; ++g) Put(out, size, constantOffset + g, alloc[3 + g]);
+    constantOffset += group;
+    i += 4;
+    ++k;
+  }
+  if (lay.scanOffset != 0) {
+    const bool fast = st.sink && st.sink->ParentCheck(program) == 0;
+    Put(out, size, lay.scanOffset, static_cast<uint8_t>(fast ? st.plchDivisions : st.plclPeriodFactor * 5));
+  }
+  if (lay.units > 0) {
+    kdtq::IniFile* reg = st.tables.address.reg.get();
+    if (!reg) return -12;
+    const int count = reg->ReadInteger("MemoryAddress", "Count", 1) + lay.units;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(kWorkTop - 4 * count) & 0xFFFF);
+    Put(out, size, lay.workOffset, HexPairToByteUpper(hex[0], hex[1]));
+    Put(out, size, lay.workOffset + 1, HexPairToByteUpper(hex[2], hex[3]));
+    reg->WriteString("MemoryAddress", "Count", std::to_string(count));
+    const std::string used = reg->ReadString("UsedAdd", "used", "");
+    const int n = used.empty() ? 0 : static_cast<int>(std::count(used.begin(), used.end(), ',')) + 1;
+    if (2 * n + 4 * count > kWorkLimit) {
+      st.MemoKey("CompileComment17");
+      st.MemoKey("CompileComment18");
+      return -13;
+    }
+  }
+  return 0;
+}
+
+std::string MicrosecondText(uint64_t nanoseconds) {
+  std::string t = std::to_string(nanoseconds);
+  if (t.size() <= 3) return "." + t;
+  t.insert(t.size() - 3, ".");
+  return t;
+}

@@ -1,0 +1,306 @@
+#include "app/compiler/compilepass.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/compiler/codegen.h"
+#include "app/compiler/compilesink.h"
+#include "app/compiler/compilestate.h"
+#include "app/compiler/compiletables.h"
+#include "app/compiler/exectime.h"
+#include "common/codetable.h"
+#include "common/commatext.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "common/storefile.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr uint8_t kOpExtended = 0x40;
+constexpr uint8_t kOpBreak = 0x41;
+constexpr uint8_t kAutoBreakMark = 0xEE;
+constexpr int kBlockCode = 128;
+// Longest instruction an [code] entry may give.
+constexpr int kMaxInstruction = 64;
+
+// What differs between the passes, and the state of the code written so far.
+struct PassRun {
+  bool second = false;
+  int group = 1;
+  bool failed = false;
+  // Pass two: the code file's text, the running slice time, the breaks, the
+  // place of the last instruction written.
+  std::string mcf;
+  int64_t running = 0;
+  int breaks = 0;
+  uint8_t last[2] = {0, 0};
+};
+
+void Box(CompileState& st, const std::string& text) {
+  if (st.sink) st.sink->PlainBox(text);
+}
+
+void AppendLine(std::string& out, const uint8_t* code, size_t n) {
+  char hex[4];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(hex, sizeof hex, "%02X,", code[i]);
+    out += hex;
+  }
+  out += "\r\n";
+}
+
+void AppendBreak(PassRun& run, uint16_t where) {
+  const uint8_t line[4] = {kOpBreak, kAutoBreakMark, static_cast<uint8_t>(where >> 8),
+                           static_cast<uint8_t>(where & 0xFF)};
+  AppendLine(run.mcf, line, 4);
+}
+
+bool English() { return ReadRegInt("EIGO", 0) != 0; }
+
+// Execution time of one instruction (a block adds its own).
+int64_t TimeOf(const CompileState& st, const std::vector<uint8_t>& code) {
+  if (code.empty()) return 0;
+  int64_t t = ExecTimeOf(st, code[0], 0);
+  if (code[0] == kOpExtended && code.size() > 1) t += ExecTimeOf(st, code[1], 1);
+  return t;
+}
+
+// The instruction of one element. 0 done (the pass may have been marked
+// failed), -12 the pass ends here (tables released).
+int CompileElementCode(CompileState& st, PassRun& run, int circuitNo, const CompileElement& el,
+                       std::vector<uint8_t>& code) {
+  const std::string& program = st.programName;
+  if (!CheckOpcodeDefined(st, el.bytes)) {
+    FreeCompileTables(st);
+    return -12;
+  }
+  const int elementCode = el.Code();
+  if (elementCode == kBlockCode) {
+    const std::string block(reinterpret_cast<const char*>(el.bytes + 5), 4);
+    uint8_t entry[10] = {};
+    int returnBytes = 0;
+    const int looked = LookupInstructionCode(st, block, entry, 0, returnBytes);
+    if (looked == -12 || returnBytes < 0) {
+      Box(st, returnBytes < 0 ? kdtq::Utf8ToCp932("戻り値Byte数が負になっている")
+                              : program + "\n" + block + kdtq::Utf8ToCp932("というSPBはない"));
+      FreeCompileTables(st);
+      return -12;
+    }
+    code.assign(static_cast<size_t>(BlockLayout::Of(entry, returnBytes, el.bytes[4]).size), 0);
+    const int r = MakeFunctionBlockCode(st, block, el, program, static_cast<int>(code.size()), code.data());
+    if (r == -13 && !run.second) {
+      FreeCompileTables(st);
+      return -12;
+    }
+    if (r != 0) run.failed = true;
+    return 0;
+  }
+
+  // Loads and stores of the index-register form take their own table lines.
+  size_t line = static_cast<size_t>(elementCode) + 1;
+  if (elementCode == 14 && el.bytes[4] == 0x5D) line = 138;
+  if (elementCode == 16 && el.bytes[4] == 0x5D) line = 139;
+  CommaText fields(line < st.tables.csLines.size() ? st.tables.csLines[line].c_str() : "");
+  const std::string mnemonic = fields.Get(1);
+  const std::string entry = st.tables.opcode ? st.tables.opcode->ReadString("code", mnemonic, "") : "";
+  CommaText entryFields(entry.c_str());
+  const int size = TableInt(entryFields.Get(1), 0);
+  if (entry.empty() || size < 1 || size > kMaxInstruction) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d:rtn=%d,[1]=%d,[2]=%d,[3]=%d,[4]=%d", run.second ? 2 : 1, el.length,
+                  el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]);
+    Box(st, text);
+    Box(st, fields.Get(0));
+    Box(st, fields.Get(1));
+    FreeCompileTables(st);
+    return -12;
+  }
+  code.assign(static_cast<size_t>(size), 0);
+  int r = 0;
+  const bool operand =
+      elementCode <= 16 || (elementCode >= 28 && elementCode <= 31) || elementCode == 111 || elementCode == 135;
+  const bool connector = elementCode == 76 || (elementCode >= 104 && elementCode <= 108);
+  if (operand) {
+    r = MakeOperandInstruction(st, mnemonic, el, program, size, code.data());
+  } else if (connector) {
+    r = MakeConnectorInstruction(st, mnemonic, el, program, size, code.data());
+  } else {
+    r = MakePlainInstruction(st, mnemonic, el, program, size, code.data());
+    // The plain code has no room for an operand: such an element would run
+    // in the drive without it.
+    if (r == 0 && el.length > 4) {
+      st.Memo(program + "  Page:" + std::to_string(circuitNo) + " [" + std::to_string(el.bytes[1] / 3 + 1) + "][" +
+              std::to_string(el.bytes[2] / 8 + 1) + "] " + mnemonic + std::string(LookupMsgText("CompileComment34")));
+      r = -12;
+    }
+  }
+  if (r != 0) run.failed = true;
+  return 0;
+}
+
+// Pass one: the program's time sum. -12 when a PLCBRK stands in the
+// low-speed program (tables released).
+int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) {
+  const int64_t t = TimeOf(st, code);
+  if (run.group == 1) {
+    st.plchTimeSum += static_cast<uint32_t>(t);
+    if (st.sink) st.sink->SetEdit(1, std::to_string(st.plchTimeSum));
+    return 0;
+  }
+  if (!code.empty() && code[0] == kOpBreak) {
+    Box(st, "Cannot setting 'PLCBRK' on PLCL Circuit.");
+    FreeCompileTables(st);
+    return -12;
+  }
+  st.plclTimeSum += static_cast<uint32_t>(t);
+  if (st.sink) st.sink->SetEdit(3, std::to_string(st.plclTimeSum));
+  return 0;
+}
+
+// Pass two: slices of the high-speed program, then the instruction's line.
+void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const CompileElement& el,
+                      std::vector<uint8_t>& code) {
+  const uint16_t where = LocationWord(circuitNo, el.bytes[1], el.bytes[2]);
+  if (run.group == 1) {
+    const int64_t t = TimeOf(st, code);
+    if (!code.empty() && code[0] == kOpBreak) {
+      // A break of the user ends its slice and counts as one of the slices.
+      run.running = 0;
+      ++run.breaks;
+    }
+    const int64_t limit = static_cast<int32_t>(st.plchSliceLimit);
+    // Never more slices than the scan division tells the drive.
+    if (run.running + t > limit && run.breaks < st.plchDivisions - 1) {
+      const std::string line = std::to_string(el.bytes[1] / 3 + 1);
+      const std::string slot = std::to_string(el.bytes[2] / 8 + 1);
+      const std::string sum = MicrosecondText(static_cast<uint64_t>(std::max<int64_t>(run.running + t, 0)));
+      const std::string page = st.programName + "  Page:" + std::to_string(circuitNo);
+      st.Memo(English() ? page + " PLCBRK was inserted after [" + line + "][" + slot + "] automatically.(SUM Time=" +
+                              sum + "us)"
+                        : page + " [" + line + "][" + slot + "] " +
+                              kdtq::Utf8ToCp932("の後にPLCBRKを自動挿入しました。(SUM Time=") + sum + "us)");
+      AppendBreak(run, where);
+      ++run.breaks;
+      run.running = 0;
+    } else {
+      run.running += t;
+    }
+  }
+  if (code.size() >= 4) {
+    code[2] = static_cast<uint8_t>(where >> 8);
+    code[3] = static_cast<uint8_t>(where & 0xFF);
+    run.last[0] = code[2];
+    run.last[1] = code[3];
+  }
+  AppendLine(run.mcf, code.data(), code.size());
+}
+
+// The breaks the slice count still asks for, at the end of the code, one
+// column step after the last instruction.
+void TopUpBreaks(CompileState& st, PassRun& run) {
+  if (run.breaks == st.plchDivisions) return;
+  st.Memo("PLCBRK:Setting=" + std::to_string(st.plchDivisions) + " Count=" + std::to_string(run.breaks));
+  int column = run.last[1] & 0x7F;
+  int row = ((run.last[0] & 0x1F) << 1) | (run.last[1] >> 7);
+  int page = run.last[0] >> 5;
+  column += 8;
+  if (column > 91) {
+    column = 1;
+    row += 3;
+    if (row > 55) {
+      page += 1;
+      row = 1;
+      column = 1;
+    }
+  }
+  const uint16_t where = LocationWord(page, row, column);
+  const std::string line = std::to_string(row / 3 + 1), slot = std::to_string(column / 8 + 1);
+  const std::string head = st.programName + "  Page:" + std::to_string(page);
+  for (int k = 1; k < st.plchDivisions - run.breaks; ++k) {
+    AppendBreak(run, where);
+    st.Memo(English() ? head + " [" + line + "][" + slot + "] additional PLCBRK inserted."
+                      : head + " [" + line + "][" + slot + "] " + kdtq::Utf8ToCp932("にPLCBRKを追加自動挿入しました。"));
+  }
+}
+
+int RunPass(CompileState& st, const std::string& programPath, int group, bool second) {
+  PassRun run;
+  run.second = second;
+  run.group = group;
+  st.programName = kdtq::path::BaseNameOf(programPath);
+  const std::string smb = kdtq::path::ChangeExt(programPath, ".smb");
+  const std::string mcfPath = kdtq::path::ChangeExt(programPath, ".mcf");
+  if (second && !kdtq::path::DirExists(kdtq::path::DirOf(mcfPath))) {
+    Box(st, "MCF File not found.");
+    return -12;
+  }
+  if (!second && !kdtq::path::FileExists(smb)) {
+    Box(st, "SMB File not found.");
+    return -12;
+  }
+  st.parPath = kdtq::path::ChangeExt(programPath, ".par");
+  if (!second && !kdtq::path::FileExists(st.parPath)) {
+    Box(st, "PAR File not found.");
+    return -12;
+  }
+  st.codeTable = std::make_unique<CSTBL>(smb.c_str());
+  if (!LoadCompileTables(st)) {
+    st.codeTable.reset();
+    Box(st, "Compile Error!");
+    return -12;
+  }
+  st.circuitBuffer.assign(CSTBL::kCircuitSize, 0);
+  if (!second) (group == 1 ? st.plchTimeSum : st.plclTimeSum) = 0;
+
+  std::vector<uint8_t> code;
+  for (int i = 1; i <= crctmax(smb.c_str()); ++i) {
+    const int size = sfileread(smb.c_str(), i, st.circuitBuffer.data());
+    if (size <= 0) continue;
+    int pos = 0;
+    while (pos < size) {
+      CompileElement el;
+      const int length = st.codeTable->getcrec(st.circuitBuffer.data(), &pos, el.bytes, CompileElement::kSize);
+      if (length <= 0) break;
+      el.length = std::min(length, CompileElement::kSize);
+      code.clear();
+      if (CompileElementCode(st, run, i, el, code) != 0) return -12;
+      if (!second) {
+        if (CountTime(st, run, code) != 0) return -12;
+      } else {
+        WriteInstruction(st, run, i, el, code);
+      }
+    }
+  }
+  if (second && group == 1) TopUpBreaks(st, run);
+  if (!second) return run.failed ? -12 : 0;
+
+  FreeCompileTables(st);
+  if (run.failed) return -12;
+  if (!kdtq::AtomicWriteFile(mcfPath, run.mcf)) {
+    Box(st, "MCF File not found.");
+    return -12;
+  }
+  return 0;
+}
+
+}  // namespace
+
+uint16_t LocationWord(int circuitNo, int row, int column) {
+  const int page = circuitNo % 8;
+  const uint8_t high = static_cast<uint8_t>(((page << 5) | (row >> 1)) & 0xFF);
+  const uint8_t low = static_cast<uint8_t>(((row << 7) | (column & 0x7F)) & 0xFF);
+  return static_cast<uint16_t>((high << 8) | low);
+}
+
+int CompilePassOne(CompileState& st, const std::string& programPath, int group) {
+  return RunPass(st, programPath, group, false);
+}
+
+int CompilePassTwo(CompileState& st, const std::string& programPath, int group) {
+  return RunPass(st, programPath, group, true);
+}

@@ -1,0 +1,91 @@
+#include "tests/compiler/compilefixture.h"
+
+#include "app/compiler/compilesequence.h"
+#include "common/paramfile.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tests/support/testenv.h"
+
+namespace compiletest {
+
+CompileProjectTest::CompileProjectTest() {
+  EXPECT_TRUE(tree.ParseTreeText(kdtq::test::ReadFile(IniDir() + "newproject.txt")));
+  tree.Task1Programs = {kFast};
+  tree.Task2Programs = {kSlow};
+  tree.JoinTaskPrograms();
+  sink.tree = &tree;
+  sink.parent = [this](const std::string& program) {
+    if (program == kFast && !tree.Task1Programs.empty()) return 0;
+    if (program == kSlow) return 1;
+    return -1;
+  };
+}
+
+void CompileProjectTest::Program(const std::string& name, const std::vector<std::string>& circuits) {
+  kdtq::test::WriteRoomyParFile(Work() + name + ".par");
+  std::vector<std::pair<std::string, std::string>> records;
+  for (const std::string& c : circuits) records.emplace_back(c, "");
+  kdtq::test::WriteProgram(Work(), name, records);
+}
+
+void CompileProjectTest::SetPreset(const std::string& name, int kind, int index, float seconds) {
+  const std::string path = Work() + name + ".par";
+  PrmProc par(path.c_str());
+  (kind == kPrmKindTS ? par.ts : par.tr).at(static_cast<size_t>(index)) = seconds;
+  ASSERT_EQ(0, par.WriteFile(path.c_str()));
+}
+
+void CompileProjectTest::OnlyLowSpeed() {
+  ProjectNode* task1 = tree.top[0]->Child(2);
+  tree.Remove(task1->Child(1));
+  tree.Task1Programs.clear();
+  tree.JoinTaskPrograms();
+}
+
+std::string CompileProjectTest::Mcf(const std::string& name) const {
+  const std::string path = Work() + name + ".mcf";
+  return kdtq::path::FileExists(path) ? kdtq::test::ReadFile(path) : std::string();
+}
+
+std::vector<std::string> CompileProjectTest::McfLines(const std::string& name) const {
+  std::vector<std::string> lines;
+  const std::string text = Mcf(name);
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return lines;
+}
+
+int CompileProjectTest::Run(int storeResult) { return RunCompileSteps(*st, storeResult, *mainIni, attributes); }
+
+int CompileProjectTest::MemoCount(const std::string& utf8) const {
+  const std::string want = kdtq::Utf8ToCp932(utf8);
+  int n = 0;
+  for (const std::string& line : sink.memo)
+    if (line.find(want) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace compiletest
+
+namespace compiletest {
+std::string BlockElement(int row, int col, const std::string& name, const std::vector<std::pair<int, int>>& args) {
+  std::vector<uint8_t> operand;
+  operand.push_back(static_cast<uint8_t>(args.size()));
+  std::string n = name;
+  n.resize(6, ' ');
+  for (char c : n) operand.push_back(static_cast<uint8_t>(c));
+  for (const auto& [area, address] : args) {
+    operand.push_back(static_cast<uint8_t>(area));
+    operand.push_back(0);
+    operand.push_back(static_cast<uint8_t>(address & 0xFF));
+    operand.push_back(static_cast<uint8_t>(address >> 8));
+  }
+  return ElementRecord().Raw(row, col, 128, operand).Bytes();
+}
+}  // namespace compiletest

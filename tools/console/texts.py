@@ -71,9 +71,9 @@ MESSAGES = [
     (45, "通信ポートは他の画面が使用中です。その画面の通信を終了してから実行してください。",
      "Another window is using the communication port. End its transfer first."),
     (46, "書込みが完了しました。", "Writing is complete."),
-    (47, "機種情報ファイル(infomation.ini)に、選択された機種・制御モード・容量・ROMバージョンがありません。",
-     "The model information file (infomation.ini) does not hold the chosen model, control mode, "
-     "capacity or ROM version."),
+    (47, "機種・制御モード・容量・ROMバージョンが機種情報ファイル(infomation.ini)にないか、パラメータファイルが正しくありません。",
+     "The model, control mode, capacity or ROM version is not in the model information file (infomation.ini), "
+     "or the parameter set file is not valid."),
     (48,) + _UNUSED,
     (49, "設定ブロックの指定が正しくありません(制御モード0)。",
      "The setting block is not valid (control mode 0)."),

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/registry.h"
 
@@ -135,6 +137,33 @@ void SimDrive::SetWord(uint32_t address, uint16_t value) {
 
 uint16_t SimDrive::Word(uint32_t address) const {
   return static_cast<uint16_t>((Byte(address) << 8) | Byte(address + 1));
+}
+
+std::vector<SimDrive::MonitorMemoryRow> SimDrive::MonitorMemoryRows() {
+  std::vector<MonitorMemoryRow> rows;
+  std::ifstream in(std::string(KDTQ_SOURCE_DIR) + "tests/support/monitordrive.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    MonitorMemoryRow r;
+    if (s >> r.file >> r.key >> r.address >> r.bytes >> r.value) rows.push_back(r);
+  }
+  return rows;
+}
+
+bool SimDrive::LoadMonitorMemory(const std::string& definitionFile) {
+  bool any = false;
+  for (const MonitorMemoryRow& r : MonitorMemoryRows()) {
+    if (r.file != definitionFile) continue;
+    const uint32_t a = static_cast<uint32_t>(std::stoul(r.address, nullptr, 16));
+    if (r.bytes == 4)
+      SetLong(a, static_cast<uint32_t>(r.value));
+    else
+      SetWord(a, static_cast<uint16_t>(r.value));
+    any = true;
+  }
+  return any;
 }
 
 void SimDrive::SetLong(uint32_t address, uint32_t value) {

@@ -81,6 +81,18 @@ class SimDrive {
   static constexpr uint32_t kRomNameAddress = 0x8024;
   void SetRomName(const std::string& name) { SetText(kRomNameAddress, name); }
 
+  // Loads the drive memory that tests/support/monitordrive.txt gives for a
+  // monitor definition file (rating words, trace-back store, signal words);
+  // false when the file names no such definition file.
+  bool LoadMonitorMemory(const std::string& definitionFile);
+  struct MonitorMemoryRow {
+    std::string file, key, address;  // address: 8 hex digits
+    int bytes = 0;
+    long long value = 0;
+  };
+  // The rows of tests/support/monitordrive.txt (empty when it cannot be read).
+  static std::vector<MonitorMemoryRow> MonitorMemoryRows();
+
   // The next `times` replies carry the fault (code: the NAK code character).
   void InjectFault(Fault fault, int times = 1, char code = 'v');
   // Paces every byte sent and received at the line's rate (0: as fast as possible).

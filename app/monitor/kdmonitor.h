@@ -1,0 +1,190 @@
+#pragma once
+// The drive monitor window "KdMonitor": a child window of the main window that
+// shows up to ten channels of drive data in three modes (trace-back, storage,
+// trend). It holds the controls by their component names, the seven per-channel
+// control arrays, and the handlers; the state every monitor part shares is
+// kdmon::State() (monitorstate.h).
+//
+// The window is split over several files:
+//   kdmonitor.cpp        life cycle: creation, activation, close, destruction
+//   monitorlayout.cpp    the controls (what a form resource would hold)
+//   channelsettings.cpp  channel definitions, the per-channel settings, the unit
+//                        and scale lists
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+#include "app/main/toolwindows.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QTimer;
+class QFrame;
+class TMainForm;
+class TRadioGroup;
+
+namespace kdmon {
+
+constexpr int kChannelCount = 10;
+
+class TKdMonitor : public QWidget, public MonitorWindow {
+  Q_OBJECT
+ public:
+  // Creates the window's controls and runs FormCreate. main may be null (tests).
+  explicit TKdMonitor(TMainForm* main, QWidget* parent = nullptr);
+  ~TKdMonitor() override;
+
+  TMainForm* Main() const { return main_; }
+  QMdiSubWindow* SubWindow() const;
+
+  // ---- MonitorWindow --------------------------------------------------------
+  void Traceback1Click(MonitorMode mode) override;
+
+  // ---- life cycle ------------------------------------------------------------
+  void FormCreate();
+  void FormActivate();
+  void FormClose();
+  void FormDestroy();
+  void EXit1Click();
+  // Where creation ended: 0 complete, 6 no settings file, 11 no definition file.
+  int CreationEndedAt() const { return creationEndedAt_; }
+
+  // ---- channel definitions and settings ---------------------------------------
+  void LoadChannelDefinitions();
+  void SetUserChannelItem(QComboBox* list, const std::string& text, int index);
+  void LoadOrSaveChannelSettings(bool load);
+  void RefillUnitAndScaleLists(bool keepSelection);
+  // Resets channel row i as a trace-back start does (no signal, default colour,
+  // 0 level "5", shown).
+  void ResetChannelRow(int i);
+
+  // ---- captions ----------------------------------------------------------------
+  void LoadMonitorCaptions();
+
+  // ---- handlers of later parts (declared here, filled by their parts) ---------
+  void Traceback1Click(QObject* sender);
+  void CbName0Change(QObject* sender);
+  void CbUnit0Change(QObject* sender);
+  void CbScale0Change(QObject* sender);
+  void CheckFlgVClick(QObject* sender);
+  void CB0Click(QObject* sender);
+  void CB_MacChange(QObject* sender);
+  void ChannelInitialize1Click(QObject* sender);
+  void RadioGroup1Click(QObject* sender);
+  void LoadfromKdTq1Click(QObject* sender);
+  void BuExecClick(QObject* sender);
+  void OpenLogFile1Click(QObject* sender);
+  void SaveLogFile1Click(QObject* sender);
+  void SaveCSVFile1Click(QObject* sender);
+  void SaveCSVFileOrg1Click(QObject* sender);
+  void PrintClick(QObject* sender);
+  void Copy1Click(QObject* sender);
+  void Com1Click(QObject* sender);
+  void ComSetClick(QObject* sender);
+  void Help2Click(QObject* sender);
+  void Ver1Click(QObject* sender);
+  void Timer1Timer();
+  void DrawGraph();
+
+  // A line in the main window's message list (CP932).
+  void AddMemoLine(const std::string& text);
+
+  // ---- controls ------------------------------------------------------------------
+  std::array<QCheckBox*, kChannelCount> CB{};
+  std::array<QComboBox*, kChannelCount> CbName{}, CbUnit{}, CbScale{}, Cb0Lvl{}, CbColr{};
+  std::array<QLineEdit*, kChannelCount> EdValue{};
+  QLabel *LbName0 = nullptr, *LbName1 = nullptr;
+  QLabel *Unit_Label1 = nullptr, *Unit_Label2 = nullptr, *Scale_Label1 = nullptr, *Scale_Label2 = nullptr;
+  QLabel *Level_Label1 = nullptr, *Level_Label2 = nullptr, *Color_Label1 = nullptr, *Color_Label2 = nullptr;
+  QLabel *Value_Label1 = nullptr, *Value_Label2 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QComboBox* CbHScale = nullptr;
+  QLabel* Label18 = nullptr;
+  QComboBox* CbBkGnd = nullptr;
+  QComboBox* CbGld = nullptr;
+  QLabel *BackGround = nullptr, *Grid = nullptr;
+  QCheckBox* CheckFlgV = nullptr;
+  TRadioGroup* RadioGroup1 = nullptr;
+  QComboBox* CB_Mac = nullptr;
+  QLabel* Label1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  TRadioGroup* RdStMd = nullptr;
+  QLineEdit* EdTrgCh = nullptr;
+  QLineEdit* EdTrgLvl = nullptr;
+  QComboBox* CbTrgD = nullptr;
+  QComboBox* CbTrgP = nullptr;
+  QLineEdit* EdPch = nullptr;
+  QComboBox* TcCBx = nullptr;
+  QPushButton* BuExec = nullptr;
+  QFrame* Panel3 = nullptr;
+  QLineEdit* EdRun = nullptr;
+  std::array<QLineEdit*, 16> Edit{};  // Edit1..Edit15 at their numbers (0 unused)
+  QLabel *RunTime = nullptr, *Date = nullptr, *Time = nullptr, *Trgpoint = nullptr, *ROM = nullptr,
+         *InvMode = nullptr, *Cap = nullptr, *SetBlock = nullptr, *Counter = nullptr, *Machine = nullptr,
+         *TrcPitch = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QSlider* TrackBar1 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* Image2 = nullptr;
+  QMenu *File1 = nullptr, *Copy1Menu = nullptr, *Data2 = nullptr, *Mode1 = nullptr, *Com1 = nullptr,
+        *Help1 = nullptr;
+  QAction *OpenLogFile1 = nullptr, *SaveLogFile1 = nullptr, *SaveCSVFile1 = nullptr, *SaveCSVFileOrg1 = nullptr,
+          *Print = nullptr, *EXit1 = nullptr, *Copy1 = nullptr, *LoadfromKdTq1 = nullptr, *Traceback1 = nullptr,
+          *Strage1 = nullptr, *TRend1 = nullptr, *ComSet = nullptr, *Help2 = nullptr, *Ver1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction* ChannelInitialize1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // The per-channel control arrays, indexed by channel 0 to 9.
+  std::array<QComboBox*, kChannelCount> ChannelNameBox{}, ChannelUnitBox{}, ChannelScaleBox{}, ChannelZeroBox{},
+      ChannelColorBox{};
+  std::array<QLineEdit*, kChannelCount> ChannelValueEdit{};
+  std::array<QCheckBox*, kChannelCount> ChannelShowBox{};
+
+  // Graph selection and cursor (used by the graph).
+  bool SelectionDragging = false;
+  QPoint SelectionStart, SelectionEnd, CursorTop, CursorBottom;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void BuildControls();  // monitorlayout.cpp
+  void BuildMenus();     // monitorlayout.cpp
+  void ConnectHandlers();
+  int SettingInt(const char* key, int fallback);
+  int BadSetting(const char* key, int fallback);
+  int ChannelOf(const QObject* control, const std::array<QComboBox*, kChannelCount>& boxes) const;
+
+  TMainForm* main_;
+  int creationEndedAt_ = 0;
+  bool closed_ = false;
+  bool destroyed_ = false;
+};
+
+// Creates the monitor as a maximised MDI child of main, its menus merged into
+// the main menu, and shows it. Returns the window.
+TKdMonitor* CreateMonitorWindow(TMainForm* main);
+// The value of a general settings key in the starter settings file, taken when
+// the saved value cannot be read.
+int StarterSetting(const char* key);
+// The open monitor window, or null.
+TKdMonitor* KdMonitor();
+
+// The colour swatch of a colour list item: the item rectangle shrunk by one
+// pixel on each side, filled with the palette colour, outlined with the pen.
+class ColorItemDelegate;
+
+}  // namespace kdmon

@@ -1,0 +1,104 @@
+#pragma once
+// The drive monitor's shared state: one set per program, used by the window,
+// its dialogs and (later) its workers. It is set up once when the program starts
+// and is not reset when the window closes, so a later opening starts from the
+// last values. Texts are CP932 bytes.
+#include <QColor>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/monitor/settingslist.h"
+
+class QImage;
+
+namespace kdtq {
+class IniFile;
+}
+
+namespace kdmon {
+
+constexpr int kChannels = 10;
+constexpr int kChannelDefCount = 200;
+// Definitions a file may hold so that the ten user entries fit behind them.
+constexpr int kMaxFileDefinitions = kChannelDefCount - kChannels;
+constexpr int kScaleGroups = 20;
+constexpr int kScaleChoicesPerGroup = 10;
+// Row of the scale choices of a single bit (and of a bad scale group).
+constexpr int kBitScaleGroup = 13;
+// List positions of the signals the trend filter smooths.
+constexpr int kFirstFilteredSignal = 166;
+constexpr int kLastFilteredSignal = 171;
+// The 0-level list: 48 fixed items, "Userdef" last; a user level is item 48.
+constexpr int kZeroLevelFixedItems = 48;
+constexpr int kZeroLevelUserItem = 48;
+constexpr int kZeroLevelDefaultItem = 11;  // "5"
+constexpr int kPaletteSize = 21;
+constexpr int kGraphColorItems = 18;  // background and grid lists
+
+// One signal a channel can show.
+struct ChannelDef {
+  uint32_t Address = 0;  // bit 0 always clear
+  int8_t ScaleGroup = 0;
+  std::string UnitText;  // empty: flag word; "Filter": filter word; "digit": user signal
+  std::array<std::string, 16> BitNames;
+};
+
+using ScaleTable = std::array<std::array<std::string, kScaleChoicesPerGroup>, kScaleGroups>;
+
+struct MonitorShared {
+  int MonitorMode = -1;  // 0 trace-back, 1 storage, 2 trend; -1 while created
+  int ComSetting = 0;
+  int LastChannelDefIndex = -1;
+  std::array<ChannelDef, kChannelDefCount> ChannelDefs;
+  ScaleTable ScaleChoices;
+  ScaleTable DefaultScaleChoices;
+  std::array<int, kChannels> ChannelRestoreColor{};
+  std::string ExeFolder;     // data home, ends with '/'
+  std::string SettingsPath;  // ExeFolder + "TraceBkTq.ini"
+  std::unique_ptr<SettingsList> Settings;  // SettingsList
+  std::unique_ptr<kdtq::IniFile> ModelInfoIni;
+  std::unique_ptr<std::vector<std::string>> ModelKeyList;
+  std::unique_ptr<SettingsList> DefinitionList;  // name=value lines of the model's file
+  std::string DefinitionFileName;
+  std::unique_ptr<std::vector<std::string>> CaptionList;  // numbered messages
+  std::array<std::string, 4> FilterCaptions;
+  int DriveCapacity = 0, DriveControlMode = 0, DriveTopSpeed = 0, DrivePoles = 0;
+  int DriveSetBlock = 0;
+  std::string MonitorTitle = "Kd Monitor";
+  std::string ModeCaption;
+  std::atomic<bool> StopRequest{false};
+  std::atomic<bool> GraphDataReady{false};
+  std::atomic<bool> SamplingActive{false};
+  std::atomic<bool> FlagViewHidden{false};
+  std::atomic<bool> ResizeAllowed{true};
+  int64_t PerfFrequency = 0;
+  double MsPerCount = -1.0;
+  std::unique_ptr<QImage> GraphBitmap;
+};
+
+// The one set of the program.
+MonitorShared& State();
+// Sets the whole state back to its start values (tests only).
+void ResetStateForTest();
+
+// The scale choices as the program starts them.
+ScaleTable StartScaleChoices();
+// Colour indexes of channels 0 to 9 after a reset.
+extern const std::array<int, kChannels> DefaultChannelColors;
+// The 48 fixed items of the 0-level list.
+const std::array<const char*, kZeroLevelFixedItems>& ZeroLevelItems();
+
+// The 21 colours of the colour lists; black for any index outside 0..20.
+QColor PaletteColor(int index);
+
+// Set block texts and the log file extensions by mode.
+extern const char* const SetBlockTexts[2];
+extern const char* const LogExtensionsUpper[3];
+extern const char* const LogExtensionsLower[3];
+
+}  // namespace kdmon

@@ -1,0 +1,50 @@
+#pragma once
+// The monitor's caption file "MoniIndicateMsg.smg" of the INI folder: control
+// captions by name, the log file filters, fixed texts by key and the numbered
+// messages of section [Message]. Texts are CP932.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/monitor/settingslist.h"
+
+namespace kdmon {
+
+constexpr const char* kCaptionFileName = "MoniIndicateMsg.smg";
+constexpr const char* kMissingMessage = "ErrMessage=-1";
+
+// The numbered messages of a caption file's lines: n = the number of distinct
+// keys of section [Message]; entry i is the value of key i, or "ErrMessage=-1"
+// when that key is missing.
+std::vector<std::string> ParseCaptionMessages(const std::vector<std::string>& lines);
+
+// The caption file as loaded at window creation (empty before, and when the
+// file is missing).
+SettingsList& CaptionFile();
+// Message n of CaptionList, or "ErrMessage=-1" when there is no such entry.
+std::string CaptionMessage(int n);
+// The window's fixed texts: each has a key in the caption file; a missing key
+// gives the text the window was designed with.
+enum class Fixed {
+  UnsupportedModel,
+  RomVersionNotNumeric,
+  UndefinedControlMode,
+  UserDefPrompt,
+  UserDefExample,
+  UserDefFormat,
+  UserDefAddress,
+  TraceBlockListCaption,
+  NotNumeral,
+  MapFileOpen,
+  SettingsKeyBad,   // printf form: key, value used
+  ScaleGroupBad,    // printf form: signal name, group
+  Count
+};
+// The caption file key of a fixed text.
+const char* FixedKey(Fixed which);
+std::string FixedText(Fixed which);
+
+// The bilingual notice shown when the caption file itself is missing.
+std::string MissingCaptionFileNotice();
+
+}  // namespace kdmon

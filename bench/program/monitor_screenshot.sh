@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The drive monitor's pictures in docs/, English and Japanese: the window as its
+# creation leaves it (monitor-window) and its four dialogs (monitor-dialogs).
+# Under a real X server (xvfb-run) when there is one.
+# Usage: bench/program/monitor_screenshot.sh [build-dir]
+set -euo pipefail
+BUILD_DIR=${1:-build}
+cmake --build "$BUILD_DIR" --target monitor_screenshot kdtq_data >/dev/null
+mkdir -p docs
+shot() {  # window.png dialogs.png language
+  if command -v xvfb-run >/dev/null; then
+    KDTQ_BUILT_DATA="$BUILD_DIR/bin/" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+      "$BUILD_DIR/bench-bin/monitor_screenshot" "$1" "$2" "$3" 2>/dev/null
+  else
+    KDTQ_BUILT_DATA="$BUILD_DIR/bin/" QT_QPA_PLATFORM=offscreen \
+      "$BUILD_DIR/bench-bin/monitor_screenshot" "$1" "$2" "$3" 2>/dev/null
+  fi
+}
+shot docs/monitor-window.png docs/monitor-dialogs.png en
+shot docs/monitor-window-ja.png docs/monitor-dialogs-ja.png ja

@@ -1,0 +1,181 @@
+// The monitor's installed data, read as the program reads it: the model list,
+// every definition file it names, the caption files of both languages, the
+// starter settings, and the drive memory the simulated drive serves.
+#include <QComboBox>
+
+#include <map>
+#include <set>
+
+#include "app/monitor/channeldefs.h"
+#include "app/monitor/kdmonitor.h"
+#include "app/monitor/monitorstate.h"
+#include "app/monitor/monitortexts.h"
+#include "app/monitor/settingslist.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+#include "tests/monitor/monitorfixture.h"
+#include "tests/support/simdrive.h"
+
+using namespace kdmon;
+
+namespace {
+
+const char* kAddressKeys[] = {"CAPADRS", "INVADRS", "TOPADRS", "POLADRS", "A04ADRS", "N02ADRS",
+                              "EEPADRS", "BLKADRS", "NMBADRS", "RAMADRS", "PLCADRS"};
+const char* kListKeys[] = {"CAPSTR", "CAPCUR", "CAPPOT", "INVSEL"};
+
+std::vector<std::string> DefinitionFiles() {
+  kdtq::IniFile info(std::string(KDTQ_TEST_DATA_DIR) + "infomation.ini");
+  std::vector<std::string> files;
+  for (const auto& [key, value] : info.ReadSectionValues("MoniMES")) files.push_back(value);
+  files.push_back("TraceBkTq_CHP.mes");
+  return files;
+}
+
+}  // namespace
+
+TEST(MonitorInstalledData, ModelListNamesCompleteDefinitionFiles) {
+  kdtq::IniFile info(std::string(KDTQ_TEST_DATA_DIR) + "infomation.ini");
+  const auto keys = info.ReadSection("MoniMES");
+  ASSERT_EQ(keys.size(), 22u);
+  EXPECT_EQ(keys[2], "KdTqR");
+  EXPECT_EQ(keys[21], "KdTqR_2");
+  EXPECT_EQ(keys[3], "KdTqCH");
+  EXPECT_EQ(keys[4], "KdTqCH_2");
+  EXPECT_EQ(keys[19], "NPlxCHd");
+  EXPECT_EQ(keys[20], "NPlxCHu");
+  EXPECT_EQ(info.ReadInteger("ROM_VerCH", "30-A1", -1), 1);
+  for (const std::string& file : DefinitionFiles()) {
+    SCOPED_TRACE(file);
+    SettingsList defs;
+    ASSERT_TRUE(defs.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + file));
+    for (const char* k : kAddressKeys) {
+      uint32_t a = 0;
+      EXPECT_TRUE(ParseHex32(defs.Value(k), a)) << k;
+    }
+    for (const char* k : kListKeys) {
+      std::vector<std::string> f;
+      EXPECT_GE(SplitCommaText(defs.Value(k), f, kListFields), 2) << k;
+      EXPECT_LT(SplitCommaText(defs.Value(k), f, 1000), kListFields) << k;
+    }
+    int count = 0;
+    while (!defs.Value(DefinitionKey(count)).empty()) {
+      ChannelDef d;
+      std::string name;
+      EXPECT_EQ(ParseDefinition(defs.Value(DefinitionKey(count)), d, name), DefinitionResult::kOk) << count;
+      if (count >= kFirstFilteredSignal && count <= kLastFilteredSignal) {
+        EXPECT_EQ(d.UnitText, "Filter") << count;
+        EXPECT_LE(d.ScaleGroup, 13) << "the trend filter knows groups 0 to 13";
+      }
+      ++count;
+    }
+    EXPECT_GE(count, 173);
+    EXPECT_LE(count, 190);
+    for (int mode = 0; mode < 3; ++mode)
+      for (int k = 0; k < 10; ++k) {
+        std::vector<std::string> f;
+        const std::string v = defs.Value("CH" + std::to_string(mode) + "0123456789"[k]);
+        const int last = SplitCommaText(v, f, kListFields);
+        EXPECT_TRUE(last == 2 || (f[1] == "Bit" && last == 18)) << v;
+      }
+  }
+}
+
+TEST_F(MonitorTest, EveryInstalledDefinitionFileFillsTheListsWithoutANote) {
+  WriteSettings(Starter("Mode=0"));
+  TKdMonitor* w = Open(true);
+  for (const std::string& file : DefinitionFiles()) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(State().DefinitionList->LoadFromFile(home.Path(file)));
+    w->LoadChannelDefinitions();
+    EXPECT_GE(State().LastChannelDefIndex, 172);
+    EXPECT_EQ(w->CbName[0]->count(), State().LastChannelDefIndex + 1);
+    for (int c = 0; c < 10; ++c) w->CbName[c]->setCurrentIndex(kFirstFilteredSignal + c % 6);
+    w->RefillUnitAndScaleLists(false);
+    EXPECT_EQ(w->CbUnit[0]->itemText(0).toStdString(), "Filter");
+    EXPECT_EQ(w->CbUnit[0]->itemText(2).toStdString(), "F0.5");
+  }
+  EXPECT_EQ(Memo().find("TRD"), std::string::npos) << Memo();
+}
+
+TEST(MonitorInstalledData, CaptionFilesHoldEveryKeyOnceAndMessagesWithoutGaps) {
+  for (const char* folder : {"Ini/", "Inie/"}) {
+    SCOPED_TRACE(folder);
+    SettingsList file;
+    ASSERT_TRUE(file.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + folder + kCaptionFileName));
+    std::map<std::string, int> seen;
+    bool inMessage = false;
+    for (const std::string& line : file.Lines()) {
+      if (line == "[Message]") inMessage = true;
+      size_t eq = line.find('=');
+      if (eq == std::string::npos || line[0] == ';' || inMessage) continue;
+      ++seen[kdtq::UpperAscii(line.substr(0, eq))];
+    }
+    for (const auto& [key, n] : seen) EXPECT_EQ(n, 1) << key;
+    for (const char* key : {"File1", "OpenLogFile1", "SaveLogFile1", "SaveCSVFile1", "SaveCSVFileOrg1", "Print",
+                            "EXit1", "Copy1", "Data2", "LoadfromKdTq1", "Mode1", "Traceback1", "Strage1", "TRend1",
+                            "Com1", "ComSet", "Help1", "Help2", "Ver1", "LbName0", "Unit_Label", "Scale_Label",
+                            "Level_Label", "Color_Label", "Value_Label", "BackGround", "Grid", "RunTime", "InvMode",
+                            "ROM", "Trgpoint", "Cap", "SetBlock", "Date", "Time", "Counter", "Machine", "TrcPitch",
+                            "MachineSel", "Filter1", "Filter2", "Filter3", "Filter4"})
+      EXPECT_EQ(seen.count(kdtq::UpperAscii(key)), 1u) << key;
+    for (int k = 0; k < static_cast<int>(Fixed::Count); ++k)
+      EXPECT_EQ(seen.count(kdtq::UpperAscii(FixedKey(static_cast<Fixed>(k)))), 1u) << FixedKey(static_cast<Fixed>(k));
+    for (int k = 1; k <= 4; ++k) {
+      const std::string f = file.Value("Filter" + std::to_string(k));
+      EXPECT_EQ(std::count(f.begin(), f.end(), '|'), 1) << f;  // a description and its patterns
+    }
+    const auto messages = ParseCaptionMessages(file.Lines());
+    ASSERT_EQ(messages.size(), 25u);
+    for (const std::string& m : messages) EXPECT_NE(m, kMissingMessage);
+  }
+}
+
+TEST(MonitorInstalledData, StarterSettingsAgreeWithTheirDefinitionFile) {
+  SettingsList starter, defs;
+  ASSERT_TRUE(starter.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + "TraceBkTq.ini"));
+  ASSERT_TRUE(defs.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + "TraceBkTq.mes"));
+  for (const char* key : {"Mode", "Com", "TrgCh", "TrgLvl", "TrgDir", "TrgPit", "Pitch", "BkGnd", "Gld", "Machine",
+                          "MAPFILE", "Dcap", "Dmod", "Dtop", "Dpol"})
+    EXPECT_TRUE(starter.Has(key)) << key;
+  for (const char* key : {"Mode", "Com", "TrgCh", "TrgDir", "TrgPit", "BkGnd", "Gld", "Machine"}) {
+    int v = -1;
+    EXPECT_TRUE(starter.IntValue(key, v));
+    EXPECT_EQ(v, StarterSetting(key)) << key;
+  }
+  for (int c = 0; c < 10; ++c) {
+    const std::string i = std::to_string(c);
+    int n = -1, u = -1;
+    ASSERT_TRUE(starter.IntValue("NamI" + i, n));
+    ASSERT_TRUE(starter.IntValue("Unit" + i, u));
+    ChannelDef d;
+    std::string name;
+    ASSERT_EQ(ParseDefinition(defs.Value(DefinitionKey(n)), d, name), DefinitionResult::kOk);
+    EXPECT_EQ(starter.Value("Name" + i), name);
+    EXPECT_EQ(u, d.UnitText.empty() ? 1 : 0) << "a flag word shows bit 0";
+    for (const char* k : {"Scale", "Color", "0Lvl", "CB"}) EXPECT_TRUE(starter.Has(k + i)) << k << c;
+  }
+}
+
+TEST(MonitorInstalledData, SimulatedDriveServesTheDefinitionFilesAddresses) {
+  std::map<std::string, SettingsList> files;
+  int rows = 0;
+  std::set<std::string> keysSeen;
+  for (const auto& r : kdtq::test::SimDrive::MonitorMemoryRows()) {
+    if (!files.count(r.file)) ASSERT_TRUE(files[r.file].LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + r.file)) << r.file;
+    std::string expected = files[r.file].Value(r.key);
+    if (r.key.rfind("TRD", 0) == 0) expected = expected.substr(expected.find('/') + 1, 8);
+    EXPECT_EQ(r.address, expected) << r.file << " " << r.key;
+    keysSeen.insert(r.key);
+    ++rows;
+  }
+  EXPECT_GT(rows, 3000);
+  for (const char* k : kAddressKeys)
+    if (std::string(k) != "PLCADRS") EXPECT_TRUE(keysSeen.count(k)) << k;
+  // The simulated drive holds them.
+  kdtq::test::SimDrive drive;
+  ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
+  EXPECT_EQ(drive.Word(0x00402000), 20) << "capacity code of the starter's drive";
+  EXPECT_EQ(drive.Word(0x00402004), 1500);
+  EXPECT_EQ(drive.Word(0x00402016), 3320) << "low word of the block size";
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A private program home with the installed data, recorded message boxes, and
+// helpers that write the monitor's settings and open its window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tests/support/testenv.h"
+
+class TMainForm;
+namespace kdmon {
+class TKdMonitor;
+}
+
+class MonitorTest : public ::testing::Test {
+ protected:
+  MonitorTest();
+  ~MonitorTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes TraceBkTq.ini of the home (lines joined with CR LF).
+  void WriteSettings(const std::string& lines);
+  // The starter settings with some keys replaced ("Key=value" lines).
+  std::string Starter(const std::string& replace = "") const;
+  std::string ReadSettings() const;
+  // Opens the window (without a main window unless withMain).
+  kdmon::TKdMonitor* Open(bool withMain = false);
+  // Closes the window as its close box does.
+  void CloseWindow();
+  std::string Memo() const;
+  std::string Boxes() const;
+
+  kdtq::test::TestHome home;
+  kdtq::test::MessageBoxRecorder boxes;
+  std::unique_ptr<TMainForm> main;
+  std::unique_ptr<kdmon::TKdMonitor> window;
+};
+
+// The installed data of the build.
+std::string InstalledData(const std::string& rel);

@@ -1,0 +1,326 @@
+"""Description of the drive monitor's installed data: the model list, the
+signal definitions of every served drive family, the drive addresses of their
+rating words and trace-back store, the caption file in both languages and the
+starter settings. genmonitor.py writes the files from it."""
+
+# ---- model list ([MoniMES] of infomation.ini), in list position order --------
+# (key shown in the model list, definition family). The monitor relies on the
+# positions; positions 7 and 8 are listed but not served.
+MODELS = [
+    ("KdTqA/B", "AB"),
+    ("KdTqC", "C"),
+    ("KdTqR", "R"),
+    ("KdTqCH", "CH"),
+    ("KdTqCH_2", "CH2"),
+    ("KdTqSV", "SV"),
+    ("KdTqB(Tex)", "Tex"),
+    ("KdTqD", "AB"),
+    ("Orvel", "AB"),
+    ("KdTqG", "G"),
+    ("KdTqB(DCM)", "DCM"),
+    ("KdTqB(EMS)", "EMS"),
+    ("DCPTq", "DCP"),
+    ("KdTqSDS", "SDS"),
+    ("KvTq", "Kv"),
+    ("KdMvA", "MvA"),
+    ("NPlx", "NPlx"),
+    ("NPlxR", "NPlxR"),
+    ("KdPlx", "Plx"),
+    ("NPlxCHd", "NPlxCH"),
+    ("NPlxCHu", "NPlxCH"),
+    ("KdTqR_2", "R2"),
+]
+
+# ROM generations of the KdTqCH ([ROM_VerCH]: ROM version = generation number;
+# 1 and 2 are first-generation ROMs).
+ROM_VER_CH = [("30-A0", 1), ("30-A1", 1), ("30-A2", 2), ("30-A3", 2), ("31-A0", 3), ("31-A1", 3), ("32-A0", 4)]
+
+# ---- families -----------------------------------------------------------------
+# file: definition file name; ram: first address of the signal words; prm: base
+# of the rating words; count: number of signal definitions (172..190, the last
+# one the template of the user-defined signals); kind: inverter, chopper (CH
+# family), converter (regenerative units); rating: values the simulated drive
+# holds (capacity code, control mode, top speed, poles, speed scale code).
+FAMILIES = {
+    "AB": dict(file="TraceBkTq.mes", ram=0x00FF4000, prm=0x00402000, count=180, kind="inv",
+               rating=(20, 1, 1500, 3, 0)),
+    "C": dict(file="TraceBkTq_C.mes", ram=0x00FF4400, prm=0x00402400, count=178, kind="inv",
+              rating=(8, 0, 600, 3, 0)),
+    "R": dict(file="TraceBkTq_R.mes", ram=0x00FF5000, prm=0x00403000, count=176, kind="conv",
+              rating=(24, 2, 1800, 1, 0)),
+    "R2": dict(file="TraceBkTq_R2.mes", ram=0x00FF5400, prm=0x00403400, count=182, kind="conv",
+               rating=(24, 2, 1800, 1, 0)),
+    "CH": dict(file="TraceBkTq_CH.mes", ram=0x00FF6000, prm=0x00404000, count=174, kind="chop",
+               rating=(4, 1, 3000, 1, 0)),
+    "CH2": dict(file="TraceBkTq_CH2.mes", ram=0x00FF6400, prm=0x00404400, count=177, kind="chop",
+                rating=(4, 1, 3000, 1, 0)),
+    "CHP": dict(file="TraceBkTq_CHP.mes", ram=0x00FF6800, prm=0x00404800, count=179, kind="chop",
+                rating=(6, 1, 3000, 1, 0)),
+    "SV": dict(file="TraceBkTq_SV.mes", ram=0x00FF7000, prm=0x00405000, count=181, kind="inv",
+               rating=(12, 2, 3000, 3, 1)),
+    "Tex": dict(file="TraceBkTq_Tex.mes", ram=0x00FF7400, prm=0x00405400, count=176, kind="inv",
+                rating=(10, 1, 1200, 5, 0)),
+    "G": dict(file="TraceBkTq_G.mes", ram=0x00FF8000, prm=0x00406000, count=184, kind="inv",
+              rating=(26, 2, 1500, 3, 0)),
+    "DCM": dict(file="TraceBkTq_DCM.mes", ram=0x00FF8400, prm=0x00406400, count=178, kind="inv",
+                rating=(18, 1, 1750, 3, 0)),
+    "EMS": dict(file="TraceBkTq_EMS.mes", ram=0x00FF8800, prm=0x00406800, count=176, kind="inv",
+                rating=(14, 1, 1500, 3, 0)),
+    "DCP": dict(file="TraceBkTq_DCP.mes", ram=0x00FF9000, prm=0x00407000, count=175, kind="inv",
+                rating=(16, 1, 2000, 3, 0)),
+    "SDS": dict(file="TraceBkTq_SDS.mes", ram=0x00FF9400, prm=0x00407400, count=180, kind="inv",
+                rating=(22, 2, 3600, 1, -1)),
+    "Kv": dict(file="TraceBkTq_Kv.mes", ram=0x00FF9800, prm=0x00407800, count=178, kind="inv",
+               rating=(6, 0, 600, 3, 0)),
+    "MvA": dict(file="TraceBkTq_MvA.mes", ram=0x00FFA000, prm=0x00408000, count=186, kind="inv",
+                rating=(30, 2, 1000, 5, 0)),
+    "NPlx": dict(file="TraceBkTq_NPlx.mes", ram=0x00FFA400, prm=0x00408400, count=180, kind="inv",
+                 rating=(20, 1, 1500, 3, 0)),
+    "NPlxR": dict(file="TraceBkTq_NPlxR.mes", ram=0x00FFA800, prm=0x00408800, count=178, kind="conv",
+                  rating=(28, 2, 1800, 1, 0)),
+    "Plx": dict(file="TraceBkTq_Plx.mes", ram=0x00FFB000, prm=0x00409000, count=190, kind="inv",
+                rating=(20, 2, 1500, 3, 0)),
+    "NPlxCH": dict(file="TraceBkTq_NPlxCH.mes", ram=0x00FFB400, prm=0x00409400, count=176, kind="chop",
+                   rating=(4, 1, 3000, 1, 0)),
+}
+
+# Offsets of the rating words and the trace-back store from a family's prm base.
+# (key, offset, bytes read, what the simulated drive holds there)
+ADDRESS_KEYS = [
+    ("CAPADRS", 0x00, 2, "capacity"),
+    ("INVADRS", 0x02, 2, "control"),
+    ("TOPADRS", 0x04, 2, "top"),
+    ("POLADRS", 0x06, 2, "poles"),
+    ("A04ADRS", 0x08, 2, "poles_ch"),
+    ("N02ADRS", 0x0A, 2, "speedscale"),
+    ("EEPADRS", 0x10, 4, "eeprom"),
+    ("BLKADRS", 0x14, 4, "blockbytes"),
+    ("NMBADRS", 0x18, 4, "blocks"),
+    ("RAMADRS", 0x1C, 4, "ramstart"),
+    ("PLCADRS", 0x20, 0, None),  # an address itself, not read
+]
+STORE = dict(eeprom=0x00100000, blockbytes=3320, blocks=8)
+
+# Capacity tables: index = the drive's capacity code.
+CAP_200 = [("0.4kW", 3.0), ("0.75kW", 5.0), ("1.5kW", 8.0), ("2.2kW", 11.0), ("3.7kW", 17.5),
+           ("5.5kW", 25.0), ("7.5kW", 33.0), ("11kW", 46.0), ("15kW", 61.0), ("18.5kW", 74.0),
+           ("22kW", 90.0), ("30kW", 115.0), ("37kW", 145.0), ("45kW", 175.0), ("55kW", 220.0)]
+CAP_400 = [("0.4kW", 1.5), ("0.75kW", 2.5), ("1.5kW", 4.0), ("2.2kW", 5.5), ("3.7kW", 9.0),
+           ("5.5kW", 13.0), ("7.5kW", 17.0), ("11kW", 23.0), ("15kW", 31.0), ("18.5kW", 37.0),
+           ("22kW", 45.0), ("30kW", 58.0), ("37kW", 73.0), ("45kW", 88.0), ("55kW", 110.0),
+           ("75kW", 150.0), ("90kW", 180.0), ("110kW", 216.0), ("132kW", 260.0), ("160kW", 304.0)]
+# The chopper family's factor per capacity (motor constant of the DC machine).
+CAP_POT = [100 + 25 * k for k in range(len(CAP_200) + len(CAP_400))]
+
+CONTROL_MODES = {
+    "inv": ["V/f", "Sensorless vector", "Vector with PG"],
+    "conv": ["Converter", "Converter PWM", "Converter PWM+"],
+    "chop": ["Armature", "Field weakening", "Speed control"],
+}
+
+# ---- signals -------------------------------------------------------------------
+# (name, kind or unit, scale group, bit names or None). Scale groups: 0 peak
+# current, 1 AC voltage, 2 DC voltage, 3 speed, 4 0.02, 5 frequency, 6 0.1 %,
+# 7 torque %, 8 0.01, 9 angle, 10 current, 11 0.005 %, 12 digit, 13-17 per model.
+FAULT1 = ["OC", "OV", "UV", "OH", "OL", "GF", "PG", "EEP", "CPU", "FU", "OS", "EXT", "COM", "PHL", "BRK", "TR"]
+FAULT2 = ["OC2", "OV2", "UV2", "OH2", "FAN", "THM", "SD", "PGL", "ADC", "WDT", "RAM", "ROM", "OPT", "IOC",
+          "PLC", "DBR"]
+STATE = ["RUN", "FWD", "REV", "RDY", "ALM", "ZSP", "SPD", "TRQ", "LIM", "REG", "DCB", "ACC", "DEC", "CLM",
+         "VLM", "STP"]
+COMMAND = ["FWD", "REV", "RST", "JOG", "EXT", "FRS", "SS1", "SS2", "SS3", "ACC2", "DCB", "TLM", "PIC",
+           "HLD", "MBS", "ESP"]
+DIN = ["DI%d" % k for k in range(1, 17)]
+DOUT = ["DO%d" % k for k in range(1, 17)]
+FILTER_STEPS = ["F0.15", "F0.5", "F1.0", "F5.0", "F10.0"] + ["F0.15"] * 11
+
+COMMON = [
+    ("Speed command", "r/min", 3, None),
+    ("Speed feedback", "r/min", 3, None),
+    ("Speed deviation", "r/min", 3, None),
+    ("Output frequency", "Hz", 5, None),
+    ("Frequency command", "Hz", 5, None),
+    ("Output current", "A", 10, None),
+    ("Output current peak", "A", 0, None),
+    ("Torque current", "A", 10, None),
+    ("Excitation current", "A", 10, None),
+    ("Output voltage", "V", 1, None),
+    ("DC bus voltage", "V", 2, None),
+    ("Torque reference", "%", 6, None),
+    ("Torque limit", "%", 6, None),
+    ("Load factor", "%", 7, None),
+    ("Motor temperature", "degC", 6, None),
+    ("Heat sink temperature", "degC", 6, None),
+    ("Rotor angle", "deg", 9, None),
+    ("Slip frequency", "Hz", 5, None),
+    ("Output power", "kW", 8, None),
+    ("Analog input 1", "%", 11, None),
+    ("Analog input 2", "%", 11, None),
+    ("Analog input 3", "%", 11, None),
+    ("Analog output 1", "%", 11, None),
+    ("Analog output 2", "%", 11, None),
+    ("Accel ramp output", "r/min", 3, None),
+    ("PI output", "%", 6, None),
+    ("Fault flag 1", "Bit", 12, FAULT1),
+    ("Fault flag 2", "Bit", 12, FAULT2),
+    ("State flag", "Bit", 12, STATE),
+    ("Command flag", "Bit", 12, COMMAND),
+    ("Digital inputs", "Bit", 12, DIN),
+    ("Digital outputs", "Bit", 12, DOUT),
+    ("Pulse counter", "digit", 12, None),
+    ("Run time", "h", 12, None),
+]
+
+FAMILY_SIGNALS = {
+    "inv": [("Flux reference", "%", 6, None), ("Magnetizing current", "A", 10, None),
+            ("Voltage reference d", "V", 1, None), ("Voltage reference q", "V", 1, None)],
+    "conv": [("Line voltage", "V", 1, None), ("Line current", "A", 10, None), ("Active power", "kW", 15, None),
+             ("Reactive power", "kvar", 16, None), ("Line frequency", "Hz", 14, None),
+             ("Phase angle", "deg", 9, None), ("Regenerated power", "kW", 17, None)],
+    "chop": [("Armature current", "A", 10, None), ("Armature voltage", "V", 2, None),
+             ("Field current", "A", 13, None), ("EMF", "V", 2, None)],
+}
+MODEL_SIGNALS = {
+    "G": [("Gate current", "A", 13, None), ("Gate temperature", "degC", 14, None),
+          ("Cell voltage", "V", 15, None), ("Cell current", "A", 16, None), ("Tension", "N", 17, None)],
+    "DCM": [("Brake current", "A", 14, None), ("Brake voltage", "V", 15, None)],
+    "DCP": [("Pump pressure", "kPa", 15, None)],
+    "Tex": [("Spindle speed", "r/min", 13, None)],
+    "NPlxR": [("Grid current", "A", 13, None), ("Grid voltage", "V", 15, None), ("Grid power", "kW", 17, None)],
+}
+
+FILTERED = [
+    ("Speed feedback flt", "Filter", 3, FILTER_STEPS),
+    ("Output current flt", "Filter", 10, FILTER_STEPS),
+    ("Torque reference flt", "Filter", 6, FILTER_STEPS),
+    ("DC bus voltage flt", "Filter", 2, FILTER_STEPS),
+    ("Output frequency flt", "Filter", 5, FILTER_STEPS),
+    ("Output voltage flt", "Filter", 1, FILTER_STEPS),
+]
+FILTERED_FIRST = 166
+TEMPLATE = ("User defined", "digit", 12, None)
+
+# Trace-back record channels per control mode ("CH" + mode + channel).
+RECORD_CHANNELS = {
+    0: [("Output frequency", "Hz", 5, None), ("Frequency command", "Hz", 5, None), ("Output current", "A", 10, None),
+        ("DC bus voltage", "V", 2, None), ("Output voltage", "V", 1, None), ("Fault flag 1", "Bit", 12, FAULT1),
+        ("Fault flag 2", "Bit", 12, FAULT2), ("State flag", "Bit", 12, STATE), ("Command flag", "Bit", 12, COMMAND),
+        ("Load factor", "%", 7, None)],
+    1: [("Speed command", "r/min", 3, None), ("Speed feedback", "r/min", 3, None), ("Torque reference", "%", 6, None),
+        ("Output current", "A", 10, None), ("DC bus voltage", "V", 2, None), ("Fault flag 1", "Bit", 12, FAULT1),
+        ("Fault flag 2", "Bit", 12, FAULT2), ("State flag", "Bit", 12, STATE), ("Command flag", "Bit", 12, COMMAND),
+        ("Excitation current", "A", 10, None)],
+    2: [("Speed command", "r/min", 3, None), ("Speed feedback", "r/min", 3, None), ("Torque reference", "%", 6, None),
+        ("Torque current", "A", 10, None), ("DC bus voltage", "V", 2, None), ("Fault flag 1", "Bit", 12, FAULT1),
+        ("Fault flag 2", "Bit", 12, FAULT2), ("State flag", "Bit", 12, STATE), ("Command flag", "Bit", 12, COMMAND),
+        ("Rotor angle", "deg", 9, None)],
+}
+
+# ---- caption file (MoniIndicateMsg.smg) ------------------------------------------
+# key: (Japanese, English). Menu items and labels, in the order the window sets them.
+CAPTIONS = [
+    ("File1", "ファイル(&F)", "&File"),
+    ("OpenLogFile1", "ログファイルを開く(&O)...", "&Open Log File..."),
+    ("SaveLogFile1", "ログファイルを保存(&S)...", "&Save Log File..."),
+    ("SaveCSVFile1", "CSVファイルに保存(&C)...", "Save &CSV File..."),
+    ("SaveCSVFileOrg1", "CSVファイルに保存 (生データ)(&R)...", "Save CSV File (&Raw Data)..."),
+    ("Print", "印刷(&P)...", "&Print..."),
+    ("EXit1", "終了(&X)", "E&xit"),
+    ("Copy1", "コピー(&C)", "&Copy"),
+    ("Data2", "データ(&D)", "&Data"),
+    ("LoadfromKdTq1", "インバータから読出し(&L)", "&Load from Drive"),
+    ("Mode1", "モード(&M)", "&Mode"),
+    ("Traceback1", "トレースバック(&T)", "&Trace-back"),
+    ("Strage1", "ストレージ(&S)", "&Storage"),
+    ("TRend1", "トレンド(&R)", "T&rend"),
+    ("Com1", "通信(&C)", "&Com"),
+    ("ComSet", "通信設定(&S)...", "Com &Settings..."),
+    ("Help1", "ヘルプ(&H)", "&Help"),
+    ("Help2", "ヘルプ(&H)", "&Help"),
+    ("Ver1", "バージョン情報(&V)", "&Version"),
+    ("LbName0", "信号名", "Name"),
+    ("Unit_Label", "単位", "Unit"),
+    ("Scale_Label", "スケール/div", "Scale/div"),
+    ("Level_Label", "0レベル", "0 Level"),
+    ("Color_Label", "色", "Color"),
+    ("Value_Label", "値", "Value"),
+    ("BackGround", "背景色", "Background"),
+    ("Grid", "グリッド色", "Grid"),
+    ("RunTime", "運転時間", "Run Time"),
+    ("InvMode", "制御モード", "Inv Mode"),
+    ("ROM", "ROMバージョン", "ROM Version"),
+    ("Trgpoint", "トリガ点", "Trg.Point"),
+    ("Cap", "容量", "Inv Cap"),
+    ("SetBlock", "設定ブロック", "Set Blk"),
+    ("Date", "日付", "Date"),
+    ("Time", "時刻", "Time"),
+    ("Counter", "カウンタ", "Counter"),
+    ("Machine", "機種", "Machine"),
+    ("TrcPitch", "トレースバック周期", "TrcbkPitch"),
+    ("MachineSel", "機種選択", "Model"),
+]
+FILTERS = [
+    ("Filter1", "トレースバックファイル(*.trc)|*.TRC", "Trace-back File(*.trc)|*.TRC"),
+    ("Filter2", "ストレージファイル(*.str)|*.STR", "Storage File(*.str)|*.STR"),
+    ("Filter3", "トレンドファイル(*.tre)|*.TRE", "Trend File(*.tre)|*.TRE"),
+    ("Filter4", "ログファイル(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE",
+     "Log File(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE"),
+]
+# The fixed texts of the window and its dialogs: Japanese is the text the
+# window shows when the key is missing.
+FIXED_TEXTS = [
+    ("UnsupportedModel", "未対応機種", "This model is not supported by the monitor."),
+    ("RomVersionNotNumeric", "ROMバージョンに数値でない文字が内部処理された",
+     "The ROM version holds a character that is not a digit."),
+    ("UndefinedControlMode", "定義されていない制御モードが指定された", "An undefined control mode was given."),
+    ("UserDefPrompt", "「パラメータ名/番地(HEX)」を指定してください", "Enter \"name/address (hex)\"."),
+    ("UserDefExample", "（例）入力フラグ/FFFF1234", "(Example) Input flag/FFFF1234"),
+    ("UserDefFormat", "「変数名/番地(HEX)」の書式としてください", "Write it as \"name/address (hex)\"."),
+    ("UserDefAddress", "番地(HEX)を正しく入力してください",
+     "Enter the address as 1 to 8 hexadecimal digits; the name must not hold \",\" or \"=\"."),
+    ("TraceBlockListCaption", "トレースバックブロックのリスト", "Trace-back block list"),
+    ("NotNumeral", "Input data is not numeral.", "Input data is not numeral."),
+    ("MapFileOpen", "The File cannot be opened.", "The File cannot be opened."),
+    ("CaptionFileMissing", "モニタの表示文ファイル MoniIndicateMsg.smg がありません。",
+     "The monitor's caption file MoniIndicateMsg.smg is missing."),
+    ("SettingsKeyBad", "設定ファイル TraceBkTq.ini のキー %s が読めないため、既定値 %s を使います。",
+     "Key %s of the settings file TraceBkTq.ini cannot be read; the default %s is used."),
+    ("ScaleGroupBad", "信号 %s のスケールグループ %d は範囲外のため、13 を使います。",
+     "Signal %s has scale group %d, outside 0 to 19; group 13 is used."),
+]
+MESSAGES = [
+    ("設定ファイル TraceBkTq.ini がありません。", "The settings file TraceBkTq.ini is missing."),
+    ("機種の定義ファイルがありません。", "The definition file of the model is missing."),
+    ("インバータからデータを読み出せません。", "Data cannot be read from the drive."),
+    ("インバータに記録されているトレースバックブロックの一覧です。",
+     "These trace-back blocks are stored in the drive."),
+    ("読み出すブロックを選んでください。", "Choose the block to read."),
+    ("インバータにトレースバックブロックが記録されていません。", "No trace-back block is stored in the drive."),
+    ("トレースバックデータを読出し中", "Reading trace-back data"),
+    ("通信ポートは使用中です。", "The serial port is in use."),
+    ("通信ポートを開けません。", "The serial port cannot be opened."),
+    ("ファイルを保存できません。", "The file cannot be saved."),
+    ("ログファイルを開けません。", "The log file cannot be opened."),
+    ("信号が設定されているチャンネルがありません。", "No channel has a signal."),
+    ("次のトリガを待ちます。", "Waiting for the next trigger."),
+    ("ストレージの設定をインバータに書き込めません。", "The storage set-up cannot be written to the drive."),
+    ("トリガ待ちです。", "Waiting for the trigger."),
+    ("(未使用)", "(not used)"),
+    ("表示文ファイルがありません。", "The caption file is missing."),
+    ("ブロックのチェックワードが正しくありません。", "The check word of the block is wrong."),
+    ("ストレージデータを読出し中", "Reading storage data"),
+    ("トレースバックブロックの選択", "Trace-back block selection"),
+    ("印刷を開始します。", "Printing starts."),
+    ("印刷できません。", "Printing failed."),
+    ("描画資源が不足しています。横軸スケールを戻します。",
+     "Drawing resources are exhausted; the horizontal scale goes back."),
+    ("接続されたインバータは選択した機種と異なります。", "The connected drive is not the chosen model."),
+    ("ROM名または制御モードを読み出せません。", "The ROM name or the control mode cannot be read."),
+]
+
+# ---- starter settings (TraceBkTq.ini) ---------------------------------------------
+DEFAULT_COLORS = [15, 1, 4, 5, 8, 12, 13, 16, 18, 19]
+STARTER_GENERAL = [("Mode", "0"), ("Com", "0"), ("TrgCh", "0"), ("TrgLvl", "0"), ("TrgDir", "0"),
+                   ("TrgPit", "2"), ("Pitch", "10"), ("BkGnd", "3"), ("Gld", "2"), ("Machine", "0"),
+                   ("MAPFILE", "")]
+# Channel c shows signal STARTER_SIGNALS[c] of TraceBkTq.mes.
+STARTER_SIGNALS = [0, 1, 5, 10, 11, 26, 27, 28, 29, 3]

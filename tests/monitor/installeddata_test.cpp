@@ -44,7 +44,7 @@ TEST(MonitorInstalledData, ModelListNamesCompleteDefinitionFiles) {
   EXPECT_EQ(keys[4], "KdTqCH_2");
   EXPECT_EQ(keys[19], "NPlxCHd");
   EXPECT_EQ(keys[20], "NPlxCHu");
-  EXPECT_EQ(info.ReadInteger("ROM_VerCH", "30-A1", -1), 1);
+  EXPECT_FALSE(info.ReadSection("ROM_VerCH").empty()) << "the CH ROM generations of the model description";
   for (const std::string& file : DefinitionFiles()) {
     SCOPED_TRACE(file);
     SettingsList defs;

@@ -116,11 +116,6 @@ def model_list():
     assert len(keys) == 22 and len(set(k.lower() for k in keys)) == 22
     for key, fam in D.MODELS:
         out.append("%s=%s" % (key, D.FAMILIES[fam]["file"]))
-    out.append("")
-    out.append("[ROM_VerCH]")
-    out.append("; KdTqCH ROM version = ROM generation (1 and 2: first generation)")
-    for ver, gen in D.ROM_VER_CH:
-        out.append("%s=%d" % (ver, gen))
     return "\n".join(out) + "\n"
 
 

@@ -31,9 +31,8 @@ MODELS = [
     ("KdTqR_2", "R2"),
 ]
 
-# ROM generations of the KdTqCH ([ROM_VerCH]: ROM version = generation number;
-# 1 and 2 are first-generation ROMs).
-ROM_VER_CH = [("30-A0", 1), ("30-A1", 1), ("30-A2", 2), ("30-A3", 2), ("31-A0", 3), ("31-A1", 3), ("32-A0", 4)]
+# The KdTqCH ROM generations ([ROM_VerCH]) belong to the model description of
+# the parameter console (tools/models/); the monitor reads them from there.
 
 # ---- families -----------------------------------------------------------------
 # file: definition file name; ram: first address of the signal words; prm: base

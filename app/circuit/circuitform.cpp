@@ -132,10 +132,11 @@ void TCircuitForm::BuildComponents() {
   CircuitGrid->setObjectName("CircuitGrid");
   row->addWidget(CircuitGrid, 1);
 
-  Edit = new QLineEdit(CircuitGrid->viewport());
+  Edit = new CircuitEntryBox(CircuitGrid->viewport());
   Edit->setObjectName("Edit");
   Edit->hide();
   Edit->installEventFilter(this);
+  Edit->commitText = [this](const std::string& text) { CommitInputText(text); };
 
   PanelPage = new QFrame(body);
   PanelPage->setObjectName("PanelPage");
@@ -597,11 +598,6 @@ bool TCircuitForm::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-bool TCircuitForm::CircuitGridKeyDown(QKeyEvent* e) {
-  if (handlers_.editKeyDown && (this->*handlers_.editKeyDown)(e)) return true;
-  if (!e->text().isEmpty() && handlers_.editKeyPress && (this->*handlers_.editKeyPress)(e)) return true;
-  return false;
-}
 
 void TCircuitForm::SetTimerInterval(int ms) {
   // Interval 0 stops the timer.

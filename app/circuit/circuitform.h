@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 
+#include "app/circuit/entrybox.h"
 #include "app/main/toolwindows.h"
 #include "common/monitoritem.h"
 
@@ -110,6 +111,11 @@ struct RangeEnableState {
   int phase = 0;
 };
 RangeEnableState RangeEnables();
+// A cell of the clip rows (lead byte high); 0 outside them.
+uint16_t ClipCell(int row, int byteColumn);
+// Back to the start state (Select and Cancel on; Cut, Copy and Paste off; no
+// range) with empty clip rows.
+void ResetRangeState();
 // The range state machine of the range editing (code 6 select, 7 cut, 8 copy,
 // 9 paste, 10 cancel, 11 the corner under the mouse); false when it did not act.
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size);
@@ -278,20 +284,51 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // placed: check-table position, image row, cell column.
   void AfterElementPlaced(int position, int row, int column);
 
-  // ---- keys and entry -------------------------------------------------------------
+  // ---- keys and entry (circuitkeys.cpp) ----------------------------------------------
   // A key of the grid, the page bar or the caret box: to the caret box's current
   // handlers; true when one used it.
   bool CircuitGridKeyDown(QKeyEvent* e);
-  // key: a classic virtual-key code (F1 = 112 ... F10 = 121, 33 Page Up, ...), 0 none.
-  void PlaceSymbolAtCursor(int row, int column, int key);
+  // The key handlers of the modes: true when the key was used (consumed).
+  bool ReadKeyDown(QKeyEvent* e);
+  bool WriteKeyDown(QKeyEvent* e);
+  bool WriteKeyPress(QKeyEvent* e);
+  // The same with the classic key code (keycodes.h); key is cleared when used.
+  void ReadKey(int& key);
+  void WriteKey(int& key, Qt::KeyboardModifiers modifiers);
+  // A typed character (its code page 932 bytes) over the entry: true when the
+  // window placed it itself.
+  bool WriteChar(const std::string& ch);
+  // Text the input method committed: typed character by character.
+  void CommitInputText(const std::string& cp932);
+  // Moves the cursor to an image cell, commits what was typed at the previous
+  // place and loads the text under the new one. key: a classic virtual-key
+  // code (F1 = 112 ... F10 = 121, 33 Page Up, ...), 0 none. true when the key
+  // is left to the caret box (a step inside the same text).
+  bool PlaceSymbolAtCursor(int row, int column, int key);
+  // The window's key dispatch; key is cleared when consumed. The one place a
+  // mode's key reaches the engine's element, line, cursor and page operations.
   void CircuitGridKeyDispatch(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+  // The cross reference of the operand under the cursor, and the search over
+  // it (the cross reference window; nothing until it exists).
+  void OpenCrossReference();
+  void CrossReferenceSearch();
+
+  // ---- edit commands, ranges and the line tool (circuitrange.cpp) ---------------------
   void DrawRangeView();
+  // The range view over the grid's cells (the grid's last paint step).
+  void PaintRangeView(QPainter& canvas);
   // The line drawing tool: true when it took the sender (the main window's
   // LineTo item, or the grid while a line is being drawn).
   bool LineTool(QObject* sender);
   // A range corner rounded to its ladder line's last row and to its slot.
   static int RangeRowOf(int row);
   static int RangeColumnOf(int column);
+  // The caret box's text := length bytes of image row `row` from byteOffset.
+  void LoadEditFromRow(char* const* rows, int row, int byteOffset, int length);
+  // A range is being selected or held (Cut or Copy on, or Select off).
+  bool RangeSelecting() const;
+  // Length of the text last loaded into a caret box (all circuit windows).
+  static int loadedLength;
 
   // ---- monitor --------------------------------------------------------------------
   void RefreshCircuitMonitor();
@@ -309,7 +346,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // ---- components (names as the rest of the program looks them up) -------------
   TMainForm* Main = nullptr;
   CircuitDrawGrid* CircuitGrid = nullptr;
-  QLineEdit* Edit = nullptr;
+  CircuitEntryBox* Edit = nullptr;
   CircuitHeaderControl* HeaderControl = nullptr;
   QWidget* PanelPage = nullptr;
   QScrollBar* ScrollBarPage = nullptr;
@@ -408,6 +445,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   std::shared_ptr<CSTBL> checkTable;
   int rangeStartRow = 0, rangeStartColumn = 0, rangeEndRow = 0, rangeEndColumn = 0;
   int rangePhase = 0;
+  // The last end the line tool drew to (row, cell); -1 none.
+  int lineEndRow = -1, lineEndColumn = -1;
+  // The snapshot holds the range view the grid shows over its cells.
+  bool rangeViewShown = false;
   bool blinkOn = false;
   uint8_t blinkFill = 0;
   S_ANALYS* circuitModel = nullptr;

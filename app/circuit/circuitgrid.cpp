@@ -139,6 +139,7 @@ void CircuitDrawGrid::paintEvent(QPaintEvent* e) {
     for (int c = 0; c < kFixedCols; ++c) cell(c);
     for (int c = leftCol_; c < colCount_ && c < leftCol_ + colsShown; ++c) cell(c);
   });
+  if (finishPaint) finishPaint(canvas);
 }
 
 void CircuitDrawGrid::resizeEvent(QResizeEvent* e) {

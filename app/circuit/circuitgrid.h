@@ -51,6 +51,8 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   // once, then draws the cells it covers.
   std::function<void(QPainter& canvas)> preparePaint;
   std::function<void(QPainter& canvas, int col, int row, const QRect& rect)> drawCell;
+  // Drawn over the cells at the end of a paint event.
+  std::function<void(QPainter& canvas)> finishPaint;
   std::function<void(int col, int row, bool& canSelect)> selectCell;
   std::function<void()> topLeftChanged;
   std::function<bool(QKeyEvent* e)> keyDown;  // true: the key was used

@@ -84,6 +84,7 @@ void TCircuitForm::ConnectGridView() {
   CircuitGrid->drawCell = [this](QPainter& canvas, int c, int r, const QRect& rect) {
     CircuitGridDrawCell(canvas, c, r, rect);
   };
+  CircuitGrid->finishPaint = [this](QPainter& canvas) { PaintRangeView(canvas); };
   CircuitGrid->mouseDown = [this](QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     CircuitGridMouseDown(e->button(), p.x(), p.y());

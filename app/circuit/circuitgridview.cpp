@@ -36,7 +36,7 @@ void TCircuitForm::PlaceEditOverCell(int row, int column, int size) {
 namespace {
 
 void StyleCaretBox(TCircuitForm* w, bool monitor) {
-  QLineEdit* e = w->Edit;
+  CircuitEntryBox* e = w->Edit;
   e->hide();
   e->setFocusPolicy(Qt::ClickFocus);
   e->setFrame(monitor);

@@ -34,13 +34,13 @@
 // ---- handler tables -------------------------------------------------------------------
 //
 // Entries not named here belong to parts of the window that are not built yet
-// (the keys of read and write mode, the monitor view, the find dialogs); a null
-// entry does nothing until they come.
+// (the monitor view and its keys, the find dialogs); a null entry does nothing
+// until they come.
 
 const CircuitModeTable& ReadModeTable() {
   static const CircuitModeTable t = {
       .editKeyPress = nullptr,
-      .editKeyDown = nullptr,
+      .editKeyDown = &TCircuitForm::ReadKeyDown,
       .activate = &TCircuitForm::FormActivate,
       .pageChange = &TCircuitForm::ScrollBarPageChange,
       .resize = &TCircuitForm::FormResize,
@@ -57,8 +57,8 @@ const CircuitModeTable& ReadModeTable() {
 // {} leaves a handler as the mode before installed it.
 const CircuitModeTable& WriteModeTable() {
   static const CircuitModeTable t = {
-      .editKeyPress = nullptr,
-      .editKeyDown = nullptr,
+      .editKeyPress = &TCircuitForm::WriteKeyPress,
+      .editKeyDown = &TCircuitForm::WriteKeyDown,
       .activate = {},
       .pageChange = &TCircuitForm::ScrollBarPageChange,
       .resize = {},

@@ -102,6 +102,7 @@ void TCircuitForm::ApplySizeTag(int size) {
   editFont.setPixelSize(cell);
   Edit->setFont(editFont);
   Edit->setFixedHeight(cell);
+  Edit->cellSize = cell;
   CircuitGrid->SetCellSize(cell);
   const int small = std::max(static_cast<int>(size * 0.7), 1);
   for (QComboBox* c : {ComboBox1, ComboBox2}) {

@@ -562,11 +562,14 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   // The block has arguments: its window was asked for, but the label names no block yet.
   EXPECT_TRUE(BoxShown("This is not symbol name!"));
   EXPECT_EQ(7, w->CursorColumn());
+  // The key dispatch leaves the cursor on the block's label.
+  w->storeRow = 3;
+  w->PlaceSymbolAtCursor(3, 4, 0);
   w->SPBListSelect(1);
-  EXPECT_EQ("PIDF", FromQ(w->Edit->text()));
   EXPECT_TRUE(w->SPBList->isHidden());
-  // Three cells right, then on at the caret behind the four characters.
-  EXPECT_EQ(12, w->CursorColumn());
+  // The name is committed into the label and the cursor goes on to the block's row.
+  EXPECT_EQ("PIDF", Bytes(w->imageRows[3] + 8, 4));
+  EXPECT_EQ(4, w->CursorRow());
 
   // A contact without an operand: the relay list, 決定 fills the caret box.
   Place(w, 7, 5, kContactNO, "");

@@ -375,10 +375,17 @@ TEST_F(CircuitWindowTest, PageBarChangeShowsTheCircuit) {
   EXPECT_EQ(3, w->circuitNo);
 }
 
-TEST_F(CircuitWindowTest, PageBarScrollInWriteModeNeverMovesByItself) {
+TEST_F(CircuitWindowTest, PageBarScrollInWriteModeMovesOnlyThroughTheStore) {
   TCircuitForm* w = Open("MAIN");
   w->WriteModeMenuClick(w->WriteModeMenu);
+  // The bar's step is the next key: the shown circuit is stored, then the next shown.
   w->ScrollBarPage->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(2, w->ScrollBarPage->value());
+  EXPECT_EQ(2, w->circuitNo);
+  EXPECT_TRUE(IsProjectModified(main.get()));
+  // A step back past the first circuit: the bar stays with the circuit shown.
+  w->ScrollBarPage->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  w->ScrollBarPage->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_EQ(1, w->ScrollBarPage->value());
   EXPECT_EQ(1, w->circuitNo);
 }
@@ -553,7 +560,11 @@ TEST_F(CircuitWindowTest, PaletteClicksWriteTheElementCodeAboveTheCursor) {
   EXPECT_EQ(std::string("\x44\x33\x22\x11", 4), Row(w, 9, 81, 4));
   EXPECT_EQ(header, w->headerMode);
   EXPECT_EQ(kind, w->entryKind);
-  // The inline element at the start of the slot under the caret (cell 7: bytes 8..).
+  // The inline element at the start of the slot under the caret (cell 7: bytes
+  // 8..). The block call cannot stand on the wire cell there, so nothing more
+  // is placed (a placement: CircuitKeys.PaletteClicksPlaceTheirElementWithTheCodeAbove).
+  // The output click moved the cursor on to the element's operand: back to the cell.
+  w->PlaceSymbolAtCursor(10, 7, 0);
   w->PaletteInlineClick(&item);
   EXPECT_EQ(std::string(" \x44\x33\x22\x11", 5), Row(w, 9, 8, 5));
   EXPECT_EQ("   ", Row(w, 9, 13, 3));

@@ -1,0 +1,329 @@
+// The edit commands of write mode: range editing of the circuit image (select
+// a rectangle, cut or copy it into the clip rows, paste it elsewhere, cancel),
+// the line operations of the line page reached through the items' Tags, the
+// range's view over the grid, and the line tool that draws a wire from a start
+// cell to a clicked cell.
+//
+// The range state and the clip rows are one for the whole process: a range
+// copied in one circuit window is pasted in another.
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/circuitengine.h"
+#include "circuitfile/editops.h"
+
+#include <QAction>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/headercontrol.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "common/cellcode.h"
+#include "painter/colorvalue.h"
+#include "painter/symbol.h"
+
+namespace {
+
+// The range state shared by every circuit window.
+struct RangeState {
+  bool active = false;
+  int phase = 0;  // 0 idle, 1 start set (selecting), 2 range taken (paste pending)
+  int startRow = 0, startColumn = 0, endRow = 0, endColumn = 0;
+  RangeEnableState enables;
+};
+
+RangeState& State() {
+  static RangeState s;
+  return s;
+}
+
+enum Code { kNone = 0, kSelect = 6, kCut = 7, kCopy = 8, kPaste = 9, kCancel = 10, kQuery = 11 };
+
+const QColor kRangeColor(0xFF, 0x00, 0xFF);
+
+// The command of an item: the window's own items and the main window's.
+int CommandCode(const QObject* sender) {
+  if (!sender) return kNone;
+  const QString n = sender->objectName();
+  if (n == "Select" || n == "SelectM") return kSelect;
+  if (n == "Cancel" || n == "CancelM") return kCancel;
+  if (n == "Cut" || n == "CutM") return kCut;
+  if (n == "Copy" || n == "CopyM") return kCopy;
+  if (n == "Paste" || n == "PasteM") return kPaste;
+  return kNone;
+}
+
+bool IsLineToItem(const QObject* sender) { return sender && sender->objectName() == "LineTo"; }
+
+}  // namespace
+
+RangeEnableState RangeEnables() {
+  RangeEnableState e = State().enables;
+  e.phase = State().phase;
+  return e;
+}
+
+uint16_t ClipCell(int row, int byteColumn) {
+  const char* clip = ClipBufferRow(row);
+  if (!clip || byteColumn < 0 || byteColumn + 1 >= kClipRowBytes) return 0;
+  return ReadCellCode(clip, byteColumn);
+}
+
+void ResetRangeState() {
+  State() = RangeState{};
+  ClearClipBuffer();
+}
+
+bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {
+  RangeState& s = State();
+  if (painter) painter->CellSize = size;
+  if (code != kSelect && code != kPaste && !s.active) return false;
+  if (code == kSelect || code == kPaste) {
+    row -= 2;
+    column = column >= 48 ? 48 : column >= 43 ? 43 : column - 2;
+  }
+  switch (code) {
+    case kSelect:
+      s.active = true;
+      s.phase = 1;
+      s.startColumn = column;
+      s.startRow = row;
+      s.enables.select = false;
+      s.enables.cancel = s.enables.cut = s.enables.copy = true;
+      return true;
+    case kCut:
+    case kCopy:
+      s.phase = 2;
+      s.endColumn = column;
+      s.endRow = row;
+      if (painter) painter->ClipRange(rows, code, s.startRow, s.startColumn, s.endRow, s.endColumn);
+      s.enables.cancel = true;
+      s.enables.cut = s.enables.copy = false;
+      s.enables.paste = true;
+      return true;
+    case kPaste:
+      s.active = false;
+      s.phase = 0;
+      if (painter && row >= 0 && column >= 0)
+        painter->ClipRange(rows, kPaste, row, column, row + (s.endRow - s.startRow),
+                           column + (s.endColumn - s.startColumn));
+      s.enables.select = true;
+      s.enables.cancel = s.enables.cut = s.enables.copy = false;
+      s.enables.paste = true;
+      return true;
+    case kCancel:
+      s.active = false;
+      s.phase = 0;
+      s.enables.select = true;
+      s.enables.cancel = s.enables.cut = s.enables.copy = false;
+      return true;
+    case kQuery:
+      if (s.phase == 1) return true;
+      if (s.phase != 2 || column < 0 || row < 0) return false;
+      row -= 2;
+      if (column >= 48)
+        column = 48;
+      else if (column >= 43)
+        column = 43;
+      else if (column % 4 != 3)
+        column -= 2;
+      return true;
+    default: return false;
+  }
+}
+
+int TCircuitForm::RangeRowOf(int row) { return row / 3 * 3 + 2; }
+
+int TCircuitForm::RangeColumnOf(int column) {
+  if (column >= 43 && column <= 47) return 47;
+  if (column >= 48) return column / 6 * 6 + 6;
+  return column % 4 == 3 ? column : column / 4 * 4 + 2;
+}
+
+bool TCircuitForm::RangeSelecting() const {
+  return EditItemEnabled(CutM) || EditItemEnabled(CopyM) || !EditItemEnabled(SelectM);
+}
+
+void TCircuitForm::LoadEditFromRow(char* const* rows, int row, int byteOffset, int length) {
+  if (!rows || row < 0 || row >= kImageRows || !rows[row] || byteOffset < 0) return;
+  const int n = std::clamp(length, 0, std::max(circuitentry::kCellBytes - byteOffset, 0));
+  std::memset(workText.get(), 0, kWorkTextBytes);
+  std::memcpy(workText.get(), rows[row] + byteOffset, static_cast<size_t>(n));
+  Edit->SetBytes(std::string_view(workText.get(), static_cast<size_t>(n)));
+}
+
+void TCircuitForm::RunEditCommand(QObject* sender) {
+  if (headerMode == 0 || !IsWriteMode() || !workText) return;
+  if (IsLineToItem(sender)) {
+    LineTool(sender);
+  } else {
+    const int code = CommandCode(sender);
+    int row = 0, column = 0;
+    switch (code) {
+      case kSelect:
+        SetCursorRow(CursorRow() / 3 * 3 + 1);
+        PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+        rangeStartRow = RangeRowOf(CursorRow());
+        rangeStartColumn = RangeColumnOf(CaretColumn());
+        row = rangeStartRow;
+        column = rangeStartColumn;
+        ApplyRangeOperation(painter.get(), imageRowPointers, kSelect, column, row, sizeTag);
+        rangeEndRow = rangeStartRow;
+        rangeEndColumn = rangeStartColumn;
+        Edit->hide();
+        CircuitGrid->setFocus();
+        break;
+      case kCut:
+      case kCopy:
+        rangeEndRow = RangeRowOf(CursorRow());
+        rangeEndColumn = RangeColumnOf(CaretColumn());
+        row = rangeEndRow;
+        column = rangeEndColumn;
+        ApplyRangeOperation(painter.get(), imageRowPointers, code, column, row, sizeTag);
+        RepaintVisibleCells();
+        break;
+      case kPaste: {
+        const int cursorRow = CursorRow();
+        rangeStartRow = RangeRowOf(cursorRow);
+        rangeStartColumn = RangeColumnOf(CaretColumn());
+        const bool moved = cursorRow % 3 != 1 && cursorRow > 0;
+        if (moved) {
+          SetCursorRow(cursorRow - 1);
+          PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+        }
+        row = rangeStartRow;
+        column = rangeStartColumn;
+        ApplyRangeOperation(painter.get(), imageRowPointers, kPaste, column, row, sizeTag);
+        RepaintVisibleCells();
+        if (moved) SetCursorRow(cursorRow);
+        Edit->show();
+        PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+        break;
+      }
+      case kCancel:
+        ApplyRangeOperation(painter.get(), imageRowPointers, kCancel, column, row, sizeTag);
+        RepaintVisibleCells();
+        Edit->show();
+        PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
+        break;
+      default: {
+        // A line item or a palette button: its Tag holds a key (bits 24-31)
+        // and the header mode it belongs to (bits 16-23).
+        const auto tag = static_cast<uint32_t>(sender ? TagOf(sender) : 0);
+        int key = static_cast<int>((tag >> 24) & 0xFF);
+        const int mode = static_cast<int>((tag >> 16) & 0xFF);
+        if (key == 0) break;
+        const int saved = headerMode;
+        headerMode = mode;
+        CircuitGridKeyDispatch(nullptr, key, Qt::NoModifier);
+        // The dispatch may have left write mode (F1 answered Yes).
+        if (IsWriteMode()) headerMode = saved;
+        break;
+      }
+    }
+  }
+  const RangeEnableState s = RangeEnables();
+  SetEditItemEnabled(SelectM, s.select);
+  SetEditItemEnabled(CancelM, s.cancel);
+  SetEditItemEnabled(CutM, s.cut);
+  SetEditItemEnabled(CopyM, s.copy);
+  SetEditItemEnabled(PasteM, s.paste);
+  rangePhase = s.phase;
+  if (rangePhase == 0 && rangeViewShown) {
+    rangeViewShown = false;
+    CircuitGrid->viewport()->update();
+  } else if (rangePhase != 0) {
+    DrawRangeView();
+  }
+  HeaderControl->update();
+}
+
+void TCircuitForm::DrawRangeView() {
+  if (!snapshotBitmap || !painter || !circuitModel) return;
+  const RangeState& st = State();
+  const int s = std::max(sizeTag, 1);
+  const QRect area(QPoint(2 * s, s),
+                   QPoint((CircuitGrid->VisibleColCount() + 1) * s - 1, (CircuitGrid->VisibleRowCount() + 1) * s - 1));
+  {
+    QPainter canvas(snapshotBitmap.get());
+    PrepareGridCanvas(canvas);
+    canvas.fillRect(area, ColorFromValue(painter->BackColor));
+    RepaintVisibleCells(canvas);
+    canvas.setClipRect(area);
+    auto drawRange = [&](const QRect& r) {
+      canvas.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
+      canvas.setPen(kRangeColor);
+      canvas.setBrush(QBrush(kRangeColor, Qt::SolidPattern));
+      canvas.drawRect(r.adjusted(0, 0, -1, -1));
+      canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    };
+    if (st.phase == 1) {
+      const QRect first = GridCellRect(st.startColumn + 2, st.startRow + 1);
+      if (area.contains(first.topLeft())) {
+        const QRect last = GridCellRect(rangeEndColumn + 2, rangeEndRow + 1);
+        drawRange(QRect(first.topLeft(), last.bottomRight()));
+      }
+    } else if (st.phase == 2) {
+      // The clip rows where a paste would put them.
+      const QColor fore = ColorFromValue(painter->FontColor), back = ColorFromValue(painter->BackColor);
+      QRect drawn;
+      for (int i = 0; i <= st.endRow - st.startRow && i < kClipRows; ++i)
+        for (int b = 0; b <= 2 * (st.endColumn - st.startColumn) && b + 1 < kClipRowBytes; b += 2) {
+          const uint16_t code = ClipCell(i, b);
+          if (code == 0x2020 || code == 0) continue;
+          const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);
+          painter->DrawSymbolCell(&canvas, code, static_cast<float>(cell.left()), static_cast<float>(cell.top()), s, 0,
+                                  fore, back);
+          drawn = drawn.united(cell);
+        }
+      if (!drawn.isEmpty()) drawRange(drawn);
+    }
+  }
+  rangeViewShown = true;
+  CircuitGrid->viewport()->update();
+}
+
+void TCircuitForm::PaintRangeView(QPainter& canvas) {
+  if (!rangeViewShown || !snapshotBitmap || rangePhase == 0) return;
+  const int s = std::max(sizeTag, 1);
+  const QRect area(QPoint(2 * s, s),
+                   QPoint((CircuitGrid->VisibleColCount() + 1) * s - 1, (CircuitGrid->VisibleRowCount() + 1) * s - 1));
+  canvas.drawImage(area.topLeft(), *snapshotBitmap, area);
+}
+
+bool TCircuitForm::LineTool(QObject* sender) {
+  const bool lineToItem = IsLineToItem(sender);
+  if (!lineToItem && !lineTool) return false;
+  if (lineToItem) {
+    // LineTo starts a line, or cancels the one being drawn.
+    lineTool = lineTool ? 0 : 1;
+    if (lineTool) {
+      rangeStartRow = CursorRow();
+      rangeStartColumn = CaretColumn();
+    }
+    return true;
+  }
+  if (sender != CircuitGrid) return false;
+  const int endRow = CursorRow(), endColumn = CaretColumn();
+  if (endRow == lineEndRow && endColumn == lineEndColumn) return true;
+  lineEndRow = endRow;
+  lineEndColumn = endColumn;
+  const int startRow = rangeStartRow;
+  int startColumn = rangeStartColumn, lastColumn = endColumn;
+  if (startColumn > lastColumn) std::swap(startColumn, lastColumn);
+  if (startRow <= endRow) {
+    if (startColumn != lastColumn)
+      LineDraw(circuitModel, imageRowPointers, startRow, 2 * startColumn, startRow, 2 * (lastColumn + 1));
+    if (startRow != endRow) LineDraw(circuitModel, imageRowPointers, endRow, 2 * lastColumn, startRow, 2 * lastColumn);
+  } else {
+    if (startColumn != lastColumn)
+      LineDraw(circuitModel, imageRowPointers, startRow, 2 * startColumn, startRow, 2 * (lastColumn - 1));
+    LineDraw(circuitModel, imageRowPointers, startRow, 2 * lastColumn, endRow, 2 * lastColumn);
+  }
+  lineTool = 0;
+  RepaintVisibleCells();
+  return true;
+}

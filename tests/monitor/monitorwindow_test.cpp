@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/main/mainform.h"
+#include "app/monitor/colorswatch.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
@@ -317,4 +318,19 @@ TEST_F(MonitorTest, ExitDisablesTheMonitorButtonsAndDestructionGivesTheTreeBack)
   EXPECT_EQ(MonitorActive, 0);
   EditorActive = 0;
   EXPECT_EQ(State().CaptionList, nullptr);
+}
+
+TEST_F(MonitorTest, EveryColourListDrawsSwatches) {
+  WriteSettings(Starter("Mode=0"));
+  TKdMonitor* w = Open();
+  std::vector<QComboBox*> lists(w->CbColr.begin(), w->CbColr.end());
+  lists.push_back(w->CbGld);
+  lists.push_back(w->CbBkGnd);
+  for (QComboBox* b : lists) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    EXPECT_NE(dynamic_cast<kdmon::ColorItemDelegate*>(b->itemDelegate()), nullptr);
+    EXPECT_EQ(b->count(), b == w->CbGld || b == w->CbBkGnd ? 18 : 21);
+    EXPECT_EQ(b->itemText(b->count() - 1).toStdString(), std::to_string(b->count() - 1));
+    EXPECT_FALSE(b->itemIcon(4).isNull());
+  }
 }

@@ -157,6 +157,7 @@ void TKdMonitor::LoadOrSaveChannelSettings(bool load) {
       }
       if (!shown) s.ChannelRestoreColor[i] = 10;
     }
+    rowsFromSettings_ = true;
     s.DriveCapacity = SettingInt("Dcap", 0);
     s.DriveControlMode = SettingInt("Dmod", 0);
     s.DriveTopSpeed = SettingInt("Dtop", 0);

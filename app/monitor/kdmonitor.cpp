@@ -216,9 +216,12 @@ void TKdMonitor::FormClose() {
   s.StopRequest = true;
   CloseDriveLink();
   if (s.Settings) {
-    if (s.MonitorMode == 1 || s.MonitorMode == 2) LoadOrSaveChannelSettings(false);
+    // The channel keys are written only from rows that were filled from them: a
+    // creation that ended early leaves the operator's set-up as it is.
+    if ((s.MonitorMode == 1 || s.MonitorMode == 2) && rowsFromSettings_) LoadOrSaveChannelSettings(false);
     SettingsList& l = *s.Settings;
-    l.SetValue("Mode", std::to_string(s.MonitorMode));
+    // A window that never chose a mode writes the starter's mode.
+    l.SetValue("Mode", std::to_string(s.MonitorMode >= 0 ? s.MonitorMode : StarterSetting("Mode")));
     l.SetValue("Com", std::to_string(s.ComSetting));
     l.SetValue("TrgCh", std::to_string(TcCBx->currentIndex()));
     l.SetValue("TrgLvl", kdtq::Utf8ToCp932(EdTrgLvl->text().toStdString()));

@@ -171,6 +171,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   TMainForm* main_;
   int creationEndedAt_ = 0;
   bool closed_ = false;
+  bool rowsFromSettings_ = false;  // the channel rows were filled from the settings
   bool destroyed_ = false;
 };
 

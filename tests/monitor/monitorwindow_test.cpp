@@ -103,6 +103,7 @@ TEST_F(MonitorTest, MissingSettingsFileEndsCreationAndCloseWritesTheGeneralKeys)
   EXPECT_EQ(boxes.boxes()[0].flags, kdtq::kMbIconError);
   CloseWindow();
   const std::string written = ReadSettings();
+  EXPECT_EQ(written.rfind("Mode=0\r\n", 0), 0u) << "a window without a mode writes the starter's";
   for (const char* key : {"Mode=", "Com=", "TrgCh=", "TrgLvl=", "TrgDir=", "TrgPit=", "Pitch=", "BkGnd=", "Gld=",
                           "Machine="})
     EXPECT_NE(written.find(key), std::string::npos) << key;
@@ -110,11 +111,15 @@ TEST_F(MonitorTest, MissingSettingsFileEndsCreationAndCloseWritesTheGeneralKeys)
 
 TEST_F(MonitorTest, MissingDefinitionFileEndsCreationWithMessageOne) {
   std::remove(home.Path("TraceBkTq_C.mes").c_str());
-  WriteSettings(Starter("Machine=1"));
+  WriteSettings(Starter("Machine=1\nMode=2\nNamI4=12\nColor4=7"));
+  kdtq::test::WriteFile(home.Path("before.ini"), ReadSettings());
   TKdMonitor* w = Open();
   EXPECT_EQ(w->CreationEndedAt(), 11);
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "The definition file of the model is missing.");
+  CloseWindow();
+  EXPECT_EQ(ReadSettings(), kdtq::test::ReadFile(home.Path("before.ini")))
+      << "the channel keys stay as the operator left them";
 }
 
 TEST_F(MonitorTest, StorageModeBringsTheOperatorsChannelsBack) {

@@ -16,6 +16,10 @@ void PaintColorSwatch(QPainter& painter, const QRect& itemRect, int index) {
 }
 
 void ColorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // The item under the mouse or keyboard shows its highlight in the pixel ring
+  // around the swatch.
+  if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+    painter->fillRect(option.rect, option.palette.highlight());
   PaintColorSwatch(*painter, option.rect, index.row());
 }
 

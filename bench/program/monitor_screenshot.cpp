@@ -1,5 +1,5 @@
 // Writes pictures of the drive monitor as a user sees it:
-//   monitor_screenshot <window.png> <dialogs.png> [en|ja]
+//   monitor_screenshot <window.png> <dialogs.png> [en|ja] [stay]
 // The window: the main window with the monitor opened as its maximised child,
 // as creation leaves it (the starter settings). The dialogs: the trace-back
 // block list, the user-defined channel, the map file symbol (after Update on a
@@ -127,6 +127,13 @@ int main(int argc, char** argv) {
     }
   }
   ok = all.save(QString::fromLocal8Bit(argv[2]), "PNG") && ok;
+  if (argc >= 5 && std::strcmp(argv[4], "stay") == 0) {
+    // Left open for use by keyboard and mouse; the settings file it writes is
+    // printed when the program ends.
+    app.exec();
+    std::printf("%s", kdtq::path::FileExists(home.Dir() + "TraceBkTq.ini") ? "TraceBkTq.ini written\n" : "");
+    return ok ? 0 : 1;
+  }
   form.close();
   return ok ? 0 : 1;
 }

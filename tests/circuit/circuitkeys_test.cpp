@@ -234,6 +234,22 @@ TEST_F(CircuitKeys, AContactTypedInPlaceIsStoredWithItsOperand) {
   CircuitProcessingDelete(&e);
 }
 
+TEST_F(CircuitKeys, AClickElsewhereCommitsTheTypedOperand) {
+  TCircuitForm* w = OpenWrite();
+  // The first contact's operand (MR0001 above the first slot of the first line).
+  Click(w, 0, 1);
+  EXPECT_EQ(0, w->CursorRow());
+  EXPECT_EQ(0, w->CursorColumn());
+  EXPECT_EQ("MR0001", FromQ(w->Edit->text()));
+  w->Edit->setCursorPosition(0);
+  Type(w, "xr0002");
+  Click(w, 10, 20);
+  EXPECT_EQ(10, w->CursorRow());
+  // Committed through the engine, which normalised the name, and written
+  // back where it was loaded from.
+  EXPECT_EQ("XR0002", Row(w, 0, 0, 6));
+}
+
 TEST_F(CircuitKeys, EnterGoesToTheNextLineAndDownTheOutputArea) {
   TCircuitForm* w = OpenWrite();
   w->PlaceSymbolAtCursor(10, 3, 0);

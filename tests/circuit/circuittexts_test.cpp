@@ -134,7 +134,7 @@ TEST(CircuitTexts, InstalledMessagesOfBothLanguages) {
       "CircuitEdit", "Find", "Replace", "Comment", "Magnification", "RlyRegList", "CirReg", "CirRly", "CirP_Reg",
       "CrossReference", "LineInsert", "LineClear", "LineDelete", "GlobalCross", "ListMove", "ListCopy",
       "ListDelete", "ListDivision", "SubPrm1", "SubPrm2", "SubDisplayCaption", "MoniMsg1", "MoniMsg3",
-      "MoniComment1", "MoniComment3", "Sym_Msg3", "Sym_Msg15", "Sym_Msg16", "Sym_Msg70", "Serr_mes[40]", "File",
+      "MoniComment1", "MoniComment3", "Sym_Msg3", "Sym_Msg4", "Sym_Main", "Sym_Msg15", "Sym_Msg16", "Sym_Msg70", "Serr_mes[40]", "File",
       "View", "Title"};
   for (int i = 0; i < 16; ++i) keys.push_back("MoniStatus" + std::to_string(i));
   for (int i = 202; i <= 206; ++i) keys.push_back("pfdtbl[" + std::to_string(i) + "]");

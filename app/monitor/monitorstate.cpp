@@ -24,8 +24,11 @@ std::unique_ptr<MonitorShared>& Holder() {
 
 }  // namespace
 
+MonitorShared::MonitorShared() = default;
+MonitorShared::~MonitorShared() = default;
+
 ScaleTable StartScaleChoices() {
-  ScaleTable t{};
+  ScaleTable t;  // every text empty
   for (int g : {0, 2, 5, 8, 10, 14, 15}) t[g] = kRowDecade;
   t[1] = {"2", "5", "10", "20", "50", "100", "200", "500", "1000", "2000"};
   t[3] = {"1", "5", "10", "20", "50", "100", "200", "500", "1000", "5000"};

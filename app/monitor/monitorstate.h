@@ -51,10 +51,12 @@ struct ChannelDef {
 using ScaleTable = std::array<std::array<std::string, kScaleChoicesPerGroup>, kScaleGroups>;
 
 struct MonitorShared {
+  MonitorShared();
+  ~MonitorShared();
   int MonitorMode = -1;  // 0 trace-back, 1 storage, 2 trend; -1 while created
   int ComSetting = 0;
   int LastChannelDefIndex = -1;
-  std::array<ChannelDef, kChannelDefCount> ChannelDefs;
+  std::vector<ChannelDef> ChannelDefs = std::vector<ChannelDef>(kChannelDefCount);  // kChannelDefCount entries
   ScaleTable ScaleChoices;
   ScaleTable DefaultScaleChoices;
   std::array<int, kChannels> ChannelRestoreColor{};

@@ -158,6 +158,14 @@ std::string FromOutside(std::string_view path) {
   return out;
 }
 
+bool HasSystemForm(std::string_view utf8Name) {
+  if (IsAscii(utf8Name)) return true;
+  if (!IsUtf8(utf8Name)) return false;
+  bool ok = false;
+  Utf8ToCp932(utf8Name, &ok);
+  return ok;
+}
+
 bool SystemName(std::string_view diskName, std::string& name) {
   name.clear();
   if (IsAscii(diskName)) {

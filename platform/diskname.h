@@ -30,6 +30,13 @@ std::string Name(std::string_view path);
 // code page 932 form takes it, any other keeps its bytes.
 std::string FromOutside(std::string_view path);
 
+// Whether a new name the user typed (UTF-8, one name, no folder) can be held by
+// the system: plain ASCII, or UTF-8 whose every character has a code page 932
+// form (a character with two Unicode spellings, such as the wave dash, takes the
+// one code page 932 reads back). A name without one ("Prüfstand") would turn into
+// other characters in the project's files, so the save dialogs refuse it.
+bool HasSystemForm(std::string_view utf8Name);
+
 // The system's name for a name found on disk: valid UTF-8 converted to code
 // page 932, any other bytes taken as code page 932 when they are valid text
 // there. false (and name empty) for UTF-8 without a code page 932 form and for

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QStandardPaths>
 #include <QUrl>
@@ -12,6 +13,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "ctrllink/sysdef.h"
+#include "platform/diskname.h"
 #include "platform/paths.h"
 
 namespace {
@@ -55,11 +57,20 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   QString start = ToQPath(folder);
   if (!req.fileName.empty())
     start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
-  QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
-                       : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
-  if (r.isEmpty()) return false;
-  chosen = FromQPath(r);
-  return true;
+  for (;;) {
+    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
+                         : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
+    if (r.isEmpty()) return false;
+    // A new name must have a form in the project's files; an existing folder
+    // on the way keeps whatever name it has on disk.
+    if (req.save && !kdtq::disk::HasSystemForm(QFileInfo(r).fileName().toStdString())) {
+      ShowWarningBox("FileNameMsg1");
+      start = r;
+      continue;
+    }
+    chosen = FromQPath(r);
+    return true;
+  }
 }
 
 bool DesktopInputQuery(const std::string& caption, const std::string& prompt, std::string& value) {

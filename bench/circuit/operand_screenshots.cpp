@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,9 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "app/main/projectcommands.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "common/cellcode.h"
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetProcessNum(1);
   kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", japanese ? 0 : 1);
+  InstallProjectSeams();
   TMainForm form(1);
   if (!form.StartedOk()) return 1;
   const std::string work = home.Dir() + "Temp/";
@@ -151,10 +156,15 @@ int main(int argc, char** argv) {
     window->close();
   }
 
-  // The circuit window.
+  // The circuit window, in the control block editor as the start menu starts it
+  // (its menus and tool bars shown), with a project open.
   SYMBOL glyphs(nullptr);  // the glyph tables, as the program's start loads them
+  seam::Run(seam::kStartMenu, nullptr);
+  if (StartMenu) StartMenu->BitBtn3Click();
   Model(&form).ParseTreeText("Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tMAIN\r\n");
+  Project(&form).Open = true;
   RefreshProjectTree(&form, false, true);
+  form.ProjectTree->setEnabled(true);
   form.show();
   form.resize(1400, 720);
   WriteProgram(form.Config().WorkDir, "MAIN", japanese);
@@ -176,6 +186,8 @@ int main(int argc, char** argv) {
   ok = Save(&form, dir + "circuit-window-write" + suffix) && ok;
   w->SubWindow()->close();
   QApplication::processEvents();
+  Project(&form).Open = false;  // nothing to save: the pictures are taken
+  Project(&form).ProjectModified = false;
   form.close();
   return ok ? 0 : 1;
 }

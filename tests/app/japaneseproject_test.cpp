@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QThread>
+#include <QTimer>
 
 #include <set>
 
@@ -139,4 +140,36 @@ TEST_F(ProjectCycle, TreeAndTaskListFilesKeepEveryDoubleByteCharacter) {
   ASSERT_TRUE(ReadListFile(listFile, names));
   ASSERT_EQ(chars.size(), names.size());
   for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ("N" + chars[i], names[i]) << HexOf(chars[i]);
+}
+
+// The desktop save dialog refuses a new name the project's files cannot hold and
+// asks again; the next name is taken.
+TEST_F(ProjectCycle, SaveDialogRefusesANameWithoutACodePage932Form) {
+  auto f = Start(1);
+  ResetProjectServices();  // the real dialog, not the test's answers
+  QStringList typed = {QString::fromUtf8("Prüfstand.kdpn"), QString::fromUtf8("Prüfstand2.kdpn"),
+                       QString::fromUtf8("試験台.kdpn")};
+  int shown = 0;
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || typed.isEmpty()) return;
+    ++shown;
+    dialog->selectFile(typed.takeFirst());
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  answer.start();
+  FileDialogRequest req;
+  req.title = "Save";
+  req.folder = Dir();
+  req.filter = "kdpn";
+  req.save = true;
+  std::string chosen;
+  ASSERT_TRUE(Services().fileDialog(req, chosen));
+  answer.stop();
+  EXPECT_EQ(3, shown);
+  EXPECT_EQ(Dir() + Sj("試験台.kdpn"), chosen);
+  ASSERT_EQ(2u, boxes.boxes().size());
+  for (const auto& b : boxes.boxes()) EXPECT_EQ(std::string(LookupMsgText("FileNameMsg1")), b.text);
 }

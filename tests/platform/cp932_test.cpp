@@ -94,6 +94,18 @@ class DiskNames : public ::testing::Test {
   test::TestHome home{false};
 };
 
+TEST(DiskNameForms, NewNamesNeedACodePage932Form) {
+  struct Case {
+    const char* name;
+    bool holds;
+  } cases[] = {
+      {"Fan.kdpn", true},         {"試験1.kdpn", true},  {"ﾎﾟﾝﾌﾟ", true},   {"①②", true},
+      {"ポンプ〜盤", true},       {"", true},            {"Prüfstand.kdpn", false},
+      {"café", false},            {"😀.kdpn", false},    {"\xff\xfe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.holds, disk::HasSystemForm(c.name)) << c.name;
+}
+
 TEST_F(DiskNames, IniTableRoundTripsSectionsKeysAndValues) {
   const std::string file = P("table.ini");
   const auto chars = Cp932TableChars();

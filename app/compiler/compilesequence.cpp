@@ -1,5 +1,7 @@
 #include "app/compiler/compilesequence.h"
 
+#include <memory>
+
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/compilelock.h"
@@ -138,11 +140,16 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
 }
 
 int RunCompileSequence(TMainForm* main, int storeResult) {
-  if (storeResult == -12 || storeResult == -6) return storeResult;
-  if (!main) return 0;
+  if (!main) return storeResult == -12 || storeResult == -6 ? storeResult : 0;
   CompileState& st = CompileStateOf(main);
   // The editor folder's tables belong to this run until it ends.
   CompileLock lock;
   if (LockCompileFolder(st, lock) != 0) return -12;
-  return 0;
+  kdtq::IniFile* ini = main->Config().MainIni.get();
+  if (!ini) return -12;
+  // The start menu holds the P-area table of the run; without it the build
+  // fills a table of its own.
+  if (StartMenu) return RunCompileSteps(st, storeResult, *ini, StartMenu->PAreaTable);
+  auto attributes = std::make_unique<PAreaRecords>();
+  return RunCompileSteps(st, storeResult, *ini, *attributes);
 }

@@ -19,9 +19,6 @@ class IniFile;
 // Result: 0 done, -12 failed (its messages shown), -6 passed on from the store.
 // The window stays in write mode on -12 and -6. A run while another program
 // instance holds the editor folder's tables is refused (-12, its box).
-//
-// Not connected yet: the result is the store's (-12 and -6 as they are,
-// anything else 0).
 int RunCompileSequence(TMainForm* main, int storeResult);
 
 // The sequence itself over a run state (its sink is the message list), the

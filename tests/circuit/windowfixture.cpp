@@ -31,10 +31,13 @@ void CircuitWindowTest::SetUp() {
   ASSERT_TRUE(main->StartedOk());
   seam::Install<CircuitWindowTool>(std::make_shared<CircuitFormTool>(main.get()));
   kdtq::test::BuildSampleProject(Work());
+  // One program per task (the compile on leaving write mode needs that), a
+  // program without circuit among the subroutines.
   ProjectModel& model = Model(main.get());
   ASSERT_TRUE(model.ParseTreeText(
       "Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tScan Time\r\n\t\tMAIN\r\n\t\t\tCircuit\r\n"
-      "\t\t\tParameter\r\n\t\tEMPTY\r\n\tTask2(PLCL)\r\n\t\tScan Time\r\n\t\tSUB\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"));
+      "\t\t\tParameter\r\n\tTask2(PLCL)\r\n\t\tScan Time\r\n\t\tSUB\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n"
+      "\tSubroutine\r\n\t\tEMPTY\r\n"));
   RefreshProjectTree(main.get(), false, true);
   main->resize(1000, 760);
   main->show();

@@ -10,6 +10,7 @@
 #include "app/main/mainform.h"
 #include "app/main/projecttree.h"
 #include "circuitfile/enginestate.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/compiler/compilerfixture.h"
 
@@ -107,7 +108,15 @@ TEST_P(ProgramOrderTest, SecondRunIsRefusedWhileTheFirstHoldsTheFolder) {
   ASSERT_EQ(1u, recorder.boxes().size());
   EXPECT_EQ(Text("CompileLock1"), recorder.boxes()[0].text);
   other.Release();
+  // Then the run compiles the installed new project's programs.
+  for (const char* program : {"NEWPROJECT_H", "NEWPROJECT_L"})
+    for (const char* ext : {".smb", ".msg", ".par", ".cmt"})
+      ASSERT_TRUE(kdtq::path::CopyFile(IniDir() + program + ext, home.WorkDir() + program + ext, true));
+  recorder.Clear();
   EXPECT_EQ(0, RunCompileSequence(main.get(), 0));
+  EXPECT_TRUE(recorder.boxes().empty()) << recorder.boxes()[0].text;
+  EXPECT_TRUE(kdtq::path::FileExists(home.WorkDir() + "NEWPROJECT_H.mcf"));
+  EXPECT_TRUE(kdtq::path::FileExists(home.WorkDir() + "NEWPROJECT_L.mcf"));
   EXPECT_EQ(-6, RunCompileSequence(main.get(), -6));
   EXPECT_EQ(&CompileStateOf(main.get()), &CompileStateOf(main.get()));
   EXPECT_EQ(home.WorkDir(), CompileStateOf(main.get()).folders.workDir);

@@ -202,8 +202,9 @@ def gen_ccode():
 
 def err_check(a):
     # Wiring marks are the compiler's own temporaries (branch points, stored
-    # intermediate words and reals), addressed from their pools: no range check.
-    if a[8] == "mark":
+    # intermediate words and reals), addressed from their pools, and the index
+    # registers have fixed addresses: no range check.
+    if a[8] in ("mark", "index"):
         return 3
     if a[2] == 0 or a[8] in ("none",):
         return 4

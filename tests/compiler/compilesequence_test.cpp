@@ -1,0 +1,233 @@
+// The compile sequence of a project: the message lines of each way through
+// it, and a two-program project compiled to its code files and image.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/compiler/addressfiles.h"
+#include "app/compiler/compilesequence.h"
+#include "app/compiler/imagefile.h"
+#include "common/paramfile.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "tests/compiler/compilefixture.h"
+
+namespace compiletest {
+namespace {
+
+// The two programs of the golden project: contacts, a coil, word load, add and
+// store, a compare with a constant, a connector, a temporary relay and a user
+// scan break in the high-speed program; a general block with register, relay
+// and P arguments and a timer in the low-speed one.
+std::vector<std::string> FastCircuits() {
+  return {
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 1).Reg(1, 10, 1, kAreaMR, 2).Reg(1, 86, 6, kAreaYR, 1).Bytes(),
+      ElementRecord()
+          .Reg(1, 2, 14, kAreaXW, 1)
+          .Reg(4, 2, 14, kAreaG0, 0x1001)
+          .Plain(1, 10, 18)
+          .Reg(1, 18, 16, kAreaYW, 2)
+          .Bytes(),
+      ElementRecord().Reg(1, 2, 14, kAreaXW, 2).Constant(4, 2, 100).Plain(1, 10, 41).Reg(1, 86, 6, kAreaYR, 2).Bytes(),
+      ElementRecord()
+          .Reg(1, 2, 0, kAreaXR, 3)
+          .Reg(1, 18, 107, kAreaTM, 0xFFFF)
+          .Reg(4, 2, 104, kAreaTM, 0xFFFF)
+          .Reg(4, 86, 6, kAreaYR, 3)
+          .Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaTM, 5).Reg(1, 86, 6, kAreaYR, 4).Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaMR, 1).Plain(1, 86, 136).Bytes(),
+  };
+}
+
+std::vector<std::string> SlowCircuits() {
+  return {
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x10).Reg(1, 86, 6, kAreaMR, 0x10).Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x11).Bytes() +
+          BlockElement(1, 10, "TMR1", {{kAreaP0, 1}, {kAreaMI, 1}, {kAreaMR, 0x20}, {kAreaMR, 0x21}}),
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x12).Reg(1, 86, 6, kAreaTS, 0xA).Bytes(),
+  };
+}
+
+// The image as "address: bytes" lines, one per S-record, with the bytes that
+// change from run to run shown as "..": the build stamp and the file times of
+// the comment archive's members (zip is the archive file's content).
+std::string ImageWithoutStamp(const std::string& mot, const std::string& zip) {
+  struct Record {
+    unsigned address;
+    std::string bytes;
+  };
+  std::vector<Record> records;
+  size_t at = 0;
+  while (at < mot.size()) {
+    size_t end = mot.find('\n', at);
+    if (end == std::string::npos) end = mot.size();
+    const std::string line = mot.substr(at, end - at);
+    at = end + 1;
+    if (line.size() < 12 || line[0] != 'S' || line[1] != '3') continue;
+    const unsigned count = std::stoul(line.substr(2, 2), nullptr, 16);
+    Record r{static_cast<unsigned>(std::stoul(line.substr(4, 8), nullptr, 16)), {}};
+    for (unsigned i = 0; i + 5 < count; ++i)
+      r.bytes += static_cast<char>(std::stoul(line.substr(12 + 2 * i, 2), nullptr, 16));
+    records.push_back(r);
+  }
+  // Addresses to hide.
+  std::vector<std::pair<unsigned, unsigned>> hidden = {{kStampAddress, 4}};
+  unsigned zipStart = 0;
+  for (const Record& r : records) {
+    const size_t k = r.bytes.find(zip.substr(0, 8));
+    if (!zip.empty() && k != std::string::npos) {
+      zipStart = r.address + static_cast<unsigned>(k);
+      break;
+    }
+  }
+  for (size_t k = zip.find("PK\x03\x04"); k != std::string::npos; k = zip.find("PK\x03\x04", k + 4))
+    hidden.emplace_back(zipStart + static_cast<unsigned>(k) + 10, 4);
+  for (size_t k = zip.find("PK\x01\x02"); k != std::string::npos; k = zip.find("PK\x01\x02", k + 4))
+    hidden.emplace_back(zipStart + static_cast<unsigned>(k) + 12, 4);
+  std::string out;
+  for (const Record& r : records) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%08X:", r.address);
+    out += head;
+    for (size_t i = 0; i < r.bytes.size(); ++i) {
+      const unsigned a = r.address + static_cast<unsigned>(i);
+      bool hide = false;
+      for (const auto& [from, n] : hidden) hide = hide || (a >= from && a < from + n);
+      char b[4];
+      std::snprintf(b, sizeof b, " %02X", static_cast<unsigned char>(r.bytes[i]));
+      out += hide ? std::string(" ..") : std::string(b);
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+class CompileSequenceTest : public CompileProjectTest {
+ protected:
+  // With KDTQ_GOLDEN_OUT set, the programs are also copied there (to open
+  // them in the program).
+  void GoldenProject() {
+    Program(kFast, FastCircuits());
+    Program(kSlow, SlowCircuits());
+    SetPreset(kSlow, kPrmKindTS, 10, 1.239f);
+    if (const char* out = std::getenv("KDTQ_GOLDEN_OUT"))
+      for (const char* program : {kFast, kSlow})
+        for (const char* ext : {".smb", ".msg", ".par"})
+          kdtq::path::CopyFile(Work() + program + ext, std::string(out) + "/" + program + ext, true);
+  }
+  // The driver's own lines of the memo, in order.
+  std::vector<std::string> OwnLines() const {
+    std::vector<std::string> keys = {"", Root()};
+    for (int k = 19; k <= 32; ++k) keys.push_back(K(("CompileComment" + std::to_string(k)).c_str()));
+    keys.push_back(Root() + K("CompileComment19"));
+    std::vector<std::string> out;
+    for (const std::string& line : sink.memo)
+      for (const std::string& k : keys)
+        if (line == k) {
+          out.push_back(line);
+          break;
+        }
+    return out;
+  }
+  std::string Root() const { return tree.RootName() + ".kdpn "; }
+  std::vector<std::string> Lines(const std::vector<int>& keys) const {
+    std::vector<std::string> out;
+    for (int k : keys) {
+      if (k == 0) out.push_back("");
+      else if (k == 1) out.push_back(Root());
+      else if (k == 2) out.push_back(Root() + K("CompileComment19"));
+      else out.push_back(K(("CompileComment" + std::to_string(k)).c_str()));
+    }
+    return out;
+  }
+  // The committed file; with KDTQ_GOLDEN_OUT set, the actual text is also
+  // written there under the same name (to review and commit a changed output).
+  static std::string Golden(const std::string& name, const std::string& actual) {
+    if (const char* out = std::getenv("KDTQ_GOLDEN_OUT")) kdtq::test::WriteFile(std::string(out) + "/" + name, actual);
+    const std::string path = std::string(KDTQ_SOURCE_DIR) + "tests/compiler/golden/" + name;
+    return kdtq::path::FileExists(path) ? kdtq::test::ReadFile(path) : std::string("<missing>");
+  }
+};
+
+TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
+  GoldenProject();
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 32, 31, 20, 21, 25}), OwnLines());
+  EXPECT_TRUE(sink.boxes.empty()) << sink.boxes[0];
+  // The code files as the image build leaves them (rewritten in the drive's
+  // word layout, one word per line).
+  EXPECT_EQ(Golden("NEWPROJECT_H.mcf", Mcf(kFast)), Mcf(kFast));
+  EXPECT_EQ(Golden("NEWPROJECT_L.mcf", Mcf(kSlow)), Mcf(kSlow));
+  const std::string mot = ImageWithoutStamp(kdtq::test::ReadFile(Work() + tree.RootName() + ".mot"),
+                                            kdtq::test::ReadFile(Work() + tree.RootName() + ".zip"));
+  EXPECT_EQ(Golden("NewProject.mot.txt", mot), mot);
+  EXPECT_EQ("1", sink.EditText(2));
+  EXPECT_EQ("5ms", sink.EditText(4));
+  // The timer preset in hundredths.
+  EXPECT_EQ("123", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
+}
+
+TEST_F(CompileSequenceTest, OnlyALowSpeedProgram) {
+  Program(kSlow, SlowCircuits());
+  OnlyLowSpeed();
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo);
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 32, 31, 20, 21, 25}), OwnLines());
+  EXPECT_FALSE(Mcf(kSlow).empty());
+  EXPECT_TRUE(Mcf(kFast).empty());
+  EXPECT_EQ(std::string::npos, Mcf(kSlow).find("41,EE,"));
+}
+
+TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
+  // High-speed pass one fails: the low-speed pass one still reports.
+  Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 17, kAreaYW, 3).Bytes()});
+  Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 17, kAreaYW, 4).Bytes()});
+  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(Lines({0, 1, 27, 2, 31, 26}), OwnLines());
+  EXPECT_EQ(1, MemoCount("NEWPROJECT_H  Page:1"));
+  EXPECT_EQ(1, MemoCount("NEWPROJECT_L  Page:1"));
+
+  // High-speed pass two fails (its code file cannot be written): no
+  // low-speed pass two.
+  GoldenProject();
+  ASSERT_TRUE(kdtq::path::MakeDirs(Work() + "NEWPROJECT_H.mcf"));
+  sink.memo.clear();
+  sink.boxes.clear();
+  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 31, 26}), OwnLines());
+  EXPECT_EQ(std::vector<std::string>({"MCF File not found."}), sink.boxes);
+  EXPECT_TRUE(Mcf(kSlow).empty());
+
+  // The store found the only circuit empty: nothing is compiled.
+  sink.memo.clear();
+  EXPECT_EQ(-6, Run(-6));
+  EXPECT_EQ(Lines({0, 1, 27, 26}), sink.memo);
+
+  // Without the address tables nothing at all.
+  std::remove(Editor("RegAdd.INI").c_str());
+  sink.memo.clear();
+  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(Lines({26}), sink.memo);
+}
+
+TEST_F(CompileSequenceTest, MissingTimeTablesForTheImageStillSucceed) {
+  GoldenProject();
+  // A block entry without a time: the time tables do not load without a fault.
+  kdtq::IniFile(Editor("opcode.INI")).WriteString("SPBcode", "ZZZ9", "19,0,0,0,0,1,0,x");
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo);
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 32, 31, 20, 21, 22, 25}), OwnLines());
+  EXPECT_FALSE(kdtq::path::FileExists(Work() + tree.RootName() + ".mot"));
+}
+
+TEST_F(CompileSequenceTest, JapaneseLines) {
+  UseLanguage(false);
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 32, 31, 20, 21, 25}), OwnLines());
+  EXPECT_EQ(kdtq::Utf8ToCp932("コンパイルが終了しました。"), sink.memo.back());
+}
+
+}  // namespace
+}  // namespace compiletest

@@ -9,9 +9,9 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/circuitengine.h"
+#include "common/addresstables.h"
 #include "common/monitoraddr.h"
 #include "common/messages.h"
-#include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -96,8 +96,7 @@ bool RegisterAddress(const std::string& name, uint32_t* address) {
       ShowMsgBox("MonRegUndefined", "Sym_Main", kdtq::kMbOk | kdtq::kMbIconWarning);
       return false;
   }
-  const std::string path = kdtq::path::FindCaseInsensitive(kdtq::DataHome() + "cbEditor/RegAdd.INI");
-  kdtq::IniFile ini(path);
+  kdtq::IniFile ini(AddressFilePath("RegAdd.INI"));
   int first = 0, addr = 0;
   if (!ParseAddressDefinition(ini.ReadString(section, name, ""), &first, &addr)) {
     // The name takes the place of "%s" in the text (never used as a format).

@@ -8,6 +8,7 @@
 #include "common/workfolder.h"
 #include "common/commalist.h"
 #include "common/commatext.h"
+#include "common/addresstables.h"
 #include "common/monitoraddr.h"
 #include "common/programsettings.h"
 #include "common/taskini.h"
@@ -667,7 +668,7 @@ int CSTBL::GetRelayMonitorAddress(char* name, int* address) const {
   if (!name || !name[0] || !address) return -1;
   *address = 0;
   std::string key(name, std::min<size_t>(std::strlen(name), 6));
-  std::string path = kdtq::path::FindCaseInsensitive(kdtq::DataHome() + "cbEditor/RlyAdd.ini");
+  const std::string path = AddressFilePath("RlyAdd.INI");
   kdtq::IniFile ini(path);
   std::string value = ini.ReadString("relay", key, "");
   int kind = 0;

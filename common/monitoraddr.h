@@ -8,3 +8,4 @@
 
 // false when the value does not have this form (out values then unchanged).
 bool ParseAddressDefinition(const std::string& value, int* first, int* address);
+

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "common/linksettings.h"
+#include "common/addresstables.h"
 #include "common/monitoraddr.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "ctrllink/qvdll.h"
-#include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
-#include "platform/paths.h"
 #include "platform/serialport.h"
 #include "platform/text.h"
 
@@ -108,10 +107,6 @@ int r_data_get(intptr_t callerKey, MonitorItemRecord* items) {
 
 namespace {
 
-std::string AddressFile(const char* name) {
-  return kdtq::path::FindCaseInsensitive(kdtq::DataHome() + "cbEditor/" + name);
-}
-
 void NotDefined(const char* name) {
   std::string text = name;
   text += kdtq::Utf8ToCp932("がアドレス定義されていないためモニタできません。");
@@ -121,7 +116,7 @@ void NotDefined(const char* name) {
 // The address `name` has in `section` of the address file (its first field to
 // field0), or the "not defined" message and -1.
 int LookupAddress(const char* file, const char* section, const char* name, int* field0) {
-  kdtq::IniFile ini(AddressFile(file));
+  kdtq::IniFile ini(AddressFilePath(file));
   // A missing key reads as "0", which is no definition either.
   int first = 0, address = 0;
   std::string value = ini.ReadString(section, name, "0");
@@ -160,7 +155,7 @@ int TrendRegAddressSet(const char* registerName) {
     case 'r': section = "ri_reg"; break;
     default:
       // Another kind of fixed register (xw, bw, cr, ...) is one of "register".
-      if (kdtq::IniFile(AddressFile("RegAdd.INI")).ValueExists("register", registerName)) {
+      if (kdtq::IniFile(AddressFilePath("RegAdd.INI")).ValueExists("register", registerName)) {
         section = "register";
         break;
       }

@@ -160,7 +160,7 @@ void TSPB_Input::FormShow() {
     OperandConfirmed = false;
   }
   WorkListPath = std::string(ReadRegStringWorkDir(nullptr, "")) + kListFile;
-  IniListPath = IniDirPath() + kListFile;
+  IniListPath = ModelOperandListPath();  // the install copy of this instance's model
   setWindowTitle(MsgQ(CaptionKey(ProjectModelIndex())));
 
   // A fresh working copy of the installed list at every opening.

@@ -1,6 +1,6 @@
 #pragma once
-// The automatic address tables RegAdd.INI and RlyAdd.INI of the cbEditor
-// folder. Everyone who holds one of them during a run (the compile tables, the
+// The automatic address tables RegAdd.INI and RlyAdd.INI of a program
+// instance (CompileFolders::AddressFolder). Everyone who holds one of them during a run (the compile tables, the
 // reset, the code generators, the allocation, the read-back) holds the same
 // object, so each write is seen by the next read without going to the disk;
 // the object is written to the disk, by one atomic replace, when a step ends

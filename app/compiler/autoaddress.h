@@ -6,7 +6,7 @@
 // assignment sections stay (with empty values) except those of "temp".
 #include <string>
 
-// folder: the cbEditor folder (ends with a separator). keepPRegisters not 0
-// keeps the values of "P_reg". false when a file could not be written (the
-// file on disk is then as it was).
+// folder: the address tables' folder (CompileFolders::AddressFolder, ends
+// with a separator). keepPRegisters not 0 keeps the values of "P_reg". false
+// when a file could not be written (the file on disk is then as it was).
 bool UpdateAutoAddressTables(const std::string& folder, int keepPRegisters);

@@ -1,7 +1,7 @@
 #pragma once
-// The address tables, the label comment file and the compile tables of the
-// cbEditor folder are shared by every program instance that uses the same
-// data home. One compile or read-back at a time holds them: a second one is
+// The label comment file of the cbEditor folder is shared by every program
+// instance that uses the same data home (the address tables are each
+// instance's own). One compile or read-back at a time holds them: a second one is
 // refused while the first runs (the lock ends with the process, even after a
 // crash).
 #include <string>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/compiler/compilesink.h"
+#include "common/addresstables.h"
 #include "common/codetable.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -25,6 +26,13 @@ CompileFolders CompileFolders::Of(const std::string& programFolder, const std::s
   f.iniDir = Folder(iniDir);
   f.workDir = Folder(workDir);
   return f;
+}
+
+std::string CompileFolders::AddressFolder() const {
+  // Without a work folder the compile has no tables (never the installed ones).
+  if (!workDir.empty())
+    for (const char* name : {kRegAddFile, kRlyAddFile}) AddressFilePathIn(workDir, programFolder, name);
+  return workDir;
 }
 
 CompileFolders CompileFolders::Current() {

@@ -22,11 +22,13 @@ struct CompileFolders {
   std::string programFolder;  // the program's data home (ends with '/')
   std::string editorFolder;   // programFolder + "cbEditor/"
   std::string iniDir;         // registry "IniDir" (CCODE.INI, CS.CSV, the installed P_registerList.csv)
-  std::string workDir;        // this instance's work folder (SPBList.lst, P_registerList.csv)
+  std::string workDir;        // this instance's work folder (SPBList.lst, P_registerList.csv, the address tables)
   // The folder of the automatic address tables RegAdd.INI and RlyAdd.INI:
   // every holder of a run (tables, reset, allocation, image build) finds them
-  // here.
-  std::string AddressFolder() const { return editorFolder; }
+  // here. They are the instance's own, the files its monitors read too: the
+  // work folder's (AddressFilePathIn), made from the installed ones of
+  // cbEditor when missing; the installed ones are never written.
+  std::string AddressFolder() const;
   // The folders of this program instance: data home, registry "IniDir", the
   // instance's work folder.
   static CompileFolders Current();
@@ -39,7 +41,7 @@ struct CompileTables {
   std::unique_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
   std::vector<std::string> csLines;       // CS.CSV of the INI folder
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
-  AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of cbEditor (shared objects)
+  AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::unique_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor
   std::vector<std::string> spbCodeLines;  // SPBcode.csv of cbEditor
   std::string pRegisterListPath;          // P_registerList.csv of the work folder

@@ -1,7 +1,8 @@
 #pragma once
 // The installed tables every compile pass opens at its start and releases at
 // its end: CCODE.INI and CS.CSV of the INI folder, SPBList.lst of the work
-// folder, RlyAdd.INI, RegAdd.INI, opcode.INI and SPBcode.csv of cbEditor.
+// folder, the instance's RlyAdd.INI and RegAdd.INI (CompileFolders::AddressFolder),
+// opcode.INI and SPBcode.csv of cbEditor.
 #include <cstdint>
 #include <string>
 

@@ -23,7 +23,7 @@ class IniFile;
 // What the build needs of its surroundings.
 struct ImageBuildEnv {
   CompileSink& sink;          // message boxes
-  CompileFolders folders;     // cbEditor: opcode.INI, RlyAdd.INI, LabelComment.lct
+  CompileFolders folders;     // cbEditor: opcode.INI, LabelComment.lct; AddressFolder: RlyAdd.INI
   kdtq::IniFile& mainIni;     // the main window's INI object
   PAreaRecords& attributes;   // the start menu's P-area table, filled by the build
 };

@@ -1,5 +1,7 @@
-// The editor's project commands per project state, the standard address lists
-// of a drive variant, and the project's model index.
+// The editor's project commands per project state, the standard lists of a
+// drive variant, and the project's model index. What a project or a model
+// choice changes is this instance's own (its work folder, or the process); the
+// installed files are only read.
 #include <QAction>
 #include <QMenu>
 #include <QTreeWidget>
@@ -9,7 +11,10 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "common/addresstables.h"
 #include "common/programsettings.h"
+#include "common/workfolder.h"
+#include "common/workfolder.h"
 #include "common/plainmessage.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
@@ -21,17 +26,38 @@ namespace {
 // An installed file by name; a file that differs only in case is the same file.
 std::string Installed(const std::string& path) { return kdtq::path::FindCaseInsensitive(path); }
 
+constexpr const char* kPCheckFile = "P_Check.ini";
+
+std::string WorkFolder() {
+  return kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, "")));
+}
+
+// The operand list of the drive model this instance chose last.
+std::string& ModelOperandList() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
 
+std::string PCheckListPath() {
+  const std::string own = Installed(WorkFolder() + kPCheckFile);
+  return kdtq::path::FileExists(own) ? own : Installed(kdtq::DataHome() + "cbEditor/" + kPCheckFile);
+}
+
 void SetProjectMenuState(TMainForm* f, int state) {
-  const std::string check = Installed(kdtq::DataHome() + "cbEditor/P_Check.ini");
-  if (!kdtq::path::FileExists(check)) {
+  if (!kdtq::path::FileExists(PCheckListPath())) {
     ShowPlainMessage("'P_Check.ini' is not found.");
-  } else {
-    kdtq::IniFile ini(check);
+  } else if (const std::string own = Installed(WorkFolder() + kPCheckFile); kdtq::path::FileExists(own)) {
+    // Only the instance's own marks are cleared; the installed list has none.
+    kdtq::IniFile ini(own);
     ini.SetAutoFlush(false);
-    for (const std::string& key : ini.ReadSection("Save")) ini.WriteString("Save", key, "");
-    ini.Flush();
+    bool marked = false;
+    for (const std::string& key : ini.ReadSection("Save")) {
+      marked = marked || !ini.ReadString("Save", key, "").empty();
+      ini.WriteString("Save", key, "");
+    }
+    if (marked) ini.Flush();
   }
   f->ListViewActive = 0;
   const bool project = state == 1 || state == 2 || state == 3;
@@ -51,13 +77,15 @@ void SetProjectMenuState(TMainForm* f, int state) {
 
 void CopyVariantAddFiles(int variant) {
   static const char* const kSuffixes[] = {"_original", "_Chopper", "_KdTqG", "_KdTqR"};
-  const std::string suffix = variant >= 0 && variant <= 3 ? kSuffixes[variant] : "";
+  // Any other variant names the plain lists, which are the instance's
+  // current ones: nothing changes.
+  if (variant < 0 || variant > 3) return;
+  const std::string suffix = kSuffixes[variant];
   const std::string d = IniDirPath();
-  const std::string e = kdtq::DataHome();
   struct List {
     const char* base;
     const char* ext;
-    bool editorCopy;
+    bool addressTable;
   };
   static const List kLists[] = {{"RegAdd", ".ini", true}, {"RlyAdd", ".ini", true}, {"SPBList", ".lst", false}};
   for (const List& l : kLists) {
@@ -69,10 +97,22 @@ void CopyVariantAddFiles(int variant) {
         return;
       }
     }
-    kdtq::path::CopyFile(src, Installed(d + l.base + l.ext), true);
-    // The editor's copies carry the names the project save and open use.
-    if (l.editorCopy) kdtq::path::CopyFile(src, Installed(e + "cbEditor/" + l.base + ".INI"), true);
+    // The address tables are the instance's own (its work folder); the
+    // operand list is only read, so the instance just remembers its model's.
+    if (l.addressTable)
+      kdtq::path::CopyFile(src, AddressFilePath(std::string(l.base) + ".INI"), true);
+    else
+      ModelOperandList() = src;
   }
+}
+
+std::string ModelOperandListPath() {
+  const std::string d = IniDirPath();
+  const std::string& chosen = ModelOperandList();
+  if (!chosen.empty() && kdtq::path::DirOf(chosen) == kdtq::path::DirOf(d + "SPBList.lst") &&
+      kdtq::path::FileExists(chosen))
+    return chosen;
+  return Installed(d + "SPBList.lst");
 }
 
 int ProjectModelIndex() {

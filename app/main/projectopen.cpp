@@ -8,6 +8,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/componentnames.h"
+#include "app/main/maincommands.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
@@ -148,9 +149,9 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     const std::string base = kdtq::path::BaseNameOf(path);
     const std::string folder = kdtq::path::DirOf(path) + base;  // the project folder
     kdtq::path::CopyFile(path, work + TreeFileName(f), true);
-    const std::string& iniDir = f->Config().IniDir;
-    if (kdtq::path::FileExists(iniDir + "SPBList.lst") && kdtq::path::FileExists(folder + "/SPBList.lst"))
-      MergeSpbList(iniDir + "SPBList.lst", folder + "/SPBList.lst");
+    const std::string modelList = ModelOperandListPath();
+    if (kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
+      MergeSpbList(modelList, folder + "/SPBList.lst");
     std::vector<std::string> values;
     if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
     for (const std::string& v : values) CopyProjectProgram(folder.c_str(), v.c_str(), 3);
@@ -195,9 +196,9 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     SaveTreeFile(Model(f), work + TreeFileName(f));
     for (const std::string& p : Model(f).Programs())
       if (IsPlainFileName(p)) CopyProjectProgram(folder.c_str(), p.c_str(), 1);
-    const std::string cb = f->Config().ExeDir + "cbEditor/";
-    kdtq::path::CopyFile(folder + "/RegAdd.INI", cb + "RegAdd.INI", true);
-    kdtq::path::CopyFile(folder + "/RlyAdd.INI", cb + "RlyAdd.INI", true);
+    // The project's own address lists stand over its model's standard ones.
+    for (const char* list : {"RegAdd.INI", "RlyAdd.INI"})
+      if (kdtq::path::FileExists(folder + "/" + list)) kdtq::path::CopyFile(folder + "/" + list, work + list, true);
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
     f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   }

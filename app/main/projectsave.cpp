@@ -11,6 +11,7 @@
 #include "circuitfile/projectops.h"
 #include "common/filematch.h"
 #include "common/messages.h"
+#include "common/addresstables.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "common/filehelpers.h"
@@ -188,6 +189,9 @@ void WriteProject(TMainForm* f, const std::string& path) {
   kdtq::path::CopyFile(work + TreeFileName(f), path, true);
   kdtq::path::MakeDirs(P);
   bool ok = kdtq::path::DirExists(P);
+  // The address tables go with the project (they are project files): a project
+  // whose model gave it none takes the installed ones.
+  for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) AddressFilePath(list);
   std::vector<std::string> values, workOnly;
   if (Ini(f)) {
     ReadIniSectionValues(Ini(f), values, "ProjectFileList");
@@ -204,13 +208,6 @@ void WriteProject(TMainForm* f, const std::string& path) {
   for (const std::string& p : model.Programs()) {
     if (!ok) break;
     if (IsPlainFileName(p)) ok = CopyProjectProgram(P.c_str(), p.c_str(), 2) != 0;
-  }
-  // The editor's address lists go with the project; the work folder keeps the
-  // same copy, as after an open, so the change test compares like with like.
-  const std::string cb = f->Config().ExeDir + "cbEditor/";
-  for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) {
-    kdtq::path::CopyFile(cb + list, P + "/" + list, true);
-    if (kdtq::path::FileExists(cb + list)) kdtq::path::CopyFile(cb + list, work + list, true);
   }
   UserIniWriteString("ProjectFile", path.c_str());
   f->setWindowTitle(ToQ(ProjectCaption(f, path)));

@@ -1,6 +1,6 @@
 // The monitor files of the circuit engine from outside: the trend and trace
-// channel files, the register and relay address files (cbEditor/RegAdd.INI,
-// RlyAdd.INI) met while a drawn circuit's items are listed, and the power flow
+// channel files, the register and relay address tables (RegAdd.INI,
+// RlyAdd.INI of the work folder) met while a drawn circuit's items are listed, and the power flow
 // over any values read into those items. Nothing may overrun.
 #include <algorithm>
 #include <cstring>
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // A circuit's items with the address files of the input, then the power flow.
-  kdtq::fuzz::ScratchFile("cbEditor/RegAdd.INI", parts[2]);
-  kdtq::fuzz::ScratchFile("cbEditor/RlyAdd.INI", parts[3]);
+  kdtq::fuzz::ScratchFile("RegAdd.INI", parts[2]);  // the instance's tables: its work folder
+  kdtq::fuzz::ScratchFile("RlyAdd.INI", parts[3]);
   std::vector<unsigned char> record(S_ANALYS::kBufferSize, 0), texts(S_ANALYS::kBufferSize, 0);
   kdtq::fuzz::CopyBytes(record.data(), record.size(), parts[4]);
   DrawCircuit(*engine, 1, record.data(), texts.data());

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kdtq::fuzz::ScratchFile("compile/ini/P_registerList.csv", "");
   kdtq::fuzz::ScratchFile("compile/cbEditor/opcode.INI", parts[1]);
   kdtq::fuzz::ScratchFile("compile/cbEditor/SPBcode.csv", parts[2]);
-  kdtq::fuzz::ScratchFile("compile/cbEditor/RegAdd.INI", parts[3]);
-  kdtq::fuzz::ScratchFile("compile/cbEditor/RlyAdd.INI", parts[4]);
+  kdtq::fuzz::ScratchFile("compile/work/RegAdd.INI", parts[3]);  // the instance's tables
+  kdtq::fuzz::ScratchFile("compile/work/RlyAdd.INI", parts[4]);
   const std::string names(parts[5]);
 
   CompileState st(nullptr, CompileFolders::Of(dir, dir + "ini/", dir + "work/"));

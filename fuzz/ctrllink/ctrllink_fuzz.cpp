@@ -17,7 +17,7 @@
 #include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& dir = kdtq::fuzz::ScratchDir();
+  kdtq::fuzz::ScratchDir();
   if (size < 2) return 0;
   const uint8_t mode = data[0] % 4;
   const uint8_t* rest = data + 1;
@@ -75,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 3: {  // an address definition
-      kdtq::path::MakeDirs(dir + "cbEditor/");
       std::string value(reinterpret_cast<const char*>(rest), n);
       value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
                   value.end());
-      kdtq::fuzz::ScratchFile("cbEditor/RegAdd.INI", "[register]\r\ni0001=" + value + "\r\n");
-      kdtq::fuzz::ScratchFile("cbEditor/RlyAdd.INI", "[relay]\r\nX0001=" + value + "\r\n");
+      // The instance's tables (its work folder, the scratch folder).
+      kdtq::fuzz::ScratchFile("RegAdd.INI", "[register]\r\ni0001=" + value + "\r\n");
+      kdtq::fuzz::ScratchFile("RlyAdd.INI", "[relay]\r\nX0001=" + value + "\r\n");
       TrendRegAddressSet("i0001");
       int bit = 0;
       TrendRlyAddressSet("X0001", &bit);

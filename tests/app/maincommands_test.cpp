@@ -30,6 +30,7 @@
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
+#include "common/addresstables.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -484,7 +485,12 @@ TEST_F(MainCommands, MessageListClearAndSave) {
 
 TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
   auto f = NewFan();
-  const std::string check = f->Config().ExeDir + "cbEditor/P_Check.ini";
+  // The marks are the instance's (its work folder); the installed list is
+  // only looked for, never written.
+  const std::string installed = f->Config().ExeDir + "cbEditor/P_Check.ini";
+  const std::string installedText = ReadFile(installed);
+  const int64_t installedTime = kdtq::path::ModifiedTime(installed);
+  const std::string check = Work(f.get()) + "P_Check.ini";
   WriteFile(check, "[Save]\r\nP00=1\r\nP01=1\r\n[Other]\r\nK=1\r\n");
   struct Case {
     int state;
@@ -506,6 +512,9 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
   EXPECT_EQ("", ini.ReadString("Save", "P00", "?"));
   EXPECT_EQ("", ini.ReadString("Save", "P01", "?"));
   EXPECT_EQ("1", ini.ReadString("Other", "K", "?"));
+  EXPECT_EQ(check, PCheckListPath());
+  EXPECT_EQ(installedText, ReadFile(installed));
+  EXPECT_EQ(installedTime, kdtq::path::ModifiedTime(installed));
   // States 2 and 3 switch a task's add command on while the task has no program.
   Select(f.get(), "FAN_L");
   boxes.Answer(kdtq::kIdYes);
@@ -525,6 +534,11 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
   boxes.Clear();
   kdtq::path::RemoveFile(check);
   SetProjectMenuState(f.get(), -1);
+  EXPECT_FALSE(BoxShown("'P_Check.ini' is not found."));
+  EXPECT_EQ(installed, PCheckListPath());
+  EXPECT_FALSE(kdtq::path::Exists(check));
+  kdtq::path::RemoveFile(installed);
+  SetProjectMenuState(f.get(), -1);
   EXPECT_TRUE(BoxShown("'P_Check.ini' is not found."));
   EXPECT_TRUE(Wanted(f.get(), "FileNewProject"));
 }
@@ -532,7 +546,12 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
 TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   auto f = Start();
   const std::string ini = f->Config().IniDir;
-  const std::string cb = f->Config().ExeDir + "cbEditor/";
+  // The address tables are this instance's (its work folder), the operand list
+  // is the model's installed one; nothing installed is written.
+  const std::string cb = Work(f.get());
+  const std::string installed = f->Config().ExeDir + "cbEditor/";
+  const std::string installedReg = ReadFile(installed + "RegAdd.INI"), installedRly = ReadFile(installed + "RlyAdd.INI");
+  const std::string installedSpb = ReadFile(ini + "SPBList.lst");
   auto put = [&](const char* name, const char* text) { WriteFile(ini + name, text); };
   put("RegAdd_original.ini", "reg-orig");
   put("RegAdd_Chopper.ini", "reg-chop");
@@ -546,22 +565,33 @@ TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
     const char *reg, *rly, *spb;
   } cases[] = {{2, "reg-orig", "rly-g", "spb-orig"}, {1, "reg-chop", "rly-orig", "spb-orig"}, {7, "reg-chop", "rly-orig", "spb-orig"}};
   for (const Case& c : cases) {
-    CopyVariantAddFiles(c.variant);  // 7: no such variant, the plain names stay as they are
-    EXPECT_EQ(c.reg, ReadFile(ini + "RegAdd.ini")) << c.variant;
+    CopyVariantAddFiles(c.variant);  // 7: no such variant, the lists stay as they are
     EXPECT_EQ(c.reg, ReadFile(cb + "RegAdd.INI")) << c.variant;
-    EXPECT_EQ(c.rly, ReadFile(ini + "RlyAdd.ini")) << c.variant;
     EXPECT_EQ(c.rly, ReadFile(cb + "RlyAdd.INI")) << c.variant;
-    EXPECT_EQ(c.spb, ReadFile(ini + "SPBList.lst")) << c.variant;
+    EXPECT_EQ(AddressFilePath("RegAdd.INI"), cb + "RegAdd.INI");
+    EXPECT_EQ(c.spb, ReadFile(ModelOperandListPath())) << c.variant;
+    for (const char* plain : {"RegAdd.ini", "RlyAdd.ini"})
+      EXPECT_FALSE(kdtq::path::Exists(kdtq::path::FindCaseInsensitive(ini + plain))) << plain;
+    EXPECT_EQ(installedSpb, ReadFile(ini + "SPBList.lst"));
     EXPECT_FALSE(kdtq::path::Exists(cb + "SPBList.INI"));
+    EXPECT_EQ(installedReg, ReadFile(installed + "RegAdd.INI"));
+    EXPECT_EQ(installedRly, ReadFile(installed + "RlyAdd.INI"));
   }
   EXPECT_TRUE(boxes.boxes().empty());
   // A list with no variant and no "_original": the message, later lists untouched.
   kdtq::path::RemoveFile(ini + "RlyAdd_original.ini");
   put("SPBList_original.lst", "spb-new");
+  put("SPBList_KdTqR.lst", "spb-r");
   CopyVariantAddFiles(0);
   EXPECT_TRUE(BoxShown(ini + "RlyAdd_original.ini" + Sj("が見つかりません.")));
-  EXPECT_EQ("reg-orig", ReadFile(ini + "RegAdd.ini"));
-  EXPECT_EQ("spb-orig", ReadFile(ini + "SPBList.lst"));
+  EXPECT_EQ("reg-orig", ReadFile(cb + "RegAdd.INI"));
+  EXPECT_EQ("rly-orig", ReadFile(cb + "RlyAdd.INI"));
+  EXPECT_EQ("spb-new", ReadFile(ModelOperandListPath()));  // the same file, changed meanwhile
+  kdtq::path::RemoveFile(ini + "SPBList_original.lst");
+  EXPECT_EQ(installedSpb, ReadFile(ModelOperandListPath()));  // its list gone: the plain one
+  put("RlyAdd_original.ini", "rly-orig");
+  CopyVariantAddFiles(3);
+  EXPECT_EQ("spb-r", ReadFile(ModelOperandListPath()));
 
   // The project's model among the drive models.
   Services().modelNames = []() { return std::vector<std::string>{"KdTq", "Chopper", "KdTqG", "KdTqR"}; };

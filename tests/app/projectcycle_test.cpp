@@ -11,15 +11,18 @@
 #include <iterator>
 #include <map>
 
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
+#include "common/addresstables.h"
 #include "common/commentfile.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "common/programsettings.h"
+#include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -155,6 +158,67 @@ TEST_F(ProjectCycle, NewSaveCloseReopenArchiveAndSecondInstance) {
   EXPECT_TRUE(kdtq::path::FileExists(Work(g.get()) + "PUMP1.smb"));
   EXPECT_EQ("first", ReadFile(firstWork + "marker.txt"));
   EXPECT_EQ(firstTree, ReadFile(firstWork + "newproject.txt"));
+}
+
+// The address tables (what a compile hands out, what the monitor reads) are
+// the instance's and the project's: a model choice puts its model's in the
+// work folder, a save takes them into the project, another project starts from
+// its own model's, the reopened project brings its own back, and a second
+// instance never changes the first one's. The installed tables stay as they are.
+TEST_F(ProjectCycle, AddressTablesBelongToTheInstanceAndGoWithTheProject) {
+  const std::string installed = ReadFile(home.Dir() + "cbEditor/RegAdd.INI") + ReadFile(home.Dir() + "cbEditor/RlyAdd.INI");
+  auto useModels = [] {
+    Services().modelNames = [] { return std::vector<std::string>{"Standard", "Chopper", "KdTqG", "KdTqR"}; };
+  };
+  auto chooseModel = [](const char* name, int variant) {
+    Services().showModelSelect = [name, variant](TMainForm* form) {
+      ShowModelKindInProjectTree(form, name);
+      CopyVariantAddFiles(variant);
+    };
+  };
+  auto f = Start(1);
+  useModels();
+  const std::string ini = f->Config().IniDir;
+  const std::string table = Work(f.get()) + "RegAdd.INI";
+  chooseModel("KdTqG", 2);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  EXPECT_EQ(table, AddressFilePath("RegAdd.INI"));
+  EXPECT_EQ(ReadFile(ini + "RegAdd_KdTqG.ini"), ReadFile(table));
+  EXPECT_EQ(ReadFile(ini + "RlyAdd_KdTqG.ini"), ReadFile(Work(f.get()) + "RlyAdd.INI"));
+  ASSERT_TRUE(kdtq::IniFile(table).WriteString("AutoReg", "g00007", "0x00,0x61,0x0E"));  // a compile's assignment
+  SaveProject(f.get(), nullptr);
+  const std::string fanTable = ReadFile(table);
+  EXPECT_EQ(fanTable, ReadFile(Dir() + "Fan/RegAdd.INI"));
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  // Another project of another model starts from that model's tables.
+  chooseModel("Standard", 0);
+  AnswerDialog(Dir() + "Pump.kdpn");
+  NewProjectClick(f.get());
+  EXPECT_EQ(ReadFile(ini + "RegAdd_original.ini"), ReadFile(table));
+  ProjectCloseClick(f.get());
+
+  // Reopened, Fan monitors and compiles with its own tables again; unchanged,
+  // its close asks nothing.
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
+  EXPECT_EQ(fanTable, ReadFile(AddressFilePath("RegAdd.INI")));
+  EXPECT_EQ("0x00,0x61,0x0E", kdtq::IniFile(AddressFilePath("RegAdd.INI")).ReadString("AutoReg", "g00007", ""));
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  f.reset();
+
+  // A second instance, its start and its project, leave the first's tables.
+  auto g = Start(2);
+  useModels();
+  EXPECT_EQ(Work(g.get()) + "RegAdd.INI", AddressFilePath("RegAdd.INI"));
+  ASSERT_TRUE(OpenProject(g.get(), Dir() + "Pump.kdpn"));
+  EXPECT_EQ(ReadFile(Dir() + "Pump/RegAdd.INI"), ReadFile(Work(g.get()) + "RegAdd.INI"));
+  EXPECT_EQ(fanTable, ReadFile(table));
+  EXPECT_EQ(installed, ReadFile(home.Dir() + "cbEditor/RegAdd.INI") + ReadFile(home.Dir() + "cbEditor/RlyAdd.INI"));
+  for (const char* plain : {"RegAdd.ini", "RlyAdd.ini"})
+    EXPECT_FALSE(kdtq::path::Exists(kdtq::path::FindCaseInsensitive(ini + plain))) << plain;
 }
 
 TEST_F(ProjectCycle, ProjectOfHundredProgramsRoundTrips) {

@@ -12,6 +12,7 @@
 
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 class QApplication;
@@ -43,6 +44,10 @@ class CompilerTest : public ::testing::Test {
   // A fresh run state over the home's folders.
   void NewState();
   std::string Editor(const std::string& name) const { return home.Dir() + "cbEditor/" + name; }
+  // The address table of the run's instance (the work folder's).
+  std::string Address(const char* name) const {
+    return kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + name);
+  }
   std::string IniDir() const { return home.Dir() + (english_ ? "Inie/" : "Ini/"); }
   // The text of a message key (CP932).
   static std::string Text(const char* key);

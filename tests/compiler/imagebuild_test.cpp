@@ -225,7 +225,7 @@ TEST_F(ImageBuild, TwoProgramsWithTheirFilesAndSettings) {
   WriteFile(st->folders.editorFolder + "LabelComment.lct", Bytes("01003010 02003020"));
   kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "opcode.INI"));
   ASSERT_TRUE(opcode.WriteString("CnvSPBcode", "0", "0x70,0,2,1,3"));
-  kdtq::IniFile rly(kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "RlyAdd.INI"));
+  kdtq::IniFile rly(kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile));
   rly.EraseSection("TS_Buf");
   rly.EraseSection("TR_Buf");
   ASSERT_TRUE(rly.WriteInteger("TS_Buf", "0", 150));

@@ -8,7 +8,10 @@
 #include "app/compiler/compiletables.h"
 #include "app/compiler/operandaddress.h"
 #include "app/main/projectmodel.h"
+#include "common/addresstables.h"
 #include "common/pregisterlist.h"
+#include "ctrllink/monitorread.h"
+#include "platform/paths.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "tests/compiler/compilerfixture.h"
@@ -21,7 +24,7 @@ class AutoAddressTest : public CompilerTest {};
 TEST_F(AutoAddressTest, ResetEmptiesAssignmentsAndKeepsTheInstalledTables) {
   const std::string regInstalled = ReadFile(Editor("RegAdd.INI"));
   {
-    kdtq::IniFile reg(Editor("RegAdd.INI")), rly(Editor("RlyAdd.INI"));
+    kdtq::IniFile reg(Address("RegAdd.INI")), rly(Address("RlyAdd.INI"));
     reg.WriteString("AutoReg", "g00001", "0x00,0x60,0x00");
     reg.WriteString("AutoReg", "g00002", "0x00,0x60,0x02");
     reg.WriteString("P_reg", "p00003", "0x00,0x60,0x04");
@@ -35,11 +38,11 @@ TEST_F(AutoAddressTest, ResetEmptiesAssignmentsAndKeepsTheInstalledTables) {
     rly.WriteString("TempChange1", "TM1000", "TM0005");
   }
   // The keep flag keeps P_reg.
-  ASSERT_TRUE(UpdateAutoAddressTables(Editor(""), 1));
-  kdtq::IniFile reg(Editor("RegAdd.INI")), rly(Editor("RlyAdd.INI"));
+  ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 1));
+  kdtq::IniFile reg(Address("RegAdd.INI")), rly(Address("RlyAdd.INI"));
   EXPECT_EQ("0x00,0x60,0x04", reg.ReadString("P_reg", "p00003", ""));
-  ASSERT_TRUE(UpdateAutoAddressTables(Editor(""), 0));
-  const std::string once = ReadFile(Editor("RegAdd.INI")), onceRly = ReadFile(Editor("RlyAdd.INI"));
+  ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 0));
+  const std::string once = ReadFile(Address("RegAdd.INI")), onceRly = ReadFile(Address("RlyAdd.INI"));
   reg.Reload();
   rly.Reload();
   EXPECT_EQ((std::vector<std::string>{"g00001", "g00002"}), reg.ReadSection("AutoReg"));
@@ -57,11 +60,12 @@ TEST_F(AutoAddressTest, ResetEmptiesAssignmentsAndKeepsTheInstalledTables) {
   EXPECT_EQ("", rly.ReadString("TempChange1", "TM1000", "x"));
   EXPECT_EQ("", rly.ReadString("Usedtemp1", "used", "x"));
   // Resetting twice is resetting once; the installed tables are as they were.
-  ASSERT_TRUE(UpdateAutoAddressTables(Editor(""), 0));
-  EXPECT_EQ(once, ReadFile(Editor("RegAdd.INI")));
-  EXPECT_EQ(onceRly, ReadFile(Editor("RlyAdd.INI")));
+  ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 0));
+  EXPECT_EQ(once, ReadFile(Address("RegAdd.INI")));
+  EXPECT_EQ(onceRly, ReadFile(Address("RlyAdd.INI")));
+  EXPECT_EQ(regInstalled, ReadFile(Editor("RegAdd.INI")));  // the installed table is never written
   for (const char* section : {"Address", "Parea", "ri_temp", "register"})
-    EXPECT_EQ(kdtq::IniFile(Editor("RegAdd.INI")).ReadSectionValues(section),
+    EXPECT_EQ(kdtq::IniFile(Address("RegAdd.INI")).ReadSectionValues(section),
               [&] {
                 const std::string p = home.Dir() + "installed.ini";
                 WriteFile(p, regInstalled);
@@ -74,7 +78,7 @@ TEST_F(AutoAddressTest, ResetEmptiesAssignmentsAndKeepsTheInstalledTables) {
 class AllocationTest : public CompilerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(UpdateAutoAddressTables(Editor(""), 0));
+    ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 0));
     ASSERT_TRUE(LoadCompileTables(*st));
     sink.parent = [this](const std::string& p) { return p == "HIGH" ? 0 : p == "LOW" ? 1 : -1; };
     // A tree with a program in each task.
@@ -111,12 +115,12 @@ TEST_F(AllocationTest, AutomaticRegistersTakeThePoolInOrder) {
   // Met again, and again after a reset in the same order: the same address.
   ASSERT_EQ(0, Alloc("g00005", 27));
   EXPECT_EQ("0,1,2,3", Reg("UsedAdd", "used"));
-  ASSERT_TRUE(UpdateAutoAddressTables(Editor(""), 0));
+  ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 0));
   ASSERT_EQ(0, Alloc("g01005", 27));
   EXPECT_EQ(Reg("Address", "0"), Reg("AutoReg", "g01005"));
   EXPECT_EQ(0x85, out[0]);  // third character '1': high-speed local
   ASSERT_TRUE(st->tables.address.Flush());
-  EXPECT_NE(std::string::npos, ReadFile(Editor("RegAdd.INI")).find("g01005=" + Reg("Address", "0")));
+  EXPECT_NE(std::string::npos, ReadFile(Address("RegAdd.INI")).find("g01005=" + Reg("Address", "0")));
 }
 
 TEST_F(AllocationTest, FixedRelaysAndRegistersEncodeTheirValue) {
@@ -326,7 +330,52 @@ TEST_F(AutoAddressTest, AllocationOutsideAPassReachesTheFile) {
   std::string name = "g00021";
   uint8_t out[10];
   ASSERT_EQ(0, AllocateOperandAddress(*st, name, out, 27, 0, nullptr, "HIGH"));
-  kdtq::IniFile reg(Editor("RegAdd.INI"));
+  kdtq::IniFile reg(Address("RegAdd.INI"));
   EXPECT_EQ(reg.ReadString("Address", "0", "x"), reg.ReadString("AutoReg", "g00021", ""));
   EXPECT_EQ("0", reg.ReadString("UsedAdd", "used", ""));
+}
+
+// Two instances of one data home, each with its own work folder and model:
+// what one compiles into its tables changes neither the other's nor the
+// installed ones, and the instance's monitor reads the address its compile gave.
+TEST_F(AutoAddressTest, InstancesKeepTheirOwnTablesAndMonitorWhatTheyCompiled) {
+  const std::string installedReg = ReadFile(Editor("RegAdd.INI")), installedRly = ReadFile(Editor("RlyAdd.INI"));
+  const std::string otherWork = home.Dir() + "Temp2/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(otherWork));
+  CompileState other(&sink, CompileFolders::Of(home.Dir(), IniDir(), otherWork));
+  // This instance's model is KdTqG; the other keeps the installed tables.
+  ASSERT_TRUE(kdtq::path::CopyFile(IniDir() + "RegAdd_KdTqG.ini", Address("RegAdd.INI"), true));
+  ASSERT_TRUE(kdtq::path::CopyFile(IniDir() + "RlyAdd_KdTqG.ini", Address("RlyAdd.INI"), true));
+  EXPECT_EQ(home.WorkDir() + "RegAdd.INI", Address("RegAdd.INI"));
+  EXPECT_EQ(otherWork, other.folders.AddressFolder());
+  EXPECT_TRUE(kdtq::path::FileExists(otherWork + "RegAdd.INI"));
+
+  sink.parent = [](const std::string&) { return 0; };
+  ASSERT_TRUE(UpdateAutoAddressTables(st->folders.AddressFolder(), 0));
+  ASSERT_TRUE(UpdateAutoAddressTables(other.folders.AddressFolder(), 0));
+  uint8_t out[10];
+  std::string mine = "g00021", theirs = "g00022";
+  ASSERT_EQ(0, AllocateOperandAddress(*st, mine, out, 27, 0, nullptr, "HIGH"));
+  const int compiled = out[1] << 8 | out[2];
+  ASSERT_EQ(0, AllocateOperandAddress(other, theirs, out, 27, 0, nullptr, "HIGH"));
+  // A reset in the other instance leaves this one's assignment.
+  ASSERT_TRUE(UpdateAutoAddressTables(other.folders.AddressFolder(), 0));
+
+  kdtq::IniFile own(Address("RegAdd.INI")), others(other.folders.AddressFolder() + kRegAddFile);
+  EXPECT_NE("", own.ReadString("AutoReg", "g00021", ""));
+  EXPECT_EQ("", own.ReadString("AutoReg", "g00022", ""));
+  EXPECT_EQ("", others.ReadString("AutoReg", "g00021", ""));
+  EXPECT_EQ("", others.ReadString("AutoReg", "g00022", "x"));  // reset
+  EXPECT_EQ(kdtq::IniFile(IniDir() + "RegAdd_KdTqG.ini").ReadSectionValues("register"),
+            own.ReadSectionValues("register"));
+  EXPECT_EQ(kdtq::IniFile(Editor("RegAdd.INI")).ReadSectionValues("register"), others.ReadSectionValues("register"));
+  EXPECT_EQ(installedReg, ReadFile(Editor("RegAdd.INI")));
+  EXPECT_EQ(installedRly, ReadFile(Editor("RlyAdd.INI")));
+
+  // The monitor of this instance (the work folder of the process) finds the
+  // compiled address; a register the compile never gave one has none.
+  EXPECT_EQ(home.WorkDir() + "RegAdd.INI", AddressFilePath("RegAdd.INI"));
+  EXPECT_EQ(compiled, TrendRegAddressSet("g00021"));
+  recorder.Clear();
+  EXPECT_EQ(-1, TrendRegAddressSet("g00022"));
 }

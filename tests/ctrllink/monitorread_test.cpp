@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/addresstables.h"
 #include "ctrllink/monitorread.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -264,6 +265,29 @@ TEST_F(TrendAddressTest, RegisterAndRelayAddresses) {
   EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
+// An instance monitors with its own tables (its work folder's, which a
+// project or a model choice puts there); without them it starts from a copy of
+// the installed ones. The installed tables are never written.
+TEST_F(TrendAddressTest, TheInstancesOwnTablesStandOverTheInstalledOnes) {
+  const std::string installedReg = ReadFile(home.Path("cbEditor/RegAdd.INI"));
+  const std::string installedRly = ReadFile(home.Path("cbEditor/RlyAdd.INI"));
+  WriteFile(home.WorkDir() + "regadd.ini", "[register]\r\ni0001=0,0x11,0x22\r\n");
+  EXPECT_EQ(AddressFilePath("RegAdd.INI"), home.WorkDir() + "regadd.ini");
+  EXPECT_EQ(TrendRegAddressSet("i0001"), 0x1122);
+  int bit = -1;
+  EXPECT_EQ(TrendRlyAddressSet("X0001", &bit), 0x8100);  // no relay table of its own: the installed one's copy
+  EXPECT_EQ(installedRly, ReadFile(home.WorkDir() + "RlyAdd.INI"));
+  path::RemoveFile(home.WorkDir() + "regadd.ini");
+  EXPECT_EQ(TrendRegAddressSet("i0001"), 0x8024);
+  EXPECT_EQ(installedReg, ReadFile(home.WorkDir() + "RegAdd.INI"));
+  // Changing the instance's copy changes what it monitors, never the installed table.
+  WriteFile(home.WorkDir() + "RegAdd.INI", "[register]\r\ni0001=0,0x33,0x44\r\n");
+  EXPECT_EQ(TrendRegAddressSet("i0001"), 0x3344);
+  EXPECT_EQ(installedReg, ReadFile(home.Path("cbEditor/RegAdd.INI")));
+  EXPECT_EQ(installedRly, ReadFile(home.Path("cbEditor/RlyAdd.INI")));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(LinkTest, InstalledRelayAddresses) {
   int bit = -1;
   EXPECT_EQ(TrendRlyAddressSet("MR0009", &bit), 0x2001);
@@ -289,8 +313,9 @@ TEST_F(LinkTest, EveryInstalledRegisterAndRelayResolves) {
   for (const char* variant : {"_original", "_Chopper", "_KdTqG", "_KdTqR"}) {
     const std::string reg = ini + "RegAdd" + variant + ".ini", rly = ini + "RlyAdd" + variant + ".ini";
     ASSERT_TRUE(path::FileExists(reg)) << reg;
-    ASSERT_TRUE(path::CopyFile(reg, home.Path("cbEditor/RegAdd.INI"), true));
-    ASSERT_TRUE(path::CopyFile(rly, home.Path("cbEditor/RlyAdd.INI"), true));
+    // The variant's tables become the instance's, as a model choice makes them.
+    ASSERT_TRUE(path::CopyFile(reg, AddressFilePath("RegAdd.INI"), true));
+    ASSERT_TRUE(path::CopyFile(rly, AddressFilePath("RlyAdd.INI"), true));
     SwitchOfPLCIFProcess();
     IniFile regs(reg), rlys(rly);
     int checked = 0;

@@ -22,7 +22,19 @@ std::string InstalledDataDir() {
   return exe;
 }
 
-int SeedMissing(const std::string& from, const std::string& to) {
+namespace {
+
+// What a program run leaves in the folder it uses as its data home (a build
+// tree run from its own folder): the instances' work folders "Temp", "Temp2",
+// ..., the instance locks, the registry counter and the journals. They are
+// that run's state, not installed data, and a new data home starts without them.
+bool IsRunState(const std::string& name) {
+  if (name.empty() || name[0] == '.' || name == "Journal") return true;
+  if (name.compare(0, 4, "Temp") != 0) return false;
+  return name.find_first_not_of("0123456789", 4) == std::string::npos;
+}
+
+int SeedTree(const std::string& from, const std::string& to, bool top) {
   std::string src = path::WithTrailingSep(from);
   std::string dst = path::WithTrailingSep(to);
   if (!path::MakeDirs(dst)) return -1;
@@ -31,10 +43,11 @@ int SeedMissing(const std::string& from, const std::string& to) {
   int copied = 0;
   bool failed = false;
   for (const disk::Entry& e : entries) {
+    if (top && IsRunState(e.name)) continue;
     std::string s = src + e.name;
     std::string t = dst + e.name;
     if (e.isDir) {
-      int n = SeedMissing(s, t);
+      int n = SeedTree(s, t, false);
       if (n < 0) failed = true; else copied += n;
     } else if (e.isFile && !path::Exists(t)) {
       // Programs and libraries stay where they are installed.
@@ -50,6 +63,10 @@ int SeedMissing(const std::string& from, const std::string& to) {
   }
   return failed ? -1 : copied;
 }
+
+}  // namespace
+
+int SeedMissing(const std::string& from, const std::string& to) { return SeedTree(from, to, true); }
 
 std::string DataHome() {
   if (!g_home.empty()) return g_home;

@@ -16,7 +16,9 @@ std::string DataHome();
 // <prefix>/share/KdTqWorkdesk/ for an installed program).
 std::string InstalledDataDir();
 // Copies every file under `from` that is missing under `to` (recursively); never
-// overwrites. Returns the number of files copied, -1 on a failure.
+// overwrites. What a run leaves at the top of a folder it used as its data home
+// (the work folders "Temp", "Temp<n>", dot entries, "Journal") is not copied.
+// Returns the number of files copied, -1 on a failure.
 int SeedMissing(const std::string& from, const std::string& to);
 // Forget the cached answer (tests that change KDTQ_HOME).
 void ResetDataHomeForTest();

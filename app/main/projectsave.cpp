@@ -22,6 +22,12 @@
 
 namespace {
 
+// The address tables go with the project (they are among its files): a
+// project whose model gave it none takes the installed ones.
+void MakeAddressTablesPresent() {
+  for (const char* table : {"RegAdd.INI", "RlyAdd.INI"}) AddressFilePath(table);
+}
+
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
 
@@ -189,9 +195,7 @@ void WriteProject(TMainForm* f, const std::string& path) {
   kdtq::path::CopyFile(work + TreeFileName(f), path, true);
   kdtq::path::MakeDirs(P);
   bool ok = kdtq::path::DirExists(P);
-  // The address tables go with the project (they are project files): a project
-  // whose model gave it none takes the installed ones.
-  for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) AddressFilePath(list);
+  MakeAddressTablesPresent();
   std::vector<std::string> values, workOnly;
   if (Ini(f)) {
     ReadIniSectionValues(Ini(f), values, "ProjectFileList");
@@ -292,6 +296,7 @@ void ZipProject(TMainForm* f) {
   if (kdtq::path::FileExists(chosen) && AskOverwrite() == kdtq::kIdNo) return;
   SetHourglass(true);
   DeleteWorkFile("WorkFile", nullptr);
+  MakeAddressTablesPresent();
   int r = NoltZipArchive(nullptr, chosen.c_str(), "ProjectFileList", nullptr);
   SetHourglass(false);
   if (r < 0) ShowErrorBox("MainErr20");

@@ -205,6 +205,16 @@ TEST_F(ProjectCycle, AddressTablesBelongToTheInstanceAndGoWithTheProject) {
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
   EXPECT_EQ(fanTable, ReadFile(AddressFilePath("RegAdd.INI")));
   EXPECT_EQ("0x00,0x61,0x0E", kdtq::IniFile(AddressFilePath("RegAdd.INI")).ReadString("AutoReg", "g00007", ""));
+  // Its archive carries them too, even when the work folder had lost them.
+  kdtq::path::RemoveFile(Work(f.get()) + "RlyAdd.INI");
+  const std::string zip = Dir() + "FanPack.zip", unpacked = Dir() + "unpacked/";
+  AnswerDialog(zip);
+  ZipProject(f.get());
+  ASSERT_TRUE(kdtq::path::MakeDirs(unpacked));
+  ASSERT_EQ(0, NoltUnZip(nullptr, zip.c_str(), unpacked.c_str(), 1));
+  EXPECT_EQ(fanTable, ReadFile(unpacked + "RegAdd.INI"));
+  EXPECT_EQ(ReadFile(home.Dir() + "cbEditor/RlyAdd.INI"), ReadFile(unpacked + "RlyAdd.INI"));
+  kdtq::path::CopyFile(Dir() + "Fan/RlyAdd.INI", Work(f.get()) + "RlyAdd.INI", true);
   ProjectCloseClick(f.get());
   EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
   f.reset();

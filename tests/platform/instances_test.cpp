@@ -172,3 +172,29 @@ TEST(RegistryCache, ChangesOfOtherProcessesAreSeenAtTheNextRead) {
   reg::SetForeignCheckIntervalForTest(-1);
   EXPECT_EQ(7, v);
 }
+
+namespace {
+
+// A new data home takes the installed data and never what a run left in the
+// folder it was seeded from (a build tree used as a data home): the work
+// folders with their settings and tables, the locks, the journals.
+TEST(DataHomeSeed, InstalledDataIsCopiedAndARunsStateIsNot) {
+  kdtq::test::TestHome home(false);
+  const std::string from = home.Dir() + "installed/", to = home.Dir() + "newhome/";
+  for (const char* f : {"infomation.ini", "Ini/NOLTQV.INI", "cbEditor/RegAdd.INI", "Temporary/kept.txt",
+                        "Temp/User.ini", "Temp/RegAdd.INI", "Temp2/User.ini", ".instances/lock", ".generation",
+                        "Journal/a.jnl", "Ini/Temp/kept.txt"}) {
+    ASSERT_TRUE(path::MakeDirs(path::DirOf(from + f)));
+    WriteFile(from + f, f);
+  }
+  ASSERT_TRUE(path::MakeDirs(to + "Ini/"));
+  WriteFile(to + "Ini/NOLTQV.INI", "own");  // never overwritten
+  EXPECT_EQ(4, SeedMissing(from, to));
+  EXPECT_EQ("own", ReadFile(to + "Ini/NOLTQV.INI"));
+  for (const char* f : {"infomation.ini", "cbEditor/RegAdd.INI", "Temporary/kept.txt", "Ini/Temp/kept.txt"})
+    EXPECT_EQ(f, ReadFile(to + f)) << f;
+  for (const char* f : {"Temp", "Temp2", ".instances", ".generation", "Journal"})
+    EXPECT_FALSE(path::Exists(to + f)) << f;
+}
+
+}  // namespace

@@ -262,7 +262,7 @@ void CompareCheckClick(TMainForm* f) {
   if (!Services().fileDialog) return;
   FileDialogRequest req;
   req.title = LookupMsgText("CompareCheck");
-  // The text is the project file extension: the dialog lists files of it.
+  // The project filter (a bare extension is made a filter of its files).
   req.filter = LookupMsgText("ProjectFilter");
   if (kdtq::cp932::Find(req.filter, '|') == kdtq::cp932::npos) req.filter += "|*." + req.filter;
   std::string chosen;

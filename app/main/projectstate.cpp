@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QDir>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -50,10 +51,13 @@ QString QtFilter(const std::string& filter) {
 namespace {
 
 bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
-  // Without a folder of its own the dialog starts in the user's documents.
-  const std::string folder = req.folder.empty()
-                                 ? FromQPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                 : req.folder;
+  // Without a folder of its own the dialog starts in the user's documents, or
+  // in the home folder when there is no documents folder.
+  std::string folder = req.folder;
+  if (folder.empty()) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder = FromQPath(QDir(documents).exists() ? documents : QDir::homePath());
+  }
   QString start = ToQPath(folder);
   if (!req.fileName.empty())
     start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));

@@ -445,7 +445,7 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
   AnswerDialog("/p/Other.kdpn");
   f->Act("CompareCheck")->trigger();
   EXPECT_EQ((std::vector<std::string>{"/p/Other.kdpn|"}), compare->compared);
-  EXPECT_EQ("kdpn|*.kdpn", lastFilter);
+  EXPECT_EQ("Projects (*.kdpn)|*.kdpn", lastFilter);
 }
 
 TEST_F(MainCommands, MessageListClearAndSave) {

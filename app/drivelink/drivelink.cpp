@@ -82,6 +82,18 @@ int DriveLinkPort::Transfer(DriveLinkToken token, const uint8_t* request, size_t
   return kFrameOk;
 }
 
+bool DriveLinkPort::Send(DriveLinkToken token, const uint8_t* bytes, size_t size) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (token == 0 || owner_.load() != token || !port_.IsOpen()) return false;
+  return port_.Write(bytes, size, 100 * static_cast<int>(size) + 100);
+}
+
+size_t DriveLinkPort::Receive(DriveLinkToken token, uint8_t* out, size_t size, int totalMs) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (token == 0 || owner_.load() != token || !port_.IsOpen()) return 0;
+  return port_.Read(out, size, timeOutMs_, totalMs);
+}
+
 bool DriveLinkPort::SetBaud(DriveLinkToken token, int baud) {
   std::lock_guard<std::mutex> lock(mu_);
   if (token == 0 || owner_.load() != token) return false;

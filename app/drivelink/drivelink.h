@@ -51,6 +51,13 @@ class DriveLinkPort {
   // when token is not the open link's or the request could not be written.
   int Transfer(DriveLinkToken token, const uint8_t* request, size_t size, uint8_t* reply, size_t expect,
                size_t* got);
+  // Byte protocols (the boot loader's): the bytes go out and come in as they
+  // are, nothing is discarded first. Send: true when all were written. Receive:
+  // the bytes that arrived before size were read, a pause between two bytes
+  // exceeded the time-out, or totalMs passed (0 when token is not the open
+  // link's).
+  bool Send(DriveLinkToken token, const uint8_t* bytes, size_t size);
+  size_t Receive(DriveLinkToken token, uint8_t* out, size_t size, int totalMs);
   // Changes the line rate of the open link (the firmware writer's download).
   bool SetBaud(DriveLinkToken token, int baud);
   int Baud() const;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -225,8 +226,13 @@ void SimDrive::Run() {
       continue;
     }
     bytesIn_ += static_cast<uint64_t>(n);
+    const double arrival = Now();
     for (ssize_t i = 0; i < n; ++i) {
       char c = buf[i];
+      if (bootState_ != BootState::kOff) {
+        BootByte(static_cast<uint8_t>(c), arrival);
+        continue;
+      }
       if (c == kEnq) {
         frame.clear();
         frameStart = Now();
@@ -269,6 +275,7 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
     sumOk = ParseHex(frame, sumAt, 2, sum) && sum == Checksum(frame, 2, sumAt - 1);
   }
   std::optional<Reply> r;
+  if (sumOk && EntersBootMode(frame)) return;  // the drive restarts: no reply
   if (sumOk) {
     Request q;
     q.command = frame[2];
@@ -342,6 +349,211 @@ void SimDrive::Send(const std::string& bytes, size_t upTo) {
     while (::write(master_, bytes.data() + i, 1) != 1 && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ++bytesOut_;
   }
+}
+
+// ---- boot-loader mode -------------------------------------------------------------
+
+void SimDrive::SetBootEntry(uint32_t address, uint16_t word) {
+  std::lock_guard<std::mutex> l(mu_);
+  entryAddress_ = address;
+  entryWord_ = word;
+}
+
+void SimDrive::SetBootFaults(const BootFaults& faults) {
+  std::lock_guard<std::mutex> l(mu_);
+  bootFaults_ = faults;
+}
+
+bool SimDrive::InBootMode() const { return bootState_ != BootState::kOff; }
+
+void SimDrive::PowerCycle() {
+  if (bootState_ == BootState::kOff) return;
+  bootState_ = BootState::kOff;
+  baud_ = frameBaud_.load();
+}
+
+int SimDrive::BootEntries() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return bootEntries_;
+}
+
+std::vector<uint8_t> SimDrive::BootProgram() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return program_;
+}
+
+std::vector<std::string> SimDrive::BootLog() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return bootLog_;
+}
+
+bool SimDrive::EntersBootMode(const std::string& frame) {
+  // ENQ ' ' 'w' <8 address> <4 word> <2 sum> CR LF
+  if (frame.size() != 19 || frame[2] != 'w') return false;
+  const std::string fields = frame.substr(3, 12);
+  uint32_t address = 0, word = 0;
+  if (!ParseAddress(fields, address) || !ParseHex(fields, 8, 4, word)) return false;
+  std::lock_guard<std::mutex> l(mu_);
+  if (address != (entryAddress_ & ~0xF0000u) || word != entryWord_) return false;
+  ++bootEntries_;
+  program_.clear();
+  bootRequest_.clear();
+  pageRequests_ = 0;
+  frameBaud_ = baud_.load();
+  lineFree_ = 0;
+  bootState_ = BootState::kSync;
+  return true;
+}
+
+void SimDrive::BootReply(const std::string& bytes, BootStep step) {
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (bootFaults_.silentAt == step) return;
+  }
+  // The answer leaves once the request has crossed the line.
+  SleepUntil(lineFree_);
+  Send(bytes, bytes.size());
+}
+
+void SimDrive::BootByte(uint8_t c, double arrival) {
+  const int baud = baud_;
+  if (baud > 0) lineFree_ = std::max(lineFree_, arrival) + 10.0 / baud;
+  switch (bootState_.load()) {
+    case BootState::kOff:
+      return;
+    case BootState::kSync:
+      if (c == 0x00) BootReply(std::string(1, '\0'), BootStep::kSync);
+      if (c == 0x55) {
+        BootReply("\xAA", BootStep::kSync);
+        bool silent;
+        {
+          std::lock_guard<std::mutex> l(mu_);
+          silent = bootFaults_.silentAt == BootStep::kSync;
+        }
+        if (!silent) bootState_ = BootState::kSizeHigh;
+      }
+      return;
+    case BootState::kSizeHigh:
+      programSize_ = static_cast<uint32_t>(c) << 8;
+      BootReply(std::string(1, static_cast<char>(c)), BootStep::kSize);
+      bootState_ = BootState::kSizeLow;
+      return;
+    case BootState::kSizeLow:
+      programSize_ |= c;
+      BootReply(std::string(1, static_cast<char>(c)), BootStep::kSize);
+      bootState_ = BootState::kProgram;
+      return;
+    case BootState::kProgram: {
+      int badEchoAt;
+      size_t got;
+      {
+        std::lock_guard<std::mutex> l(mu_);
+        program_.push_back(c);
+        got = program_.size();
+        badEchoAt = bootFaults_.badEchoAt;
+      }
+      const uint8_t echo = static_cast<int>(got) - 1 == badEchoAt ? static_cast<uint8_t>(c ^ 0xFF) : c;
+      BootReply(std::string(1, static_cast<char>(echo)), BootStep::kProgram);
+      if (got < programSize_) return;
+      bootState_ = BootState::kCommand;
+      BootReply("\xAA", BootStep::kStarted);
+      // The write-control program switches the line to the rate it carries.
+      if (baud_ > 0 && got >= 4) {
+        std::lock_guard<std::mutex> l(mu_);
+        const int rate = program_[0] << 24 | program_[1] << 16 | program_[2] << 8 | program_[3];
+        if (rate > 0) baud_ = rate;
+      }
+      return;
+    }
+    case BootState::kCommand:
+      break;
+  }
+  if (bootRequest_.empty()) {
+    auto log = [this](const std::string& entry) {
+      std::lock_guard<std::mutex> l(mu_);
+      bootLog_.push_back(entry);
+    };
+    switch (c) {
+      case 'Z':
+        log("Z");
+        BootReply("j", BootStep::kStartWrite);
+        return;
+      case '[':
+        log("[");
+        BootReply("k", BootStep::kStartVerify);
+        return;
+      case '\\':
+        log("\\");
+        BootReply("l", BootStep::kLeave);
+        bootState_ = BootState::kOff;
+        baud_ = frameBaud_.load();
+        return;
+      case 'P': case 'Q': case 'R':
+        bootRequest_ = std::string(1, static_cast<char>(c));
+        return;
+      default:
+        return;  // not a command of the program
+    }
+  }
+  bootRequest_ += static_cast<char>(c);
+  const char command = bootRequest_[0];
+  size_t need = command == 'R' ? 12 : command == 'Q' ? 6 : 134;
+  if (command == 'P' && bootRequest_.size() >= 5 && bootRequest_.compare(1, 4, "\xFF\xFF\xFF\xFF") == 0) need = 6;
+  if (bootRequest_.size() < need) return;
+  BootRequest();
+  bootRequest_.clear();
+}
+
+void SimDrive::BootRequest() {
+  const std::string& q = bootRequest_;
+  const char command = q[0];
+  auto byteAt = [&](size_t i) { return static_cast<uint8_t>(q[i]); };
+  unsigned sum = 0;
+  for (char c : q) sum += static_cast<uint8_t>(c);
+  const bool sumOk = (sum & 0xFF) == 0;
+  const size_t at = command == 'R' ? 3 : 1;
+  const uint32_t address = static_cast<uint32_t>(byteAt(at)) << 24 | byteAt(at + 1) << 16 | byteAt(at + 2) << 8 | byteAt(at + 3);
+  std::unique_lock<std::mutex> l(mu_);
+  if (command == 'P' && address == 0xFFFFFFFFu) {
+    bootLog_.push_back("END");
+    l.unlock();
+    BootReply(sumOk ? "\x06" : "\xD0", BootStep::kEndWrite);
+    return;
+  }
+  bootLog_.push_back(std::string(1, command) + " " + Hex(address, 8));
+  if (command == 'R') {
+    std::string reply = "R" + q.substr(3, 4);
+    for (uint32_t i = 0; i < 128; ++i) {
+      auto it = memory_.find(address + i);
+      uint8_t b = it == memory_.end() ? 0xFF : it->second;
+      if (bootFaults_.verifyDifferenceAt == static_cast<int64_t>(address + i)) b ^= 0x5A;
+      reply += static_cast<char>(b);
+    }
+    unsigned s2 = 0;
+    for (char c : reply) s2 += static_cast<uint8_t>(c);
+    reply += static_cast<char>(0u - s2);
+    l.unlock();
+    BootReply(reply, BootStep::kReadBack);
+    return;
+  }
+  const int page = pageRequests_++;
+  std::string reply = "\x06\x07";
+  if (!sumOk) {
+    reply = "\xD0";
+  } else if (bootFaults_.refusePage == page) {
+    bootFaults_.refusePage = -1;
+    reply = "\xD0";
+  } else if (bootFaults_.ackThenSilentPage == page) {
+    bootFaults_.ackThenSilentPage = -1;
+    reply = "\x06";
+  } else if (bootFaults_.otherReplyPage == page) {
+    bootFaults_.otherReplyPage = -1;
+    reply = "\x15";
+  } else {
+    for (uint32_t i = 0; i < 128; ++i) memory_[address + i] = command == 'Q' ? 0xFF : byteAt(5 + i);
+  }
+  l.unlock();
+  BootReply(reply, BootStep::kPage);
 }
 
 }  // namespace kdtq::test

@@ -9,6 +9,16 @@
 // mark: '4' as the address digit of bits 16-19 addresses the word with those
 // bits clear. Further requests are added with
 // SetHandler. Faults are injected per reply; the line can be paced at a baud rate.
+//
+// Boot-loader mode: the 'w' frame with the loader-entry address and word (no
+// reply) switches the drive to the boot loader's byte protocol: 0x00 -> 0x00 and
+// 0x55 -> 0xAA (synchronise), the program size (2 bytes) and the program bytes
+// echoed, 0xAA when the program runs; then the write-control program: 'Z' -> 'j',
+// 'P'/'Q' pages into the byte memory at the page address (-> 0x06 0x07), the end
+// of writing 'P' FF FF FF FF (-> 0x06), '[' -> 'k', 'R' read-back -> 'R' address
+// 128 bytes sum, '\' -> 'l' and back to frames. Once the program runs the line
+// is paced at the rate the program carries (offsets 8-11 of the program image:
+// the first four program bytes) whenever pacing is on.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -101,6 +111,30 @@ class SimDrive {
   void SetByteGapMs(int ms) { gapMs_ = ms; }
   void SetHandler(char command, Handler handler);
 
+  // ---- boot-loader mode ----
+  void SetBootEntry(uint32_t address, uint16_t word);
+  // Where the boot loader's answers can be withheld.
+  enum class BootStep { kNone, kSync, kSize, kProgram, kStarted, kStartWrite, kPage, kEndWrite, kStartVerify,
+                        kReadBack, kLeave };
+  struct BootFaults {
+    BootStep silentAt = BootStep::kNone;  // no answer at this step (every time)
+    int badEchoAt = -1;                   // the echo of program byte n is wrong
+    int refusePage = -1;                  // page request n (from 0) is answered 0xD0, once
+    int ackThenSilentPage = -1;           // page request n is answered 0x06 and nothing more, once
+    int otherReplyPage = -1;              // page request n is answered 0x15, once
+    int64_t verifyDifferenceAt = -1;      // the read-back of this memory address differs
+  };
+  void SetBootFaults(const BootFaults& faults);
+  bool InBootMode() const;
+  // Switched off and on: frames again (whatever the boot loader was doing), paced
+  // at the rate the line had before.
+  void PowerCycle();
+  int BootEntries() const;               // times the boot loader was entered
+  std::vector<uint8_t> BootProgram() const;  // the program bytes last received
+  // What the write-control program was asked, in order: "Z", "P 00004000",
+  // "Q 00004080", "END", "[", "R 00004000", "\\".
+  std::vector<std::string> BootLog() const;
+
   int RequestCount() const;
   std::vector<std::string> Requests() const;
   void ClearRequests();
@@ -113,6 +147,10 @@ class SimDrive {
  private:
   void Run();
   void Serve(const std::string& frame, double frameStart);
+  bool EntersBootMode(const std::string& frame);
+  void BootByte(uint8_t c, double arrival);
+  void BootRequest();
+  void BootReply(const std::string& bytes, BootStep step);
   void Send(const std::string& bytes, size_t upTo);
   std::optional<Reply> Dispatch(const Request& req);
 
@@ -129,6 +167,21 @@ class SimDrive {
   std::atomic<int> baud_{0};
   std::atomic<int> gapMs_{0};
   std::atomic<uint64_t> bytesIn_{0}, bytesOut_{0};
+
+  // Boot-loader state (the drive's thread; the lists under mu_).
+  enum class BootState { kOff, kSync, kSizeHigh, kSizeLow, kProgram, kCommand };
+  uint32_t entryAddress_ = 0x8FFE;
+  uint16_t entryWord_ = 0x5AA5;
+  std::atomic<BootState> bootState_{BootState::kOff};
+  BootFaults bootFaults_;
+  int bootEntries_ = 0;
+  uint32_t programSize_ = 0;
+  std::vector<uint8_t> program_;
+  std::string bootRequest_;
+  int pageRequests_ = 0;
+  std::atomic<int> frameBaud_{0};  // the pacing rate before boot mode
+  double lineFree_ = 0;    // when the bytes received so far have crossed the line
+  std::vector<std::string> bootLog_;
 };
 
 }  // namespace kdtq::test

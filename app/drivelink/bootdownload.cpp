@@ -1,7 +1,5 @@
 #include "app/drivelink/bootdownload.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 
@@ -10,7 +8,6 @@
 #include "common/programsettings.h"
 #include "common/workfolder.h"
 #include "platform/datahome.h"
-#include "platform/diskname.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -34,11 +31,6 @@ std::string Hex(unsigned value, int digits) {
 }
 
 std::string ErrorCode(unsigned value, int digits) { return "\nError Code=" + Hex(value, digits); }
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(kdtq::disk::Name(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string NamePart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -333,11 +325,11 @@ void StoreMachineNumber(int machineNumber) {
 std::string FindFirmwareFile(const std::string& shownName) {
   char buf[500];
   const std::string registered = ReadRegString("MOTpath", buf, "");
-  if (FileExists(registered)) return registered;
+  if (kdtq::path::FileExists(registered)) return registered;
   const std::string name = NamePart(shownName);
   if (name.empty()) return {};
   const std::string inWork = std::string(ReadRegStringWorkDir(nullptr, "")) + name;
-  return FileExists(inWork) ? inWork : std::string();
+  return kdtq::path::FileExists(inWork) ? inWork : std::string();
 }
 
 // ---- preparation and download --------------------------------------------------------
@@ -355,7 +347,7 @@ bool PrepareBootModeWrite(BootWriteJob& job, BootWriterView& view) {
   }
   const int machine = StoredMachineNumber();
   job.programPath = WriteControlProgramPath(machine);
-  if (!FileExists(job.programPath)) {
+  if (!kdtq::path::FileExists(job.programPath)) {
     view.ShowError(nullptr, FormatTextArgs(LookupMsgText("SHWriteNoProgram"), {TextArg::Text(job.programPath.c_str())}));
     return false;
   }

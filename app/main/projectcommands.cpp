@@ -11,11 +11,13 @@
 
 #include "app/circuit/listwindowstool.h"
 #include "app/drivelink/commsettingstool.h"
+#include "app/drivelink/firmwarewritertool.h"
 #include "app/main/aboutbox.h"
 #include "app/main/customizeform.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
+#include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
@@ -117,6 +119,7 @@ void InstallProjectSeams() {
   seam::Set(seam::kFlashFolders, FlashFolders);
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());
+  seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts}));
   seam::Set(seam::kAboutBox, [](QObject*) {
     ShowAboutBox(MainForm);
     return 0;

@@ -10,9 +10,9 @@
 //
 // Seams filled by this program today: Project, ProgramCommands,
 // ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles,
-// MessageList, CommSettings, ListWindows, Customize, Help, AboutBox. Every other
-// seam waits for a tool window or service that is not built yet; its commands
-// stay disabled until it comes.
+// MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
+// AboutBox. Every other seam waits for a tool window or service that is not
+// built yet; its commands stay disabled until it comes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +51,7 @@ inline constexpr const char* kCircuitWindow = "CircuitWindow";      // CircuitWi
 inline constexpr const char* kTrendGraph = "TrendGraph";            // waits: TrendTool
 inline constexpr const char* kConsole = "Console";                  // waits: ConsoleTool
 inline constexpr const char* kMonitor = "Monitor";                  // waits: MonitorTool
-inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // waits: the firmware writer
+inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // FirmwareWriterTool
 inline constexpr const char* kReadBack = "ReadBack";                // waits: the program read-back window
 inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
 inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool

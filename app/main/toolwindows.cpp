@@ -3,8 +3,17 @@
 #include <QObject>
 
 #include "app/main/componentnames.h"
+#include "app/main/mainform.h"
+#include "common/messages.h"
 
 int ListWindowTool::Run(QObject* sender) {
   if (sender && sender->objectName() == ui::UsePList) return ShowUsedRegisterList(sender);
   return ShowOperandList(sender);
+}
+
+int FirmwareWriterTool::Run(QObject*) {
+  const std::string exec = LookupMsgText("WriteExeBtn");
+  const std::string close = LookupMsgText("WriteEndBtn");
+  const std::string form = LookupMsgText("WriteForm");
+  return ShowWriter(MainForm, exec, close, form);
 }

@@ -149,6 +149,20 @@ class CommSettingsTool : public seam::Tool {
   virtual int LanguageIndex() const = 0;
 };
 
+// ---- the firmware writer ----------------------------------------------------------
+class FirmwareWriterTool : public seam::Tool {
+ public:
+  static constexpr const char* kSeam = seam::kFirmwareWriter;
+  // Opens the writer window modally over owner with the captions (CP932) of its
+  // Exec button, its Close button and the window; the window is freed when it
+  // closes.
+  virtual int ShowWriter(QWidget* owner, const std::string& execCaption, const std::string& closeCaption,
+                         const std::string& formCaption) = 0;
+  // The Load command: the writer over the main window with the captions of the
+  // keys "WriteExeBtn", "WriteEndBtn" and "WriteForm".
+  int Run(QObject* sender) override;
+};
+
 // ---- the start menu ----------------------------------------------------------------
 class StartMenuWindow {
  public:

@@ -326,7 +326,7 @@ TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   seam::ResetForTest();
   InstallProjectSeams();
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow", "TrendGraph",
-                                      "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
+                                      "Console", "Monitor", "ReadBack", "OnlineCommands",
                                       "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),
             seam::OpenNames());
   // Without them every seam is open.

@@ -88,7 +88,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the main window's part fills them before its window exists
   // (the program's entry then adds the circuit windows, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
-                                      "TrendGraph", "Console", "Monitor", "FirmwareWriter", "ReadBack", "OnlineCommands",
+                                      "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
                                       "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();

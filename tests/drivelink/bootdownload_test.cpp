@@ -13,7 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "tests/drivelink/linkfixture.h"
-#include "tests/drivelink/srecords.h"
+#include "tests/support/srecords.h"
 
 namespace kdtq::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/drivelink/bootprotocol.h"
-#include "tests/drivelink/srecords.h"
+#include "tests/support/srecords.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {

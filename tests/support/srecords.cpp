@@ -1,5 +1,6 @@
-#include "tests/drivelink/srecords.h"
+#include "tests/support/srecords.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kdtq::test {

@@ -1,0 +1,9 @@
+#pragma once
+// The firmware writer as the main window reaches it: the contract of its seam.
+#include <functional>
+#include <memory>
+
+#include "app/drivelink/firmwarewriter.h"
+#include "app/main/toolwindows.h"
+
+std::shared_ptr<FirmwareWriterTool> MakeFirmwareWriterTool(WriterServices services);

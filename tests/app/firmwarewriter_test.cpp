@@ -1,0 +1,270 @@
+// The firmware writer window as the main window's Load command opens it, on a
+// project and the simulated drive: the drive checks before anything is written,
+// the settings file, a whole download on the worker thread and a close refused
+// while it runs.
+#include "app/drivelink/firmwarewriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+#include "app/drivelink/bootprotocol.h"
+#include "app/drivelink/drivelink.h"
+#include "app/main/maincommands.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/toolwindows.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/app/projectfixture.h"
+#include "tests/support/simdrive.h"
+#include "tests/support/srecords.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::SimDrive;
+using kdtq::test::WriteFile;
+
+namespace {
+
+// The first parameter block (bits 16-19 of its address clear, as word access needs).
+constexpr uint32_t kBlockBase = 0x00100000;
+constexpr uint32_t kModeWordAddress = kBlockBase + 2 * 331;
+
+class FirmwareWriterWindow : public ProjectCycle {
+ protected:
+  void SetUp() override {
+    ProjectCycle::SetUp();
+    ASSERT_TRUE(drive.ok());
+    drive.RegisterAsPort(19200, 100);
+    boot::SetWaitScaleForTest(0);
+    Services().modelNames = []() { return std::vector<std::string>{"Inverter", "Chopper", "KdTqG", "Converter"}; };
+    // A KdTqB drive in full mode.
+    drive.SetRomName("KdTqB01-A1");
+    drive.SetParameterBlock(1, kBlockBase);
+    drive.SetWord(kModeWordAddress, 1);
+    WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
+  }
+  void TearDown() override {
+    boot::SetWaitScaleForTest(100);
+    CloseDriveLink();
+    ProjectCycle::TearDown();
+  }
+  // A project of the model, its image file built ("MOTpath" names it).
+  std::unique_ptr<TMainForm> Project(const char* model) {
+    auto f = Start(1);
+    const std::string m = model;
+    Services().showModelSelect = [m](TMainForm* form) { ShowModelKindInProjectTree(form, m); };
+    AnswerDialog(Dir() + "Fan.kdpn");
+    NewProjectClick(f.get());
+    f->show();
+    WriteFile(Dir() + "Fan.mot", kdtq::test::UserProgramImageText(&image));
+    WriteRegString("MOTpath", (Dir() + "Fan.mot").c_str());
+    QApplication::processEvents();
+    return f;
+  }
+  // Runs while the Load command's window is shown modally.
+  void WhileShown(std::function<void(TSHwrite*)> step) {
+    QTimer::singleShot(0, [this, step]() {
+      auto* w = dynamic_cast<TSHwrite*>(QApplication::activeModalWidget());
+      if (!w) {
+        ADD_FAILURE() << "no writer window";
+        return;
+      }
+      QApplication::processEvents();
+      step(w);
+      // A failed step still lets the window go.
+      if (w->isVisible()) {
+        WaitForTheWorker(w);
+        w->End->click();
+      }
+    });
+  }
+  static void WaitForTheWorker(TSHwrite* w) {
+    QElapsedTimer t;
+    t.start();
+    while (w->Running() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w->Running());
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.boxes()) texts.push_back(b.text);
+    return texts;
+  }
+  std::string Setting(const char* key) const {
+    return kdtq::IniFile(boot::WriterSettingsPath()).ReadString("Setting", key, "(none)");
+  }
+
+  SimDrive drive;
+  std::vector<uint8_t> image;
+};
+
+TEST_F(FirmwareWriterWindow, LoadCommandWritesTheProjectsImageOnItsWorker) {
+  auto f = Project("Inverter");
+  EXPECT_NE(nullptr, seam::Get<FirmwareWriterTool>());
+  ASSERT_TRUE(f->Act("Load")->isEnabled());
+  std::remove(boot::WriterSettingsPath().c_str());
+  bool ran = false;
+  WhileShown([&](TSHwrite* w) {
+    ran = true;
+    // The main window's captions; only the upper part is shown.
+    EXPECT_EQ(w->windowTitle(), MsgQ("WriteForm"));
+    EXPECT_EQ(w->ExecButton->text(), MsgQ("WriteExeBtn"));
+    EXPECT_EQ(w->End->text(), MsgQ("WriteEndBtn"));
+    EXPECT_EQ(w->height(), 125);
+    EXPECT_GE(w->Label9->y(), 125);
+    EXPECT_GE(w->StopButton->y(), 125);
+    // First start: "BaudR" 4, 38400 chosen; the image file of "MOTpath".
+    EXPECT_EQ(Setting("BaudR"), "4");
+    EXPECT_EQ(w->BaudCBox->currentText(), "38400");
+    EXPECT_EQ(w->MotNameEdit1->text(), "Fan.mot");
+    EXPECT_EQ(w->MotNameEdit1->toolTip().toStdString(), Dir() + "Fan.mot");
+    EXPECT_EQ(kdtq::IniFile(home.Path("infomation.ini")).ReadString("blk_info", "ma", ""), "1");
+    w->BaudCBox->setCurrentIndex(2);  // 19200
+    boxes.Clear();
+    w->ExecButton->click();
+    // S-04, then the confirmation; the worker runs now and holds the window.
+    ASSERT_EQ(Texts().size(), 2u) << (Texts().empty() ? "" : Texts()[0]);
+    EXPECT_EQ(Texts()[0], "Set drive parameter S-04 to 0100 before writing.");
+    EXPECT_EQ(Texts()[1], LookupMsgText("SHWriteComment1"));
+    EXPECT_TRUE(w->Running());
+    EXPECT_FALSE(w->End->isEnabled());
+    EXPECT_FALSE(w->ExecButton->isEnabled());
+    EXPECT_TRUE(w->StopButton->isEnabled());
+    // A close through the frame (or Esc) is refused while the worker runs.
+    w->close();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &esc);
+    EXPECT_TRUE(w->isVisible());
+    WaitForTheWorker(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Texts().back(), LookupMsgText("SHWriteComment10"));
+    EXPECT_EQ(w->ProgressBar1->value(), 100);
+    EXPECT_TRUE(w->End->isEnabled());
+    EXPECT_TRUE(w->ExecButton->isEnabled());
+    EXPECT_FALSE(w->StopButton->isEnabled());
+    EXPECT_TRUE(w->Label9->text().isEmpty());
+    EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+    w->End->click();
+  });
+  f->Act("Load")->trigger();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The drive holds the image, written at the chosen rate.
+  for (uint32_t a = 0x4000; a < 0x8000; ++a) ASSERT_EQ(drive.Byte(a), image[a]) << a;
+  const std::vector<uint8_t> program = drive.BootProgram();
+  ASSERT_GE(program.size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(program.begin(), program.begin() + 4), (std::vector<uint8_t>{0, 0, 0x4B, 0x00}));
+  // After closing: the file shown, the rate and the rewriting option.
+  EXPECT_EQ(Setting("File"), "Fan.mot");
+  EXPECT_EQ(Setting("BaudR"), "2");
+  EXPECT_EQ(Setting("Write"), "ON");
+  EXPECT_EQ(Setting("BootEntryAddress"), "00008FFE");
+}
+
+TEST_F(FirmwareWriterWindow, TheDriveIsCheckedBeforeAnythingIsWritten) {
+  auto f = Project("Inverter");
+  // ROM names whose family has no mode word pass without it being read.
+  drive.SetRomName("KcTqC01-A1");
+  drive.ClearRequests();
+  EXPECT_EQ(CheckDriveApplicationMode(), 1);
+  ASSERT_EQ(drive.Requests().size(), 1u);  // the ROM name only
+  EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+  struct Rom {
+    const char* name;
+    int result;
+  } roms[] = {{"KdTqB01-A1", 0}, {"CHTqH01-A1", 0}, {"KdMvA01-A1", 0}, {"KdP9N01-A1", 0}, {"SVTqS01-A1", 1},
+              {"KgTqG01-A1", 1}, {"KqTqR01-A1", 1}, {"KdPlx-01-00", 1}, {"CHPlD01-A1", 1}, {"KqP9R01-A1", 1},
+              {"KjTqD01-A1", -1}, {"", -1}};
+  for (const Rom& r : roms) {
+    drive.SetText(SimDrive::kRomNameAddress, std::string(r.name) + std::string(11 - std::string(r.name).size(), '\0'));
+    EXPECT_EQ(CheckDriveApplicationMode(), r.result) << r.name;
+  }
+  drive.SetRomName("KdTqB01-A1");
+  // A held link is never closed by the check.
+  DriveLinkToken other = 0;
+  ASSERT_EQ(DriveLinkPort::Instance().Open(&other), 0);
+  EXPECT_EQ(CheckDriveApplicationMode(), -1);
+  EXPECT_TRUE(DriveLinkPort::Instance().Close(other));
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::vector<std::string> boxes;  // shown by Exec
+  };
+  const std::string simple =
+      "Inverter application mode is set 'SnPL(Simple) mode'. So, writing operation to cancel.\n"
+      "It is necessary to change application mode from 'SnPL mode' to 'Full mode' to use PLC function.";
+  const Case cases[] = {
+      {"simple mode", [&] { drive.SetWord(kModeWordAddress, 0); }, {simple}},
+      {"no drive", [&] { WriteRegString("COM", (home.Dir() + "no-such-port").c_str()); },
+       {LookupMsgText("SHWriteCommentErr2")}},
+      // Machine number 8 needs a KdTqG project.
+      {"model",
+       [&] {
+         drive.SetRomName("KgTqG01-A1");
+         WriteFile(home.Path("UspQ1Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFFB000, 256));
+       },
+       {"The connected model is different from the model setting of the project."}},
+      {"no write-control program", [&] { std::remove(home.Path("UspQ2Mot.mot").c_str()); },
+       {"The write-control program " + home.Path("UspQ2Mot.mot") +
+        " is missing. Obtain it from the drive maker and put it into the program's data folder."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.SetWord(kModeWordAddress, 1);
+    drive.SetRomName("KdTqB01-A1");
+    drive.RegisterAsPort(19200, 100);
+    WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
+    c.arrange();
+    WhileShown([&](TSHwrite* w) {
+      boxes.Clear();
+      drive.ClearRequests();
+      w->ExecButton->click();
+      EXPECT_EQ(Texts(), c.boxes);
+      EXPECT_FALSE(w->Running());
+      EXPECT_TRUE(w->ExecButton->isEnabled());
+      EXPECT_TRUE(w->End->isEnabled());
+      EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+      w->End->click();
+    });
+    boxes.Clear();
+    f->Act("Load")->trigger();
+    EXPECT_EQ(drive.BootEntries(), 0);
+    EXPECT_FALSE(drive.InBootMode());
+  }
+}
+
+TEST_F(FirmwareWriterWindow, AMissingWriteControlProgramIsNamedAsTheWindowOpens) {
+  auto f = Project("Converter");
+  // A Converter drive (machine number 13) takes the first program.
+  drive.SetRomName("KqTqR01-A1");
+  WhileShown([&](TSHwrite* w) {
+    QApplication::processEvents();
+    EXPECT_EQ(w->WriteControlProgram(), home.Path("UspQ1Mot.mot"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find(home.Path("UspQ1Mot.mot")), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+    w->End->click();
+  });
+  boxes.Clear();
+  f->Act("Load")->trigger();
+  EXPECT_EQ(kdtq::IniFile(home.Path("infomation.ini")).ReadString("blk_info", "ma", ""), "13");
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ namespace {
 constexpr char kSetting[] = "Setting";
 constexpr int kDefaultBaudIndex = 4;  // 38400
 constexpr int kFormHeight = 125;
-constexpr int kFormWidth = 372;
+constexpr int kFormWidth = 400;
 constexpr size_t kMaxCaptionFileBytes = 1u << 20;
 
 // Where the drive keeps the base of its first parameter block, and the
@@ -144,7 +144,7 @@ TSHwrite::TSHwrite(QWidget* owner, WriterServices services)
     auto* c = new QComboBox(this);
     c->setObjectName(name);
     for (int b : kBauds) c->addItem(QString::number(b));
-    c->setGeometry(x, y, 96, 24);
+    c->setGeometry(x, y, 88, 24);
     return c;
   };
   // The part that is shown.

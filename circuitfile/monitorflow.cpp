@@ -274,6 +274,9 @@ int rly_a_set(S_ANALYS* engine, char** image, MonitorItemRecord* items, int* slo
           slotIndex[slot] = TakeItem(items, address, 0);
           const char* type = engine->table ? engine->table->RegTypeLetter(name.c_str()) : nullptr;
           slotKind[slot] = type && type[0] ? static_cast<char>(std::tolower(static_cast<unsigned char>(type[0]))) : 0;
+          // 32-bit and real operands are read as four bytes.
+          const int item = slotIndex[slot];
+          if (item > 0 && std::strchr("wvr", slotKind[slot]) && slotKind[slot] != 0) items[item].byteCount = 4;
         }
       }
       if (last) break;

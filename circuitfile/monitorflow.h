@@ -30,7 +30,8 @@ int RelayBitOf(const MonitorItemRecord& item);
 
 KDTQ_EXTERN_C_BEGIN
 // Lists the circuit's relays and registers as items (at most 310; item 0 is
-// never given out, so slot index 0 keeps meaning "address not defined"): 0, or
+// never given out, so slot index 0 keeps meaning "address not defined"); the
+// items of 32-bit and real operands (kinds w, v, r) get a byte count of 4: 0, or
 // -1 after the box when a register has no monitor address or the arguments are
 // missing. station: the circuit number the window shows (24 bits used).
 NOLTFILE_EXPORT int rly_a_set(S_ANALYS* engine, char** image, MonitorItemRecord* items, int* slotIndex,

@@ -14,7 +14,7 @@
 // shares the bytes of the trend channel's comment, which a write-list item has not.
 struct KDTQ_PACKED MonitorItemRecord {
   uint8_t value[32];       // 0: words read from the drive (word 0 = the 16-bit value)
-  int32_t byteCount;       // 32: register lists: bytes to read
+  int32_t byteCount;       // 32: bytes to read (circuit monitor: 4 for 32-bit and real operands, else 0 = 2)
   uint8_t inUse;           // 36
   uint32_t driveAddress;   // 37: drive address; write list: binary address bytes 0..3
   uint8_t reserved41[2];   // 41: write list: binary address bytes 4..5
@@ -43,6 +43,19 @@ inline int16_t MonitorItemValue(const MonitorItemRecord& r) {
   return v;
 }
 inline void SetMonitorItemValue(MonitorItemRecord& r, int16_t v) { __builtin_memcpy(r.value, &v, 2); }
+// The first four bytes of the value area as one 32-bit value (host order): the
+// value of an item read with a byte count of 4 (32-bit and real operands).
+inline int32_t MonitorItemLong(const MonitorItemRecord& r) {
+  int32_t v;
+  __builtin_memcpy(&v, r.value, 4);
+  return v;
+}
+inline void SetMonitorItemLong(MonitorItemRecord& r, int32_t v) { __builtin_memcpy(r.value, &v, 4); }
+// Bytes one read of the item fetches from the drive: its byte count when that
+// is 1 to 4, else one word (2).
+inline int MonitorItemReadBytes(const MonitorItemRecord& r) {
+  return r.byteCount >= 1 && r.byteCount <= 4 ? r.byteCount : 2;
+}
 // Offsets of the write-list fields.
 inline constexpr int kMonitorItemBinAddressAt = 37;
 inline constexpr int kMonitorItemTextBytes = 20;

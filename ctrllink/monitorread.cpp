@@ -64,6 +64,14 @@ int ReadMonitorFrame(uint32_t address, int count, uint32_t* out) {
   return kFrameNoReply;
 }
 
+void StoreMonitorValue(MonitorItemRecord& item, int count, uint32_t value) {
+  if (count > 2)
+    SetMonitorItemLong(item, static_cast<int32_t>(value));
+  else
+    SetMonitorItemValue(item, static_cast<int16_t>(static_cast<uint16_t>(value)));
+  item.valid = 1;
+}
+
 void ClearMonitorKeys() { std::memset(g_keys, 0, sizeof g_keys); }
 
 }  // namespace ctrllink
@@ -94,13 +102,14 @@ int r_data_get(intptr_t callerKey, MonitorItemRecord* items) {
   for (int i = 0; i < kMonitorItemCount; ++i) {
     MonitorItemRecord& item = items[i];
     if (!item.read) continue;
+    // 32-bit and real operands are read as four bytes, the rest as one word.
+    const int count = MonitorItemReadBytes(item);
     uint32_t v = 0;
-    if (ReadMonitorFrame(item.driveAddress, 2, &v) != kFrameOk) {
+    if (ReadMonitorFrame(item.driveAddress, count, &v) != kFrameOk) {
       item.valid = 0;
       return 0;
     }
-    SetMonitorItemValue(item, static_cast<int16_t>(static_cast<uint16_t>(v)));
-    item.valid = 1;
+    StoreMonitorValue(item, count, v);
   }
   return 1;
 }

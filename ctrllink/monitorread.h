@@ -30,6 +30,10 @@ int ReadMonitorFrame(uint32_t address, int count, uint32_t* out);
 // The bytes, first byte most significant, go to out.
 using driveframe::kFrameTryAgain;
 int CheckReadReply(const uint8_t request[17], const uint8_t* reply, size_t got, int count, uint32_t* out);
+// Stores a value read for the item: up to two bytes as the 16-bit word 0,
+// three or four bytes as one 32-bit value (first byte most significant on
+// the wire); sets the valid byte.
+void StoreMonitorValue(MonitorItemRecord& item, int count, uint32_t value);
 // Forgets every registered caller key.
 void ClearMonitorKeys();
 
@@ -44,6 +48,10 @@ inline void BuildReadRequest(uint32_t address, int count, uint8_t out[17]) {
 KDTQ_EXTERN_C_BEGIN
 // Direct serial read of monitor items.
 QVDLL_EXPORT int COMMUNICATION(int mode);
+// The first call of a caller key registers it and returns 0. Later calls read
+// every item whose read byte is set, MonitorItemReadBytes bytes at its drive
+// address: 1 when all were read, 0 at the first failure (that item's valid
+// byte cleared, the items after it untouched).
 QVDLL_EXPORT int r_data_get(intptr_t callerKey, MonitorItemRecord* items);
 QVDLL_EXPORT int TrendRlyAddressSet(const char* relayName, int* bitOut);
 QVDLL_EXPORT int TrendRegAddressSet(const char* registerName);

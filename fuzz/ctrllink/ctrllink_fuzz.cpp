@@ -45,6 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ctrllink::BuildReadRequest(0x1234, std::max(rest[0] % 6, 1), mreq);
       uint32_t v = 0;
       ctrllink::CheckReadReply(mreq, copy.data(), copy.size(), rest[0] % 6, &v);
+      // The monitor read of one item as r_data_get makes it: the item's byte
+      // count (any value a table may hold) decides the request, a passed reply
+      // is stored (4 bytes as one 32-bit value).
+      MonitorItemRecord item{};
+      item.byteCount = static_cast<int8_t>(rest[0]) / 8;
+      const int itemCount = MonitorItemReadBytes(item);
+      ctrllink::BuildReadRequest(0x1234, itemCount, mreq);
+      if (ctrllink::CheckReadReply(mreq, copy.data(), copy.size(), itemCount, &v) == driveframe::kFrameOk)
+        ctrllink::StoreMonitorValue(item, itemCount, v);
       break;
     }
     case 1: {  // a block text sent down

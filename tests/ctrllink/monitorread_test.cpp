@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/addresstables.h"
 #include "ctrllink/monitorread.h"
@@ -154,6 +155,44 @@ TEST_F(MonitorReadTest, AFailedItemStopsThePassAndLeavesLaterItems) {
   EXPECT_EQ(MonitorItemValue(items[2]), -1);
   EXPECT_EQ(r_data_get(1, items), 1);
   EXPECT_EQ(MonitorItemValue(items[2]), 0);
+}
+
+// 32-bit and real operands carry a byte count of 4: one read of four bytes,
+// stored as one 32-bit value (first byte most significant, as the drive holds
+// it); a count of 0 or one the frame cannot carry reads one word as before.
+TEST_F(MonitorReadTest, ByteCountChoosesTheReadLength) {
+  drive.SetLong(0xFFFF0100, 0x00012345);
+  drive.SetLong(0xFFFF0200, 0xFFFF8000);
+  drive.SetWord(0xFFFF0300, 0x8001);
+  drive.SetWord(0xFFFF0400, 0x1234);
+  ASSERT_EQ(COMMUNICATION(1), 0);
+  const struct {
+    uint32_t address;
+    int32_t byteCount;
+    const char* field;  // the request's address and count
+    int32_t value;      // MonitorItemLong for 4 bytes, else MonitorItemValue
+  } cases[] = {
+      {0x0100, 4, "FFFF010004", 0x00012345},
+      {0x0200, 4, "FFFF020004", static_cast<int32_t>(0xFFFF8000u)},
+      {0x0300, 0, "FFFF030002", -32767},
+      {0x0400, 32, "FFFF040002", 0x1234},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    items[i].read = 1;
+    items[i].driveAddress = cases[i].address;
+    items[i].byteCount = cases[i].byteCount;
+  }
+  ASSERT_EQ(r_data_get(2, items), 0);
+  drive.ClearRequests();
+  ASSERT_EQ(r_data_get(2, items), 1);
+  const std::vector<std::string> requests = drive.Requests();
+  ASSERT_EQ(requests.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].field);
+    EXPECT_NE(requests[i].find(cases[i].field), std::string::npos);
+    EXPECT_EQ(items[i].valid, 1);
+    EXPECT_EQ(cases[i].byteCount == 4 ? MonitorItemLong(items[i]) : MonitorItemValue(items[i]), cases[i].value);
+  }
 }
 
 TEST_F(MonitorReadTest, CallerKeys) {

@@ -93,6 +93,7 @@ SimDrive::SimDrive() {
     uint32_t address = 0, count = 0;
     if (q.fields.size() != 10 || !ParseAddress(q.fields, address) || !ParseHex(q.fields, 8, 2, count))
       return std::nullopt;
+    d.AdvanceSequence(address);
     std::string body = "r" + q.fields;
     for (uint32_t i = 0; i < count; ++i) body += Hex(d.Byte(address + i), 2);
     return Reply{kStx, body};
@@ -185,6 +186,36 @@ uint16_t SimDrive::Parameter(int block, int n) const {
 
 void SimDrive::SetText(uint32_t address, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) SetByte(address + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
+}
+
+void SimDrive::SetSequence(uint32_t address, std::vector<uint32_t> values, int bytes, bool cycle) {
+  std::lock_guard<std::mutex> l(mu_);
+  if (values.empty()) {
+    sequences_.erase(address);
+    return;
+  }
+  sequences_[address] = Sequence{std::move(values), bytes == 4 ? 4 : 2, cycle, 0, 0};
+}
+
+int SimDrive::SequenceReads(uint32_t address) const {
+  std::lock_guard<std::mutex> l(mu_);
+  auto it = sequences_.find(address);
+  return it == sequences_.end() ? 0 : it->second.reads;
+}
+
+void SimDrive::AdvanceSequence(uint32_t address) {
+  std::lock_guard<std::mutex> l(mu_);
+  auto it = sequences_.find(address);
+  if (it == sequences_.end()) return;
+  Sequence& q = it->second;
+  const uint32_t v = q.values[q.next];
+  for (int i = 0; i < q.bytes; ++i)
+    memory_[address + static_cast<uint32_t>(i)] = static_cast<uint8_t>(v >> (8 * (q.bytes - 1 - i)));
+  ++q.reads;
+  if (q.next + 1 < q.values.size())
+    ++q.next;
+  else if (q.cycle)
+    q.next = 0;
 }
 
 void SimDrive::InjectFault(Fault fault, int times, char code) {

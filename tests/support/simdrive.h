@@ -103,6 +103,14 @@ class SimDrive {
   // The rows of tests/support/monitordrive.txt (empty when it cannot be read).
   static std::vector<MonitorMemoryRow> MonitorMemoryRows();
 
+  // Values that change from read to read: every read that starts at address
+  // serves the next value of the sequence (bytes 2 or 4 per value, high byte
+  // first); after the last one the sequence starts again when cycling, else
+  // the last value stays.
+  void SetSequence(uint32_t address, std::vector<uint32_t> values, int bytes = 2, bool cycle = false);
+  // Reads served from the sequence at address so far.
+  int SequenceReads(uint32_t address) const;
+
   // The next `times` replies carry the fault (code: the NAK code character).
   void InjectFault(Fault fault, int times = 1, char code = 'v');
   // Paces every byte sent and received at the line's rate (0: as fast as possible).
@@ -160,7 +168,17 @@ class SimDrive {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mu_;
+  struct Sequence {
+    std::vector<uint32_t> values;
+    int bytes = 2;
+    bool cycle = false;
+    size_t next = 0;
+    int reads = 0;
+  };
+  void AdvanceSequence(uint32_t address);
+
   std::map<uint32_t, uint8_t> memory_;
+  std::map<uint32_t, Sequence> sequences_;
   std::deque<std::pair<Fault, char>> faults_;
   std::map<char, Handler> handlers_;
   std::vector<std::string> requests_;

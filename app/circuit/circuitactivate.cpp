@@ -45,6 +45,10 @@ void TCircuitForm::ScrollBarPageChange() {
   if (circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
   RepaintVisibleCells();
   ScrollBarPage->setToolTip(ToQ(circuitNoLabel + std::to_string(circuitNo)));
+  ShowCircuitCaption();
+}
+
+void TCircuitForm::ShowCircuitCaption() {
   setWindowTitle(ToQ("[" + programDisplayName + "] " + circuitNoLabel + "[" + std::to_string(circuitNo) + "] " +
                      circuitCountLabel + "[" + std::to_string(circuitCount) + "]"));
 }

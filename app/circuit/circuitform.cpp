@@ -28,12 +28,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/circuit/circuitglobals.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittexts.h"
 #include "app/circuit/headercontrol.h"
+#include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/mdimenus.h"
@@ -51,7 +53,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
-bool TCircuitForm::monitorViewAvailable = false;
+bool TCircuitForm::monitorViewAvailable = true;
 
 namespace {
 
@@ -86,10 +88,9 @@ TCircuitForm::TCircuitForm(TMainForm* main, QWidget* parent) : QWidget(parent), 
 TCircuitForm::~TCircuitForm() {
   // A window the main window destroys without closing it first frees only what
   // it owns here; the main window is no longer there to be told.
-  if (refreshThread) {
-    refreshThread->requestInterruption();
-    refreshThread->wait();
-  }
+  // Its end handler and the step it may be handing over both need the GUI
+  // thread: wait while handling events, never by blocking on the worker.
+  if (refreshRunning) StopRefreshThread();
   CircuitProcessingDelete(&circuitModel);
 }
 
@@ -350,9 +351,10 @@ void TCircuitForm::InitialiseWindow() {
     imageRows[r][kImageRowBytes - 1] = 0;
     imageRowPointers[r] = imageRows[r];
   }
-  stateRows = std::make_unique<uint8_t[]>(kImageRows * kStateRowBytes);
+  stateRows = std::make_unique<int32_t[]>(kImageRows * kStateRowEntries);
   monitorItems = std::make_unique<MonitorItemRecord[]>(kMonitorItemCount);
   monitorAddresses = std::make_unique<int32_t[]>(kMonitorSlots);
+  std::fill_n(monitorAddresses.get(), kMonitorSlots, -1);  // no operands listed yet
   monitorSlotFlags = std::make_unique<uint8_t[]>(kMonitorSlots);
   numberBase = 10;
 
@@ -574,15 +576,14 @@ void TCircuitForm::FormClose() {
 }
 
 void TCircuitForm::StopRefreshThread() {
-  if (refreshThread) refreshThread->requestInterruption();
+  if (refreshThread) refreshThread->Terminate();
+  // The end handler joins the worker before it clears the flag; the thread
+  // object then frees itself.
   while (refreshRunning) {
     QThread::msleep(10);
     QCoreApplication::processEvents();
   }
-  if (refreshThread) {
-    refreshThread->wait();
-    refreshThread = nullptr;
-  }
+  refreshThread = nullptr;
 }
 
 // ---- events ------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 // Each mode installs its set of event handlers from one table per mode
 // (CircuitModeTable): the keys of the grid, the page bar and the caret box all
 // go to the caret box's current key handlers.
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -59,6 +60,7 @@ class S_ANALYS;
 class SYMBOL;
 class TCircuitForm;
 class TMainForm;
+class TOnlineThread;
 namespace kdtq {
 class IniFile;
 }
@@ -128,6 +130,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   static constexpr int kImageRows = 60;
   static constexpr int kImageRowBytes = 150;
   static constexpr int kStateRowBytes = 300;
+  static constexpr int kStateRowEntries = kStateRowBytes / 4;  // 32-bit colours of a state row
   static constexpr int kMonitorSlots = 231;
   static constexpr int kSnapshotSide = 1440;
   static constexpr int kWorkTextBytes = 500;
@@ -185,6 +188,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void CopyModeStates();
   void InstallModeHandlers(const CircuitModeTable& table);
   const CircuitModeHandlers& CurrentHandlers() const { return handlers_; }
+  void InstallTimerTick(CircuitModeHandlers::Handler tick) { handlers_.timerTick = tick; }
 
   // ---- program, cell size -------------------------------------------------------
   int OpenCircuitContext();
@@ -192,6 +196,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void MagnificationClick(QAction* sender);
   void ApplySizeTag(int size);
   void ShowCircuitCountStatus(int n);
+  // "[program] No.[n] Max[count]" as the window's caption.
+  void ShowCircuitCaption();
 
   // ---- cursor ---------------------------------------------------------------------
   int CursorRow() const;     // image row
@@ -330,14 +336,55 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // Length of the text last loaded into a caret box (all circuit windows).
   static int loadedLength;
 
-  // ---- monitor --------------------------------------------------------------------
+  // ---- monitor view (circuitmonitor.cpp) ------------------------------------------
+  // One refresh step, handed to the GUI thread by the refresh thread: reads
+  // the items in state 0 and computes the power flow (state 1 when complete).
   void RefreshCircuitMonitor();
+  // The monitor timer: the first tick creates the refresh thread; a tick in
+  // state 1 draws the new block and sets state 0.
+  void MonitorTimerTick();
+  // The refresh thread's end handler: refreshRunning := false.
+  void MonitorThreadEnded();
+  void MonitorActivate();
+  void MonitorPageChange();
+  // Draws circuitNo and lists its operands; false for circuit 0.
+  bool LoadMonitorCircuit();
+  void RedrawMonitorAll();
+  void RedrawMonitorVisible();
   // A grid cell of monitor mode, and one cell into the snapshot bitmap
   // (image row, grid column - 1).
   void DrawMonitorGridCell(QPainter& canvas, int column, int row, const QRect& rect);
   void DrawMonitorCell(int row, int column);
+  // The cursor block at a grid cell (toggle: the blink phase changes first).
+  void DrawCursorBlock(int column, int row, bool toggle);
+  // The cursor block onto a grid canvas, as the phase and flags say.
+  void PaintCursorBlock(QPainter& canvas, const QRect& cell);
+  void SetCursorBlink(bool on, bool solidWhenOff);
+  void CursorBlinkTick();
+  void MonitorSelectCell(int column, int row, bool& canSelect);
+  // The 32-bit colour entries of a state row (image row 0..59).
+  int32_t* StateRow(int row);
+  // The text shown under an element for one item (empty: none), as the
+  // overlay draws it: kind letter, the item, the number base.
+  static std::string MonitorValueText(char kind, const MonitorItemRecord& item, int base);
+  // Items in use from the first one rly_a_set gives out, at most the table.
+  int MonitorItemsInUse() const;
+
+  // ---- monitor keys and element actions (circuitmonitorkeys.cpp) -----------------------
+  bool IgnoreKeyPress(QKeyEvent* e);
+  bool MonitorKeyDown(QKeyEvent* e);
+  void MonitorDblClick();
+  void ApplySubSelect();
+  bool SubSelectKeyPress(QKeyEvent* e);
+  void OpenCalledProgram();
+  // The monitor's parameter window of the block at the cursor (live values);
+  // returns when it hides again.
+  void OpenMonitorBlockWindow();
   // false refuses to close the window (a parameter window of the monitor shows).
   bool MonitorCloseQuery();
+  // Read mode's F2: monitor mode once the controller link's address tables
+  // are usable (its code engine made first when there is none).
+  void ReadModeMonitorHandOver();
   // Waits for the refresh thread to end: asks it to stop, then sleeps 10 ms and
   // handles pending events until its end handler cleared refreshRunning, and
   // joins it.
@@ -424,10 +471,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   uint8_t lineTool = 0;
   bool repainting = false;
   std::array<QAction*, 4> toolBarItems{};  // Tags 0..3
-  QThread* refreshThread = nullptr;
+  TOnlineThread* refreshThread = nullptr;
   bool refreshRunning = false;
   std::unique_ptr<QImage> snapshotBitmap;
-  std::unique_ptr<uint8_t[]> stateRows;  // kImageRows x kStateRowBytes
+  std::unique_ptr<int32_t[]> stateRows;  // kImageRows x kStateRowEntries
+  QRect monitorDrawn;                    // grid cells drawn into the snapshot since it was filled
   int refreshState = -1;                 // -1 no thread, 0 waiting, 1 new data
   std::unique_ptr<int32_t[]> monitorAddresses;
   std::unique_ptr<uint8_t[]> monitorSlotFlags;
@@ -450,7 +498,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // The snapshot holds the range view the grid shows over its cells.
   bool rangeViewShown = false;
   bool blinkOn = false;
-  uint8_t blinkFill = 0;
+  uint8_t blinkFill = 0;  // the cursor block is solid while its blink phase is off
   S_ANALYS* circuitModel = nullptr;
   std::string programName, programPath;
   std::string subDisplayDescriptor;

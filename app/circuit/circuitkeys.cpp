@@ -76,11 +76,7 @@ void TCircuitForm::ReadKey(int& key) {
   Edit->clear();
   switch (key) {
     case kF2:
-      if (!AdrIniEnable()) {
-        // The link's code engine may not exist yet.
-        SwitchOfPLCIFProcess();
-      }
-      if (AdrIniEnable()) MonitorModeMenuClick(nullptr);
+      ReadModeMonitorHandOver();
       return;
     case kF3:
       if (TrendTool* trend = seam::Get<TrendTool>()) trend->Open(programName, this);

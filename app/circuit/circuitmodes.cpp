@@ -34,8 +34,7 @@
 // ---- handler tables -------------------------------------------------------------------
 //
 // Entries not named here belong to parts of the window that are not built yet
-// (the monitor view and its keys, the find dialogs); a null entry does nothing
-// until they come.
+// (the find dialogs); a null entry does nothing until they come.
 
 const CircuitModeTable& ReadModeTable() {
   static const CircuitModeTable t = {
@@ -74,16 +73,16 @@ const CircuitModeTable& WriteModeTable() {
 
 const CircuitModeTable& MonitorModeTable() {
   static const CircuitModeTable t = {
-      .editKeyPress = nullptr,
-      .editKeyDown = nullptr,
-      .activate = nullptr,
-      .pageChange = nullptr,
-      .resize = nullptr,
-      .topLeftChanged = nullptr,
-      .selectCell = nullptr,
+      .editKeyPress = &TCircuitForm::IgnoreKeyPress,
+      .editKeyDown = &TCircuitForm::MonitorKeyDown,
+      .activate = &TCircuitForm::MonitorActivate,
+      .pageChange = &TCircuitForm::MonitorPageChange,
+      .resize = &TCircuitForm::RedrawMonitorAll,
+      .topLeftChanged = &TCircuitForm::RedrawMonitorAll,
+      .selectCell = &TCircuitForm::MonitorSelectCell,
       .closeQuery = &TCircuitForm::MonitorCloseQuery,
-      .dblClick = nullptr,
-      .timerTick = nullptr,
+      .dblClick = &TCircuitForm::MonitorDblClick,
+      .timerTick = &TCircuitForm::MonitorTimerTick,
       .editPopup = {},
   };
   return t;

@@ -3,11 +3,12 @@
 // register list command opens it), the parameter window of a PIDF block in
 // write mode, the P-register list window, and the circuit window of a program
 // of five ladder lines in read mode and in write mode (the caret on the first
-// contact, a block just placed whose arguments are not set yet, in yellow).
+// contact, a block just placed whose arguments are not set yet, in yellow),
+// and in monitor mode against the simulated drive (with two register lines).
 //   operand_screenshots <folder> [ja]
 // writes <folder>/operand-list.png, block-parameters.png, p-register-list.png,
-// circuit-window.png and circuit-window-write.png (with "-ja" before ".png" for
-// the Japanese texts).
+// circuit-window.png, circuit-window-write.png and circuit-monitor.png (with
+// "-ja" before ".png" for the Japanese texts).
 // Before any Qt header: the argument table has a field named as a Qt keyword.
 #include "tests/circuitfile/modelfake.h"
 
@@ -16,16 +17,21 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
+#include "ctrllink/monitorread.h"
 #include "app/circuit/circuittool.h"
 #include "app/circuit/operanddialog.h"
 #include "app/circuit/pregisterwindow.h"
@@ -40,18 +46,22 @@
 #include "circuitfile/enginestate.h"
 #include "common/cellcode.h"
 #include "common/pregisterlist.h"
+#include "common/programsettings.h"
 #include "common/storefile.h"
 #include "painter/symbol.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "tests/support/simdrive.h"
 
 namespace {
 
 // One circuit: a contact (MR0000 + line) and a coil (YR0000 + line) on each of
-// five ladder lines, each line with a text right of its coil.
-void WriteProgram(const std::string& work, const std::string& name, bool japanese) {
+// five ladder lines, each line with a text right of its coil. With registers,
+// two more lines move a drive input word and a drive input real to the
+// drive's outputs (load and store).
+void WriteProgram(const std::string& work, const std::string& name, bool japanese, bool registers = false) {
   const char* en[] = {"PUMP ON", "FAN RUN", "VALVE A", "ALARM", "READY"};
   const char* ja[] = {"ポンプ運転", "ファン運転", "弁A開", "警報", "運転準備"};
   std::string record, texts;
@@ -63,6 +73,13 @@ void WriteProgram(const std::string& work, const std::string& name, bool japanes
     texts += char(96);
     texts += japanese ? kdtq::Utf8ToCp932(ja[line]) : std::string(en[line]);
     texts += '\0';
+  }
+  // LDW (14) and STW (16): iw0000 -> ow0000 (areas 62, 58), ir0000 -> or0000 (61, 63).
+  const char loads[2][2] = {{62, 58}, {61, 63}};
+  for (int k = 0; registers && k < 2; ++k) {
+    const char row = static_cast<char>(3 * (5 + k) + 1);
+    for (const char b : {'L', row, char(2), char(14), loads[k][0], char(0), char(0), char(0)}) record += b;
+    for (const char b : {'L', row, char(10), char(16), loads[k][1], char(0), char(0), char(0)}) record += b;
   }
   texts += std::string(2, '\0');
   for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
@@ -78,6 +95,55 @@ bool Save(QWidget* w, const std::string& file) {
   QApplication::processEvents();
   const bool ok = w->grab().save(QString::fromStdString(file), "PNG");
   if (!ok) std::fprintf(stderr, "could not write %s\n", file.c_str());
+  return ok;
+}
+
+// The monitor of a program against the simulated drive: some contacts and
+// coils on (red), the drive running (red rail), the values of the registers
+// under their elements.
+bool MonitorPicture(TMainForm* form, const std::string& file, bool japanese) {
+  kdtq::test::SimDrive drive;
+  drive.RegisterAsPort(19200, 100);
+  drive.SetLong(0x7FFC, static_cast<uint32_t>(ReadRegInt("MotVer", 0)));
+  WriteProgram(form->Config().WorkDir, "MAIN", japanese, true);
+  Project(form).CircuitProgramName = "MAIN";
+  form->resize(1400, 820);
+  TCircuitForm* w = CreateCircuitForm(form);
+  w->SubWindow()->showMaximized();
+  QApplication::processEvents();
+  w->MonitorModeMenuClick(w->MonitorModeMenu);
+  if (!w->IsMonitoring()) {
+    std::fprintf(stderr, "monitor mode was not entered\n");
+    return false;
+  }
+  w->Timer1->stop();
+  w->MonitorTimerTick();
+  // Two relays of every three on; the registers' values.
+  std::map<uint32_t, uint16_t> words;
+  for (int i = 1; i < kMonitorItemCount; ++i) {
+    const MonitorItemRecord& item = w->monitorItems[i];
+    const int bit = 8 + static_cast<int>(item.relayBit % 32);
+    if (!item.inUse || item.relayBit == 0 || bit > 15) continue;
+    uint16_t& word = words[0xFFFF0000u | (item.driveAddress & 0xFFFF)];
+    if (i % 3 != 0) word = static_cast<uint16_t>(word | (1u << bit));
+  }
+  for (const auto& [address, word] : words) drive.SetWord(address, word);
+  drive.SetWord(0xFFFF9792, 1234);        // iw0000
+  drive.SetLong(0xFFFF9692, 0x3FC00000);  // ir0000 = 1.5
+  for (int block = 0; block < 2; ++block) {
+    QDeadlineTimer guard(20000);
+    while (w->refreshState != 1 && !guard.hasExpired()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
+    }
+    if (w->refreshState != 1) std::fprintf(stderr, "no complete block read from the drive (%d requests)\n", drive.RequestCount());
+    w->MonitorTimerTick();
+  }
+  QApplication::processEvents();
+  const bool ok = Save(form, file);
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  w->SubWindow()->close();
+  QApplication::processEvents();
   return ok;
 }
 
@@ -186,6 +252,7 @@ int main(int argc, char** argv) {
   ok = Save(&form, dir + "circuit-window-write" + suffix) && ok;
   w->SubWindow()->close();
   QApplication::processEvents();
+  ok = MonitorPicture(&form, dir + "circuit-monitor" + suffix, japanese) && ok;
   Project(&form).Open = false;  // nothing to save: the pictures are taken
   Project(&form).ProjectModified = false;
   form.close();

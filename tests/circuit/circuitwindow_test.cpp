@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "app/circuit/circuitform.h"
+#include "app/circuit/onlinethread.h"
+#include "tests/circuit/pacer.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittexts.h"
 #include "app/main/componentnames.h"
@@ -501,23 +503,22 @@ TEST_F(CircuitWindowTest, CursorFollowsTheScrolledGridInWriteModeOnly) {
 
 TEST_F(CircuitWindowTest, RefreshThreadEndsBeforeTheWindowCloses) {
   QPointer<TCircuitForm> w = Open("MAIN");
-  int ended = 0;
-  QThread* t = QThread::create([]() {
-    while (!QThread::currentThread()->isInterruptionRequested()) QThread::msleep(2);
-  });
-  QObject::connect(t, &QThread::finished, w, [&ended, w]() {
+  int steps = 0, ended = 0;
+  auto* t = new TCurcuitReflash(false, w, [&steps]() { ++steps; });
+  QPointer<TOnlineThread> alive(t);
+  t->SetOnTerminate([&ended, w]() {
     ++ended;
-    w->refreshRunning = false;
-  }, Qt::QueuedConnection);
+    w->MonitorThreadEnded();
+  });
   w->refreshThread = t;
   w->refreshRunning = true;
-  t->start();
+  ASSERT_TRUE(ProcessUntil([&] { return steps > 0; }));
   w->SubWindow()->close();
   EXPECT_EQ(1, ended);
-  EXPECT_TRUE(t->isFinished());
   Settle();
   EXPECT_TRUE(w.isNull());
-  delete t;
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(1, ended);
 }
 
 TEST_F(CircuitWindowTest, StatusTexts) {

@@ -42,7 +42,7 @@ void CircuitWindowTest::SetUp() {
   main->resize(1000, 760);
   main->show();
   QApplication::processEvents();
-  TCircuitForm::monitorViewAvailable = false;
+  TCircuitForm::monitorViewAvailable = true;
   MonitoringFlags[0] = MonitoringFlags[1] = false;
   MonitorEntryBusy = false;
   boxes.Clear();
@@ -54,7 +54,7 @@ void CircuitWindowTest::TearDown() {
   QApplication::processEvents();
   seam::ResetForTest();
   SetHourglass(false);
-  TCircuitForm::monitorViewAvailable = false;
+  TCircuitForm::monitorViewAvailable = true;
   ::setenv("LANG", "en_US.UTF-8", 1);
 }
 

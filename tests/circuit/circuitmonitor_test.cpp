@@ -1,0 +1,453 @@
+// The circuit monitor view against the simulated drive: the hand-off between
+// the refresh step (reads in state 0) and the timer (draws in state 1), the
+// power flow drawn in red, the values under the elements, the status bar's
+// activity mark, the refresh thread's life with its window, and the monitor
+// keys. The refresh thread is paced by the test; the window's timer is stopped
+// and its ticks are run by the test.
+#include "circuitfile/circuitengine.h"
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/monitorflow.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/onlinethread.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "common/cellcode.h"
+#include "common/numbertext.h"
+#include "common/programsettings.h"
+#include "ctrllink/monitorread.h"
+#include "painter/symbol.h"
+#include "tests/circuit/pacer.h"
+#include "tests/circuit/windowfixture.h"
+#include "tests/support/circuitfixture.h"
+#include "tests/support/simdrive.h"
+
+namespace {
+
+constexpr uint32_t kStamp = 0x2468ACE0;
+constexpr QRgb kRed = 0xFFFF0000;
+
+std::string SimDriveHex(uint32_t v) { return kdtq::test::SimDrive::Hex(v, 8); }
+
+// The drive's word address as the monitor read sends it.
+uint32_t WireAddress(uint32_t driveAddress) { return 0xFFFF0000u | (driveAddress & 0xFFFF); }
+
+class CircuitMonitor : public CircuitWindowTest {
+ protected:
+  void SetUp() override {
+    CircuitWindowTest::SetUp();
+    ASSERT_TRUE(sim.ok());
+    sim.RegisterAsPort(19200, 100);
+    sim.SetLong(0x7FFC, kStamp);
+    WriteRegInt("MotVer", static_cast<int>(kStamp));
+    pacer.Install();
+    // A window made at the address of an earlier test's window is a new
+    // caller: its first read only registers it.
+    ctrllink::ClearMonitorKeys();
+    glyphs = std::make_unique<SYMBOL>(nullptr);  // the glyph tables, as the program's start loads them
+  }
+  void TearDown() override {
+    pacer.Release();
+    CircuitWindowTest::TearDown();
+    COMMUNICATION(-1);
+    TOnlineThread::SetSleepForTest(nullptr);
+  }
+
+  // A window on `program` in monitor mode; its timer stopped (the test ticks).
+  TCircuitForm* Monitor(const char* program) {
+    TCircuitForm* w = Open(program);
+    w->MonitorModeMenuClick(w->MonitorModeMenu);
+    EXPECT_TRUE(w->IsMonitoring());
+    w->Timer1->stop();
+    return w;
+  }
+  // The first tick: the thread made, the circuit loaded; the thread's first
+  // step (it only registers the window with the link) has run.
+  void FirstTick(TCircuitForm* w) {
+    w->MonitorTimerTick();
+    ASSERT_TRUE(ProcessUntil([&] { return pacer.Sleeps() >= 1; }));
+  }
+  // One more refresh step of the thread.
+  void Step() {
+    const int before = pacer.Sleeps();
+    pacer.Step();
+    ASSERT_TRUE(ProcessUntil([&] { return pacer.Sleeps() > before; }));
+  }
+  // The item and drive word of a relay slot, with the word that sets its bit.
+  struct Relay {
+    int item;
+    uint32_t address;
+    uint16_t on;
+  };
+  static Relay RelayAt(TCircuitForm* w, int slot) {
+    const int i = w->monitorAddresses[slot];
+    EXPECT_GT(i, 0);
+    const MonitorItemRecord& item = w->monitorItems[i];
+    const int bit = 8 + static_cast<int>(item.relayBit % 32);
+    EXPECT_LT(bit, 16);
+    return {i, WireAddress(item.driveAddress), static_cast<uint16_t>(1u << bit)};
+  }
+  // Red pixels in the snapshot square of a grid cell.
+  static int RedPixels(TCircuitForm* w, int column, int row) {
+    const int s = w->sizeTag;
+    int n = 0;
+    for (int y = row * s; y < (row + 1) * s; ++y)
+      for (int x = column * s; x < (column + 1) * s; ++x) n += w->snapshotBitmap->pixel(x, y) == kRed;
+    return n;
+  }
+  std::string Status() const { return FromQ(main->statusBar()->currentMessage()); }
+
+  // Steps until a whole block was read, then the tick that draws it.
+  void NextBlock(TCircuitForm* w) {
+    for (int i = 0; i < 4 && w->refreshState != 1; ++i) Step();
+    ASSERT_EQ(1, w->refreshState);
+    w->MonitorTimerTick();
+  }
+  // Items of the table read at a drive word in one pass.
+  static int ReadsPerPass(TCircuitForm* w, uint32_t address) {
+    int n = 0;
+    for (int i = 1; i < kMonitorItemCount; ++i)
+      n += w->monitorItems[i].inUse && WireAddress(w->monitorItems[i].driveAddress) == address;
+    return n;
+  }
+
+  kdtq::test::SimDrive sim;
+  Pacer pacer;
+  std::unique_ptr<SYMBOL> glyphs;
+};
+
+// The texts under the elements, by the operand's kind and the number base.
+TEST(MonitorOverlay, ValueTextsByKind) {
+  auto item16 = [](int16_t v) {
+    MonitorItemRecord r{};
+    ctrllink::StoreMonitorValue(r, 2, static_cast<uint16_t>(v));
+    return r;
+  };
+  auto item32 = [](uint32_t v) {
+    MonitorItemRecord r{};
+    ctrllink::StoreMonitorValue(r, 4, v);
+    return r;
+  };
+  uint32_t oneAndAHalf;
+  const float f = 1.5f;
+  std::memcpy(&oneAndAHalf, &f, 4);
+  char real[9];
+  FormatRealText8(real, 1.5f);
+  struct Case {
+    char kind;
+    MonitorItemRecord item;
+    int base;
+    std::string text;
+  } cases[] = {
+      {'i', item16(-1), 16, "FFFFH "},
+      {'i', item16(-1), 10, "    -1"},
+      {'u', item16(0x00AB), 10, "    AB"},
+      {'u', item16(-2), 10, "  FFFE"},
+      {'v', item32(0x12345), 10, "12345"},
+      {'v', item32(0xFFFFFFFF), 16, "FFFFFFFF"},
+      {'w', item32(0x00012345), 10, "      74565"},
+      {'w', item32(0x00012345), 16, "    12345H "},
+      {'r', item32(oneAndAHalf), 10, real},
+      {'b', item16(1), 10, ""},
+      {0, item16(1), 16, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.text, TCircuitForm::MonitorValueText(c.kind, c.item, c.base)) << c.kind << " base " << c.base;
+}
+
+// The first tick only makes the thread and loads the circuit; the first step
+// only registers the window; values come with the second step and are drawn
+// by the next tick. A contact whose relay is on shows red and turns back to
+// the font colour when the drive clears the bit.
+TEST_F(CircuitMonitor, PowerFlowFollowsTheDrive) {
+  TCircuitForm* w = Monitor("MAIN");
+  EXPECT_EQ(-1, w->refreshState);
+  EXPECT_EQ(nullptr, w->refreshThread);
+  FirstTick(w);
+  EXPECT_TRUE(w->refreshRunning);
+  EXPECT_NE(nullptr, w->refreshThread);
+  EXPECT_EQ(0, w->refreshState);
+  EXPECT_EQ(0, sim.RequestCount() - 1);  // the stamp only: the first step read nothing
+  const Relay contact = RelayAt(w, circuit::SlotOf(0, 0));
+  const Relay output = RelayAt(w, circuit::SlotOf(0, 11));
+  ASSERT_NE(contact.address, output.address);
+  EXPECT_EQ('b', w->monitorSlotFlags[circuit::SlotOf(0, 0)]);
+  EXPECT_EQ(4, w->MonitorItemsInUse());  // two lines of a contact and an output
+  // The drive sets the bit, then clears it (one value per read of the word).
+  const int perPass = ReadsPerPass(w, contact.address);
+  std::vector<uint32_t> values(static_cast<size_t>(perPass), contact.on);
+  values.resize(2 * static_cast<size_t>(perPass), 0);
+  sim.SetSequence(contact.address, values);
+  sim.SetWord(output.address, output.on);
+
+  // A tick in state 0 draws nothing.
+  const QImage before = *w->snapshotBitmap;
+  w->MonitorTimerTick();
+  EXPECT_TRUE(before == *w->snapshotBitmap);
+
+  Step();
+  EXPECT_EQ(1, w->refreshState);
+  EXPECT_EQ(perPass, sim.SequenceReads(contact.address));
+  // In state 1 the step reads nothing more.
+  Step();
+  EXPECT_EQ(perPass, sim.SequenceReads(contact.address));
+  w->MonitorTimerTick();
+  EXPECT_EQ(0, w->refreshState);
+  EXPECT_EQ(0x0000FF, w->StateRow(1)[3]);  // the contact
+  EXPECT_EQ(0x0000FF, w->StateRow(1)[44]);  // the output box
+  EXPECT_GT(RedPixels(w, 3, 2), 0);
+  EXPECT_TRUE(HontaiRunStop());
+  EXPECT_GT(RedPixels(w, 1, 2), 0);  // the running drive's rail
+  EXPECT_EQ(w->linkStatusText, Status());
+
+  Step();
+  EXPECT_EQ(2 * perPass, sim.SequenceReads(contact.address));
+  w->MonitorTimerTick();
+  EXPECT_EQ(w->painter->FontColor, w->StateRow(1)[3]);
+  EXPECT_EQ(0, RedPixels(w, 3, 2));
+  EXPECT_EQ(w->linkStatusText, Status());
+  Step();
+  w->MonitorTimerTick();
+  EXPECT_EQ(w->linkStatusText + "*", Status());  // every third block
+  Step();
+  w->MonitorTimerTick();
+  EXPECT_EQ(w->linkStatusText, Status());
+}
+
+// A read that fails part-way keeps the last complete block on screen.
+TEST_F(CircuitMonitor, AFailedReadKeepsTheLastCompleteValues) {
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  const Relay contact = RelayAt(w, circuit::SlotOf(0, 0));
+  sim.SetWord(contact.address, contact.on);
+  Step();
+  w->MonitorTimerTick();
+  ASSERT_GT(RedPixels(w, 3, 2), 0);
+  const QImage shown = *w->snapshotBitmap;
+  const std::string status = Status();
+  sim.SetWord(contact.address, 0);
+  sim.InjectFault(kdtq::test::SimDrive::Fault::kNone, 1);
+  sim.InjectFault(kdtq::test::SimDrive::Fault::kNak, 1);  // the pass's second read refused
+  Step();
+  EXPECT_EQ(0, w->refreshState);
+  w->MonitorTimerTick();
+  EXPECT_TRUE(shown == *w->snapshotBitmap);
+  EXPECT_EQ(status, Status());
+  // The next complete block shows the contact open.
+  Step();
+  w->MonitorTimerTick();
+  EXPECT_EQ(0, RedPixels(w, 3, 2));
+}
+
+// Values under register elements: drawn with a new block, "??????" for an
+// item not read, nothing for a relay.
+TEST_F(CircuitMonitor, RegisterValuesUnderTheirElements) {
+  // A drive input word (kind i) and a drive input real (kind r, read as four
+  // bytes) loaded on line 1.
+  kdtq::test::WriteProgram(Work(), "SUB",
+                           {{kdtq::test::ElementRecord().Reg(1, 2, 14, 62, 0).Reg(1, 10, 14, 61, 0).Bytes(), ""}});
+  TCircuitForm* w = Monitor("SUB");
+  FirstTick(w);
+  ASSERT_EQ('i', w->monitorSlotFlags[0]);
+  ASSERT_EQ('r', w->monitorSlotFlags[1]);
+  const MonitorItemRecord& word = w->monitorItems[w->monitorAddresses[0]];
+  const MonitorItemRecord& real = w->monitorItems[w->monitorAddresses[1]];
+  EXPECT_EQ(0, word.byteCount);
+  EXPECT_EQ(4, real.byteCount);
+  // The value's place: from grid column 4s + 2 over three cells, on the row
+  // below the element.
+  auto graphPixels = [&](int s) {
+    int n = 0;
+    const int size = w->sizeTag;
+    const int32_t g = w->painter->GraphColor;
+    const QRgb graph = QColor(g & 0xFF, (g >> 8) & 0xFF, (g >> 16) & 0xFF).rgb();
+    for (int y = 3 * size; y < 4 * size; ++y)
+      for (int x = (4 * s + 2) * size; x < (4 * s + 5) * size; ++x) n += w->snapshotBitmap->pixel(x, y) == graph;
+    return n;
+  };
+  EXPECT_EQ(0, graphPixels(0));  // state 0: no values yet
+  EXPECT_EQ(0, graphPixels(1));
+  sim.SetWord(WireAddress(word.driveAddress), 1234);
+  const float f = 1.5f;
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  sim.SetLong(WireAddress(real.driveAddress), bits);
+  NextBlock(w);
+  EXPECT_EQ(1234, MonitorItemValue(word));
+  EXPECT_EQ(static_cast<int32_t>(bits), MonitorItemLong(real));
+  EXPECT_GT(graphPixels(0), 0);
+  EXPECT_GT(graphPixels(1), 0);
+  bool fourBytes = false;
+  for (const std::string& r : sim.Requests())
+    fourBytes = fourBytes || r.find(SimDriveHex(WireAddress(real.driveAddress)) + "04") != std::string::npos;
+  EXPECT_TRUE(fourBytes);
+}
+
+// Closing the newest window while an older one monitors: the older one shows
+// its own link text (the newest window is gone).
+TEST_F(CircuitMonitor, StatusTextIsTheTickingWindowsOwn) {
+  TCircuitForm* a = Monitor("MAIN");
+  FirstTick(a);
+  TCircuitForm* b = Open("SUB");
+  a->linkStatusText = "[older window]";
+  b->linkStatusText = "[newer window]";
+  b->SubWindow()->close();
+  Settle();
+  Step();
+  a->MonitorTimerTick();
+  EXPECT_EQ("[older window]", Status());
+}
+
+// The refresh thread lives with its window: back in read mode it stays, the
+// window's close ends it and frees it; a window that never monitored closes
+// without waiting.
+TEST_F(CircuitMonitor, ClosingEndsAndFreesTheThread) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    pacer.Reset();
+    TCircuitForm* w = Monitor("MAIN");
+    FirstTick(w);
+    QPointer<TOnlineThread> thread(w->refreshThread);
+    ASSERT_FALSE(thread.isNull());
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    EXPECT_TRUE(w->IsReadMode());
+    EXPECT_TRUE(w->refreshRunning);
+    const int state = w->refreshState, requests = sim.RequestCount();
+    Step();  // offline: the step does nothing
+    EXPECT_EQ(state, w->refreshState);
+    EXPECT_EQ(requests, sim.RequestCount());
+    pacer.Release();
+    w->SubWindow()->close();
+    Settle();
+    EXPECT_TRUE(thread.isNull());
+  }
+  TCircuitForm* idle = Open("MAIN");
+  EXPECT_FALSE(idle->refreshRunning);
+  idle->FormClose();
+  EXPECT_EQ(nullptr, idle->refreshThread);
+}
+
+// ---- keys -----------------------------------------------------------------------------
+
+bool Press(TCircuitForm* w, int key) {
+  QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+  return w->CircuitGridKeyDown(&e);
+}
+
+TEST_F(CircuitMonitor, F10SwitchesTheBaseAndF3ReturnsToReadMode) {
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  const int base = w->numberBase;
+  EXPECT_TRUE(Press(w, Qt::Key_F10));
+  EXPECT_NE(base, w->numberBase);
+  EXPECT_TRUE(Press(w, Qt::Key_F10));
+  EXPECT_EQ(base, w->numberBase);
+  EXPECT_FALSE(Press(w, Qt::Key_F5));
+  EXPECT_TRUE(w->IsMonitoring());
+  Press(w, Qt::Key_F3);
+  EXPECT_TRUE(w->IsReadMode());
+  EXPECT_FALSE(ctrllink::MonitorPortOpen());
+  // Read mode's F2 enters monitor mode again.
+  Press(w, Qt::Key_F2);
+  EXPECT_TRUE(w->IsMonitoring());
+}
+
+// A double click on a call element offers the choice; Enter on the second
+// item opens the called program as a sub-display of this circuit.
+TEST_F(CircuitMonitor, CallElementOpensTheCalledProgram) {
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  // A program call at line 2, slot 1 (element byte column 10) calling SUB.
+  WriteCellCode(w->imageRows[4], 10, circuit::kProgCall);
+  std::memcpy(w->imageRows[3] + 8, "SUB   ", 6);
+  w->SetCursorRow(4);
+  w->SetCursorColumn(5);
+  w->MonitorDblClick();
+  ASSERT_TRUE(w->SubSelect->isVisible());
+  w->SubSelect->setCurrentRow(1);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w->SubSelect, &enter);
+  EXPECT_FALSE(w->SubSelect->isVisible());
+  EXPECT_EQ("MAIN,SUB,1,2,2", Project(main.get()).CircuitProgramName);
+  // Esc only hides the choice.
+  w->MonitorDblClick();
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w->SubSelect, &esc);
+  EXPECT_FALSE(w->SubSelect->isVisible());
+}
+
+// Closing is refused while a parameter window of the monitor shows.
+TEST_F(CircuitMonitor, CloseRefusedWhileTheParameterWindowShows) {
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  auto* window = new TSBEditForm(w);
+  window->show();
+  w->headerMode = -1;
+  EXPECT_FALSE(w->MonitorCloseQuery());
+  window->hide();
+  EXPECT_TRUE(w->MonitorCloseQuery());
+  w->headerMode = 15;
+  window->show();
+  EXPECT_TRUE(w->MonitorCloseQuery());
+  window->hide();
+}
+
+// The user's way in: Ctrl+M (and F2 from read mode) on MAIN, two ticks of
+// the monitor, the contact red, F10 switches the base, F3 back to read mode.
+TEST_F(CircuitMonitor, GuiMonitorByKeyboard) {
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  TCircuitForm* w = Open("MAIN");
+  ASSERT_TRUE(w->isVisible());
+  w->CircuitGrid->setFocus();
+  for (bool f2 : {false, true}) {
+    SCOPED_TRACE(f2 ? "F2" : "Ctrl+M");
+    pacer.Reset();
+    if (f2)
+      QTest::keyClick(w->CircuitGrid, Qt::Key_F2);
+    else
+      QTest::keyClick(w->CircuitGrid, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(w->IsMonitoring());
+    w->Timer1->stop();
+    if (!w->refreshRunning) FirstTick(w);  // the thread stays from the first time
+    const Relay contact = RelayAt(w, circuit::SlotOf(0, 0));
+    sim.SetSequence(contact.address, {contact.on}, 2, true);
+    NextBlock(w);
+    NextBlock(w);
+    EXPECT_GT(sim.SequenceReads(contact.address), 0);
+    EXPECT_GT(RedPixels(w, 3, 2), 0);
+    // On the screen as well.
+    const QImage grid = w->CircuitGrid->viewport()->grab().toImage();
+    const QRect cell = w->CircuitGrid->CellRect(3, 2);
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x) red += grid.pixel(x, y) == kRed;
+    EXPECT_GT(red, 0);
+    const int base = w->numberBase;
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F10);
+    EXPECT_NE(base, w->numberBase);
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F10);
+    EXPECT_EQ(base, w->numberBase);
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
+    EXPECT_TRUE(w->IsReadMode());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// A simulated drive for trying the program by hand: it opens a pseudo-terminal,
+// names it as the program's serial port in the registry (the folder of
+// KDTQ_CONFIG_HOME when set), holds the program stamp the registry names, and
+// answers the drive's frames until it is stopped (Ctrl+C, SIGTERM). Relay
+// words from 0x2000 switch their bits from read to read and the drive input
+// registers count, so a monitored circuit changes as a running drive's does.
+//   simdrive_serve [baud]
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "common/programsettings.h"
+#include "tests/support/simdrive.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void Stop(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int baud = argc > 1 ? std::atoi(argv[1]) : 19200;
+  kdtq::test::SimDrive drive;
+  if (!drive.ok()) {
+    std::fprintf(stderr, "no pseudo-terminal\n");
+    return 1;
+  }
+  drive.RegisterAsPort(baud, 100);
+  drive.SetLong(0x7FFC, static_cast<uint32_t>(ReadRegInt("MotVer", 0)));
+  for (uint32_t a = 0x2000; a < 0x2100; a += 2)
+    drive.SetSequence(0xFFFF0000u | a, {0x0000, 0x5500, 0x5500, 0xAA00, 0xAA00, 0xFF00}, 2, true);
+  std::vector<uint32_t> counting;
+  for (uint32_t v = 0; v < 1000; v += 7) counting.push_back(v);
+  drive.SetSequence(0xFFFF9792, counting, 2, true);                   // iw0000
+  drive.SetSequence(0xFFFF9692, {0x3FC00000, 0x40200000}, 4, true);  // ir0000: 1.5, 2.5
+  std::printf("simulated drive on %s at %d baud\n", drive.SlavePath().c_str(), baud);
+  std::fflush(stdout);
+  std::signal(SIGINT, Stop);
+  std::signal(SIGTERM, Stop);
+  while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return 0;
+}

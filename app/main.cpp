@@ -16,6 +16,7 @@
 #include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
+#include "app/main/shareddialogs.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   RefreshModelInformation(kdtq::DataHome(), kdtq::InstalledDataDir());
 
   InstallProjectSeams();
+  InstallSharedDialogs();
   InstallCircuitWindowSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;

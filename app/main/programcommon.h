@@ -7,22 +7,13 @@
 
 #include "common/paramarea.h"
 #include "common/programsettings.h"
+#include "painter/screentext.h"  // ToQ, FromQ, ToQPath, FromQPath
 
 // True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
 bool IsNonJapaneseSystem();
 // True when the user interface speaks English: the system language is not
 // Japanese, or the registry flag "EIGO" is set.
 bool UseEnglishTexts();
-
-// CP932 bytes <-> screen text.
-QString ToQ(const std::string& cp932);
-QString ToQ(const char* cp932);
-std::string FromQ(const QString& text);
-// Paths between the system (code page 932 names) and Qt (the names on disk):
-// ToQPath gives the file the system means as it is spelt on disk; FromQPath
-// takes a path Qt found (a file dialog's choice) as the system holds it.
-QString ToQPath(const std::string& path);
-std::string FromQPath(const QString& path);
 
 // Message text by key, ready for the screen.
 QString MsgQ(const char* key);

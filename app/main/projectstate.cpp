@@ -2,9 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -13,6 +12,7 @@
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/shareddialogs.h"
 #include "ctrllink/sysdef.h"
 #include "platform/diskname.h"
 #include "platform/paths.h"
@@ -77,14 +77,6 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   }
 }
 
-bool DesktopInputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  bool ok = false;
-  QString r = QInputDialog::getText(MainForm, ToQ(caption), ToQ(prompt), QLineEdit::Normal, ToQ(value), &ok);
-  if (!ok) return false;
-  value = FromQ(r);
-  return true;
-}
-
 bool OpenInDesktopViewer(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQPath(path)));
 }
@@ -98,7 +90,8 @@ void DropProjectState(TMainForm* f) { States().erase(f); }
 static ProjectServices DefaultServices() {
   ProjectServices d;
   d.fileDialog = DesktopFileDialog;
-  d.inputQuery = DesktopInputQuery;
+  d.inputQuery = SharedInputQuery;
+  d.treeAddDialog = SharedTreeAddDialog;
   d.requiredFilesPresent = [](int n) { return ProjectUnZipFileExists(n); };
   d.openDocument = OpenInDesktopViewer;
   d.createParamForm = OpenParamForm;

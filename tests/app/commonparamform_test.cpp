@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cstring>
 
 #include "app/main/commonparamform.h"
 #include "app/main/programcommon.h"
+#include "app/main/shareddialogs.h"
+#include "dialogs/bitprmform.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -453,6 +456,32 @@ TEST_F(ParamGrid, LayoutBHeadingsRowNumbersAndColumnChoices) {
   ASSERT_FALSE(g.form->ComboBox1()->isHidden());
   EXPECT_EQ(g.Choices(), QStringList({"Fwd", "Rev", "Stop"}));
   g.Close();
+}
+
+TEST_F(ParamGrid, BitButtonOpensTheSharedBitDialogAndWritesTheBitsBack) {
+  Def("[Title]\nForm=Bits page\nDef=A\nFile=Prm.dat\nWord=4\n[Item]\nName=\nBits=1,0,16\n"
+      "[Bits]\nButton=BIN,Edit,2,0,16,Group,Label\n");
+  test::WriteFile(workDir + "Prm.dat", Words({0, 0x0001, 0x0002, 0}));
+  InstallSharedDialogs();
+  Grid g(iniDir, workDir);
+  ASSERT_TRUE(g.form->ItemButton(1)->isEnabled());
+  bool shown = false;
+  QTimer::singleShot(0, [&]() {
+    auto* d = dynamic_cast<TBitPrmForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, d);
+    shown = true;
+    EXPECT_EQ(d->windowTitle(), "Bits page");
+    ASSERT_NE(nullptr, d->buttons[31]);  // two words, every bit
+    EXPECT_TRUE(d->buttons[0]->isChecked());
+    d->buttons[0]->click();   // word 1 bit 0 off
+    d->buttons[20]->click();  // word 2 bit 4 on
+    d->Button1->click();
+  });
+  g.form->ItemButton(1)->click();
+  EXPECT_TRUE(shown);
+  g.Close();
+  EXPECT_EQ(Data(), Words({0, 0x0000, 0x0012, 0}));
+  SetBitPrmDialog(nullptr);
 }
 
 TEST_F(ParamGrid, ItemButtonsRunTheBitDialogOnTheirWords) {

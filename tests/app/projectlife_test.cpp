@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
@@ -15,6 +16,10 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
+#include "app/main/programcommon.h"
+#include "common/taskini.h"
+#include "dialogs/inputqueryform.h"
+#include "dialogs/boundededit.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/app/projectfixture.h"
@@ -142,4 +147,28 @@ TEST_F(ProjectLife, ScanPeriodsAreThoseTheDriveTakes) {
   EXPECT_EQ(2, asked);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("Enter a scan period of 0.25 or a multiple of 0.5 up to 65535 ms.", boxes.boxes()[0].text);
+}
+
+TEST_F(ProjectLife, ScanPeriodIsAskedInTheSharedInputBox) {
+  auto f = StartEditor();
+  Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+  AnswerDialog(Dir() + "ScanBox.kdpn");
+  NewProjectClick(f.get());
+  // The program's own input box, as the fixture left it.
+  int shown = 0;
+  QTimer::singleShot(0, [&]() {
+    auto* d = dynamic_cast<TInputQueryForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(nullptr, d);
+    ++shown;
+    EXPECT_EQ(MsgQ("ScanTimeSet1"), d->windowTitle());
+    d->Edit1->setText("5");
+    d->OkButton->click();
+  });
+  for (ProjectNode* n : AllNodes(Model(f.get())))
+    if (NodeText(n) == "Task1(PLCH)") SelectNode(f.get(), n);
+  ScanTimeClick(f.get());
+  EXPECT_EQ(1, shown);
+  NoltTask nt;
+  ASSERT_EQ(1, nt.Open());
+  EXPECT_EQ("5", nt.Ini()->ReadString("Task1", "Period", ""));
 }

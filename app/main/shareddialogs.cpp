@@ -1,0 +1,33 @@
+#include "app/main/shareddialogs.h"
+
+#include "app/main/commonparamform.h"
+#include "app/main/mainform.h"
+#include "common/messages.h"
+#include "common/textcopy.h"
+#include "dialogs/dialogexports.h"
+
+bool SharedInputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  char buf[kDialogTextBytes];
+  CopyText(buf, value.c_str(), kDialogTextBytes);
+  const bool ok = InputQueryJE(caption.c_str(), prompt.c_str(), buf);
+  value = buf;
+  return ok;
+}
+
+int SharedTreeAddDialog(int preset, std::string& name) {
+  char buf[kDialogTextBytes];
+  CopyText(buf, name.c_str(), kDialogTextBytes);
+  const std::string caption = MainForm && !MainForm->TreeAddText.empty() ? MainForm->TreeAddText
+                                                                         : std::string(LookupMsgText("TreeAdd1"));
+  const int choice = TreeAddDialog(preset, buf, caption.c_str());
+  if (choice != 0) name = buf;
+  return choice;
+}
+
+void InstallSharedDialogs() {
+  kdtq::paramgrid::SetBitPrmDialog([](uint16_t* words, int wordCount, int bitWidth, int first, int last,
+                                const std::string& caption, const std::string& groupCaption,
+                                const std::string& label) {
+    BitPrmDialog(words, wordCount, bitWidth, first, last, caption.c_str(), groupCaption.c_str(), label.c_str());
+  });
+}

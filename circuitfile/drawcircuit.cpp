@@ -561,6 +561,13 @@ void ReportDamaged(int circuitNo) {
 
 int UsedLength(const unsigned char* buf, int size) {
   int n = size;
+  // Whole words of zeros first: a text buffer is mostly empty.
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, buf + n - 8, 8);
+    if (w != 0) break;
+    n -= 8;
+  }
   while (n > 0 && buf[n - 1] == 0) --n;
   return n;
 }

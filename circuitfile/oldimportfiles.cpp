@@ -18,6 +18,7 @@
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "platform/cp932scan.h"

@@ -1,5 +1,7 @@
 #include "common/blockargs.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -160,7 +162,8 @@ void FunctionArgument::ClearInstance(FunctionInstance& e) {
 }
 
 void FunctionArgument::ClearInstanceTable() {
-  for (int i = 0; i < kInstances; ++i) ClearInstance(instances_[i]);
+  for (int i = 0; i < touched_; ++i) ClearInstance(instances_[i]);
+  touched_ = 0;
 }
 
 int FunctionArgument::KindOfCode(uint16_t code) {
@@ -196,6 +199,7 @@ void FunctionArgument::SetEntry(int row, int column, int kind, int count, int ou
     bool match = e.row == row && e.column == column;
     bool free = IsFree(e);
     if (!match && !free) continue;
+    touched_ = std::max(touched_, i + 1);
     const FunctionDefinition* def = DefinitionOf(kind);
     if (free) {
       e.row = row;
@@ -271,11 +275,13 @@ int FunctionArgument::LoadSubroutine(char* name, int circuit, int row, int colum
     for (int i = 0; i < kInstances; ++i) {
       FunctionInstance& e = instances_[i];
       if (e.row == row && e.column == column) {
+        touched_ = std::max(touched_, i + 1);
         if (!(e.kind == kind && std::strncmp(e.fileName, name, sizeof e.fileName) == 0))
           ReadArgumentFile(e, path, name, row, column, kind);
         return e.required;
       }
       if (IsFree(e)) {
+        touched_ = std::max(touched_, i + 1);
         ReadArgumentFile(e, path, name, row, column, kind);
         return e.required;
       }
@@ -291,6 +297,7 @@ int FunctionArgument::LoadSubroutine(char* name, int circuit, int row, int colum
     if (marked < 0) return 0;
     std::memmove(&instances_[marked], &instances_[marked + 1],
                  sizeof(FunctionInstance) * static_cast<size_t>(kInstances - 1 - marked));
+    touched_ = kInstances;
     ClearInstance(instances_[kInstances - 1]);
   }
 }

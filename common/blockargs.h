@@ -112,6 +112,9 @@ class FunctionArgument {
   std::string outputsKey_;
   std::string resultKey_;
   std::unique_ptr<FunctionInstance[]> instances_;
+  // Every instance from this index on is as ClearInstance leaves it, so a
+  // clear of the table (at every drawn circuit) clears only those before it.
+  int touched_ = kInstances;
   std::unique_ptr<FunctionDefinition[]> definitions_;
   int32_t codeMap_[kCodeMapSize] = {};
 };

@@ -554,12 +554,17 @@ void CSTBL::SetAreaLimits(const PrmAreaTable& t) {
       a->type = type;
     }
   };
-  int rmax = 4096, m = 0;
-  {
+  if (!taskBoundsRead_) {
     NoltTask task;
-    rmax = task.ReadInteger("Boundary", "RMax", 4096);
-    m = task.ReadInteger("Boundary", "M", 0);
+    taskRMax_ = task.ReadInteger("Boundary", "RMax", 4096);
+    taskM_ = task.ReadInteger("Boundary", "M", 0);
+    taskBoundsRead_ = true;
+  } else if (limitsSet_ && std::memcmp(&limitsFrom_, &t, sizeof t) == 0) {
+    return;
   }
+  limitsFrom_ = t;
+  limitsSet_ = true;
+  const int rmax = taskRMax_, m = taskM_;
   const long long mb = m / 64 - 2;
   for (int row : {0, 1, 27, 28, 118, 24, 64, 65, 119}) set(row, -1);
   if (mb != 0) {

@@ -185,6 +185,14 @@ class CSTBL {
   char lines_[3][kLineBytes] = {};
   std::string lstab_;
   std::string regLabelPath_;
+  // The task file's boundaries, read once per table (a circuit engine owns its
+  // table, so once per engine), and the parameter areas the limits were last
+  // set from: setting the same limits again costs nothing.
+  bool taskBoundsRead_ = false;
+  int taskRMax_ = 4096;
+  int taskM_ = 0;
+  bool limitsSet_ = false;
+  PrmAreaTable limitsFrom_{};
 };
 
 // Forgets the process-wide rows and code map (tests that change the tables).

@@ -10,6 +10,7 @@
 #include "common/plainmessage.h"
 #include "common/numbertext.h"
 #include "platform/atomicfile.h"
+#include "platform/filechanges.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -92,7 +93,9 @@ bool CcmData::IsDoubleByteAt(const char* text, int pos) {
 int CcmData::Read(const char* path) {
   Clear();
   std::string file = path ? path : "";
-  if (!kdtq::path::FileExists(file) || kdtq::path::FileSize(file) < kCmtHeadSize) return 0;
+  // Read at every drawing: whether it is there is asked of the system only
+  // when some file changed.
+  if (!kdtq::changes::FileExistsKnown(file) || kdtq::path::FileSize(file) < kCmtHeadSize) return 0;
   std::string bytes;
   auto damaged = [this] {
     Clear();

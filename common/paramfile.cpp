@@ -13,6 +13,7 @@
 #include "common/plainmessage.h"
 #include "common/numbertext.h"
 #include "platform/atomicfile.h"
+#include "platform/filechanges.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -196,7 +197,9 @@ void PrmProc::SetAreaTable(PrmAreaTable& t) {
 
 void PrmProc::ReadFile(const char* path) {
   std::string file = kdtq::path::ChangeExt(path ? path : "", ".par");
-  if (!kdtq::path::FileExists(file)) return;
+  // Read at every drawing, usually there: whether it is there is asked of the
+  // system only when some file changed.
+  if (!kdtq::changes::FileExistsKnown(file)) return;
   std::string bytes;
   if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kPrmHeadSize)) return;
   PrmHead fileHead;

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "common/filehelpers.h"
 #include "common/programsettings.h"
 #include "platform/diskname.h"
+#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
 #include "platform/retry.h"
@@ -24,27 +27,31 @@ namespace {
 // Why a store file has no usable index.
 enum class IndexState { kOk, kMissing, kEmpty, kUnreadable };
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Reset(-1); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
+// A store file open for reading, with its index once read. The version it
+// belongs to is its stamp: a replaced file (new inode) or one patched in place
+// (its modification time moves) gives another stamp.
+struct OpenFile {
+  int fd = -1;
+  kdtq::io::FileStamp stamp;
+  kdtq::changes::Seen seen;  // the count of file changes when the stamp was checked
+  bool indexRead = false;
+  bool indexOk = false;
+  SfileIndex index;
+  // Worked out once from the index: the highest number, whether free entries
+  // carry sizes, and per circuit number the offset of its first entry and the
+  // sum of the sizes of its entries (what a read of one circuit asks).
+  int highest = 0;
+  bool stray = false;
+  std::vector<int64_t> offsetOf;
+  std::vector<int64_t> sizeOf;
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
   }
-  int get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_ = -1;
 };
+using OpenRef = std::shared_ptr<OpenFile>;
 
 // One index entry and where its record comes from: a run of the file as it is
 // (from >= 0) or new bytes.
@@ -63,39 +70,64 @@ struct Store {
   SfileHead head{};
   std::vector<Entry> e;
   int64_t length = 0;
-  Fd fd;
+  OpenRef open;  // the file as read (null when missing)
+  int fd() const { return open ? open->fd : -1; }
 };
 
-// Opens file for reading once an unfinished update of it is settled; the file
-// length through length. -1 (errno set) when it cannot be opened.
-int OpenForRead(const char* file, int64_t* length) {
+// Opens file for reading once an unfinished update of it is settled; its stat
+// through st. -1 (errno set) when it cannot be opened.
+int OpenForRead(const char* file, struct stat* st) {
   for (int pass = 0; pass < 2; ++pass) {
     int fd = ::open(kdtq::disk::Name(file).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      // A file that is gone may leave a journal behind it: nothing to settle.
-      return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0) return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
       ::close(fd);
       errno = EISDIR;
       return -1;
     }
-    int settled = kdtq::FinishPendingUpdate(
-        file, st.st_dev, st.st_ino, static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec);
+    int settled = kdtq::FinishPendingUpdate(file, st->st_dev, st->st_ino,
+                                            static_cast<int64_t>(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec);
     if (settled < 0) {
       ::close(fd);
       errno = EIO;
       return -1;
     }
-    if (settled == 0) {
-      *length = st.st_size;
-      return fd;
-    }
+    if (settled == 0) return fd;
     ::close(fd);  // settled: read the file as it is now
   }
   errno = EIO;
   return -1;
+}
+
+// The store files read lately, kept open with their index while they stay the
+// version read: a circuit window reads its two files circuit after circuit,
+// and each read then costs the record. While no file changed (the shared count
+// of changes stands) the open file is taken as it is; otherwise it is still the
+// one at its name while its stamp holds: a file replaced by a rename or removed
+// has no link left, one renamed away or patched in place changes its times.
+OpenRef Opened(const char* file) {
+  static std::vector<std::pair<std::string, OpenRef>> recent;  // most recent last
+  constexpr size_t kKept = 8;
+  auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == file; });
+  if (it != recent.end()) {
+    struct stat st;
+    if (!kdtq::changes::MustLook(it->second->seen) ||
+        (::fstat(it->second->fd, &st) == 0 && st.st_nlink > 0 && kdtq::io::StampOfStat(st) == it->second->stamp)) {
+      std::rotate(it, it + 1, recent.end());
+      return recent.back().second;
+    }
+    recent.erase(it);
+  }
+  auto f = std::make_shared<OpenFile>();
+  kdtq::changes::MustLook(f->seen);  // before the file is looked at
+  struct stat st;
+  int fd = OpenForRead(file, &st);
+  if (fd < 0) return nullptr;
+  f->fd = fd;
+  f->stamp = kdtq::io::StampOfStat(st);
+  recent.emplace_back(file, f);
+  if (recent.size() > kKept) recent.erase(recent.begin());
+  return f;
 }
 
 int HighestNumber(const SfileEntry* e) {
@@ -112,31 +144,62 @@ int HighestNumber(const std::vector<Entry>& e) {
   return max;
 }
 
-// Reads the index block; the state tells a missing or short file (no message)
-// from one that could not be read (after the error box).
-bool ReadBlock(const char* file, SfileIndex* out, IndexState* state, int64_t* length, Fd* keep) {
-  std::memset(out, 0, sizeof *out);
+void WorkOut(OpenFile& f) {
+  const SfileEntry* e = f.index.entries;
+  f.highest = HighestNumber(e);
+  f.offsetOf.assign(kSfileMaxCircuit + 1, -1);
+  f.sizeOf.assign(kSfileMaxCircuit + 1, 0);
+  int64_t off = kSfileIndexSize;
+  for (int i = 0; i < kSfileEntryCount; ++i) {
+    const int n = e[i].circuitNo;
+    if (n == 0) f.stray = f.stray || e[i].size != 0;
+    if (n >= 1 && n <= kSfileMaxCircuit) {
+      if (f.offsetOf[n] < 0) f.offsetOf[n] = off;
+      f.sizeOf[n] += e[i].size;
+    }
+    off += e[i].size;
+  }
+}
+
+// The open file with its index read; the state tells a missing or short file
+// (no message) from one that could not be read (after the error box). Null
+// unless the index was read.
+OpenRef IndexOf(const char* file, IndexState* state, int64_t* length) {
   *state = IndexState::kMissing;
   *length = 0;
-  if (!file) return false;
-  int64_t len = 0;
-  Fd fd(OpenForRead(file, &len));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == EISDIR) return false;
+  if (!file) return nullptr;
+  OpenRef f = Opened(file);
+  if (!f) {
+    if (errno == ENOENT || errno == EISDIR || errno == ENOTDIR) return nullptr;
     *state = IndexState::kUnreadable;
     ShowErrorBox("Sym_Msg20");
-    return false;
+    return nullptr;
   }
-  *length = len;
-  if (len < kSfileIndexSize) return false;
-  if (!kdtq::io::ReadAllAt(fd.get(), 0, out, sizeof *out)) {
+  *length = f->stamp.size;
+  if (f->stamp.size < kSfileIndexSize) return nullptr;
+  if (!f->indexRead) {
+    f->indexOk = kdtq::io::ReadAllAt(f->fd, 0, &f->index, sizeof f->index);
+    f->indexRead = true;
+    if (f->indexOk) WorkOut(*f);
+  }
+  if (!f->indexOk) {
+    *state = IndexState::kUnreadable;
+    ShowErrorBox("Sym_Msg20");
+    return nullptr;
+  }
+  *state = f->highest ? IndexState::kOk : IndexState::kEmpty;
+  return f;
+}
+
+// The index block as IndexOf reads it (zeroed when there is none).
+bool ReadBlock(const char* file, SfileIndex* out, IndexState* state, int64_t* length, OpenRef* keep) {
+  OpenRef f = IndexOf(file, state, length);
+  if (!f) {
     std::memset(out, 0, sizeof *out);
-    *state = IndexState::kUnreadable;
-    ShowErrorBox("Sym_Msg20");
     return false;
   }
-  *state = HighestNumber(out->entries) ? IndexState::kOk : IndexState::kEmpty;
-  if (keep) keep->Reset(fd.Release());
+  *out = f->index;
+  if (keep) *keep = std::move(f);
   return true;
 }
 
@@ -218,14 +281,14 @@ bool RecordsInside(const Store& s) {
 bool Load(const char* file, Store* s, bool create) {
   s->file = file ? file : "";
   SfileIndex block;
-  ReadBlock(file, &block, &s->state, &s->length, &s->fd);
+  ReadBlock(file, &block, &s->state, &s->length, &s->open);
   if (s->state == IndexState::kUnreadable) return false;
   if (s->state == IndexState::kMissing) {
     std::memset(&block, 0, sizeof block);
     if (!create) return false;
     if (!CommitIndex(file, block, 0)) return false;
     s->length = kSfileIndexSize;
-    s->fd.Reset(-1);
+    s->open.reset();
   } else if (s->state == IndexState::kEmpty && create) {
     bool stray = false;
     for (const SfileEntry& x : block.entries) stray = stray || x.size != 0;
@@ -247,17 +310,22 @@ void StampHead(Store& s, int kind) {
 
 // Sum of the sizes of circuits from..to and the offset of circuit from (after
 // all entries when none has that number).
-long RangeIn(const Store& s, int from, int to, long* offset) {
+template <typename Entries, typename NumberOf>
+long RangeOf(const Entries& entries, NumberOf number, int from, int to, long* offset) {
   long off = kSfileIndexSize;
   bool found = false;
   long sum = 0;
-  for (const Entry& x : s.e) {
-    if (!found && x.no == from && from != 0) found = true;
+  for (const auto& x : entries) {
+    const int no = number(x);
+    if (!found && no == from && from != 0) found = true;
     if (!found) off += x.size;
-    if (x.no != 0 && x.no >= from && x.no <= to) sum += x.size;
+    if (no != 0 && no >= from && no <= to) sum += x.size;
   }
   if (offset) *offset = off;
   return sum;
+}
+long RangeIn(const Store& s, int from, int to, long* offset) {
+  return RangeOf(s.e, [](const Entry& x) { return x.no; }, from, to, offset);
 }
 
 bool ValidRange(int from, int to) { return from >= 1 && from <= to && to <= kSfileMaxCircuit; }
@@ -268,12 +336,11 @@ bool ReadData(const char* file, int fd, long offset, int size, void* buffer) {
   int tries = 0;
   for (;;) {
     std::memset(buffer, 0, kSfileRecordMax);
-    Fd own;
+    OpenRef own;
     int use = fd;
-    int64_t len = 0;
     if (use < 0) {
-      own.Reset(OpenForRead(file, &len));
-      use = own.get();
+      own = Opened(file);
+      use = own ? own->fd : -1;
     }
     if (use >= 0 && kdtq::io::ReadAllAt(use, offset, buffer, static_cast<size_t>(size))) return true;
     if (!kdtq::io::TransientError(errno) || ++tries >= kdtq::kRetryCount) break;
@@ -287,16 +354,37 @@ bool ReadData(const char* file, int fd, long offset, int size, void* buffer) {
 int ReadCircuit(const char* file, int n, void* buffer) {
   if (buffer) std::memset(buffer, 0, kSfileRecordMax);
   if (!file || !buffer || n < 1 || n > kSfileMaxCircuit) return -1;
-  Store s;
-  if (!Load(file, &s, true)) return -1;
+  IndexState state;
+  int64_t length = 0;
+  OpenRef open = IndexOf(file, &state, &length);
+  if (state == IndexState::kUnreadable) return -1;
+  if (state != IndexState::kOk) {
+    // No circuit in it: what every index access does to a missing file (made)
+    // or to an index without circuits that has sizes left on its entries
+    // (cleared), then nothing to read.
+    if (state == IndexState::kMissing || (open && open->stray)) {
+      open.reset();
+      Store s;
+      Load(file, &s, true);
+    }
+    return -1;
+  }
+  // The offset of the circuit's first entry (after all entries when it has
+  // none) and the sizes of all its entries, as a range of one circuit counts.
+  long size = static_cast<long>(open->sizeOf[n]);
   long offset = 0;
-  long size = RangeIn(s, n, n, &offset);
+  if (open->offsetOf[n] >= 0) {
+    offset = static_cast<long>(open->offsetOf[n]);
+  } else {
+    offset = kSfileIndexSize;
+    for (const SfileEntry& x : open->index.entries) offset += x.size;
+  }
   if (size > kSfileRecordMax) {
     ShowPlainMessage("Circuit size error!");
     size = kSfileRecordMax;
   }
   if (size <= 0) return -1;
-  if (!ReadData(file, s.fd.get(), offset, static_cast<int>(size), buffer)) return -1;
+  if (!ReadData(file, open ? open->fd : -1, offset, static_cast<int>(size), buffer)) return -1;
   return static_cast<int>(size);
 }
 
@@ -575,7 +663,7 @@ int sfilecopy(const SfileRecordReader& getcrec, const char* dst, const char* src
     long srcOff = sfileoffset(srcBlock.entries, from + j);
     int size = sfilesize(srcBlock.entries, from + j);
     if (size > kSfileRecordMax) size = kSfileRecordMax;
-    if (size > 0 && (srcOff < 0 || !ReadData(src, ss.fd.get(), srcOff, size, buf.data()))) break;
+    if (size > 0 && (srcOff < 0 || !ReadData(src, ss.fd(), srcOff, size, buf.data()))) break;
     if (otherFile && getcrec && size > 0) {
       int pos = 0;
       while (pos < size) {

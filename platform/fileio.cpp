@@ -1,5 +1,7 @@
 #include "platform/fileio.h"
 
+#include "platform/filechanges.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,18 +141,26 @@ bool SyncDir(const std::string& dir) {
 
 bool Rename(const std::string& from, const std::string& to) {
   if (!Allowed(Step::Rename, to.c_str())) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  bool ok = ::rename(from.c_str(), to.c_str()) == 0;
+  if (ok) changes::Note();
+  return ok;
 }
 
 bool Remove(const std::string& path) {
   if (!Allowed(Step::Remove, path.c_str())) return false;
-  return ::unlink(path.c_str()) == 0;
+  bool ok = ::unlink(path.c_str()) == 0;
+  if (ok) changes::Note();
+  return ok;
 }
 
 FileStamp StampOf(const std::string& path) {
-  FileStamp s;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return s;
+  if (::stat(path.c_str(), &st) != 0) return FileStamp{};
+  return StampOfStat(st);
+}
+
+FileStamp StampOfStat(const struct stat& st) {
+  FileStamp s;
   s.valid = true;
   s.dev = st.st_dev;
   s.ino = st.st_ino;

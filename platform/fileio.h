@@ -4,6 +4,7 @@
 // test can stop the process before any one step (a kill-point test) or make a
 // step fail as a full disk or a read-only folder would. Paths here are names as
 // they are spelt on disk (disk::Name of the system's path).
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -49,6 +50,7 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+FileStamp StampOfStat(const struct stat& st);
 
 // Whether errno describes a condition that may pass by itself (a file held by
 // another program for a moment), so the step is worth trying again.

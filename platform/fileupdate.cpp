@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
 #include "platform/diskname.h"
+#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -145,6 +147,16 @@ bool Apply(const Journal& j, bool redo) {
   const int64_t length = redo ? j.newLength : j.oldLength;
   struct stat st;
   if (ok && (::fstat(fd, &st) != 0 || st.st_size != length)) ok = io::Truncate(fd, length, j.target.c_str());
+  if (ok) {
+    // A modification time of full precision: whoever keeps what it read of the
+    // file by its stamp sees the change even within one tick of the clock.
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    ::futimens(fd, times);
+    changes::Note();
+  }
   ok = ok && io::SyncData(fd, j.target.c_str());
   int saved = errno;
   ::close(fd);

@@ -1,29 +1,18 @@
 #include "platform/registry.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/diskname.h"
+#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
 namespace kdtq::reg {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-// A file changed by something that does not count the generation (an editor)
-// is seen after at most this long.
-Clock::duration g_foreignCheck = std::chrono::seconds(1);
 
 struct Location {
   std::string folder;   // under the configuration root: "Vendor/"
@@ -74,39 +63,6 @@ std::string Lower(std::string_view s) {
 
 std::string ValueKey(const std::string& section, const std::string& name) { return Lower(section) + '\n' + Lower(name); }
 
-// A counter in a small shared file of the registry folder: every write adds
-// one, so every reader (the other libraries of this process, other instances)
-// knows the store changed without looking at it. Without the file (a folder
-// that takes none) readers look at the file's stamp each time.
-class Generation {
- public:
-  explicit Generation(const std::string& folder) {
-    path::MakeDirs(folder);
-    std::string file = folder + ".generation";
-    int fd = ::open(disk::Name(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && (st.st_size >= 8 || ::ftruncate(fd, 8) == 0)) {
-      void* p = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-      if (p != MAP_FAILED) counter_ = static_cast<uint64_t*>(p);
-    }
-    ::close(fd);
-  }
-  ~Generation() {
-    if (counter_) ::munmap(counter_, 8);
-  }
-  bool ok() const { return counter_ != nullptr; }
-  uint64_t Load() const {
-    return counter_ ? std::atomic_ref<uint64_t>(*counter_).load(std::memory_order_acquire) : 0;
-  }
-  void Bump() {
-    if (counter_) std::atomic_ref<uint64_t>(*counter_).fetch_add(1, std::memory_order_acq_rel);
-  }
-
- private:
-  uint64_t* counter_ = nullptr;
-};
-
 // One registry file as this process knows it.
 struct KeyFile {
   std::string path;
@@ -114,14 +70,11 @@ struct KeyFile {
   std::unordered_map<std::string, std::string> values;
   io::FileStamp stamp;
   bool loaded = false;
-  uint64_t generation = 0;
-  Clock::time_point checked;
-  Generation* counter = nullptr;
+  changes::Seen seen;
 };
 
 struct Cache {
-  std::map<std::string, std::unique_ptr<Generation>> counters;  // by folder
-  std::map<std::string, KeyFile> files;                          // by path
+  std::map<std::string, KeyFile> files;  // by path
 };
 Cache& TheCache() {
   static Cache c;
@@ -139,21 +92,10 @@ void Load(KeyFile& f) {
 
 // The cached file of loc, read again when its file changed.
 KeyFile& Current(const Location& loc) {
-  const std::string root = ConfigRoot();
-  const std::string path = root + loc.file;
-  Cache& c = TheCache();
-  KeyFile& f = c.files[path];
-  if (!f.counter) {
-    f.path = path;
-    auto& g = c.counters[root + loc.folder];
-    if (!g) g = std::make_unique<Generation>(root + loc.folder);
-    f.counter = g.get();
-  }
-  const uint64_t gen = f.counter->Load();
-  const Clock::time_point now = Clock::now();
-  if (!f.loaded || !f.counter->ok() || gen != f.generation || now - f.checked >= g_foreignCheck) {
-    f.generation = gen;
-    f.checked = now;
+  const std::string path = ConfigRoot() + loc.file;
+  KeyFile& f = TheCache().files[path];
+  if (f.path.empty()) f.path = path;
+  if (changes::MustLook(f.seen) || !f.loaded) {
     if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
   }
   return f;
@@ -179,10 +121,10 @@ bool Write(const std::string& key, const std::string& name, Change change) {
   KeyFile& f = Current(loc);
   if (io::StampOf(disk::Name(f.path)) != f.stamp) Load(f);
   bool ok = change(*f.ini, loc.section);
-  // The cache follows the file: a failed write leaves the file as it was.
+  // The cache follows the file: a failed write leaves the file as it was. (The
+  // write itself told the other readers through the count of changes.)
   Load(f);
-  f.counter->Bump();
-  f.generation = f.counter->Load();
+  changes::MustLook(f.seen);
   return ok;
 }
 
@@ -244,13 +186,6 @@ bool DeleteValue(const std::string& key, const std::string& name) {
   return Write(key, name, [&](IniFile& ini, const std::string& section) { return ini.DeleteKey(section, name); });
 }
 
-void SetForeignCheckIntervalForTest(int ms) {
-  g_foreignCheck = ms < 0 ? Clock::duration(std::chrono::seconds(1)) : Clock::duration(std::chrono::milliseconds(ms));
-}
-
-void DropCache() {
-  TheCache().files.clear();
-  TheCache().counters.clear();
-}
+void DropCache() { TheCache().files.clear(); }
 
 }  // namespace kdtq::reg

@@ -6,10 +6,10 @@
 // their types. <config> is KDTQ_CONFIG_HOME, else $XDG_CONFIG_HOME, else ~/.config.
 //
 // Each file is read once and kept in memory; a write goes to the file at once
-// (written through) and to the memory. A shared counter beside the files tells
-// every reader, in this process and in other instances, that a file changed, so
-// a read parses nothing unless the file changed (a file edited by another tool
-// is noticed within a second).
+// (written through) and to the memory. The shared count of file changes
+// (filechanges.h) tells every reader, in this process and in other instances,
+// that something changed, so a read parses nothing unless its file changed (a
+// file edited by another tool is noticed within a second).
 #include <cstdint>
 #include <string>
 
@@ -34,7 +34,5 @@ bool DeleteValue(const std::string& key, const std::string& name);
 
 // Forgets what was read (tests that change the configuration folder).
 void DropCache();
-// How soon a change made without the shared counter is seen (-1: one second).
-void SetForeignCheckIntervalForTest(int ms);
 
 }  // namespace kdtq::reg

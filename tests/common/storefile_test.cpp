@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include "common/codetable.h"
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
+#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
 #include "platform/paths.h"
@@ -506,4 +508,31 @@ TEST_F(StoreFile, JapaneseNamedStoresChangeUnderTheirNameOnDisk) {
   EXPECT_EQ((std::set<std::string>{kdtq::test::Sjis("旧") + ".smb", "新.smb"}), names);
   EXPECT_EQ("JJJJ", Read(fresh, 1));
   EXPECT_EQ("abcd", Read(legacy, 1));
+}
+
+TEST_F(StoreFile, ReadsFollowChangesMadeElsewhere) {
+  Fill(3);
+  EXPECT_EQ(Record(2, 20), Read(file, 2));  // the file is now kept open with its index
+  // Another program (a child process here) stores circuit 2 anew.
+  ::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(sfilewrite(file.c_str(), 2, 7, "changed", 0) == 0 ? 0 : 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ("changed", Read(file, 2));
+  EXPECT_EQ(Record(3, 30), Read(file, 3));
+  // A tool outside the program rewrites the file in place: seen once the check
+  // for such changes is due.
+  std::string bytes = ReadFile(file);
+  bytes.replace(kSfileIndexSize + 10, 30, std::string(30, '#'));  // entries 1, 3, 2
+  {
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  kdtq::changes::SetForeignCheckIntervalForTest(0);
+  EXPECT_EQ(std::string(30, '#'), Read(file, 3));
+  kdtq::changes::SetForeignCheckIntervalForTest(-1);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
+#include "platform/filechanges.h"
 #include "platform/fileupdate.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
@@ -167,9 +168,9 @@ TEST(RegistryCache, ChangesOfOtherProcessesAreSeenAtTheNextRead) {
   std::string text = ReadFile(reg::ConfigRoot() + "HalvardOstrel/TqSeriesWorkdesk.ini");
   text.replace(text.find("Version=dword:2"), 15, "Version=dword:7");
   WriteFile(reg::ConfigRoot() + "HalvardOstrel/TqSeriesWorkdesk.ini", text);
-  reg::SetForeignCheckIntervalForTest(0);
+  changes::SetForeignCheckIntervalForTest(0);
   ASSERT_TRUE(reg::ReadInt(key, "Version", v));
-  reg::SetForeignCheckIntervalForTest(-1);
+  changes::SetForeignCheckIntervalForTest(-1);
   EXPECT_EQ(7, v);
 }
 

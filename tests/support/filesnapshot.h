@@ -12,7 +12,7 @@ std::map<std::string, std::string> ReadFiles(const std::string& dir, const std::
 
 // Every file under the given folders (full path -> size, modification time and,
 // for files up to 64 KiB, content), leaving out the folders under `skip` and
-// the registry's shared count of changes.
+// the shared count of file changes.
 using TreeState = std::map<std::string, std::string>;
 TreeState SnapshotTree(const std::vector<std::string>& roots, const std::vector<std::string>& skip = {});
 

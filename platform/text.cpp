@@ -10,13 +10,40 @@
 namespace kdtq {
 namespace {
 
-std::string Convert(const char* to, const char* from, std::string_view in, const char* replacement, bool* ok) {
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// One conversion descriptor per direction and thread, opened at its first use
+// and closed when the thread ends (a descriptor keeps state, so it is not shared).
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (cd_ != kNoDescriptor) iconv_close(cd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+iconv_t ToUtf8() {
+  thread_local Descriptor d("UTF-8", "CP932");
+  return d.get();
+}
+iconv_t ToCp932() {
+  thread_local Descriptor d("CP932", "UTF-8");
+  return d.get();
+}
+
+std::string Convert(iconv_t cd, bool fromUtf8, std::string_view in, const char* replacement, bool* ok) {
   if (ok) *ok = true;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  if (cd == kNoDescriptor) {
     if (ok) *ok = false;
     return std::string(in);
   }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the initial state
   std::string out;
   out.reserve(in.size() * 2 + 4);
   char* src = const_cast<char*>(in.data());
@@ -33,7 +60,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
       if (ok) *ok = false;
       out += replacement;
       size_t skip = 1;
-      if (std::strcmp(from, "UTF-8") == 0) {
+      if (fromUtf8) {
         unsigned char c = static_cast<unsigned char>(*src);
         skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
       }
@@ -47,15 +74,14 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
   size_t dstLeft = sizeof buf;
   iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   out.append(buf, dst - buf);
-  iconv_close(cd);
   return out;
 }
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932, bool* ok) { return Convert("UTF-8", "CP932", cp932, "\xEF\xBF\xBD", ok); }
+std::string Cp932ToUtf8(std::string_view cp932, bool* ok) { return Convert(ToUtf8(), false, cp932, "\xEF\xBF\xBD", ok); }
 
-std::string Utf8ToCp932(std::string_view utf8, bool* ok) { return Convert("CP932", "UTF-8", utf8, "?", ok); }
+std::string Utf8ToCp932(std::string_view utf8, bool* ok) { return Convert(ToCp932(), true, utf8, "?", ok); }
 
 std::string Trim(std::string_view s) {
   size_t b = 0, e = s.size();

@@ -233,6 +233,32 @@ std::string TreeFileName(TMainForm* f) { return ProjectListName(f, "NewProject",
 
 int ProgramGroupOf(TMainForm* f, const std::string& name, int kind) { return Model(f).ProgramGroupOf(name, kind); }
 
+namespace {
+
+// The program's node with the group's items under its group, current and
+// collapsed; false when the project has no such group.
+bool AddProgramNode(TMainForm* f, int group, const std::string& name) {
+  ProjectModel& model = Model(f);
+  ProjectNode* parent = nullptr;
+  const std::vector<std::string>* items = &f->TaskAddList;
+  if (group == 2)
+    parent = model.GroupParent(0);
+  else if (group == 3)
+    parent = model.GroupParent(1);
+  else if (group == 4) {
+    parent = model.GroupParent(2);
+    items = &f->SubAddList;
+  }
+  if (!parent) return false;
+  ProjectNode* node = parent->Add(name);
+  for (const std::string& item : *items) node->Add(item);
+  model.current = node;
+  CollapseAll(node);
+  return true;
+}
+
+}  // namespace
+
 void LoadProjectTree(TMainForm* f, const char* title) {
   ProjectModel& model = Model(f);
   const std::string& work = f->Config().WorkDir;
@@ -281,10 +307,12 @@ void LoadProjectTree(TMainForm* f, const char* title) {
   ReadListFile(work + ProjectListName(f, "PrintIF3", "SubList.txt"), subs);
   model.Group4Programs = subs;
   RefreshProjectTree(f, false, false);
+  // Every program is added first and the tree is refreshed once.
   std::vector<std::string> t1 = model.Task1Programs, t2 = model.Task2Programs;
-  for (const std::string& n : t1) AddProgramToTree(f, 2, n, false);
-  for (const std::string& n : t2) AddProgramToTree(f, 3, n, false);
-  for (const std::string& n : subs) AddProgramToTree(f, 4, n, false);
+  for (const std::string& n : t1) AddProgramNode(f, 2, n);
+  for (const std::string& n : t2) AddProgramNode(f, 3, n);
+  for (const std::string& n : subs) AddProgramNode(f, 4, n);
+  RefreshProjectTree(f, false, false);
   if (QTreeWidgetItem* root = ItemOf(f, NodeAtPosition(model, 0)))
     f->ProjectTree->scrollToItem(root, QAbstractItemView::PositionAtTop);
 }
@@ -349,23 +377,7 @@ void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild) {
 
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check) {
   if (check && ProgramGroupOf(f, name, 0) != 0) return;
-  ProjectModel& model = Model(f);
-  ProjectNode* parent = nullptr;
-  const std::vector<std::string>* items = &f->TaskAddList;
-  if (group == 2)
-    parent = model.GroupParent(0);
-  else if (group == 3)
-    parent = model.GroupParent(1);
-  else if (group == 4) {
-    parent = model.GroupParent(2);
-    items = &f->SubAddList;
-  }
-  if (!parent) return;
-  ProjectNode* node = parent->Add(name);
-  for (const std::string& item : *items) node->Add(item);
-  model.current = node;
-  CollapseAll(node);
-  RefreshProjectTree(f, false, check);
+  if (AddProgramNode(f, group, name)) RefreshProjectTree(f, false, check);
 }
 
 void OpenTreeNode(TMainForm* f, ProjectNode* node) {

@@ -1,11 +1,16 @@
-// Opening and saving a project of 100 programs (50 per task, four files each)
-// through the main window's project commands, offscreen.
+// Opening and saving projects through the main window's project commands,
+// offscreen, with files synced as the program does. Opening runs at 50, 100,
+// 200, 400 and 800 programs (half per task, four files each); the counter x_50
+// is the time at n programs over the time at 50 in the same run (linear: n/50;
+// the target at 800 is at most 17.6). Saving runs at 100 programs of typical size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "app/main/mainform.h"
@@ -18,14 +23,17 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Setup {
   kdtq::test::TestHome home;
   kdtq::test::MessageBoxRecorder boxes;
   std::unique_ptr<TMainForm> form;
-  std::string project;
+  std::map<int, std::string> projects;  // by number of programs
 
   Setup() {
     ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("KDTQ_NO_FSYNC");
     InstallProjectSeams();
     // No dialog may wait for a person during a measurement.
     Services().fileDialog = [](const FileDialogRequest& r, std::string&) {
@@ -36,21 +44,33 @@ struct Setup {
     SetProcessNum(1);
     form = std::make_unique<TMainForm>(1);
     AttachProjectCommands(form.get());
-    const std::string dir = home.Dir() + "projects/";
+  }
+
+  // A project of n programs with files of fileSize bytes, made once.
+  const std::string& Project(int n, size_t fileSize) {
+    std::string& project = projects[n];
+    if (!project.empty()) return project;
+    const std::string name = "Big" + std::to_string(n);
+    const std::string dir = home.Dir() + "projects/" + name + "/";
     std::string list1, list2;
-    std::string data(32 * 1024, '\x5A');  // a program file of typical size
-    for (int i = 0; i < 100; ++i) {
-      std::string name = "P" + std::to_string(i);
-      (i % 2 ? list2 : list1) += name + "\r\n";
-      for (const char* e : {".par", ".smb", ".msg", ".cmt"}) kdtq::test::WriteFile(dir + "Big/" + name + e, data);
+    std::string data(fileSize, '\x5A');
+    for (int i = 0; i < n; ++i) {
+      std::string program = "P" + std::to_string(i);
+      (i % 2 ? list2 : list1) += program + "\r\n";
+      for (const char* e : {".par", ".smb", ".msg", ".cmt"}) kdtq::test::WriteFile(dir + program + e, data);
     }
-    kdtq::test::WriteFile(dir + "Big/Tk1List.txt", list1);
-    kdtq::test::WriteFile(dir + "Big/Tk2List.txt", list2);
-    kdtq::test::WriteFile(dir + "Big/SubList.txt", "");
-    project = dir + "Big.kdpn";
-    kdtq::test::WriteFile(project, "Big\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+    kdtq::test::WriteFile(dir + "Tk1List.txt", list1);
+    kdtq::test::WriteFile(dir + "Tk2List.txt", list2);
+    kdtq::test::WriteFile(dir + "SubList.txt", "");
+    project = home.Dir() + "projects/" + name + ".kdpn";
+    kdtq::test::WriteFile(project, name + "\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+    return project;
+  }
+
+  double Open(const std::string& project) {
+    auto t0 = Clock::now();
     if (!OpenProject(form.get(), project)) std::abort();
-    UserIniWriteString("ProjectFile", project.c_str());
+    return std::chrono::duration<double>(Clock::now() - t0).count();
   }
 };
 
@@ -63,15 +83,31 @@ Setup& S() {
   return s;
 }
 
-void BM_OpenProject100(benchmark::State& state) {
+constexpr size_t kScaledFileSize = 8 * 1024;
+
+void BM_OpenProject(benchmark::State& state) {
   Setup& s = S();
-  for (auto _ : state) benchmark::DoNotOptimize(OpenProject(s.form.get(), s.project));
+  const int n = static_cast<int>(state.range(0));
+  const std::string& project = s.Project(n, kScaledFileSize);
+  const std::string& anchor = s.Project(50, kScaledFileSize);
+  double opened = 0, anchored = 0;
+  for (auto _ : state) {
+    double t = s.Open(project);
+    state.SetIterationTime(t);
+    opened += t;
+    anchored += s.Open(anchor);
+  }
+  state.counters["x_50"] = anchored > 0 ? opened / anchored : 0;
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_OpenProject100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveProject100(benchmark::State& state) {
   Setup& s = S();
-  for (auto _ : state) WriteProject(s.form.get(), s.project);
+  const std::string& project = s.Project(100, 32 * 1024);  // program files of typical size
+  s.Open(project);
+  UserIniWriteString("ProjectFile", project.c_str());
+  for (auto _ : state) WriteProject(s.form.get(), project);
 }
 BENCHMARK(BM_SaveProject100)->Unit(benchmark::kMillisecond);
 

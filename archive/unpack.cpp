@@ -1,13 +1,24 @@
 #include "archive/unpack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
 #include "archive/zipformat.h"
 #include "common/filematch.h"
-#include "platform/atomicfile.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -21,12 +32,11 @@ struct ExplodeBlock {
   int crcOfInput = 0;  // 0: the CRC follows the expanded output
   std::string_view input;
   size_t readPos = 0;
-  kdtq::AtomicFileWriter* output = nullptr;
+  std::string* output = nullptr;
   uint32_t crc = 0;
   uint64_t expected = 0;  // uncompressed size from the header
   uint64_t written = 0;
   bool tooLong = false;
-  bool writeFailed = false;
 };
 
 unsigned int ReadZipStreamBlock(char* buffer, unsigned int* size, void* param) {
@@ -46,30 +56,153 @@ void WriteZipStreamBlock(char* buffer, unsigned int* size, void* param) {
     n = b->expected - b->written;
   }
   if (n == 0) return;
-  if (!b->writeFailed && !b->output->Write(buffer, static_cast<size_t>(n))) b->writeFailed = true;
+  b->output->append(buffer, static_cast<size_t>(n));
   if (!b->crcOfInput) b->crc = Crc32(b->crc, buffer, static_cast<size_t>(n));
   b->written += n;
 }
 
-void SetFileTime(const std::string& path, const LocalHeader& h) {
-  std::time_t t;
-  if (TimeOfDos(h.time, h.date, &t)) kdtq::path::SetModifiedTime(path, t);
-}
-
-// Expands one member into dest; true when it took dest's place whole.
-bool ExpandMember(const Member& m, const std::string& dest, char* work) {
-  kdtq::AtomicFileWriter out(dest);
-  if (!out.ok()) return false;
+// Expands one member into *out; true when its size and CRC-32 hold.
+bool ExpandMember(const Member& m, std::string* out, char* work) {
+  out->clear();
+  out->reserve(static_cast<size_t>(std::min<uint64_t>(m.header.uncompressedSize, 64u << 20)));
   ExplodeBlock b;
   b.input = m.data;
-  b.output = &out;
+  b.output = out;
   b.expected = m.header.uncompressedSize;
   if (m.header.uncompressedSize > 0) {
     if (explode(ReadZipStreamBlock, WriteZipStreamBlock, work, &b) != 0) return false;
   }
-  if (b.tooLong || b.writeFailed || b.written != b.expected || b.crc != m.header.crc) return false;
-  return out.Commit();
+  return !b.tooLong && b.written == b.expected && b.crc == m.header.crc;
 }
+
+// The finished members of one unpack, waiting in a private scratch folder
+// inside the target ("<target>/.unpack-XXXXXX/", made at the first member).
+// Each is written there and its write-back started at once; the data of all of
+// them is forced to the disk together, then each takes its name in the target
+// by one rename, and the target folder is synced once. A member that fails, a
+// full disk or a kill at any moment leaves the target's previous files whole
+// (a kill leaves the scratch folder, which the next start clears away).
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::string targetOnDisk) : target_(std::move(targetOnDisk)) {}
+  ~ScratchFolder() {
+    for (const File& f : files_)
+      if (f.fd >= 0) ::close(f.fd);
+    if (!folder_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder_, ec);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // Writes one finished member that is to become dest (the system's path; a
+  // later member for the same dest replaces the earlier one). false when it
+  // could not be written.
+  bool Add(const std::string& dest, const std::string& data, const LocalHeader& h) {
+    if (folder_.empty() && !Make()) return false;
+    File f;
+    f.dest = dest;
+    f.scratch = folder_ + std::to_string(files_.size());
+    f.fd = kdtq::io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
+    if (f.fd < 0) return false;
+    bool ok = kdtq::io::WriteAll(f.fd, data.data(), data.size(), f.scratch.c_str());
+    if (ok) {
+      // Every member's data goes to the disk at once; Finish waits for it.
+      ::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      KeepModeAndTime(f.fd, kdtq::disk::Name(dest), h);
+    }
+    if (!ok) {
+      ::close(f.fd);
+      ::unlink(f.scratch.c_str());
+      return false;
+    }
+    auto [latest, isNew] = latest_.try_emplace(dest, files_.size());
+    if (!isNew) {
+      files_[latest->second].replaced = true;
+      latest->second = files_.size();
+    }
+    files_.push_back(std::move(f));
+    // Files are kept open for the one sync at the end, a bounded number at a time.
+    if (++open_ >= kOpenAtOnce) SyncOpen();
+    return true;
+  }
+
+  bool Has(const std::string& dest) const { return latest_.count(dest) != 0; }
+
+  // Puts every finished member in place; reports each that could not be, and
+  // returns the number put in place.
+  int Finish(const std::function<void(const std::string& dest)>& failed) {
+    SyncOpen();
+    int placed = 0;
+    for (File& f : files_) {
+      if (f.replaced) {
+        placed += f.synced ? 1 : 0;  // unpacked, then overwritten by the later member
+        continue;
+      }
+      if (f.synced && kdtq::io::Rename(f.scratch, kdtq::disk::Name(f.dest)))
+        ++placed;
+      else
+        failed(f.dest);
+    }
+    if (!files_.empty()) kdtq::io::SyncDir(target_);
+    return placed;
+  }
+
+ private:
+  static constexpr int kOpenAtOnce = 64;
+  struct File {
+    std::string dest;     // the system's path in the target
+    std::string scratch;  // on disk, in the scratch folder
+    int fd = -1;
+    bool synced = false;
+    bool replaced = false;  // a later member of the same name took its place
+  };
+
+  bool Make() {
+    std::string tmpl = target_ + kdtq::kScratchFolderPrefix + "XXXXXX";
+    if (!::mkdtemp(tmpl.data())) return false;
+    folder_ = tmpl + "/";
+    return true;
+  }
+
+  void SyncOpen() {
+    for (size_t i = files_.size() - open_; i < files_.size(); ++i) {
+      File& f = files_[i];
+      f.synced = kdtq::io::SyncData(f.fd, f.scratch.c_str());
+      f.synced = ::close(f.fd) == 0 && f.synced;
+      f.fd = -1;
+    }
+    open_ = 0;
+  }
+
+  // The member's time from its header; the permissions of the file it replaces
+  // (a new file gets the usual ones).
+  static void KeepModeAndTime(int fd, const std::string& destOnDisk, const LocalHeader& h) {
+    struct stat st;
+    if (::stat(destOnDisk.c_str(), &st) == 0) {
+      ::fchmod(fd, st.st_mode & 07777);
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd, 0666 & ~mask);
+    }
+    std::time_t t;
+    if (TimeOfDos(h.time, h.date, &t)) {
+      struct timespec ts[2];
+      ts[0].tv_sec = t;
+      ts[0].tv_nsec = 0;
+      ts[1] = ts[0];
+      ::futimens(fd, ts);
+    }
+  }
+
+  std::string target_;
+  std::string folder_;  // on disk, ends with '/'
+  std::vector<File> files_;
+  std::unordered_map<std::string, size_t> latest_;  // dest -> its latest file
+  size_t open_ = 0;  // the last files, still open
+};
 
 }  // namespace
 
@@ -80,7 +213,8 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
   std::unique_ptr<char[]> work(new char[kExplodeWorkSize]);
   std::string dir = kdtq::path::WithTrailingSep(folder);
   const std::string folderName = kdtq::path::FileNameOf(std::string_view(dir).substr(0, dir.empty() ? 0 : dir.size() - 1));
-  int unpacked = 0;
+  ScratchFolder scratch(kdtq::path::WithTrailingSep(kdtq::disk::Name(dir)));
+  std::string data;
   int walked = WalkMembers(image, [&](const Member& m) {
     std::string name(m.name);
     if (MemberNameDiffers(wanted, name)) return true;
@@ -91,19 +225,17 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
     std::string dest = dir + name;
     if (rules.messageTakesFolderName && !folderName.empty() && kdtq::path::LowerExtOf(name) == ".msg")
       dest = dir + folderName + ".msg";
-    if (!overwrite && kdtq::path::Exists(dest)) {
+    if (!overwrite && (kdtq::path::Exists(dest) || scratch.Has(dest))) {
       if (rules.tellKept) ArchivePlainBox(kdtq::Utf8ToCp932("強制上書きでなくすでに存在"));
       return true;
     }
     ArchiveLogLine("%s", name.c_str());
-    if (!ExpandMember(m, dest, work.get())) {
+    if (!ExpandMember(m, &data, work.get()) || !scratch.Add(dest, data, m.header))
       ArchiveErrorBox(kCaptionUnpack, "[" + dest + "] explode error !");
-      return true;
-    }
-    SetFileTime(dest, m.header);
-    ++unpacked;
     return true;
   });
+  const int unpacked =
+      scratch.Finish([](const std::string& dest) { ArchiveErrorBox(kCaptionUnpack, "[" + dest + "] explode error !"); });
   if (walked != headerCount && walked != otherCount) {
     char text[120];
     kdtq::FormatBounded(text, sizeof text, "explode file count error ! header=%d/%d explode=%d", headerCount,

@@ -4,9 +4,12 @@
 #include <string_view>
 
 // Unpacks every member matching wanted (empty: all) into folder (ends with '/').
-// With overwrite false an existing file is kept. Each member is expanded into a
-// temporary file and takes its name only when its size and CRC-32 hold; a member
-// whose name is not a plain file name is refused. Result: members unpacked.
+// With overwrite false an existing file is kept. The members are expanded into a
+// scratch folder inside the target, each kept only when its size and CRC-32
+// hold; their data is forced to the disk together, and then each finished file
+// takes its name in the target by a rename. A failed member, or a kill at any
+// moment, leaves the target's previous files whole. A member whose name is not
+// a plain file name is refused. Result: members unpacked.
 struct ExtractRules {
   // Every ".msg" member is written under the folder's own name ("<dir>/Pump/"
   // gives "Pump.msg"): the comment archive read back from a drive.

@@ -7,6 +7,7 @@
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
 #include "archive/qvdcl.h"
+#include "archive/zipwriter.h"
 #include "common/workfolder.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
@@ -17,30 +18,6 @@
 using namespace kdtq::zip;
 
 namespace {
-
-// Parameter block of implode over a file held in memory.
-struct AddBlock {
-  std::string_view source;
-  size_t readPos = 0;
-  std::string* output = nullptr;
-  uint32_t crc = 0;
-  uint32_t compressedCount = 0;
-};
-
-unsigned int ReadAddBlock(char* buffer, unsigned int* size, void* param) {
-  auto* b = static_cast<AddBlock*>(param);
-  size_t n = std::min<size_t>(*size, b->source.size() - b->readPos);
-  std::memcpy(buffer, b->source.data() + b->readPos, n);
-  b->readPos += n;
-  b->crc = Crc32(b->crc, buffer, n);
-  return static_cast<unsigned int>(n);
-}
-
-void WriteAddBlock(char* buffer, unsigned int* size, void* param) {
-  auto* b = static_cast<AddBlock*>(param);
-  b->output->append(buffer, *size);
-  b->compressedCount += *size;
-}
 
 const char kTraceFirst[] = "\x90\xE6\x93\xAA";   // first
 const char kTraceMiddle[] = "\x92\x86\x8A\xD4";  // middle
@@ -122,13 +99,9 @@ void ZIPADDDEL::Add(const char* path) {
   LocalHeader h = NewLocalHeader(name.size(), st.st_mtime);
 
   std::string compressed;
-  AddBlock b;
-  b.source = data;
-  b.output = &compressed;
+  ImplodeBlock b;
   std::unique_ptr<char[]> work(new char[kImplodeWorkSize]);
-  unsigned int type = kDclBinary;
-  unsigned int dict = kDclDict4096;
-  if (implode(ReadAddBlock, WriteAddBlock, work.get(), &b, &type, &dict) != 0) {
+  if (ImplodeMember(&b, data, &compressed, work.get()) != 0) {
     ArchivePlainBox("implode Error!");
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "archive/archivestate.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
@@ -13,25 +15,35 @@ using namespace kdtq::zip;
 
 unsigned int ReadImplodeBlock(char* buffer, unsigned int* size, void* param) {
   auto* b = static_cast<ImplodeBlock*>(param);
-  size_t n = std::fread(buffer, 1, *size, b->input);
-  if (n < *size && std::ferror(b->input)) b->readFailed = true;
+  size_t n = std::min<size_t>(*size, b->source.size() - b->readPos);
+  std::memcpy(buffer, b->source.data() + b->readPos, n);
+  b->readPos += n;
   b->crc = Crc32(b->crc, buffer, n);
-  b->bytesRead += n;
   return static_cast<unsigned int>(n);
 }
 
 void WriteImplodeBlock(char* buffer, unsigned int* size, void* param) {
   auto* b = static_cast<ImplodeBlock*>(param);
-  if (b->writeFailed || !b->output->Write(buffer, *size)) {
-    b->writeFailed = true;
-    return;
-  }
+  b->packed->append(buffer, *size);
   b->compressedCount += *size;
 }
 
+unsigned int ImplodeMember(ImplodeBlock* block, std::string_view source, std::string* packed, char* work) {
+  block->source = source;
+  block->readPos = 0;
+  block->packed = packed;
+  block->crc = 0;
+  block->compressedCount = 0;
+  if (!block->read) block->read = ReadImplodeBlock;
+  if (!block->write) block->write = WriteImplodeBlock;
+  packed->clear();
+  unsigned int type = block->type;
+  unsigned int dict = block->dictSize;
+  return implode(block->read, block->write, work, block, &type, &dict);
+}
+
 ZIPFILE::ZIPFILE(ImplodeBlock* block) : block_(block) {
-  block_->input = nullptr;
-  block_->output = nullptr;
+  block_->packed = nullptr;
   block_->crc = 0;
   end_.signature = kEndSignature;
   end_.commentLength = 2;
@@ -49,78 +61,47 @@ int ZIPFILE::Create(const char* path) {
     out_.reset();
     return 1;
   }
-  block_->output = out_.get();
   return 0;
 }
 
 bool ZIPFILE::Put(const void* data, size_t size) { return out_ && out_->Write(data, size); }
-
-ZIPFILE::AddResult ZIPFILE::Skip(const std::string& name) {
-  ArchiveLogLine("Skipping file: %s", name.c_str());
-  if (!out_->Seek(localOffset_)) ArchiveLogLine("Error seeking to local header position");
-  return kFailed;
-}
 
 ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
   if (!out_ || !out_->ok() || !path) return kFailed;
   struct stat st;
   if (::stat(kdtq::disk::Name(path).c_str(), &st) != 0) return kMissing;
   std::string name = kdtq::path::FileNameOf(path);
-  localOffset_ = out_->Tell();
+  const int64_t localOffset = out_->Tell();
+  // A member that fails leaves nothing in the archive: it is written only
+  // when it is complete, header and all.
+  auto skip = [&](bool opening) {
+    if (opening) ArchiveLogLine("Error opening file: %s", path);
+    else ArchiveLogLine("Error imploding the file");
+    ArchiveLogLine("Skipping file: %s", name.c_str());
+    return kFailed;
+  };
   if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || name.size() > kMaxMemberName || count_ >= kMaxMembers ||
-      localOffset_ < 0 || localOffset_ > 0xFFFFFFFFll) {
-    ArchiveLogLine("Error opening file: %s", path);
-    return Skip(name);
-  }
+      localOffset < 0 || localOffset > 0xFFFFFFFFll)
+    return skip(true);
+  std::string data;
+  if (!kdtq::ReadWholeFile(path, data)) return skip(true);
+  // A file that changed while it was read is stored as read, so size and CRC agree.
+  if (data.size() > 0xFFFFFFFFull) return skip(false);
+  ArchiveLogLine("DCL imploding: %s", path);
+  if (ImplodeMember(block_, data, &packed_, work) != 0) return skip(false);
 
   LocalHeader h = NewLocalHeader(name.size(), st.st_mtime);
-  if (!Put(&h, sizeof h)) {
-    ArchiveLogLine("Asked to write %d bytes, wrote %d", static_cast<int>(sizeof h), 0);
-    return Skip(name);
-  }
-  if (!Put(name.data(), name.size())) {
-    ArchiveLogLine("Error writing file name into local header");
-    return Skip(name);
-  }
-
-  uncompressedSize_ = static_cast<uint32_t>(st.st_size);
-  block_->crc = 0;
-  block_->compressedCount = 0;
-  block_->bytesRead = 0;
-  block_->readFailed = false;
-  block_->writeFailed = false;
-  ArchiveLogLine("DCL imploding: %s", path);
-  block_->input = std::fopen(kdtq::disk::Name(path).c_str(), "rb");
-  if (!block_->input) {
-    ArchiveLogLine("Error opening file: %s", path);
-    return Skip(name);
-  }
-  unsigned int type = block_->type;
-  unsigned int dict = block_->dictSize;
-  unsigned int r = implode(block_->read, block_->write, work, block_, &type, &dict);
-  std::fclose(block_->input);
-  block_->input = nullptr;
-  // A file that changed while it was read is stored as read, so size and CRC agree.
-  if (r != 0 || block_->readFailed || block_->writeFailed || block_->bytesRead > 0xFFFFFFFFull) {
-    ArchiveLogLine("Error imploding the file");
-    return Skip(name);
-  }
-  uncompressedSize_ = static_cast<uint32_t>(block_->bytesRead);
   h.crc = block_->crc;
   h.compressedSize = block_->compressedCount;
-  h.uncompressedSize = uncompressedSize_;
-
-  int64_t endPos = out_->Tell();
-  if (!out_->Seek(localOffset_ + static_cast<int64_t>(kLocalCrcOffset)) ||
-      out_->Tell() != localOffset_ + static_cast<int64_t>(kLocalCrcOffset)) {
-    ArchiveLogLine("Error seeking to local header position");
+  h.uncompressedSize = static_cast<uint32_t>(data.size());
+  if (!Put(&h, sizeof h) || !Put(name.data(), name.size()) || !Put(packed_.data(), packed_.size())) {
+    ArchiveLogLine("Error writing member: %s", path);
     return kFailed;  // the writer has failed; the archive is not put in place
   }
-  if (!Put(&h.crc, 12) || !out_->Seek(endPos)) return kFailed;
 
   Entry e;
   e.entry = CentralEntryFor(h, kAttrArchive | ((st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly),
-                            static_cast<uint32_t>(localOffset_));
+                            static_cast<uint32_t>(localOffset));
   e.name = name;
   central_.push_back(std::move(e));
   ++count_;
@@ -152,7 +133,6 @@ bool ZIPFILE::Close() {
   if (!out_) return false;
   bool ok = out_->Commit();
   out_.reset();
-  block_->output = nullptr;
   return ok;
 }
 

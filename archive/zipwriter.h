@@ -1,11 +1,14 @@
 #pragma once
 // The archive writer: packs a list of files into a new archive, each file
-// streamed through the DCL implode codec. The archive is written to a temporary
-// file beside its path and takes the path's place only when it is complete.
+// imploded in memory and written with its finished header in one piece (no
+// going back into the archive). The archive is written, buffered, to a
+// temporary file beside its path and takes the path's place only when it is
+// complete.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/dclcodec.h"
@@ -15,23 +18,25 @@ namespace kdtq {
 class AtomicFileWriter;
 }
 
-// Parameter block shared by implode and its two callbacks.
+// Parameter block shared by implode and its two callbacks: one member's bytes
+// in, its compressed bytes out, both in memory.
 struct ImplodeBlock {
-  std::FILE* input = nullptr;
-  kdtq::AtomicFileWriter* output = nullptr;
+  std::string_view source;
+  size_t readPos = 0;
+  std::string* packed = nullptr;  // compressed bytes are appended here
   unsigned int type = kDclBinary;
   unsigned int dictSize = kDclDict4096;
   uint32_t crc = 0;               // running CRC-32 of the bytes read
-  uint32_t compressedCount = 0;   // bytes written to the archive
+  uint32_t compressedCount = 0;   // bytes written to packed
   DclReadFn read = nullptr;
   DclWriteFn write = nullptr;
-  uint64_t bytesRead = 0;
-  bool readFailed = false;
-  bool writeFailed = false;
 };
 
 unsigned int ReadImplodeBlock(char* buffer, unsigned int* size, void* param);
 void WriteImplodeBlock(char* buffer, unsigned int* size, void* param);
+// Implodes source into *packed with the block's coding; the codec's result
+// (0 success). The block's crc and compressedCount describe the member after.
+unsigned int ImplodeMember(ImplodeBlock* block, std::string_view source, std::string* packed, char* work);
 
 class ZIPFILE {
  public:
@@ -62,18 +67,16 @@ class ZIPFILE {
     std::string name;
   };
   bool Put(const void* data, size_t size);
-  AddResult Skip(const std::string& name);
 
   ImplodeBlock* block_;
   std::vector<Entry> central_;
   kdtq::zip::EndRecord end_{};
   std::unique_ptr<kdtq::AtomicFileWriter> out_;
   std::string path_;
-  int64_t localOffset_ = 0;
+  std::string packed_;  // the member being added, compressed
   uint32_t centralSize_ = 0;
   int count_ = 0;
   uint32_t centralOffset_ = 0;
-  uint32_t uncompressedSize_ = 0;
 };
 
 // argv[0] ignored; options "-a" (ASCII coding), "-1", "-2", "-4" (dictionary of

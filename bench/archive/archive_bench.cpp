@@ -1,12 +1,17 @@
-// Packing and unpacking a project of 100 programs (400 files), set against the
-// bare DCL codec over the same bytes: the "x_codec" counter is the time of the
-// archive operation divided by the codec's time alone (near 1 when the codec
-// dominates).
+// Packing and unpacking a project of 25, 100 and 400 programs (four files
+// each), with files synced as the program does, set against the bare DCL codec
+// over the same bytes: the "x_codec" counter is the time of the archive
+// operation divided by the codec's time alone in the same run (near 1 when the
+// codec dominates; the targets are 1.15 for packing and 1.5 for unpacking at
+// every size).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,28 +54,37 @@ std::string Content(int program, int kind, size_t size) {
   return s;
 }
 
+kdtq::test::TestHome& Home() {
+  static kdtq::test::TestHome home{false};
+  ::unsetenv("KDTQ_NO_FSYNC");  // synced as the program runs
+  return home;
+}
+
 struct Project {
-  kdtq::test::TestHome home{false};
   std::vector<std::string> paths;
   std::vector<std::string> contents;
   std::string archive;
-  Project() {
+  explicit Project(int programs) {
     const char* exts[] = {".par", ".smb", ".msg", ".cmt"};
     const size_t sizes[] = {4096, 24000, 8000, 12000};
-    for (int p = 0; p < 100; ++p) {
+    const std::string dir = Home().Dir() + "P" + std::to_string(programs) + "/";
+    std::filesystem::create_directories(dir);
+    for (int p = 0; p < programs; ++p) {
       for (int k = 0; k < 4; ++k) {
-        paths.push_back(home.WorkDir() + "Prog" + std::to_string(p) + exts[k]);
+        paths.push_back(dir + "Prog" + std::to_string(p) + exts[k]);
         contents.push_back(Content(p, k, sizes[k]));
         kdtq::AtomicWriteFile(paths.back(), contents.back());
       }
     }
-    archive = home.Dir() + "Project.zip";
+    archive = Home().Dir() + "Project" + std::to_string(programs) + ".zip";
   }
 };
 
-Project& Shared() {
-  static Project project;
-  return project;
+Project& Shared(int programs) {
+  static std::map<int, std::unique_ptr<Project>> projects;
+  auto& p = projects[programs];
+  if (!p) p = std::make_unique<Project>(programs);
+  return *p;
 }
 
 double RawImplodeSeconds(const Project& pr, std::vector<std::string>* streams) {
@@ -104,7 +118,7 @@ int Pack(const Project& pr) {
 }
 
 void BM_PackProject(benchmark::State& state) {
-  Project& pr = Shared();
+  Project& pr = Shared(static_cast<int>(state.range(0)));
   double packed = 0, raw = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -117,21 +131,21 @@ void BM_PackProject(benchmark::State& state) {
   state.counters["x_codec"] = raw > 0 ? packed / raw : 0;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pr.paths.size()));
 }
-BENCHMARK(BM_PackProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackProject)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_UnpackProject(benchmark::State& state) {
-  Project& pr = Shared();
+  Project& pr = Shared(static_cast<int>(state.range(0)));
   if (Pack(pr) != 0) state.SkipWithError("pack failed");
   std::string image;
   kdtq::ReadWholeFile(pr.archive, image);
   std::vector<std::string> streams;
   RawImplodeSeconds(pr, &streams);
-  std::string out = pr.home.Dir() + "Unpacked/";
+  std::string out = Home().Dir() + "Unpacked" + std::to_string(state.range(0)) + "/";
   std::filesystem::create_directories(out);
   double unpacked = 0, raw = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    if (ExtractMembers(image, "", out, true) != 400) state.SkipWithError("unpack failed");
+    if (ExtractMembers(image, "", out, true) != static_cast<int>(pr.paths.size())) state.SkipWithError("unpack failed");
     unpacked += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
     raw += RawExplodeSeconds(streams);
@@ -140,7 +154,7 @@ void BM_UnpackProject(benchmark::State& state) {
   state.counters["x_codec"] = raw > 0 ? unpacked / raw : 0;
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pr.paths.size()));
 }
-BENCHMARK(BM_UnpackProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackProject)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 // Unpacking, comparing and testing archives through the library's exports.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +11,9 @@
 #include <memory>
 
 #include "archive/qvdcl.h"
+#include "archive/unpack.h"
+#include "platform/fileio.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -17,11 +23,35 @@ using namespace archivetest;
 using kdtq::test::ReadFile;
 
 namespace {
+// Files in dir; an unpack's scratch folder left there fails the test.
 int FilesIn(const std::string& dir) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    n += e.is_regular_file() ? 1 : 0;
+    EXPECT_FALSE(kdtq::IsScratchFolderName(e.path().filename().string())) << "left in " << dir;
+  }
   return n;
 }
+
+// Fails the k-th file step of the process (counting from 1) as a full disk would.
+int g_failAt = 0;
+int g_steps = 0;
+int FailAtStep(kdtq::io::Step, const char*) { return ++g_steps == g_failAt ? ENOSPC : 0; }
+// Ends the process before its k-th file step.
+int g_killAt = 0;
+int KillAtStep(kdtq::io::Step, const char*) {
+  if (++g_steps == g_killAt) ::raise(SIGKILL);
+  return 0;
+}
+
+// Syncs as the program does (the test home turns them off), for one test.
+struct SyncOn {
+  SyncOn() { ::unsetenv("KDTQ_NO_FSYNC"); }
+  ~SyncOn() {
+    ::setenv("KDTQ_NO_FSYNC", "1", 1);
+    kdtq::io::SetFaultHook(nullptr);
+  }
+};
 }  // namespace
 
 class ArchiveUnpack : public ArchiveTest {};
@@ -119,6 +149,98 @@ TEST_F(ArchiveUnpack, DamagedMembersKeepThePreviousFile) {
   Put(out + "P.zip", MakeArchive({{"P.msg", data}}));
   EXPECT_EQ(1, NoltUnZip2(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
   EXPECT_EQ(data, ReadFile(out + "P.msg"));
+}
+
+// Every member is written and synced before any takes its place: a step that
+// fails (full disk) or a kill before any step leaves each file of the target
+// its old bytes or its new ones, and no scratch folder once the start-up
+// clean-up ran.
+TEST_F(ArchiveUnpack, AFailedStepOrAKillLeavesEachFileOldOrNew) {
+  SyncOn sync;
+  const std::string big(30000, 'b');
+  const std::vector<RawMember> members = {{"A.smb", "new A " + big}, {"B.par", "new B"}, {"C.cmt", "new C"}};
+  const std::string image = MakeArchive(members);
+  const std::string out = Dir("out");
+  auto reset = [&] {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    Put(out + "A.smb", "old A");
+    Put(out + "B.par", "old B");
+  };
+  // Every file is old or new; returns how many are new.
+  auto check = [&](const std::string& when) {
+    int fresh = 0;
+    for (const RawMember& m : members) {
+      const std::string now = kdtq::path::Exists(out + m.name) ? ReadFile(out + m.name) : "(none)";
+      const bool isNew = now == m.data;
+      EXPECT_TRUE(isNew || now == "old" + m.data.substr(3, 2) || (m.name == "C.cmt" && now == "(none)"))
+          << when << ": " << m.name << " holds " << now.substr(0, 20);
+      fresh += isNew;
+    }
+    return fresh;
+  };
+
+  // A full disk at each step in turn: the failed members are reported and keep their old bytes.
+  int steps = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    reset();
+    boxes.Clear();
+    g_steps = 0;
+    g_failAt = k;
+    kdtq::io::SetFaultHook(FailAtStep);
+    const int unpacked = ExtractMembers(image, "", out, true);
+    kdtq::io::SetFaultHook(nullptr);
+    EXPECT_EQ(unpacked, check("after a failure"));
+    EXPECT_EQ(3 - unpacked, static_cast<int>(boxes.boxes().size()));
+    EXPECT_EQ(kdtq::path::Exists(out + "C.cmt") ? 3 : 2, FilesIn(out));
+    if (g_steps < k) {
+      steps = k - 1;
+      EXPECT_EQ(3, unpacked);
+      break;
+    }
+  }
+  // Create, write and sync of each member, three renames, the folder's sync.
+  EXPECT_GE(steps, 3 * 3 + 3 + 1);
+
+  // A kill before each step: the next start clears the scratch folder.
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    reset();
+    ::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      g_steps = 0;
+      g_failAt = -1;
+      g_killAt = k;
+      kdtq::io::SetFaultHook(KillAtStep);
+      ::_exit(ExtractMembers(image, "", out, true) == 3 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(killed || k == steps + 1) << "status " << status;
+    const int fresh = check("after a kill");
+    if (!killed) {
+      EXPECT_EQ(3, fresh);
+    }
+    kdtq::RemoveLeftovers({out}, INT64_MAX);
+    FilesIn(out);
+  }
+}
+
+// A member repeated in the archive: the later one is the file.
+TEST_F(ArchiveUnpack, ALaterMemberOfTheSameNameIsTheFile) {
+  const std::string out = Dir("out");
+  const std::string image = MakeArchive({{"D.par", "first"}, {"E.par", "e"}, {"D.par", "second"}});
+  EXPECT_EQ(3, ExtractMembers(image, "", out, true));
+  EXPECT_EQ("second", ReadFile(out + "D.par"));
+  EXPECT_EQ(2, FilesIn(out));
+  // Without overwriting, the first one written is kept.
+  std::filesystem::remove(out + "D.par");
+  EXPECT_EQ(1, ExtractMembers(image, "", out, false));
+  EXPECT_EQ("first", ReadFile(out + "D.par"));
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(ArchiveUnpack, MemberNamedLikeTheOldScratchFileIsSafe) {

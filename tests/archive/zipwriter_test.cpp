@@ -7,6 +7,7 @@
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
 #include "archive/zipwriter.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/archive/archivefixture.h"
@@ -116,6 +117,35 @@ TEST_F(ArchiveWriter, MembersInOrderWithOffsetsAndIndependentlyDecodable) {
   EXPECT_EQ(cdSize, p.end.centralSize);
   EXPECT_EQ(sum + cdSize + 24, a.size());
   EXPECT_EQ(std::string("PK\x03\x04", 4), a.substr(0, 4));
+}
+
+// Each member goes out with its finished header in one piece: the archive is
+// written in large blocks, never going back to patch a header.
+TEST_F(ArchiveWriter, TheArchiveIsWrittenInLargeBlocks) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(Work() + "P" + std::to_string(i) + ".smb");
+    Put(paths.back(), std::string(3000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+  }
+  static int writes;
+  writes = 0;
+  kdtq::io::SetFaultHook([](kdtq::io::Step step, const char* path) {
+    if (step == kdtq::io::Step::Write && std::string(path).find("many.zip") != std::string::npos) ++writes;
+    return 0;
+  });
+  const int packed = Pack(Work() + "many.zip", paths);
+  kdtq::io::SetFaultHook(nullptr);
+  ASSERT_EQ(0, packed);
+  const std::string a = ReadFile(Work() + "many.zip");
+  ASSERT_LT(a.size(), 256u * 1024);
+  EXPECT_EQ(1, writes);
+  Parsed p = Parse(a);
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(40u, p.names.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    unsigned rc = 99;
+    EXPECT_EQ(ReadFile(paths[i]), Explode(p.streams[i], &rc)) << p.names[i];
+  }
 }
 
 TEST_F(ArchiveWriter, ZipExtensionAddedOnlyWhenTheFileNameHasNone) {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -150,13 +152,23 @@ TEST_F(ProjectCycle, SaveDialogRefusesANameWithoutACodePage932Form) {
   QStringList typed = {QString::fromUtf8("Prüfstand.kdpn"), QString::fromUtf8("Prüfstand2.kdpn"),
                        QString::fromUtf8("試験台.kdpn")};
   int shown = 0;
+  // Each dialog the loop opens gets the next name; a dialog that is still open
+  // (not ready for the first answer) gets the same name again.
+  QPointer<QFileDialog> answered;
+  QString name;
   QTimer answer;
   answer.setInterval(20);
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible() || typed.isEmpty()) return;
-    ++shown;
-    dialog->selectFile(typed.takeFirst());
+    if (!dialog || !dialog->isVisible()) return;
+    if (dialog != answered) {
+      if (typed.isEmpty()) return;
+      answered = dialog;
+      name = typed.takeFirst();
+      ++shown;
+    }
+    // Typed into the name box, as the user does.
+    if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
     QMetaObject::invokeMethod(dialog, "accept");
   });
   answer.start();

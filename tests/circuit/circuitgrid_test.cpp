@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
-#include <QInputDialog>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -645,7 +645,7 @@ TEST_F(CircuitGrid, GuiProgramNodeOpensItsDrawnWindow) {
   // The page-change box answered with 2.
   std::string caption;
   QTimer::singleShot(0, [&] {
-    auto* box = dynamic_cast<QInputDialog*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(nullptr, box);
     caption = FromQ(box->windowTitle());
     auto* line = box->findChild<QLineEdit*>();

@@ -104,6 +104,11 @@ TEST(DiskNameForms, NewNamesNeedACodePage932Form) {
       {"café", false},            {"😀.kdpn", false},    {"\xff\xfe", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.holds, disk::HasSystemForm(c.name)) << c.name;
+  // A refused name leaves nothing behind for the next one.
+  for (const auto& c : cases) {
+    EXPECT_FALSE(disk::HasSystemForm("Prüfstand"));
+    EXPECT_EQ(c.holds, disk::HasSystemForm(c.name)) << c.name;
+  }
 }
 
 TEST_F(DiskNames, IniTableRoundTripsSectionsKeysAndValues) {

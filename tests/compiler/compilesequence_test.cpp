@@ -8,6 +8,7 @@
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/compilesequence.h"
 #include "app/compiler/imagefile.h"
+#include "common/addresstables.h"
 #include "common/paramfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -205,8 +206,10 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   EXPECT_EQ(-6, Run(-6));
   EXPECT_EQ(Lines({0, 1, 27, 26}), sink.memo);
 
-  // Without the address tables nothing at all.
+  // Without the address tables (the instance's and the installed one it is
+  // made from) nothing at all.
   std::remove(Editor("RegAdd.INI").c_str());
+  std::remove(AddressFilePath("RegAdd.INI").c_str());
   sink.memo.clear();
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({26}), sink.memo);

@@ -5,6 +5,7 @@
 #include "common/blockargs.h"
 #include "common/programsettings.h"
 #include "fuzz/files/fuzzhome.h"
+#include "platform/atomicfile.h"
 #include "platform/registry.h"
 
 namespace {

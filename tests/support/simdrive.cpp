@@ -360,8 +360,8 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
   Send(reply, upTo);
 }
 
-void SimDrive::Send(const std::string& bytes, size_t upTo) {
-  int baud = baud_, gap = gapMs_;
+void SimDrive::Send(const std::string& bytes, size_t upTo, int rate) {
+  int baud = rate >= 0 ? rate : baud_.load(), gap = gapMs_;
   if (baud <= 0 && gap <= 0) {
     size_t done = 0;
     while (done < upTo && !stop_) {
@@ -436,14 +436,14 @@ bool SimDrive::EntersBootMode(const std::string& frame) {
   return true;
 }
 
-void SimDrive::BootReply(const std::string& bytes, BootStep step) {
+void SimDrive::BootReply(const std::string& bytes, BootStep step, int rate) {
   {
     std::lock_guard<std::mutex> l(mu_);
     if (bootFaults_.silentAt == step) return;
   }
   // The answer leaves once the request has crossed the line.
   SleepUntil(lineFree_);
-  Send(bytes, bytes.size());
+  Send(bytes, bytes.size(), rate);
 }
 
 void SimDrive::BootByte(uint8_t c, double arrival) {
@@ -515,9 +515,14 @@ void SimDrive::BootByte(uint8_t c, double arrival) {
         return;
       case '\\':
         log("\\");
-        BootReply("l", BootStep::kLeave);
-        bootState_ = BootState::kOff;
-        baud_ = frameBaud_.load();
+        {
+          // The drive is back in frame mode before its answer leaves at the
+          // write rate: whoever has read the answer finds it there.
+          const int writeRate = baud_;
+          bootState_ = BootState::kOff;
+          baud_ = frameBaud_.load();
+          BootReply("l", BootStep::kLeave, writeRate);
+        }
         return;
       case 'P': case 'Q': case 'R':
         bootRequest_ = std::string(1, static_cast<char>(c));

@@ -158,8 +158,9 @@ class SimDrive {
   bool EntersBootMode(const std::string& frame);
   void BootByte(uint8_t c, double arrival);
   void BootRequest();
-  void BootReply(const std::string& bytes, BootStep step);
-  void Send(const std::string& bytes, size_t upTo);
+  // rate < 0: the line's current rate.
+  void BootReply(const std::string& bytes, BootStep step, int rate = -1);
+  void Send(const std::string& bytes, size_t upTo, int rate = -1);
   std::optional<Reply> Dispatch(const Request& req);
 
   int master_ = -1;

@@ -10,6 +10,7 @@
 
 #include "app/circuit/circuittool.h"
 #include "app/console/infoini.h"
+#include "app/console/modelselectform.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   InstallProjectSeams();
   InstallSharedDialogs();
   InstallCircuitWindowSeam();
+  InstallModelSelectSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

@@ -77,7 +77,10 @@ void ShowCommPort(TMainForm* f) {
 }
 
 void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName) {
-  ProjectNode* node = NodeAtPosition(Model(f), 2);
+  // The model node: the third node of the tree while the communication node has
+  // no port under it yet, and still the model node once it has one.
+  ProjectNode* node = Model(f).ModelNode();
+  if (!node) node = NodeAtPosition(Model(f), 2);
   if (!node) return;
   node->Add(modelName);
   ExpandAll(node);

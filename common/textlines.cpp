@@ -5,13 +5,30 @@
 #include "platform/text.h"
 #include "platform/cp932scan.h"
 
-bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes) {
+std::vector<std::string> SplitTextLines(std::string_view data, LineEnds ends) {
+  std::vector<std::string> lines;
+  if (ends == LineEnds::kLfOrCrLf) {
+    for (std::string_view line : kdtq::cp932::Lines(data)) lines.emplace_back(line);
+    return lines;
+  }
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t e = kdtq::cp932::FindAny(data, "\r\n", pos);
+    lines.emplace_back(data.substr(pos, e == kdtq::cp932::npos ? kdtq::cp932::npos : e - pos));
+    if (e == kdtq::cp932::npos) break;
+    pos = e + 1;
+    if (data[e] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines, size_t maxBytes, LineEnds ends) {
   lines.clear();
   int64_t size = kdtq::path::FileSize(path);
   if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return false;
   std::string data;
   if (!kdtq::ReadWholeFile(path, data) || data.size() > maxBytes) return false;
-  for (std::string_view line : kdtq::cp932::Lines(data)) lines.emplace_back(line);
+  lines = SplitTextLines(data, ends);
   return true;
 }
 

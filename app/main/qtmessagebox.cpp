@@ -13,6 +13,8 @@ namespace {
 int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(ToQ(caption));
+  // Boxes show paths and texts read from files: never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(ToQ(text));
   switch (flags & 0xF0) {
     case kdtq::kMbIconError: box.setIcon(QMessageBox::Critical); break;

@@ -1,0 +1,66 @@
+// The capacity-table readers and the P-area name loader on arbitrary bytes: the
+// first four input bytes choose the line (capacity code) and the column, the
+// rest is the table file and, as it stands, the register list and the set
+// file. Nothing may overrun, and every answer is a cell of the file or "-1".
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/parampages/capacitytables.h"
+#include "app/parampages/pagecontext.h"
+#include "app/parampages/pareanames.h"
+#include "fuzz/files/fuzzhome.h"
+#include "platform/paths.h"
+
+namespace {
+
+class QuietReporter : public PageReporter {
+ public:
+  void Show(const std::string&) override {}
+  void Log(const std::string&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string home = [] {
+    const std::string d = kdtq::fuzz::ScratchDir() + "home/";
+    kdtq::path::MakeDirs(d + "mfiles/");
+    return d;
+  }();
+  static const std::vector<std::string> messages(60, "message");
+  int line = 0, column = 0;
+  if (size >= 4) {
+    line = static_cast<int8_t>(data[0]) * 256 + data[1];
+    column = static_cast<int8_t>(data[2]);
+    data += 4;
+    size -= 4;
+  }
+  const std::string body(reinterpret_cast<const char*>(data), size);
+  kdtq::fuzz::ScratchFile("home/mfiles/Table.csv", body);
+  const std::string setPath = kdtq::fuzz::ScratchFile("home/set.cds", body);
+
+  QuietReporter reporter;
+  MemoryGrid grid1, grid2;
+  PageContext ctx;
+  ctx.ProgramDir = home;
+  ctx.Reporter = &reporter;
+  ctx.ConsoleMessageList = &messages;
+  ctx.StringGrid1 = &grid1;
+  ctx.StringGrid2 = &grid2;
+  ctx.PAreaNameFile = setPath;
+  ctx.CurrentFile = setPath;
+
+  const std::string a = ReadCapacityTableCell(ctx, "Table.csv", line, column);
+  const std::optional<std::string> b = ReadCHCapacityTableCell(ctx, "Table.csv", line, column);
+  const std::string c = ReadTableCell(ctx, "Table.csv", line, column);
+  for (const std::string* cell : {&a, &c})
+    if (*cell != "-1" && cell->size() > body.size()) std::abort();
+  if (b && b->empty()) std::abort();
+  LoadPAreaNames(ctx, 0);
+  LoadPAreaNames(ctx, 1);
+  for (int row = kPAreaFirstRow; row < kPAreaFirstRow + kPAreaNameCount; ++row)
+    if (grid1.Cell(kColSetBand, row) != grid2.Cell(kColSetBand, row)) std::abort();
+  return 0;
+}

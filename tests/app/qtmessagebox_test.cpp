@@ -1,0 +1,37 @@
+// The program's windowed message box shows its text as written: paths and
+// texts taken from files are never read as markup.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/main/qtmessagebox.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "tests/app/appfixture.h"
+
+namespace {
+
+TEST(QtMessageBox, ShowsMarkupAsWritten) {
+  TestApp();
+  const kdtq::MessageBoxHandler before = kdtq::GetMessageBoxHandler();
+  InstallQtMessageBox();
+  const std::string text = "/x/mfiles/<b>Cap</b>.csv" + kdtq::Utf8ToCp932("が見つからない");
+  Qt::TextFormat format = Qt::AutoText;
+  QString shown;
+  QTimer::singleShot(0, [&]() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    format = box->textFormat();
+    shown = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(kdtq::kIdOk, kdtq::MessageBox(text, "Caption <i>x</i>", kdtq::kMbOk));
+  kdtq::SetMessageBoxHandler(before);
+  EXPECT_EQ(Qt::PlainText, format);
+  EXPECT_EQ(QString::fromUtf8("/x/mfiles/<b>Cap</b>.csvが見つからない"), shown);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/circuit/circuittool.h"
+#include "app/compiler/unloadform.h"
 #include "app/console/infoini.h"
 #include "app/console/modelselectform.h"
 #include "app/main/fatalerror.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   InstallSharedDialogs();
   InstallCircuitWindowSeam();
   InstallModelSelectSeam();
+  InstallReadBackSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

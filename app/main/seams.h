@@ -9,7 +9,7 @@
 // component name. A service without a window installs a plain handler.
 //
 // Seams filled by this program today: Project, ProgramCommands,
-// ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles,
+// ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles, ReadBack,
 // MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
 // AboutBox. Every other seam waits for a tool window or service that is not
 // built yet; its commands stay disabled until it comes.
@@ -52,7 +52,7 @@ inline constexpr const char* kTrendGraph = "TrendGraph";            // waits: Tr
 inline constexpr const char* kConsole = "Console";                  // waits: ConsoleTool
 inline constexpr const char* kMonitor = "Monitor";                  // waits: MonitorTool
 inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // FirmwareWriterTool
-inline constexpr const char* kReadBack = "ReadBack";                // waits: the program read-back window
+inline constexpr const char* kReadBack = "ReadBack";                // the program read-back window (filled at the entry)
 inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
 inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool
 inline constexpr const char* kConversion = "Conversion";            // waits: the old-series conversion

@@ -88,4 +88,38 @@ std::string BlockElement(int row, int col, const std::string& name, const std::v
   }
   return ElementRecord().Raw(row, col, 128, operand).Bytes();
 }
+// The two programs of the golden project: contacts, a coil, word load, add and
+// store, a compare with a constant, a connector, a temporary relay and a user
+// scan break in the high-speed program; a general block with register, relay
+// and P arguments and a timer in the low-speed one.
+std::vector<std::string> GoldenFastCircuits() {
+  return {
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 1).Reg(1, 10, 1, kAreaMR, 2).Reg(1, 86, 6, kAreaYR, 1).Bytes(),
+      ElementRecord()
+          .Reg(1, 2, 14, kAreaXW, 1)
+          .Reg(4, 2, 14, kAreaG0, 0x1001)
+          .Plain(1, 10, 18)
+          .Reg(1, 18, 16, kAreaYW, 2)
+          .Bytes(),
+      ElementRecord().Reg(1, 2, 14, kAreaXW, 2).Constant(4, 2, 100).Plain(1, 10, 41).Reg(1, 86, 6, kAreaYR, 2).Bytes(),
+      ElementRecord()
+          .Reg(1, 2, 0, kAreaXR, 3)
+          .Reg(1, 18, 107, kAreaTM, 0xFFFF)
+          .Reg(4, 2, 104, kAreaTM, 0xFFFF)
+          .Reg(4, 86, 6, kAreaYR, 3)
+          .Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaTM, 5).Reg(1, 86, 6, kAreaYR, 4).Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaMR, 1).Plain(1, 86, 136).Bytes(),
+  };
+}
+
+std::vector<std::string> GoldenSlowCircuits() {
+  return {
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x10).Reg(1, 86, 6, kAreaMR, 0x10).Bytes(),
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x11).Bytes() +
+          BlockElement(1, 10, "TMR1", {{kAreaP0, 1}, {kAreaMI, 1}, {kAreaMR, 0x20}, {kAreaMR, 0x21}}),
+      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x12).Reg(1, 86, 6, kAreaTS, 0xA).Bytes(),
+  };
+}
+
 }  // namespace compiletest

@@ -52,5 +52,11 @@ namespace compiletest {
 // A general function block element (code 128) with its arguments (area, address).
 std::string BlockElement(int row, int col, const std::string& name,
                          const std::vector<std::pair<int, int>>& args);
+// The two programs of the golden project: contacts, a coil, word load, add and
+// store, a compare with a constant, a connector, a temporary relay and a user
+// scan break in the high-speed program; a general block with register, relay
+// and P arguments and a timer in the low-speed one.
+std::vector<std::string> GoldenFastCircuits();
+std::vector<std::string> GoldenSlowCircuits();
 // A line of a code file as bytes "AA,BB," of the hexadecimal text.
 }  // namespace compiletest

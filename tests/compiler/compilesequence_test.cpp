@@ -18,40 +18,6 @@
 namespace compiletest {
 namespace {
 
-// The two programs of the golden project: contacts, a coil, word load, add and
-// store, a compare with a constant, a connector, a temporary relay and a user
-// scan break in the high-speed program; a general block with register, relay
-// and P arguments and a timer in the low-speed one.
-std::vector<std::string> FastCircuits() {
-  return {
-      ElementRecord().Reg(1, 2, 0, kAreaXR, 1).Reg(1, 10, 1, kAreaMR, 2).Reg(1, 86, 6, kAreaYR, 1).Bytes(),
-      ElementRecord()
-          .Reg(1, 2, 14, kAreaXW, 1)
-          .Reg(4, 2, 14, kAreaG0, 0x1001)
-          .Plain(1, 10, 18)
-          .Reg(1, 18, 16, kAreaYW, 2)
-          .Bytes(),
-      ElementRecord().Reg(1, 2, 14, kAreaXW, 2).Constant(4, 2, 100).Plain(1, 10, 41).Reg(1, 86, 6, kAreaYR, 2).Bytes(),
-      ElementRecord()
-          .Reg(1, 2, 0, kAreaXR, 3)
-          .Reg(1, 18, 107, kAreaTM, 0xFFFF)
-          .Reg(4, 2, 104, kAreaTM, 0xFFFF)
-          .Reg(4, 86, 6, kAreaYR, 3)
-          .Bytes(),
-      ElementRecord().Reg(1, 2, 0, kAreaTM, 5).Reg(1, 86, 6, kAreaYR, 4).Bytes(),
-      ElementRecord().Reg(1, 2, 0, kAreaMR, 1).Plain(1, 86, 136).Bytes(),
-  };
-}
-
-std::vector<std::string> SlowCircuits() {
-  return {
-      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x10).Reg(1, 86, 6, kAreaMR, 0x10).Bytes(),
-      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x11).Bytes() +
-          BlockElement(1, 10, "TMR1", {{kAreaP0, 1}, {kAreaMI, 1}, {kAreaMR, 0x20}, {kAreaMR, 0x21}}),
-      ElementRecord().Reg(1, 2, 0, kAreaXR, 0x12).Reg(1, 86, 6, kAreaTS, 0xA).Bytes(),
-  };
-}
-
 // The image as "address: bytes" lines, one per S-record, with the bytes that
 // change from run to run shown as "..": the build stamp and the file times of
 // the comment archive's members (zip is the archive file's content).
@@ -111,8 +77,8 @@ class CompileSequenceTest : public CompileProjectTest {
   // With KDTQ_GOLDEN_OUT set, the programs are also copied there (to open
   // them in the program).
   void GoldenProject() {
-    Program(kFast, FastCircuits());
-    Program(kSlow, SlowCircuits());
+    Program(kFast, GoldenFastCircuits());
+    Program(kSlow, GoldenSlowCircuits());
     SetPreset(kSlow, kPrmKindTS, 10, 1.239f);
     if (const char* out = std::getenv("KDTQ_GOLDEN_OUT"))
       for (const char* program : {kFast, kSlow})
@@ -172,7 +138,7 @@ TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
 }
 
 TEST_F(CompileSequenceTest, OnlyALowSpeedProgram) {
-  Program(kSlow, SlowCircuits());
+  Program(kSlow, GoldenSlowCircuits());
   OnlyLowSpeed();
   ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo);
   EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 32, 31, 20, 21, 25}), OwnLines());

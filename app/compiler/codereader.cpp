@@ -1,0 +1,537 @@
+#include "app/compiler/codereader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/compiler/compiletables.h"
+#include "app/compiler/hexbytes.h"
+#include "common/commalist.h"
+#include "common/messages.h"
+#include "common/storefile.h"
+#include "platform/atomicfile.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace {
+
+// Fixed texts of the reader (Japanese, as the drive tools have always shown them).
+std::string J(const char* utf8) { return kdtq::Utf8ToCp932(utf8); }
+
+std::string Hex2(uint8_t b) {
+  std::string s;
+  AppendHexByte(s, b);
+  return s;
+}
+
+// Address value of the register tables: "0x00,0xHH,0xLL".
+std::string RegisterValue(uint8_t high, uint8_t low) { return "0x00,0x" + Hex2(high) + ",0x" + Hex2(low); }
+
+// The four-digit number of an automatic or index register: "10" + the low seven
+// bits for the second range (bit 7 set), "00" + the byte otherwise.
+std::string RegisterDigits(uint8_t b) { return b >= 0x80 ? "10" + Hex2(b & 0x7F) : "00" + Hex2(b); }
+
+std::vector<std::string> Fields(const std::string& text) { return SplitCommaList(text); }
+
+int FieldInt(const std::vector<std::string>& f, size_t n1, int def) {
+  return n1 >= 1 && n1 <= f.size() ? TableInt(f[n1 - 1], def) : def;
+}
+
+// Kind and number bytes of an operand name (two prefix characters, four digits).
+int KindOfName(ReadBackRun& run, int code, const std::string& name, uint8_t out[2]) {
+  if (name.size() < 6) return -1;
+  out[0] = HexDigitsToByte(name[2], name[3]);
+  out[1] = HexDigitsToByte(name[4], name[5]);
+  return MemoryKindOfName(run, code, name.substr(0, 2));
+}
+
+// The first key of the section whose value is value; empty when none.
+std::string KeyOfValue(const kdtq::IniFile& file, const std::string& section, const std::string& value) {
+  for (const auto& [key, v] : file.ReadSectionValues(section))
+    if (v == value) return key;
+  return {};
+}
+
+std::string ByteLine(const uint8_t* ins, int size, bool prefixed) {
+  auto at = [&](int i) -> uint8_t { return i < size ? ins[i] : 0; };
+  const std::string x = prefixed ? "0x" : "";
+  return "OPCODE=" + x + Hex2(at(0)) + ",Bit=" + x + Hex2(at(1)) + ",Add_H=" + x +
+         Hex2(prefixed ? at(2) : at(4)) + ",Add_L=" + x + Hex2(prefixed ? at(3) : at(5));
+}
+
+int RegisterWith(ReadBackRun& run, const char* usedSection, const char* poolSection, const std::string& section,
+                 const std::string& name, const std::string& value) {
+  kdtq::IniFile& reg = *run.tables.address.reg;
+  for (const auto& [key, v] : reg.ReadSectionValues(poolSection)) {
+    if ((v.empty() ? std::string("0") : v) != value) continue;
+    // Only a value of the pool is recorded: a name never points outside it,
+    // and a refused name leaves an earlier entry of that name as it was.
+    reg.WriteString(section, name, value);
+    const std::string used = reg.ReadString(usedSection, "used", "0");
+    if (used.empty()) {
+      reg.WriteString(usedSection, "used", key);
+      return 0;
+    }
+    std::vector<std::string> list = Fields(used);
+    if (std::find(list.begin(), list.end(), key) == list.end()) {
+      list.push_back(key);
+      std::sort(list.begin(), list.end());
+      std::string joined;
+      for (size_t i = 0; i < list.size(); ++i) joined += (i ? "," : "") + list[i];
+      reg.WriteString(usedSection, "used", joined);
+    }
+    return 0;
+  }
+  return -1;
+}
+
+// A register address of a fixed section (the P area, the named registers):
+// the code lookups find it there, no pool entry is needed.
+bool FixedRegisterAddress(ReadBackRun& run, const std::string& value) {
+  const kdtq::IniFile& reg = *run.tables.address.reg;
+  return !KeyOfValue(reg, "Parea", value).empty() || !KeyOfValue(reg, "register", value).empty();
+}
+
+}  // namespace
+
+bool ReadBackTables::Open(const std::string& editorFolder, const std::string& iniDir,
+                          const std::string& addressFolder) {
+  namespace p = kdtq::path;
+  const std::string opcodePath = p::FindCaseInsensitive(p::WithTrailingSep(editorFolder) + "opcode.INI");
+  const std::string ccodePath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CCODE.INI");
+  const std::string csPath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CS.CSV");
+  if (!p::FileExists(opcodePath) || !p::FileExists(ccodePath) || !p::FileExists(csPath)) return false;
+  opcode = std::make_unique<kdtq::IniFile>(opcodePath);
+  ccode = std::make_unique<kdtq::IniFile>(ccodePath);
+  address = AddressFiles::Open(addressFolder);
+  firstMnemonic.clear();
+  lastMnemonic.clear();
+  recordLength.clear();
+  for (const auto& [key, value] : opcode->ReadSectionValues("code")) {
+    const std::vector<std::string> f = Fields(value);
+    if (f.empty()) continue;
+    const int code = TableInt(f[0], -1);
+    if (code < 0) continue;
+    firstMnemonic.emplace(code, key);
+    lastMnemonic[code] = key;
+  }
+  std::string cs;
+  if (!kdtq::ReadWholeFile(csPath, cs)) return false;
+  size_t at = 0;
+  while (at < cs.size()) {
+    size_t end = cs.find('\n', at);
+    if (end == std::string::npos) end = cs.size();
+    const std::vector<std::string> f = Fields(cs.substr(at, end - at));
+    at = end + 1;
+    if (f.size() >= 4) recordLength[f[1]] = TableInt(f[3], -1);
+  }
+  return address.IsOpen();
+}
+
+uint8_t HexDigitsToByte(char high, char low) {
+  auto v = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+  };
+  return static_cast<uint8_t>(v(high) * 16 + v(low));
+}
+
+int InstructionLength(ReadBackRun& run, int b0, int b1) {
+  switch (b0) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 10: case 16: case 17:
+    case 30: case 31: case 32: case 33: case 38: case 46: case 68: case 69:
+      return 6;
+    case 64: {
+      const std::vector<std::string> keys = run.tables.opcode->ReadSection("SPBcode");
+      if (b1 < 0 || b1 >= static_cast<int>(keys.size())) return -1;
+      const std::vector<std::string> f = Fields(run.tables.opcode->ReadString("SPBcode", keys[b1], ""));
+      const int q = FieldInt(f, 2, 0), r = FieldInt(f, 6, 0);
+      if (q < 0 || r < 0 || q > 32 || r > 32) return -1;
+      int len = 2 * r + 3 * q + 4;
+      if (FieldInt(f, 3, 0) != 0) len += 1;
+      if (FieldInt(f, 5, 0) != 0) len += 2;
+      return (len + 1) & ~1;
+    }
+    default:
+      break;
+  }
+  if (b0 == 7 || b0 == 11 || (b0 >= 18 && b0 <= 29) || (b0 >= 34 && b0 <= 37) || (b0 >= 39 && b0 <= 45) ||
+      (b0 >= 47 && b0 <= 52) || (b0 >= 65 && b0 <= 67))
+    return 4;
+  return -1;
+}
+
+int ElementCodeOfOpcode(ReadBackRun& run, int b0) {
+  auto it = run.tables.firstMnemonic.find(b0);
+  if (it == run.tables.firstMnemonic.end()) return -1;
+  if (!run.tables.ccode->ValueExists("OPCODE", it->second)) return -1;
+  return run.tables.ccode->ReadInteger("OPCODE", it->second, -1);
+}
+
+int ElementLengthOfOpcode(ReadBackRun& run, int b0) {
+  auto it = run.tables.lastMnemonic.find(b0);
+  if (it == run.tables.lastMnemonic.end()) return -1;
+  auto len = run.tables.recordLength.find(it->second);
+  return len == run.tables.recordLength.end() ? -1 : len->second;
+}
+
+int MemoryKindOfName(ReadBackRun& run, int code, const std::string& prefix) {
+  const bool relay = code < 8 || (code >= 28 && code <= 31) || code == 111;
+  const char* section = relay ? "RlyNAMTBL" : "RegNAMTBL";
+  if (!run.tables.ccode->ValueExists(section, prefix)) return -1;
+  return run.tables.ccode->ReadInteger(section, prefix, -1);
+}
+
+std::string SpbNameOfNumber(ReadBackRun& run, int number) {
+  for (const auto& [key, value] : run.tables.opcode->ReadSectionValues("SPBcode")) {
+    const std::vector<std::string> f = Fields(value);
+    if (!f.empty() && TableInt(f[0], -1) == number) return key;
+  }
+  return "0";
+}
+
+int SpbOperandCounts(ReadBackRun& run, const std::string& name, int& q) {
+  const std::string value = run.tables.opcode->ReadString("SPBcode", name, "0");
+  if (value == "0") return -1;
+  const std::vector<std::string> f = Fields(value);
+  q = FieldInt(f, 2, 0);
+  return FieldInt(f, 6, 0);
+}
+
+int RegisterAutoAddress(ReadBackRun& run, const std::string& section, const std::string& name,
+                        const std::string& value) {
+  return RegisterWith(run, "UsedAdd", "Address", section, name, value);
+}
+
+int RegisterIndexAddress(ReadBackRun& run, const std::string& section, const std::string& name,
+                         const std::string& value) {
+  return RegisterWith(run, "ri_UsedAdd", "ri_temp", section, name, value);
+}
+
+int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code, uint8_t out[2]) {
+  out[0] = out[1] = 0;
+  const uint8_t b0 = ins[0];
+  if (b0 == 0x32 || b0 == 0x34) return 93;
+  if (size < 6) return -1;
+  const std::string value = RegisterValue(ins[4], ins[5]);
+  const kdtq::IniFile& reg = *run.tables.address.reg;
+  for (const char* section : {"register", "ri_reg", "Parea", "P_reg", "AutoReg"}) {
+    const std::string name = KeyOfValue(reg, section, value);
+    if (!name.empty()) return KindOfName(run, code, name, out);
+  }
+  const std::string prefix = (b0 == 0x44 || b0 == 0x45) ? "WI" : "g0";
+  if (MemoryKindOfName(run, code, prefix) == -1) {
+    run.view->Box(J("メモリ番号未定義@UnReferAddress_Reg()"));
+    return -1;
+  }
+  const std::string digits = RegisterDigits(ins[1]);
+  std::string name = prefix + digits;
+  const char* section = "AutoReg";
+  if (RegisterAutoAddress(run, section, name, value) == -1) {
+    name = "ri" + digits;
+    section = "ri_reg";
+    if (RegisterIndexAddress(run, section, name, value) == -1) {
+      run.view->Box(J("存在しないレジスタで逆ロードアドレス定義@UnReferAddress_Reg()\n") + name + ":" + value);
+      return -1;
+    }
+  }
+  const std::string found = KeyOfValue(reg, section, value);
+  if (found.empty()) {
+    run.view->Box(J("範囲外のラベルまたはアドレスです。"));
+    return -1;
+  }
+  return KindOfName(run, code, found, out);
+}
+
+int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code, uint8_t out[2], int mode) {
+  out[0] = out[1] = 0;
+  const uint8_t b0 = ins[0];
+  if (b0 == 0x31 || b0 == 0x33) return 92;
+  if (size < 6) return -1;
+  const uint8_t mask = ins[1];
+  int bit = -1;
+  for (int k = 0; k < 8; ++k)
+    if (mask == (1u << k)) bit = k;
+  if (bit < 0) {
+    run.view->Box(J("BIT位置が不明"));
+    return -1;
+  }
+  const std::string value = std::to_string(bit) + ",0x" + Hex2(ins[4]) + ",0x" + Hex2(ins[5]);
+  kdtq::IniFile& rly = *run.tables.address.rly;
+  const bool temp = code == 111;
+  const std::string section = !temp ? "relay" : (mode == kReadBackFastCode ? "temp1" : "temp5");
+  const std::string name = KeyOfValue(rly, section, value);
+  if (!name.empty()) return KindOfName(run, code, name, out);
+  if (!temp) return UnReferAddress_Rly(run, ins, size, 111, out, mode);
+  const std::string usedSection = mode == kReadBackFastCode ? "Usedtemp1" : "Usedtemp5";
+  const std::string pool = mode == kReadBackFastCode ? "temp1bitAdd" : "temp5bitAdd";
+  const std::string used = rly.ReadString(usedSection, "used", "");
+  const int n = used.empty() ? 0 : static_cast<int>(Fields(used).size());
+  if (n >= 64) {
+    run.view->Box(J("テンポラリリレーの使用点数を越えました。"));
+    return -1;
+  }
+  const std::string a = rly.ReadString(pool, std::to_string(n), "");
+  const std::vector<std::string> keys = rly.ReadSection(section);
+  if (a.empty() || n >= static_cast<int>(keys.size())) {
+    run.view->Box(J("定義されていないﾘﾚｰ/ﾚｼﾞｽﾀ\naddressget()(PLCcompile)"));
+    return -1;
+  }
+  std::string list;
+  for (int k = 0; k <= n; ++k) list += (k ? "," : "") + std::to_string(k);
+  rly.WriteString(usedSection, "used", list);
+  rly.WriteString(section, keys[n], a);
+  if (rly.ReadString(section, keys[n], "") != a) return -1;
+  return KindOfName(run, code, keys[n], out);
+}
+
+bool WriteReadBackFile(ReadBackRun& run, const std::string& path, const std::string& bytes) {
+  if (kdtq::AtomicWriteFile(path, bytes)) return true;
+  const std::string line = std::string(LookupMsgText("UnLoadWriteErr")) + path;
+  run.view->Report(line);
+  return false;
+}
+
+namespace {
+
+// The element record of one instruction (ins, len bytes). false after its memo lines.
+class CodeDecoder {
+ public:
+  CodeDecoder(ReadBackRun& run, int mode, const std::string& program) : run_(run), mode_(mode), program_(program) {}
+
+  // Decodes the code; false after the messages of the failure. The store
+  // bytes hold what was decoded.
+  bool Decode(const uint8_t* b, int count);
+  std::string Store() const;
+
+ private:
+  bool Fail(const std::string& line) {
+    run_.view->MemoLine(line);
+    return false;
+  }
+  bool Element(const uint8_t* ins, int len, std::string& record);
+  bool Operand(const uint8_t* ins, int len, int code, std::string& record);
+  bool Block(const uint8_t* ins, int len, std::string& record);
+  void Where() {
+    run_.view->MemoLine(std::string(LookupMsgText("UnLoadBadProgram")) + " " + program_ + "  Page:" +
+                        std::to_string(circuit_));
+  }
+
+  ReadBackRun& run_;
+  int mode_;
+  std::string program_;
+  std::vector<std::string> circuits_;  // records of circuits 1..n
+  int circuit_ = 0;
+};
+
+bool CodeDecoder::Decode(const uint8_t* b, int count) {
+  int page = -1;
+  int i = 0;
+  while (i < count - 1) {
+    if (b[i] == 0xFF) {
+      i += 2;
+      continue;
+    }
+    if (b[i] == 0x41 && b[i + 1] == 0xEE) {
+      i += 4;
+      continue;
+    }
+    const int len = InstructionLength(run_, b[i], b[i + 1]);
+    if (len < 0 || i + len > count) {
+      run_.view->Report(J("OPCODEのサイズ取得失敗"));
+      const std::string bytes = ByteLine(b + i, count - i, true);
+      run_.view->SetArchiveLabel(bytes);
+      run_.view->MemoLine(bytes);
+      Where();
+      return false;
+    }
+    const uint8_t* ins = b + i;
+    const int p = ins[2] >> 5;
+    if (p != page || circuit_ == 0) {
+      if (circuit_ == kSfileMaxCircuit) {
+        run_.view->MemoLine(LookupMsgText("UnLoadTooManyCircuits"));
+        return true;
+      }
+      page = p;
+      ++circuit_;
+      circuits_.emplace_back();
+    }
+    std::string record;
+    if (!Element(ins, len, record)) {
+      Where();
+      return false;
+    }
+    std::string& c = circuits_.back();
+    if (c.size() + record.size() > static_cast<size_t>(kSfileRecordMax)) {
+      Where();
+      return false;
+    }
+    c += record;
+    run_.view->StepProgress(len);
+    i += len;
+  }
+  return true;
+}
+
+std::string CodeDecoder::Store() const {
+  std::string out(kSfileIndexSize, '\0');
+  for (size_t k = 0; k < circuits_.size(); ++k) {
+    const size_t at = kSfileHeadSize + 4 * k;
+    const uint16_t no = static_cast<uint16_t>(k + 1), size = static_cast<uint16_t>(circuits_[k].size());
+    out[at] = static_cast<char>(no & 0xFF);
+    out[at + 1] = static_cast<char>(no >> 8);
+    out[at + 2] = static_cast<char>(size & 0xFF);
+    out[at + 3] = static_cast<char>(size >> 8);
+    out += circuits_[k];
+  }
+  return out;
+}
+
+bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
+  const uint8_t b0 = ins[0], b1 = ins[1];
+  const int row = ((ins[2] & 0x1F) << 1) | (ins[3] >> 7), column = ins[3] & 0x7F;
+  int code;
+  switch (b0) {
+    case 0x43: code = b1; break;
+    case 0x44: code = 14; break;
+    case 0x45: code = 16; break;
+    case 0x33: code = 107; break;
+    case 0x34: code = 108; break;
+    case 0x31: code = 104; break;
+    case 0x32: code = 105; break;
+    default: code = ElementCodeOfOpcode(run_, b0); break;
+  }
+  int n;
+  if (b0 == 0x40) n = 11;
+  else if (b0 == 0x43) n = 4;
+  else if (b0 == 0x44 || b0 == 0x45) n = 8;
+  else n = ElementLengthOfOpcode(run_, b0);
+  if (n < 4 || n > 64) return Fail(J("中間ｺｰﾄﾞｻｲｽﾞ未定義を参照"));
+  record = {'L', static_cast<char>(row), static_cast<char>(column), static_cast<char>(code < 0 ? 0xFF : code)};
+  if (code == 128) return Block(ins, len, record);
+  if (n == 4) return true;
+  if (code == 76) {
+    record += static_cast<char>(len >= 6 ? ins[5] : 0);
+    record += static_cast<char>(len >= 6 ? ins[4] : 0);
+    record += std::string(2, '\0');
+  } else {
+    if (code < 0) return Fail(J("smbﾌｧｲﾙ書き込み中にOPCODE未定義を参照"));
+    if (!Operand(ins, len, code, record)) return false;
+  }
+  record.resize(static_cast<size_t>(n), '\xFF');
+  return true;
+}
+
+bool CodeDecoder::Operand(const uint8_t* ins, int len, int code, std::string& record) {
+  const uint8_t b0 = ins[0];
+  uint8_t out[2] = {0, 0};
+  int kind;
+  const bool relay = (b0 <= 11 && (code < 8 || code == 111)) || (b0 >= 30 && b0 <= 33) || b0 == 0x31 || b0 == 0x33;
+  const bool reg = b0 == 16 || b0 == 17 || b0 == 0x44 || b0 == 0x45 || b0 == 0x2E || b0 == 0x32 || b0 == 0x34;
+  if (len < 6 && b0 != 0x31 && b0 != 0x33 && b0 != 0x32 && b0 != 0x34) {
+    kind = 0;  // a 4-byte instruction carries no operand address
+  } else if (relay) {
+    kind = UnReferAddress_Rly(run_, ins, len, code, out, mode_);
+  } else if (reg) {
+    kind = UnReferAddress_Reg(run_, ins, len, code, out);
+  } else if (b0 == 10 || b0 == 11) {
+    kind = 0;
+  } else {
+    return Fail(J("不明なシンボルを参照"));
+  }
+  if (kind == -1) {
+    run_.view->MemoLine(ByteLine(ins, len, false));
+    return Fail(J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"));
+  }
+  record += static_cast<char>(kind);
+  record += '\0';
+  record += static_cast<char>(out[1]);
+  record += static_cast<char>(out[0]);
+  return true;
+}
+
+bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
+  std::string name = SpbNameOfNumber(run_, ins[1]);
+  if (name == "0") return Fail(J("SPB未定義"));
+  if (name.size() > 6) name.resize(6);
+  int q = 0;
+  const int r = SpbOperandCounts(run_, name, q);
+  std::string shown = name;
+  shown.resize(4, ' ');
+  record += static_cast<char>(r < 0 ? 0 : r + q);
+  record += shown.substr(0, 3);
+  record += shown[3];
+  record += "  ";
+  if (name == "ASR1") return true;
+  if (r < 0) return Fail(J("SPB入力個数参照エラー"));
+  // Register addresses, relay addresses, then one bit mask per relay.
+  if (4 + 2 * r + 3 * q > len) return Fail(J("SPB入力個数参照エラー"));
+  uint8_t copy[6];
+  for (int j = 0; j < r; ++j) {
+    std::copy(ins, ins + 4, copy);
+    copy[4] = ins[4 + 2 * j];
+    copy[5] = ins[5 + 2 * j];
+    uint8_t out[2];
+    const int kind = UnReferAddress_Reg(run_, copy, 6, 9, out);
+    if (kind == -1) return Fail(J("SPB入力レジスタ参照エラー"));
+    record += {static_cast<char>(kind), '\0', static_cast<char>(out[1]), static_cast<char>(out[0])};
+  }
+  for (int j = 0; j < q; ++j) {
+    std::copy(ins, ins + 4, copy);
+    copy[1] = ins[4 + 2 * r + 2 * q + j];
+    copy[4] = ins[4 + 2 * r + 2 * j];
+    copy[5] = ins[5 + 2 * r + 2 * j];
+    uint8_t out[2];
+    const int kind = UnReferAddress_Rly(run_, copy, 6, 0, out, mode_);
+    if (kind == -1) return Fail(J("SPB入力リレー参照エラー"));
+    record += {static_cast<char>(kind), '\0', static_cast<char>(out[1]), static_cast<char>(out[0])};
+  }
+  return true;
+}
+
+}  // namespace
+
+int RebuildSymbolFiles(ReadBackRun& run, int count, const uint8_t* bytes, int mode) {
+  if ((mode == kReadBackFastCode || mode == kReadBackSlowCode) && count == 2) return 0;
+  if (count < 0) count = 0;
+  run.view->SetProgressRange(count);
+  run.view->Report(std::to_string(mode) + LookupMsgText("UnLoadComment28"));
+  const ReadBackProject& p = run.project;
+  const std::string data(reinterpret_cast<const char*>(bytes), bytes ? static_cast<size_t>(count) : 0);
+  if (mode == kReadBackArchive) return WriteReadBackFile(run, p.folder + p.name + ".zip", data) ? 0 : -1;
+  if (mode == kReadBackConversion) return WriteReadBackFile(run, p.folder + p.name + ".cvb", data) ? 0 : -1;
+  if (mode != kReadBackFastCode && mode != kReadBackSlowCode) return -1;
+  const std::string program = mode == kReadBackFastCode ? p.fastProgramName : p.slowProgramName;
+  CodeDecoder decoder(run, mode, program);
+  const bool ok = decoder.Decode(bytes, bytes ? count : 0);
+  const bool written = WriteReadBackFile(run, p.folder + program + ".smb", decoder.Store());
+  if (!run.tables.address.Flush()) {
+    run.view->Report(std::string(LookupMsgText("UnLoadWriteErr")) + run.tables.address.reg->FileName());
+    return -1;
+  }
+  return ok && written ? 0 : -1;
+}
+
+int RestoreAutoRegisterTable(ReadBackRun& run, const uint8_t* bytes, int count) {
+  if (count % 4 != 0) count -= 2;
+  for (int k = 0; k + 4 <= count; k += 4) {
+    const uint8_t* e = bytes + k;
+    const std::string digits = RegisterDigits(e[1]);
+    const std::string value = RegisterValue(e[2], e[3]);
+    const int r = e[0] == 0x40 ? RegisterIndexAddress(run, "ri_reg", "ri" + digits, value)
+                               : RegisterAutoAddress(run, "AutoReg", "g0" + digits, value);
+    if (r == -1 && !FixedRegisterAddress(run, value)) return -1;
+  }
+  return run.tables.address.Flush() ? 0 : -1;
+}
+
+int RestorePRegisterTable(ReadBackRun& run, const uint8_t* bytes, int count) {
+  if (count % 4 != 0) count -= 2;
+  for (int k = 0; k + 4 <= count; k += 4) {
+    const uint8_t* e = bytes + k;
+    const std::string value = RegisterValue(e[2], e[3]);
+    if (RegisterAutoAddress(run, "P_reg", "p000" + Hex2(e[1]), value) == -1 && !FixedRegisterAddress(run, value))
+      return -1;
+  }
+  return run.tables.address.Flush() ? 0 : -1;
+}

@@ -1,0 +1,215 @@
+// The code reader: drive code back into element records of the symbol
+// stores, operand addresses back into names, and the address entries of the
+// label comment table and the conversion area.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/compiler/autoaddress.h"
+#include "app/compiler/codereader.h"
+#include "app/compiler/hexbytes.h"
+#include "common/messages.h"
+#include "tests/compiler/readbackfixture.h"
+
+namespace readbacktest {
+namespace {
+
+using imagetest::Bytes;
+using imagetest::Hex;
+
+class CodeReader : public ReadBackTest {};
+
+TEST_F(CodeReader, InstructionsBecomeElementRecords) {
+  struct Case {
+    const char* code;  // 1 ms code without its end word
+    std::vector<std::pair<int, int>> entries;
+    const char* records;
+  } cases[] = {
+      // An element code of its own: a 4-byte record.
+      {"43 05 20 87", {{1, 4}}, "4C010705"},
+      // An automatic break leaves no element; a filler byte advances by two.
+      {"41 EE 20 87", {}, ""},
+      {"FF 00 43 05 20 87", {{1, 4}}, "4C010705"},
+      // A user break comes back as the break element.
+      {"41 00 20 83", {{1, 4}}, "4C010388"},
+      // A contact of a named relay (MR0001: bit 1 of 0x2000).
+      {"00 02 20 82 20 00", {{1, 8}}, "4C01020000000100"},
+      // A constant: low byte first.
+      {"26 00 20 81 03 E8", {{1, 8}}, "4C01014CE8030000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    view = {};
+    ASSERT_EQ(0, Decode(c.code)) << ::testing::PrintToString(view.memo);
+    EXPECT_EQ(c.entries, Entries("Pump_H.smb"));
+    EXPECT_EQ(c.records, Records("Pump_H.smb"));
+  }
+  // The index entry's bytes as the store holds them.
+  ASSERT_EQ(0, Decode("43 05 20 87"));
+  EXPECT_EQ("01000400", Hex(FileOf("Pump_H.smb").substr(32, 4)));
+}
+
+TEST_F(CodeReader, EmptyAndEndOnlyAreas) {
+  // Count 0 (only the end word): an empty store; count 2: nothing at all.
+  ASSERT_EQ(0, Decode("", kReadBackSlowCode));
+  EXPECT_EQ(std::string(4128, '\0'), FileOf("Pump_L.smb"));
+  ASSERT_EQ(0, Decode("43 05", kReadBackFastCode));
+  EXPECT_EQ("", FileOf("Pump_H.smb"));
+}
+
+TEST_F(CodeReader, CircuitsFollowEachOtherPastTheThreeBitPage) {
+  // Circuit k's location word holds k & 7: circuits 8 and 16 have page 0.
+  std::string code;
+  for (int k = 1; k <= 17; ++k) {
+    char b[32];
+    std::snprintf(b, sizeof b, "43 05 %02X 87 ", (k & 7) << 5);
+    code += b;
+  }
+  ASSERT_EQ(0, Decode(code));
+  std::vector<std::pair<int, int>> expected;
+  for (int k = 1; k <= 17; ++k) expected.emplace_back(k, 4);
+  EXPECT_EQ(expected, Entries("Pump_H.smb"));
+}
+
+TEST_F(CodeReader, RefusedCode) {
+  struct Case {
+    const char* code;
+    std::string box, memo, label9;
+    int circuit;  // the circuit the failure names
+  } cases[] = {
+      // A relay mask with two bits.
+      {"00 03 20 82 20 00", J("BIT位置が不明"), J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"), "", 1},
+      // An opcode the reader cannot size.
+      {"08 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x08,Bit=0x00,Add_H=0x20,Add_L=0x81", 0},
+      // An instruction cut by the end of the area.
+      {"43 05 20 81 00 02 20 82", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x00,Bit=0x02,Add_H=0x20,Add_L=0x82", 1},
+      // A function block number without a block.
+      {"40 3F 20 81 00 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x40,Bit=0x3F,Add_H=0x20,Add_L=0x81", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    view = {};
+    EXPECT_EQ(-1, Decode(c.code));
+    if (!c.box.empty()) EXPECT_EQ(std::vector<std::string>{c.box}, view.boxes);
+    EXPECT_TRUE(view.MemoHas(c.memo)) << ::testing::PrintToString(view.memo);
+    EXPECT_EQ(c.label9, view.label9);
+    // The failing program and circuit are named.
+    EXPECT_TRUE(view.MemoHas(std::string(LookupMsgText("UnLoadBadProgram")) + " Pump_H  Page:" +
+                             std::to_string(c.circuit)))
+        << ::testing::PrintToString(view.memo);
+  }
+}
+
+TEST_F(CodeReader, UnknownRelaysTakeTheTemporaryPoolInOrder) {
+  // 65 contacts on addresses no relay name has: the first 64 take the
+  // high-speed pool's slots, the 65th is refused.
+  std::string code;
+  for (int k = 0; k < 65; ++k) {
+    char b[40];
+    std::snprintf(b, sizeof b, "00 01 20 %02X 70 %02X ", 0x80 | (k % 64), k);
+    code += b;
+  }
+  EXPECT_EQ(-1, Decode(code));
+  EXPECT_EQ(std::vector<std::string>{J("テンポラリリレーの使用点数を越えました。")}, view.boxes);
+  OpenTables();
+  EXPECT_EQ("0,0x3F,0x00", Rly("temp1", "TM1000"));
+  EXPECT_EQ("7,0x3F,0x07", Rly("temp1", "TM103F"));
+  // The records name the slots (kind 92, number 0x1000 + slot); the same
+  // address met again keeps its slot.
+  EXPECT_EQ("4C0100005C000010" "4C0101005C000110", Records("Pump_H.smb").substr(0, 32));
+  // Compiled code holds the pool's addresses: met in the compiler's order,
+  // each comes back as its slot, and again as the same slot.
+  UpdateAutoAddressTables(st->folders.AddressFolder(), 0);
+  OpenTables();
+  view = {};
+  ASSERT_EQ(0, Decode("00 01 20 81 3F 00 00 02 20 82 3F 00 01 01 20 83 3F 00"));
+  EXPECT_EQ("4C0101005C000010" "4C0102005C000110" "4C0103015C000010", Records("Pump_H.smb"));
+  EXPECT_EQ("0,1", Rly("Usedtemp1", "used"));
+}
+
+TEST_F(CodeReader, UnknownRegistersAreRegistered) {
+  // A word load with an index register number 0x85 at the pool's first
+  // address: "WI1005" in "AutoReg"; at an index pool address: "ri1005".
+  ASSERT_EQ(0, Decode("44 85 20 81 60 00 44 85 20 82 64 00")) << ::testing::PrintToString(view.boxes);
+  OpenTables();
+  EXPECT_EQ("0x00,0x60,0x00", Reg("AutoReg", "WI1005"));
+  EXPECT_EQ("0x00,0x64,0x00", Reg("ri_reg", "ri1005"));
+  EXPECT_EQ("0", Reg("UsedAdd", "used"));
+  EXPECT_EQ("0", Reg("ri_UsedAdd", "used"));
+  // Word loads (code 14) of kind WI (93) and ri (64), number 0x1005.
+  EXPECT_EQ("4C01010E5D000510" "4C01020E40000510", Records("Pump_H.smb"));
+  // A register load at an address no table has: "g0" + the number.
+  view = {};
+  ASSERT_EQ(0, Decode("10 02 20 81 60 02"));
+  OpenTables();
+  EXPECT_EQ("0x00,0x60,0x02", Reg("AutoReg", "g00002"));
+  EXPECT_EQ("0,1", Reg("UsedAdd", "used"));
+}
+
+TEST_F(CodeReader, UsedListsSortAsTexts) {
+  run.tables.address.reg->WriteString("UsedAdd", "used", "0,1,2,10");
+  EXPECT_EQ(0, RegisterAutoAddress(run, "AutoReg", "g00003", "0x00,0x60,0x06"));
+  EXPECT_EQ("0,1,10,2,3", Reg("UsedAdd", "used"));
+  // Already listed: unchanged. A value outside the pool: -1, and the name
+  // keeps what it had.
+  EXPECT_EQ(0, RegisterAutoAddress(run, "AutoReg", "g00004", "0x00,0x60,0x06"));
+  EXPECT_EQ("0,1,10,2,3", Reg("UsedAdd", "used"));
+  EXPECT_EQ(-1, RegisterAutoAddress(run, "AutoReg", "g00004", "0x00,0x12,0x34"));
+  EXPECT_EQ("0x00,0x60,0x06", Reg("AutoReg", "g00004"));
+}
+
+TEST_F(CodeReader, FunctionBlocks) {
+  // ASR1 (number 4): an 11-byte record, its operands not read.
+  std::string asr = "40 04 20 81";
+  for (int k = 0; k < 22; ++k) asr += " 00";
+  ASSERT_EQ(26, InstructionLength(run, 0x40, 4));
+  ASSERT_EQ(0, Decode(asr)) << ::testing::PrintToString(view.memo);
+  EXPECT_EQ("4C0101800841535231" "2020", Records("Pump_H.smb"));
+  // TMR1 (number 7): 2 registers, 2 relays, their masks: 18 bytes. Registers
+  // gr0000 and gr0001, relays MR0000 and MR0001.
+  ASSERT_EQ(18, InstructionLength(run, 0x40, 7));
+  ASSERT_EQ(0, Decode("40 07 20 81 90 00 90 04 20 00 20 00 01 02 00 00 00 00"))
+      << ::testing::PrintToString(view.memo) << ::testing::PrintToString(view.boxes);
+  std::string gr;
+  AppendHexByte(gr, static_cast<uint8_t>(MemoryKindOfName(run, 9, "gr")));
+  EXPECT_EQ("4C01018004544D52312020" + gr + "000000" + gr + "000100" "00000000" "00000100", Records("Pump_H.smb"));
+}
+
+TEST_F(CodeReader, LabelAndConversionEntries) {
+  // An automatic register, an index register, a P-area address (a block's
+  // constant argument: found in the P area, nothing to register) and the
+  // start word that ends the table.
+  const std::string label = Bytes("1B 85 60 00 40 01 64 00 1B 01 68 02 7F 00");
+  ASSERT_EQ(0, RestoreAutoRegisterTable(run, reinterpret_cast<const uint8_t*>(label.data()), 14));
+  EXPECT_EQ("0x00,0x60,0x00", Reg("AutoReg", "g01005"));
+  EXPECT_EQ("0x00,0x64,0x00", Reg("ri_reg", "ri0001"));
+  EXPECT_EQ("", Reg("AutoReg", "g00001"));
+  EXPECT_EQ("0", Reg("UsedAdd", "used"));
+  // An address of no table at all is refused.
+  const std::string stray = Bytes("1B 02 12 34");
+  EXPECT_EQ(-1, RestoreAutoRegisterTable(run, reinterpret_cast<const uint8_t*>(stray.data()), 4));
+  const std::string groups = Bytes("00 01 60 02 00 02 60 04");
+  ASSERT_EQ(0, RestorePRegisterTable(run, reinterpret_cast<const uint8_t*>(groups.data()), 8));
+  EXPECT_EQ("0x00,0x60,0x02", Reg("P_reg", "p00001"));
+  EXPECT_EQ("0x00,0x60,0x04", Reg("P_reg", "p00002"));
+  EXPECT_EQ("0,1,2", Reg("UsedAdd", "used"));
+  // Written to the disk for the next holder.
+  OpenTables();
+  EXPECT_EQ("0x00,0x60,0x04", Reg("P_reg", "p00002"));
+}
+
+TEST_F(CodeReader, ArchiveAndConversionBytesAreWrittenAsTheyCame) {
+  const std::string bytes = Bytes("50 4B 0A 0D 0A 00");
+  ASSERT_EQ(0, RebuildSymbolFiles(run, 6, reinterpret_cast<const uint8_t*>(bytes.data()), kReadBackArchive));
+  EXPECT_EQ(bytes, FileOf("Pump.zip"));
+  ASSERT_EQ(0, RebuildSymbolFiles(run, 6, reinterpret_cast<const uint8_t*>(bytes.data()), kReadBackConversion));
+  EXPECT_EQ(bytes, FileOf("Pump.cvb"));
+  // A folder that is gone: the key names the file, -1.
+  run.project.folder = home.Dir() + "gone/";
+  view = {};
+  EXPECT_EQ(-1, RebuildSymbolFiles(run, 6, reinterpret_cast<const uint8_t*>(bytes.data()), kReadBackArchive));
+  EXPECT_EQ(std::string(LookupMsgText("UnLoadWriteErr")) + home.Dir() + "gone/Pump.zip", view.label6);
+}
+
+}  // namespace
+}  // namespace readbacktest

@@ -1,0 +1,267 @@
+// The read-back sequence on the simulated drive: header words, areas, the
+// files it writes, and where it ends.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/compiler/autoaddress.h"
+#include "app/compiler/readbackrestore.h"
+#include "app/compiler/unloadform.h"
+#include "app/drivelink/drivelink.h"
+#include "app/drivelink/srecordimage.h"
+#include "app/main/projectmodel.h"
+#include "app/main/projecttree.h"
+#include "app/main/projectstate.h"
+#include "common/messages.h"
+#include "common/paramfile.h"
+#include "common/programsettings.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/compiler/readbackfixture.h"
+#include "tests/support/simdrive.h"
+
+namespace readbacktest {
+namespace {
+
+using compiletest::kFast;
+using compiletest::kSlow;
+
+class ReverseLoad : public ReadBackTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(drive.ok());
+    drive.RegisterAsPort();
+  }
+  void TearDown() override { CloseDriveLink(); }
+  // Compiles the golden project (or its low-speed program alone) and puts its
+  // image into the drive's memory.
+  void CompileToDrive(bool fast = true) {
+    // The project's tree and task lists, as the work folder holds them.
+    kdtq::test::WriteFile(Work() + "newproject.txt", tree.TreeText());
+    kdtq::test::WriteFile(Work() + "Tk1List.txt", std::string(kFast) + "\r\n");
+    kdtq::test::WriteFile(Work() + "Tk2List.txt", std::string(kSlow) + "\r\n");
+    if (fast) Program(kFast, compiletest::GoldenFastCircuits());
+    Program(kSlow, compiletest::GoldenSlowCircuits());
+    if (!fast) OnlyLowSpeed();
+    ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+    BootImage image;
+    ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", image));
+    for (uint32_t a = 0x4000; a < 0x8000; ++a) drive.SetByte(a, image.bytes[a]);
+  }
+  // The sequence as the read command runs it.
+  bool Load() {
+    UpdateAutoAddressTables(st->folders.AddressFolder(), 0);
+    OpenTables();
+    drive.ClearRequests();
+    return ReverseLoadFromDrive(run, ReverseLoadLink::Program(), IniDir() + "newproject.txt", 0x3C930000);
+  }
+  std::vector<std::string> FolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Folder())) names.push_back(e.path().filename().string());
+    return names;
+  }
+  // The addresses of the drive's read requests, in order.
+  std::vector<uint32_t> ReadAddresses() const {
+    std::vector<uint32_t> out;
+    for (const std::string& r : drive.Requests())
+      if (r.size() > 12 && r[2] == 'r') out.push_back(std::stoul(r.substr(3, 8), nullptr, 16) & 0xFFFF);
+    return out;
+  }
+  std::string K(const char* key) const { return LookupMsgText(key); }
+  void TemplateTree(bool english);
+
+  kdtq::test::SimDrive drive;
+};
+
+TEST_F(ReverseLoad, RebuildsTheProjectFilesFromTheDrive) {
+  CompileToDrive();
+  drive.SetWord(kOnTimerAddress, 1500);
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(view.MemoHas(K("UnLoadComment23"))) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(view.boxes.empty()) << view.boxes[0];
+  EXPECT_TRUE(run.project.fastCodePresent && run.project.slowCodePresent);
+  // The drive's stamp is the one the monitor compares with.
+  EXPECT_EQ(static_cast<int>(drive.Word(kBuildStampAddress) << 16 | drive.Word(kBuildStampAddress + 2)),
+            ReadRegInt("MotVer", 0));
+  EXPECT_EQ("00004000", view.info[1]);
+  // Parameter files: the high-speed head alone, the low-speed one with timers.
+  const std::string fastPar = FileOf("Pump_H.par"), slowPar = FileOf("Pump_L.par");
+  EXPECT_EQ(98u, fastPar.size());
+  ASSERT_EQ(226u, slowPar.size());
+  EXPECT_EQ("00007041", imagetest::Hex(slowPar.substr(98, 4)));
+  EXPECT_EQ(std::string(32, '\0'), FileOf("Pump_H.cmt"));
+  // Both parameter files open in the editor's reader.
+  {
+    PrmProc fast("Pump_H");
+    fast.ReadFile((Folder() + "Pump_H.par").c_str());
+    PrmProc slow("Pump_L");
+    slow.ReadFile((Folder() + "Pump_L.par").c_str());
+    ASSERT_GE(slow.ts.size(), 1u);
+    EXPECT_FLOAT_EQ(15.0f, slow.ts[0]);
+  }
+  // Tree, task lists and project file.
+  EXPECT_EQ("Pump_H\r\n", FileOf("Tk1List.txt"));
+  EXPECT_EQ("Pump_L\r\n", FileOf("Tk2List.txt"));
+  EXPECT_EQ(FileOf("newproject.txt"), kdtq::test::ReadFile(run.project.filePath));
+  ProjectModel tree2;
+  ASSERT_TRUE(LoadTreeFile(tree2, Folder() + "newproject.txt"));
+  EXPECT_EQ("Pump", tree2.RootName());
+  EXPECT_EQ("Pump_H", tree2.top[0]->Child(2)->Child(1)->text);
+  EXPECT_EQ("Pump_L", tree2.top[0]->Child(3)->Child(1)->text);
+  // Symbol stores of both programs.
+  EXPECT_FALSE(Entries("Pump_H.smb").empty());
+  EXPECT_FALSE(Entries("Pump_L.smb").empty());
+  EXPECT_EQ(std::vector<std::string>{}, view.boxes);
+}
+
+TEST_F(ReverseLoad, OnlyLowSpeedCode) {
+  CompileToDrive(false);
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_FALSE(run.project.fastCodePresent);
+  EXPECT_TRUE(run.project.slowCodePresent);
+  EXPECT_EQ("", FileOf("Tk1List.txt"));
+  EXPECT_EQ("Pump_L\r\n", FileOf("Tk2List.txt"));
+  for (const char* ext : {".par", ".cmt", ".smb", ".msg"})
+    EXPECT_FALSE(kdtq::path::FileExists(Folder() + "Pump_H" + ext)) << ext;
+  ProjectModel tree2;
+  ASSERT_TRUE(LoadTreeFile(tree2, Folder() + "newproject.txt"));
+  EXPECT_EQ(1, tree2.top[0]->Child(2)->ChildCount());
+  EXPECT_EQ("Pump_L", tree2.top[0]->Child(3)->Child(1)->text);
+}
+
+TEST_F(ReverseLoad, HeaderWordsDecideBeforeAnythingIsWritten) {
+  struct Case {
+    uint32_t a, b, c;
+    const char* key;
+  } cases[] = {
+      {0x4000, 0x4004, 0x4008, "UnLoadComment4"},  // no program
+      {0x3000, 0x4004, 0x4008, "UnLoadComment4"},
+      {0x5000, 0x4800, 0x5008, "UnLoadBadHeader"},  // out of order
+      {0x5000, 0x5004, 0x5000, "UnLoadBadHeader"},
+      {0x5000, 0x5004, 0x7F40, "UnLoadBadHeader"},  // past the area
+      {0x5001, 0x5005, 0x5009, "UnLoadBadHeader"},  // odd
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + std::to_string(c.a));
+    view = {};
+    drive.SetLong(kCodeStartAddress, c.a);
+    drive.SetLong(kLowSpeedStartAddress, c.b);
+    drive.SetLong(kSpbTableStartAddress, c.c);
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(K(c.key), view.label6);
+    EXPECT_TRUE(FolderFiles().empty()) << ::testing::PrintToString(FolderFiles());
+  }
+}
+
+TEST_F(ReverseLoad, NoDrive) {
+  kdtq::reg::WriteString(kdtq::reg::kProgramKey, "COM", "/dev/kdtq-no-such-port");
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(std::vector<std::string>{K("UnLoadComment1")}, view.boxes);
+  EXPECT_EQ(K("UnLoadComment3"), view.label6);
+  EXPECT_TRUE(FolderFiles().empty());
+}
+
+TEST_F(ReverseLoad, OddArchiveAndConversionAreaWithoutEnd) {
+  // Label-comment layout (stamp above the version) with W = 0x4007: an
+  // archive of 7 bytes is 4 word reads of which 6 bytes are kept.
+  drive.SetLong(kCodeStartAddress, 0x400C);
+  drive.SetLong(kLowSpeedStartAddress, 0x4010);
+  drive.SetLong(kSpbTableStartAddress, 0x7F20);
+  drive.SetLong(kBuildStampAddress, 0x50000000);
+  drive.SetWord(0x400A, 0x4007);
+  for (uint32_t a = 0x4000; a < 0x4007; ++a) drive.SetByte(a, static_cast<uint8_t>(0x50 + a - 0x4000));
+  EXPECT_FALSE(Load());
+  EXPECT_TRUE(view.MemoHas(K("UnLoadComment34")));
+  EXPECT_EQ(0x50000000, ReadRegInt("MotVer", 0));
+  EXPECT_EQ(imagetest::Bytes("50 51 52 53 54 55"), FileOf("Pump.zip"));
+  const std::vector<uint32_t> reads = ReadAddresses();
+  int archiveReads = 0;
+  for (uint32_t a : reads) archiveReads += a >= 0x4000 && a < 0x4008;
+  EXPECT_EQ(4, archiveReads);
+  // No word 0xFFFF from 0x7F20: 0x7F2B - 0x7F20 = 11 words scanned, E = 0x7F36.
+  std::vector<uint32_t> scan;
+  for (uint32_t a : reads)
+    if (a >= 0x7F20 && a < 0x7FEC) scan.push_back(a);
+  ASSERT_EQ(11u, scan.size());
+  EXPECT_EQ(0x7F34u, scan.back());
+  EXPECT_EQ(K("UnLoadComment13"), view.label6);
+}
+
+// The archive carries only the comment text: the installed template of the
+// language gives the tree, with the same depths and the programs renamed.
+void ReverseLoad::TemplateTree(bool english) {
+  UseLanguage(english);
+  // The main INI of the language's registry (the archive library reads that one).
+  mainIni = std::make_unique<kdtq::IniFile>(
+      kdtq::path::FindCaseInsensitive(kdtq::path::ToSlash(ReadRegString("MainIni", nullptr, ""))));
+  for (const std::string& key : mainIni->ReadSection("MsgCmtZipFile"))
+    if (key != "FileName") mainIni->DeleteKey("MsgCmtZipFile", key);
+  OpenTables();
+  CompileToDrive();
+  const std::string templ = kdtq::test::ReadFile(IniDir() + "newproject.txt");
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_EQ(std::vector<std::string>{J("ProjectTree関連ファイル生成エラー。デフォルトで展開")}, view.boxes);
+  EXPECT_EQ(templ, kdtq::test::ReadFile(IniDir() + "newproject.txt"));
+  ProjectModel before, after;
+  ASSERT_TRUE(before.ParseTreeText(templ));
+  ASSERT_TRUE(LoadTreeFile(after, Folder() + "newproject.txt"));
+  const std::vector<ProjectNode*> a = before.AllNodes(), b = after.AllNodes();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k]->Level(), b[k]->Level()) << k;
+  EXPECT_EQ("Pump", after.RootName());
+  EXPECT_EQ("Pump_H", after.top[0]->Child(2)->Child(1)->text);
+  EXPECT_EQ("Pump_L", after.top[0]->Child(3)->Child(1)->text);
+}
+
+TEST_F(ReverseLoad, ArchiveWithoutTreeTakesTheEnglishTemplate) { TemplateTree(true); }
+TEST_F(ReverseLoad, ArchiveWithoutTreeTakesTheJapaneseTemplate) { TemplateTree(false); }
+
+// The window: both buttons enabled again whatever ended the read command.
+TEST_F(ReverseLoad, ButtonsComeBackOnEveryPath) {
+  std::vector<std::string> asked;
+  std::string answer;
+  bool confirm = false;
+  Services().fileDialog = [&](const FileDialogRequest& r, std::string& chosen) {
+    asked.push_back(r.title);
+    chosen = answer;
+    return confirm;
+  };
+  TUnLoadForm form(nullptr, nullptr);
+  form.Button1Click();  // cancelled
+  EXPECT_EQ(1u, asked.size());
+  EXPECT_EQ(K("MainFileNew"), asked[0]);
+  EXPECT_TRUE(form.Button1->isEnabled() && form.Button4->isEnabled());
+  confirm = true;
+  answer = home.Dir() + "no/such/folder/Pump.kdpn";  // the folder cannot be made
+  form.Button1Click();
+  EXPECT_TRUE(form.Button1->isEnabled() && form.Button4->isEnabled());
+  EXPECT_FALSE(kdtq::path::DirExists(home.Dir() + "no/such/folder/Pump"));
+  // A drive without a program: the run ends, the buttons come back.
+  drive.SetLong(kCodeStartAddress, 0x4000);
+  answer = home.Dir() + "rb2/Pump.kdpn";
+  kdtq::path::MakeDirs(home.Dir() + "rb2");
+  form.Button1Click();
+  EXPECT_TRUE(form.Button1->isEnabled() && form.Button4->isEnabled());
+  EXPECT_EQ(K("UnLoadComment4"), form.Label6->text().toStdString());
+  EXPECT_EQ("Pump", form.Project().name);
+  // Ctrl + left click on the bar reveals the information page.
+  EXPECT_FALSE(form.PageControl1->isTabVisible(0));
+  form.ProgressBar1MouseDown(Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(form.PageControl1->isTabVisible(0));
+  form.ProgressBar1MouseDown(Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_TRUE(form.PageControl1->isTabVisible(0));
+  EXPECT_EQ("00004000", form.Edit1->text().toStdString());
+  form.Button2Click();
+  EXPECT_EQ("", form.Edit1->text().toStdString());
+  ResetProjectServices();
+}
+
+}  // namespace
+}  // namespace readbacktest

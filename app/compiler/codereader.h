@@ -43,6 +43,19 @@ class ReadBackView {
   virtual void StepProgress(int steps) = 0;
 };
 
+// A view that shows nothing (runs without a window); the last report is kept.
+class SilentReadBackView : public ReadBackView {
+ public:
+  void Report(const std::string& line) override { last = line; }
+  void MemoLine(const std::string&) override {}
+  void SetArchiveLabel(const std::string&) override {}
+  void Box(const std::string&) override {}
+  void SetInfo(int, const std::string&) override {}
+  void SetProgressRange(int) override {}
+  void StepProgress(int) override {}
+  std::string last;
+};
+
 // The names of the project being rebuilt (the window's state).
 struct ReadBackProject {
   std::string folder;    // the project folder, ends with '/'

@@ -16,24 +16,11 @@
 #include "app/compiler/scandivision.h"
 #include "app/main/projectmodel.h"
 #include "common/programsettings.h"
+#include "bench/compiler/quietsink.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
-
-// The sink of a run without a window: one low-speed program, nothing shown.
-class QuietSink : public CompileSink {
- public:
-  void MemoAdd(const std::string&) override {}
-  void SetEdit(int, const std::string&) override {}
-  std::string EditText(int) const override { return {}; }
-  int PlcBreakIndex() const override { return 0; }
-  void PlainBox(const std::string&) override {}
-  void ErrorBox(const char*) override {}
-  const ProjectModel* Tree() const override { return &tree; }
-  int ParentCheck(const std::string&) override { return 1; }
-  ProjectModel tree;
-};
 
 void BM_CompileUpToPassTwo(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,8 @@
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/readbackrestore.h"
 #include "app/compiler/unloadform.h"
+#include "app/drivelink/bootdownload.h"
+#include "app/drivelink/bootprotocol.h"
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/srecordimage.h"
 #include "app/main/projectmodel.h"
@@ -25,7 +29,10 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/compiler/readbackfixture.h"
+#include "common/storefile.h"
+#include "tests/support/circuitfixture.h"
 #include "tests/support/simdrive.h"
+#include "tests/support/srecords.h"
 
 namespace readbacktest {
 namespace {
@@ -261,6 +268,116 @@ TEST_F(ReverseLoad, ButtonsComeBackOnEveryPath) {
   form.Button2Click();
   EXPECT_EQ("", form.Edit1->text().toStdString());
   ResetProjectServices();
+}
+
+}  // namespace
+}  // namespace readbacktest
+
+namespace readbacktest {
+namespace {
+
+// The whole way: the golden project compiled, its image downloaded by the
+// firmware writer into the simulated drive, read back and compared.
+class RoundTrip : public ReverseLoad {
+ protected:
+  // Source programs with comments on some circuits.
+  void WriteSources() {
+    kdtq::test::WriteFile(Work() + "newproject.txt", tree.TreeText());
+    kdtq::test::WriteFile(Work() + "Tk1List.txt", std::string(kFast) + "\r\n");
+    kdtq::test::WriteFile(Work() + "Tk2List.txt", std::string(kSlow) + "\r\n");
+    const std::vector<std::string> fast = compiletest::GoldenFastCircuits(), slow = compiletest::GoldenSlowCircuits();
+    std::vector<std::pair<std::string, std::string>> f, s;
+    for (size_t k = 0; k < fast.size(); ++k)
+      f.emplace_back(fast[k], k % 2 ? kdtq::test::TextRecord().Add(1, 2, "PUMP " + std::to_string(k)).Bytes()
+                                    : std::string());
+    for (size_t k = 0; k < slow.size(); ++k)
+      s.emplace_back(slow[k], kdtq::test::TextRecord().Add(2, 10, J("タイマー") + std::to_string(k)).Bytes());
+    for (const auto& [name, circuits] : {std::pair{kFast, &f}, std::pair{kSlow, &s}}) {
+      kdtq::test::WriteRoomyParFile(Work() + name + ".par");
+      kdtq::test::WriteProgram(Work(), name, *circuits);
+    }
+  }
+  void Download() {
+    boot::SetWaitScaleForTest(0);
+    kdtq::test::WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
+    const std::string mot = Work() + tree.RootName() + ".mot";
+    WriteRegString("MOTpath", mot.c_str());
+    BootWriteJob job;
+    job.drive = boot::ReadWriterDriveSettings();
+    job.options.firmwareName = tree.RootName() + ".mot";
+    job.options.baud = 19200;
+    BootWriterView writer;
+    ASSERT_TRUE(PrepareBootModeWrite(job, writer));
+    EXPECT_EQ(BootWriteOutcome::kWritten, RunBootModeWrite(job, writer));
+    boot::BootLink(job.token).Close();
+    boot::SetWaitScaleForTest(100);
+  }
+  static std::vector<std::string> Circuits(const std::string& store) {
+    std::vector<std::string> out;
+    const int n = crctmax(store.c_str());
+    for (int c = 1; c <= n; ++c) {
+      std::vector<char> buffer(8192);
+      const int size = sfileread(store.c_str(), c, buffer.data());
+      out.emplace_back(buffer.data(), size > 0 ? static_cast<size_t>(size) : 0);
+    }
+    return out;
+  }
+};
+
+// What the drive's code cannot carry back, per program and circuit: the
+// source record's bytes (hex) that come back as other bytes. Program names
+// come back as the project's ("_H", "_L"); automatic breaks leave no element;
+// parameter values other than the timer presets stay in the PC; instructions
+// the reader cannot size (see the README) end the read-back of their program.
+struct Loss {
+  const char* program;
+  int circuit;
+  const char* what;
+  const char* source;
+  const char* back;
+};
+const Loss kLosses[] = {
+    {kFast, 4, "connector marks: the drive code holds no number", "5C00FFFF", "5C000000"},
+    {kFast, 5, "a pooled operand (temporary relay TM0005) comes back as its pool slot", "5C000500", "5C000010"},
+};
+
+TEST_F(RoundTrip, CompiledDownloadedAndReadBack) {
+  WriteSources();
+  SetPreset(kSlow, kPrmKindTS, 10, 1.239f);
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  Download();
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(view.MemoHas(K("UnLoadComment23"))) << ::testing::PrintToString(view.memo);
+  EXPECT_EQ(std::vector<std::string>{}, view.boxes);
+  for (const auto& [source, back] : {std::pair{std::string(kFast), std::string("Pump_H")},
+                                     std::pair{std::string(kSlow), std::string("Pump_L")}}) {
+    SCOPED_TRACE(source);
+    const std::vector<std::string> a = Circuits(Work() + source + ".smb"), b = Circuits(Folder() + back + ".smb");
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) {
+      std::string expected = imagetest::Hex(a[k]);
+      for (const Loss& l : kLosses)
+        if (source == l.program && l.circuit == static_cast<int>(k + 1))
+          for (size_t at = expected.find(l.source); at != std::string::npos; at = expected.find(l.source, at + 8))
+            if (at % 2 == 0) expected.replace(at, 8, l.back);
+      EXPECT_EQ(expected, imagetest::Hex(b[k])) << "circuit " << k + 1;
+    }
+    // The comments come back byte for byte, circuit by circuit (the restored
+    // store also lists the circuits without comment, with size 0).
+    const std::string from = Work() + source + ".msg", to = Folder() + back + ".msg";
+    ASSERT_EQ(crctmax(from.c_str()), crctmax(to.c_str()));
+    for (int c = 1; c <= crctmax(from.c_str()); ++c) {
+      std::vector<char> x(8192), y(8192);
+      const int nx = mfileread(from.c_str(), c, x.data()), ny = mfileread(to.c_str(), c, y.data());
+      EXPECT_EQ(std::max(nx, 0), std::max(ny, 0)) << c;
+      EXPECT_EQ(0, std::memcmp(x.data(), y.data(), 8192)) << c;
+    }
+  }
+  // The timer preset of the low-speed program, in hundredths.
+  PrmProc slow("Pump_L");
+  slow.ReadFile((Folder() + "Pump_L.par").c_str());
+  ASSERT_GT(slow.ts.size(), 10u);
+  EXPECT_FLOAT_EQ(1.23f, slow.ts[10]);
 }
 
 }  // namespace

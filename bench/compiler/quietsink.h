@@ -1,0 +1,20 @@
+#pragma once
+// The compile sink of a benchmark run without a window: nothing shown; the
+// programs lie in the low-speed task of the tree the benchmark fills.
+#include <string>
+
+#include "app/compiler/compilesink.h"
+#include "app/main/projectmodel.h"
+
+class QuietSink : public CompileSink {
+ public:
+  void MemoAdd(const std::string&) override {}
+  void SetEdit(int, const std::string&) override {}
+  std::string EditText(int) const override { return {}; }
+  int PlcBreakIndex() const override { return 0; }
+  void PlainBox(const std::string&) override {}
+  void ErrorBox(const char*) override {}
+  const ProjectModel* Tree() const override { return &tree; }
+  int ParentCheck(const std::string&) override { return 1; }
+  ProjectModel tree;
+};

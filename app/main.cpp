@@ -10,6 +10,7 @@
 
 #include "app/circuit/circuittool.h"
 #include "app/compiler/unloadform.h"
+#include "app/console/conmainform.h"
 #include "app/console/infoini.h"
 #include "app/console/modelselectform.h"
 #include "app/main/fatalerror.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   InstallCircuitWindowSeam();
   InstallModelSelectSeam();
   InstallReadBackSeam();
+  InstallConsoleSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

@@ -62,7 +62,9 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   if (!req.fileName.empty())
     start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
   for (;;) {
-    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter))
+    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), nullptr,
+                                                        req.confirmOverwrite ? QFileDialog::Options()
+                                                                             : QFileDialog::DontConfirmOverwrite)
                          : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
     if (r.isEmpty()) return false;
     // A new name must have a form in the project's files; an existing folder

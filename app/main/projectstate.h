@@ -45,6 +45,8 @@ void DropProjectState(TMainForm* f);
 struct FileDialogRequest {
   std::string title, fileName, folder, filter;
   bool save = false;
+  // A save dialog asks before an existing name is replaced; false: the caller asks.
+  bool confirmOverwrite = true;
 };
 
 // A dialog filter as the desktop dialog wants it: "Text (*.a;*.b)|*.a;*.b|..."

@@ -1,0 +1,169 @@
+#pragma once
+// The parameter console window: the two setting-block grids of one parameter
+// set, their header fields, the quick area selector and the console's menus
+// (which stand in the main window's menu bar while the console is the active
+// child). The main window reaches it through its console contract only.
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/console/consolestate.h"
+#include "app/console/infoini.h"
+#include "app/console/parameterset.h"
+#include "app/main/toolwindows.h"
+#include "app/parampages/pagecontext.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QTableWidget;
+class TMainForm;
+
+class TConMainForm : public QWidget, public ConsoleWindow {
+  Q_OBJECT
+ public:
+  // Use CreateConsoleWindow: it refuses when the console's files are missing.
+  explicit TConMainForm(TMainForm* main);
+  ~TConMainForm() override;
+
+  // ---- the main window's contract
+  bool DataSetLoaded() const override;
+  void New1Click(QObject* sender) override;
+  void Open1Click(QObject* sender) override;
+  void Print1Click(QObject* sender) override;
+  void Save1Click(QObject* sender) override;
+  void SaveAs1Click(QObject* sender) override;
+  void Write1Click(QObject* sender) override;
+  void Read1Click(QObject* sender) override;
+
+  // ---- the console's own commands and events
+  // false when a file is missing (the message was shown; no console opens).
+  bool FormCreate();
+  void FormShow();
+  void FormDeactivate();
+  bool FormCloseQuery();
+  // false when the set stays open (the save it asked for did not happen).
+  bool Close1Click();
+  void Exit1Click();
+  void FileComp1Click();
+  void CSV1Click();
+  void InvChg1Click();
+  void AreaSelectChange(int k);
+  // The pop-up of grid 1 or 2 opens with the grid's current cell.
+  void PopupMenuPopup(int block);
+  void MonitorInputClick(int block);
+  void About1Click();
+  void ComSetClick();
+  void Help2Click();
+
+  // Texts, positions, font, column widths and the message list; with a set
+  // open the grids are built again (source 2).
+  void ApplyConsoleTexts();
+  // Menu state 0..7 (other values change nothing).
+  void UpdateConsoleMenus(int state);
+  int MenuState() const { return menuState_; }
+  // 0 written; -1 not written (the old file is whole, Modified kept).
+  int WriteParameterSetFile(const std::string& path);
+  // false when the CSV file could not be written (message 6 shown).
+  bool ExportParameterCsv(const std::string& path);
+  // The page builder hook (or, while it is empty, the "no page builder" box): 0 or -1.
+  int BuildParameterPage(int cmode, int block, int source);
+
+  // Console message n (its text, "ErrMessage=-1" past the list), in a box,
+  // and with memo also as a line of the main window's message memo.
+  std::string Message(int n) const;
+  void ShowMessage(int n, bool memo = false);
+  void AddMemoLine(const std::string& text);
+
+  // Grid access by the grid's own coordinates: row 0 the column titles,
+  // parameter n in row n + 1 (rows 1..499). Block 1 or 2. Texts CP932.
+  QTableWidget* Grid(int block) const { return block == 2 ? StringGrid2 : StringGrid1; }
+  std::string Cell(int block, int col, int row) const;
+  void SetCell(int block, int col, int row, const std::string& text);
+  void ClearGrids();
+  // The grid's top visible row (1..499) and current cell.
+  int TopRow(int block) const;
+  void SelectCell(int block, int col, int row);
+  int CurrentRow(int block) const;
+  int CurrentCol(int block) const;
+  QAction* Item(const std::string& name) const;
+  // The model information file and the header texts of the open set.
+  InfoIni& Info() { return *info_; }
+  ConsoleHeader Header;
+  // Shows the header texts in their fields.
+  void ShowHeader();
+  ParameterSetTarget SetTarget();
+  // What the parameter pages see of the window, brought up to date with the
+  // console's state at each call.
+  PageContext& Pages();
+
+  std::vector<std::string> ConsoleMessageList;
+  std::vector<std::string> CpfLines;
+  std::string ProgramDir;
+  bool ChangeMode = false;
+  bool SelectionCancelled = false;
+  bool CloseConfirmed = false;
+  int ApplyProjectFormats = 0;
+  std::string PAreaNameFile;
+
+  // controls
+  QLabel* Label1 = nullptr;
+  QLineEdit* f_path = nullptr;
+  QLabel* q_sel = nullptr;
+  QComboBox* AreaSelect = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QWidget* TabSheet2 = nullptr;
+  QLabel* Labels[2][5] = {};     // mac1_Labl, mode1_Labl, cap1_Labl, aply1_Labl, rom1_Labl (block 2: ...2_Labl)
+  QLineEdit* Fields[2][5] = {};  // mac_1, mode_1, cap_1, aply_1, rom_1 (block 2: mac_2 ...)
+  QFrame* Panel9 = nullptr;
+  QFrame* Panel10 = nullptr;
+  QTableWidget* StringGrid1 = nullptr;
+  QTableWidget* StringGrid2 = nullptr;
+  QMenu* File1 = nullptr;
+  QMenu* Show1 = nullptr;
+  QMenu* Exec1 = nullptr;
+  QMenu* Comm1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QMenu* BlkChg = nullptr;
+  QMenu* PopupMenu[2] = {};
+
+  TMainForm* Main() const { return main_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  QAction* AddItem(QMenu* menu, const char* name, void (TConMainForm::*slot)());
+  void SetFileCaption(const std::string& path);
+  bool AskSaveName(const char* ext, std::string& path);
+  std::string CaptionOf(const char* key) const;
+
+  TMainForm* main_;
+  std::unique_ptr<InfoIni> info_;
+  PageContext pages_;
+  std::unique_ptr<ParameterGrid> gridView_[2];
+  std::unique_ptr<PageReporter> reporter_;
+  std::map<std::string, QAction*> items_;
+  std::vector<std::string> textLines_;
+  int menuState_ = 4;
+  // The console tool buttons as the menu states left them (ConNew .. ConUnLoad).
+  int8_t buttons_[7] = {1, 1, 0, 0, 0, 0, 1};
+};
+
+// Creates the console window as a maximised child of the main window; null
+// (after the message) when its files are missing.
+TConMainForm* CreateConsoleWindow(TMainForm* main);
+// The open console window or null.
+TConMainForm* ConsoleForm();
+// Fills the seam "Console": it creates the one window or brings it back.
+void InstallConsoleSeam();

@@ -1,0 +1,104 @@
+#include "app/console/setfile.h"
+
+#include <QFile>
+
+#include "painter/screentext.h"
+#include "platform/atomicfile.h"
+#include "platform/cp932scan.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+namespace {
+
+// A file nobody may write: what a read-only file is on Windows. A replace
+// (which a rename could do in a writable folder) must leave it alone.
+bool IsReadOnlyFile(const std::string& path) {
+  const QString name = ToQPath(path);
+  if (!QFile::exists(name)) return false;
+  const QFileDevice::Permissions p = QFile::permissions(name);
+  return !(p & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+}  // namespace
+
+int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& c) {
+  if (!c.block1 || !c.block2 || !c.pArea || IsReadOnlyFile(path)) return -1;
+  const std::vector<std::string> keys = info.ReadKeyList("info");
+  kdtq::IniFile file(path);
+  // Every key in memory first, then one replace of the whole file.
+  file.SetAutoFlush(false);
+  bool ok = true;
+  for (const std::string& key : keys) ok = file.WriteString("info", key, info.ReadString("info", key, "0")) && ok;
+  for (int n = 0; n < kBlockParameterCount; ++n) {
+    const std::string key = std::to_string(n);
+    ok = file.WriteInteger("Parameter1", key, (*c.block1)[n]) && ok;
+    ok = file.WriteInteger("Parameter2", key, (*c.block2)[n]) && ok;
+  }
+  for (int k = 0; k < kPAreaCount; ++k) {
+    const std::string key = std::to_string(k);
+    const PAreaRecord& r = (*c.pArea)[k];
+    ok = file.WriteInteger("PAreaDot", key, r.Dot) && ok;
+    ok = file.WriteInteger("PAreaDrive", key, r.Drive) && ok;
+    ok = file.WriteInteger("PAreaUnit", key, r.Unit) && ok;
+    ok = file.WriteInteger("PAreaKeta", key, r.Keta) && ok;
+    ok = file.WriteString("P_INFO", key, c.pAreaName ? c.pAreaName(k) : std::string()) && ok;
+  }
+  // A key that would not read back (a line break in a name) is refused before
+  // anything reaches the disk.
+  if (!ok) return -1;
+  return file.Flush() ? 0 : -1;
+}
+
+std::string SetFileName(const std::string& chosen, const char* ext) { return kdtq::path::ChangeExt(chosen, ext); }
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+  if (kdtq::cp932::FindAny(text, std::string_view(",\"\r\n", 4)) == kdtq::cp932::npos) return text;
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); i = kdtq::cp932::Next(text, i)) {
+    const size_t n = kdtq::cp932::CharSize(text, i);
+    if (text[i] == '"') out += '"';
+    out.append(text, i, n);
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ParameterCsvText(const CsvSource& s) {
+  std::string out;
+  auto line = [&out](const std::vector<std::string>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i) out += ',';
+      out += CsvField(fields[i]);
+    }
+    out += "\r\n";
+  };
+  // Rows whose setting range is marked: b-21, G-16, J-11 and o-11.
+  std::vector<int> marked;
+  if (s.areaFirst) marked = {s.areaFirst[2] + 22, s.areaFirst[7] + 17, s.areaFirst[10] + 12, s.areaFirst[13] + 12};
+  for (int b = 0; b < 2; ++b) {
+    line({s.tabCaption[b]});
+    const auto& h = s.header[b];
+    if (s.compareView)
+      line({"File1:" + h[0], "File2:" + h[1], "File3:" + h[2], "File4:" + h[3]});
+    else
+      line({h[0], h[1], h[2], h[3], h[4]});
+    for (int row = 0; row <= 500; ++row) {
+      std::vector<std::string> fields(8);
+      if (row < 500 && s.cell)
+        for (int col = 0; col < 8; ++col) fields[col] = s.cell(b, row, col);
+      for (int m : marked)
+        if (m == row) fields[2] = "`" + fields[2];
+      line(fields);
+    }
+  }
+  return out;
+}
+
+bool WriteParameterCsv(const std::string& path, const CsvSource& source) {
+  const std::string target = SetFileName(path, ".csv");
+  if (IsReadOnlyFile(target)) return false;
+  return kdtq::AtomicWriteFile(target, ParameterCsvText(source));
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The console's pictures in docs/, taken from the installed program on a
+# virtual screen as a user opens them: the start menu's console button
+# (docs/console*.png) and the project kind window of a new project in the
+# control block editor (docs/model-select*.png). English and
+# Japanese. Needs xvfb-run, xdotool and ImageMagick's import.
+# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|kind]
+set -euo pipefail
+BUILD_DIR=$(realpath "${1:-build}")
+WHAT=${2:-all}
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+mkdir -p docs
+
+run() {  # <LANG> <EIGO> <script> <picture>
+  local home="$work/$2"
+  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
+      \"\$0\" & pid=\$!
+      sleep 8
+      $3
+      import -window root \"\$1\"
+      kill \$pid" "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$4")
+}
+console='xdotool mousemove 59 196 click 1; sleep 3; xdotool mousemove 20 8 click 1; sleep 1'
+kind='sleep 3; xdotool mousemove 368 196 click 1; sleep 4; xdotool mousemove 20 8 click 1; sleep 2; xdotool mousemove 78 29 click 1; sleep 4'
+if [ "$WHAT" = all ] || [ "$WHAT" = console ]; then
+  run en_US.UTF-8 1 "$console" docs/console.png
+  run ja_JP.UTF-8 0 "$console" docs/console-ja.png
+fi
+if [ "$WHAT" = all ] || [ "$WHAT" = kind ]; then
+  run en_US.UTF-8 1 "$kind" docs/model-select.png
+  run ja_JP.UTF-8 0 "$kind" docs/model-select-ja.png
+fi

@@ -12,16 +12,7 @@
 #include "app/parampages/pareanames.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/paths.h"
-
-namespace {
-
-class QuietReporter : public PageReporter {
- public:
-  void Show(const std::string&) override {}
-  void Log(const std::string&) override {}
-};
-
-}  // namespace
+#include "tests/parampages/pageworkspace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string home = [] {
@@ -29,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kdtq::path::MakeDirs(d + "mfiles/");
     return d;
   }();
-  static const std::vector<std::string> messages(60, "message");
   int line = 0, column = 0;
   if (size >= 4) {
     line = static_cast<int8_t>(data[0]) * 256 + data[1];
@@ -41,14 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kdtq::fuzz::ScratchFile("home/mfiles/Table.csv", body);
   const std::string setPath = kdtq::fuzz::ScratchFile("home/set.cds", body);
 
-  QuietReporter reporter;
-  MemoryGrid grid1, grid2;
-  PageContext ctx;
+  kdtq::test::PageWorkspace w;
+  PageContext& ctx = w.ctx;
   ctx.ProgramDir = home;
-  ctx.Reporter = &reporter;
-  ctx.ConsoleMessageList = &messages;
-  ctx.StringGrid1 = &grid1;
-  ctx.StringGrid2 = &grid2;
   ctx.PAreaNameFile = setPath;
   ctx.CurrentFile = setPath;
 
@@ -61,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadPAreaNames(ctx, 0);
   LoadPAreaNames(ctx, 1);
   for (int row = kPAreaFirstRow; row < kPAreaFirstRow + kPAreaNameCount; ++row)
-    if (grid1.Cell(kColSetBand, row) != grid2.Cell(kColSetBand, row)) std::abort();
+    if (w.grid1.Cell(kColSetBand, row) != w.grid2.Cell(kColSetBand, row)) std::abort();
   return 0;
 }

@@ -147,7 +147,15 @@ TEST(InstalledModelData, DefinitionFilesCarryTheirModelsAreas) {
     for (const std::string& version : versions) {
       const std::string path = pfiles + row.Model + version + ".cpf";
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
-      for (const std::string& line : Lines(path)) {
+      // Its capacity table has a line for every capacity code after the two headings.
+      const std::vector<std::string> lines = Lines(path);
+      ASSERT_GT(lines.size(), 2u) << path;
+      const std::vector<std::string> first = SplitCommaList(lines[2]);
+      ASSERT_GE(first.size(), 13u) << path;
+      const std::string table = kData + "mfiles/" + first[12];
+      ASSERT_TRUE(std::filesystem::exists(table)) << path << ": " << table;
+      EXPECT_GE(Lines(table).size(), info.ReadKeyList(row.Capacity).size() + 2) << table;
+      for (const std::string& line : lines) {
         const std::vector<std::string> f = SplitCommaList(line);
         if (f.size() < 12) continue;
         const int first = IntegerOfText(f[10], -1), last = IntegerOfText(f[11], -1);

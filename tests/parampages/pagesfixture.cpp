@@ -5,15 +5,7 @@
 namespace kdtq::test {
 
 PagesTest::PagesTest() {
-  for (int i = 0; i < 78; ++i) messages.push_back("msg" + std::to_string(i));
   path::MakeDirs(Mfiles());
-  ctx.StringGrid1 = &grid1;
-  ctx.StringGrid2 = &grid2;
-  ctx.Reporter = &reporter;
-  ctx.ConsoleMessageList = &messages;
-  ctx.Block1Values = &block1;
-  ctx.Block2Values = &block2;
-  ctx.PAreaTable = &pArea;
   ctx.ProgramDir = home.Dir();
   SetInfo(1, 0, 0);
 }

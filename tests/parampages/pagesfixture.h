@@ -10,22 +10,12 @@
 
 #include "app/parampages/pagecontext.h"
 #include "platform/inifile.h"
+#include "tests/parampages/pageworkspace.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
 
-class RecordingReporter : public PageReporter {
- public:
-  void Show(const std::string& text) override { shown.push_back(text); }
-  void Log(const std::string& text) override { logged.push_back(text); }
-  void Clear() {
-    shown.clear();
-    logged.clear();
-  }
-  std::vector<std::string> shown, logged;
-};
-
-class PagesTest : public ::testing::Test {
+class PagesTest : public ::testing::Test, protected PageWorkspace {
  protected:
   PagesTest();
   // Writes mfiles/<name> in the data home (bytes as given).
@@ -35,13 +25,7 @@ class PagesTest : public ::testing::Test {
   std::string Mfiles() const { return home.Path("mfiles/"); }
 
   TestHome home{false};
-  RecordingReporter reporter;
-  MemoryGrid grid1, grid2;
-  std::vector<std::string> messages;
-  PageBlockValues block1{}, block2{};
-  PAreaRecords pArea{};
   std::unique_ptr<IniFile> info;
-  PageContext ctx;
 };
 
 }  // namespace kdtq::test

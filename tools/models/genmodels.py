@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the model sections of the model information file and the ROM version
-lists and ROM conversion tables from the model description (models.py), as UTF-8
+lists and ROM conversion tables from the model description (models.py), and the
+parameter definition files and capacity tables of the pages (pages.py), as UTF-8
 sources under data/, after checking that the description agrees with itself and
 with the drive identification tables ([MaNo], [ma_mas]) kept beside it.
 
@@ -16,6 +17,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
 from datasources import write_sources  # noqa: E402
 import models as D  # noqa: E402
+import pages  # noqa: E402
 
 MODEL_NAMES = ["KdTqA", "KdTqB", "KdTqC", "KdTqCH", "KdTqSV", "KdTqB(Tex)", "KdTqD", "Orvel", "KdTqG",
                "KdTqB(DCM)", "KdTqB(EMS)", "DCPTq", "KdTqSDS", "KdTqR", "KvTq", "KdMvA", "NPlx", "NPlxR",
@@ -246,6 +248,7 @@ def outputs():
         if m["popup"]:
             out[os.path.join("home", "ofiles", "%spopup.csv" % m["stem"])] = popup_list(m)
         out[os.path.join("home", "ofiles", "%scnv.csv" % m["stem"])] = conversion_table(m)
+    out.update(pages.outputs(os.path.join))
     return out
 
 

@@ -1,0 +1,251 @@
+#include "app/parampages/pageengine.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "app/parampages/capacityscaling.h"
+#include "app/parampages/capacitytables.h"
+#include "app/parampages/definitionfile.h"
+#include "app/parampages/pareanames.h"
+#include "app/parampages/valuetext.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+
+namespace {
+
+constexpr int kFirstPAreaParameter = 399;
+constexpr int kFirstEasyHiddenArea = 3;
+constexpr int kApplyParameter = 331;
+constexpr int kCapacityParameter = 341;
+constexpr int kMotorCapacityParameter = 12;
+constexpr int kRatedCurrentParameter = 14;
+constexpr int kMaxRescaleDecimals = 9;
+
+// The failure of one row: the line that holds it and the code known so far.
+struct Malformed {
+  int line;
+  std::string code;
+};
+
+class BlockBuilder {
+ public:
+  BlockBuilder(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply)
+      : ctx_(ctx), spec_(family.modes[static_cast<size_t>(mode)]), family_(family), mode_(mode), block_(block),
+        source_(source), apply_(apply), base_(LineBase(mode)) {}
+
+  std::optional<Malformed> Run();
+
+ private:
+  std::optional<Malformed> ReadAreaLines();
+  std::optional<Malformed> BuildRow(int area, int n);
+  // Reports a capacity cell without value; false when the family ends the block there.
+  bool ReportMissingValue(int n);
+
+  PageContext& ctx_;
+  const FamilyModeSpec& spec_;
+  const FamilySpec& family_;
+  const int mode_, block_, source_, apply_, base_;
+  int capacity_ = 0;
+  bool english_ = false;
+  bool ended_ = false;
+  std::array<int32_t, kAreaCount> first_{}, last_{};
+};
+
+Malformed MalformedAt(int line, const std::vector<std::string>& fields) {
+  return Malformed{line, fields.empty() ? std::string() : fields[0]};
+}
+
+std::optional<int> FieldNumber(const std::vector<std::string>& fields, size_t i) {
+  return i < fields.size() ? StrictDecimal(fields[i]) : std::nullopt;
+}
+
+std::optional<Malformed> BlockBuilder::Run() {
+  // The [info] keys and the language flag do not change during a build: read once.
+  capacity_ = InfoInteger(ctx_, "Cap1", 0);
+  english_ = ReadRegInt("EIGO", 0) != 0;
+  if (std::optional<Malformed> bad = ReadAreaLines()) return bad;
+  if (block_ == 1 || block_ == 2) {
+    for (int a = 0; a < kAreaCount && !ended_; ++a)
+      for (int n = first_[static_cast<size_t>(a)]; n <= last_[static_cast<size_t>(a)] && !ended_; ++n)
+        if (std::optional<Malformed> bad = BuildRow(a, n)) return bad;
+  }
+  if (source_ == 0 && ctx_.ApplyProjectFormats == 1)
+    LoadPAreaNames(ctx_, 0);
+  else if (source_ == 1 && !ctx_.ChangeInProgress)
+    LoadPAreaNames(ctx_, 1);
+  return std::nullopt;
+}
+
+std::optional<Malformed> BlockBuilder::ReadAreaLines() {
+  for (int i = 0; i < kAreaCount; ++i) {
+    const int line = base_ + i;
+    const std::vector<std::string> fields = DefinitionFields(ctx_.CpfLines, line);
+    if (fields.size() < (i == 0 ? kFirstLineFields : kAreaLineFields)) return MalformedAt(line, fields);
+    if (block_ == 1 || block_ == 2) {
+      const std::optional<int> first = FieldNumber(fields, 10), last = FieldNumber(fields, 11);
+      if (!first || !last || *first < 0 || *first > kLastRowParameter || *last < 0 || *last > kLastRowParameter)
+        return MalformedAt(line, fields);
+      first_[static_cast<size_t>(i)] = *first;
+      last_[static_cast<size_t>(i)] = *last;
+    } else {
+      const std::string text = ConsoleMessage(ctx_, spec_.badBlockMessage);
+      ShowReport(ctx_, text);
+      LogReport(ctx_, text);
+    }
+    if (i == 0) ctx_.CapacityTableFile = fields[12];
+  }
+  if (block_ == 1) {
+    ctx_.AreaFirst1 = first_;
+    ctx_.AreaLast1 = last_;
+  } else if (block_ == 2) {
+    ctx_.AreaFirst2 = first_;
+    ctx_.AreaLast2 = last_;
+  }
+  return std::nullopt;
+}
+
+bool BlockBuilder::ReportMissingValue(int n) {
+  const std::string text = ConsoleMessage(ctx_, kMessageCapacityValueMissing) + "[" + std::to_string(n) + "]";
+  ShowReport(ctx_, text);
+  LogReport(ctx_, text);
+  return family_.missingValue == MissingCapacityValue::kReportAndGoOn;
+}
+
+std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
+  const int line = base_ + n;
+  const std::vector<std::string> f = DefinitionFields(ctx_.CpfLines, line);
+  if (f.size() < kParameterLineFields) return MalformedAt(line, f);
+  PageRowData& row = ctx_.PageRow;
+  row = PageRowData{};
+  row.Code = f[0];
+  row.NameJ = f[1];
+  row.NameE = f[2];
+  row.Range = f[3];
+  row.Default = f[4];
+  const Malformed bad{line, row.Code};
+
+  // Display format.
+  const bool pArea = n >= kFirstPAreaParameter;
+  const PAreaRecord* record =
+      pArea && ctx_.PAreaTable ? &(*ctx_.PAreaTable)[static_cast<size_t>(n - kFirstPAreaParameter)] : nullptr;
+  if (record && ((source_ == 0 && ctx_.ApplyProjectFormats == 1) || (source_ == 1 && ctx_.ChangeInProgress))) {
+    row.Decimals = record->Dot;
+    row.Digits = record->Keta;
+  } else {
+    const std::optional<int> decimals = FieldNumber(f, 5), digits = FieldNumber(f, 6);
+    if (!decimals || !digits) return bad;
+    row.Decimals = *decimals;
+    row.Digits = *digits;
+  }
+  const std::optional<int> flags = FieldNumber(f, 7);
+  if (!flags) return bad;
+  row.Unsigned = UnsignedFlagOf(*flags);
+  row.Drive = DriveFlagOf(*flags);
+  if (record && ((source_ == 1 && !ctx_.ChangeInProgress) || source_ == 3)) {
+    row.Decimals = record->Dot;
+    row.Drive = record->Drive * 16;
+    row.Digits = record->Keta;
+  }
+
+  ParameterGrid* grid = ctx_.Grid(block_);
+  const bool hidden = ctx_.Apply == 0 && area >= kFirstEasyHiddenArea;
+  if (source_ == 2) {
+    if (hidden) row.NameJ = row.NameE = "";
+    if (grid) grid->SetCell(kColTitle, n + 1, english_ ? row.NameE : row.NameJ);
+    return std::nullopt;
+  }
+
+  // Capacity defaults.
+  for (const SpecialParameter& s : spec_.specials) {
+    if (n < s.first || n > s.last) continue;
+    if (s.decimalsColumn != kFromDefinitionFile) {
+      const std::optional<int> decimals =
+          StrictDecimal(ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.decimalsColumn));
+      if (!decimals) return bad;
+      row.Decimals = *decimals;
+    }
+    const std::string raw = ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.defaultColumn);
+    if (raw == "-1" || row.Decimals == -1) {
+      if (!ReportMissingValue(n)) {
+        ended_ = true;
+        return std::nullopt;
+      }
+    }
+    const std::optional<int> value = StrictDecimal(raw);
+    if (!value) return bad;
+    const std::optional<std::string> text = FormatDecimalValue(std::to_string(*value), row.Decimals, row.Unsigned);
+    if (!text) return bad;
+    row.Default = *text;
+  }
+
+  // The default in the row's own format.
+  const std::optional<int> def = DecimalTextToInt(row.Default);
+  if (!def) return bad;
+  const std::optional<std::string> normalised = FormatDecimalValue(std::to_string(*def), row.Decimals, row.Unsigned);
+  if (!normalised) return bad;
+  row.Default = *normalised;
+  if (spec_.fixedDefaults) {
+    if (n == kApplyParameter) row.Default = std::to_string(apply_);
+    if (n == kCapacityParameter) row.Default = std::to_string(capacity_);
+  }
+
+  PageBlockValues* values = ctx_.BlockValues(block_);
+  if (!values) return bad;
+  int32_t& stored = (*values)[static_cast<size_t>(n)];
+  std::string valueText;
+  if (spec_.rescaleCarried && source_ == 1 && ctx_.ChangeInProgress &&
+      (n == kMotorCapacityParameter || n == kRatedCurrentParameter)) {
+    const int old = n == kMotorCapacityParameter ? ctx_.OldMotorCapacityDecimals : ctx_.OldRatedCurrentDecimals;
+    if (old >= 0 && old <= kMaxRescaleDecimals && row.Decimals >= 0 && row.Decimals <= kMaxRescaleDecimals) {
+      int64_t v = stored;
+      for (int d = old; d < row.Decimals; ++d) v *= 10;
+      for (int d = row.Decimals; d < old; ++d) v /= 10;
+      if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
+      if (v < std::numeric_limits<int32_t>::min()) v = std::numeric_limits<int32_t>::min();
+      stored = static_cast<int32_t>(v);
+    }
+  }
+  if (source_ == 0) {
+    const std::optional<int> v = DecimalTextToInt(row.Default);
+    if (!v) return bad;
+    stored = *v;
+  }
+  if (hidden) return std::nullopt;
+
+  if (!ApplyCapacityScaling(ctx_, block_, source_, capacity_, n, row.Default, row.Decimals, row.Unsigned, valueText))
+    return bad;
+
+  if (grid) {
+    const int r = n + 1;
+    grid->SetCell(kColArea, r, row.Code);
+    grid->SetCell(kColTitle, r, english_ ? row.NameE : row.NameJ);
+    grid->SetCell(kColSetBand, r, row.Range);
+    grid->SetCell(kColIniSet, r, row.Default);
+    grid->SetCell(kColDotpos, r, std::to_string(row.Decimals));
+    grid->SetCell(kColYukou, r, std::to_string(row.Digits));
+    grid->SetCell(kColSetVal, r, source_ == 0 ? row.Default : valueText);
+    grid->SetCell(kColDriveSet, r, row.Drive == 16 ? "OK" : "NG");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string MalformedLineText(int lineIndex, const std::string& code) {
+  std::string text;
+  GetMsgText(text, "PageErr1");
+  text += " " + std::to_string(lineIndex + 1);
+  if (!code.empty()) text += " (" + code + ")";
+  return text;
+}
+
+int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply) {
+  if (LineBase(mode) < 0 || !family.modes[static_cast<size_t>(mode)].served) return -1;
+  BlockBuilder builder(ctx, family, mode, block, source, apply);
+  if (std::optional<Malformed> bad = builder.Run()) {
+    ShowReport(ctx, MalformedLineText(bad->line, bad->code));
+    return -1;
+  }
+  return 0;
+}

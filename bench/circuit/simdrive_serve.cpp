@@ -4,10 +4,14 @@
 // answers the drive's frames until it is stopped (Ctrl+C, SIGTERM). Relay
 // words from 0x2000 switch their bits from read to read and the drive input
 // registers count, so a monitored circuit changes as a running drive's does.
-//   simdrive_serve [baud]
+// With an image file (Motorola S-records, as the compiler writes them) the
+// drive holds that user program, for trying the read-back.
+//   simdrive_serve [baud] [image.mot]
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +40,22 @@ int main(int argc, char** argv) {
   for (uint32_t v = 0; v < 1000; v += 7) counting.push_back(v);
   drive.SetSequence(0xFFFF9792, counting, 2, true);                   // iw0000
   drive.SetSequence(0xFFFF9692, {0x3FC00000, 0x40200000}, 4, true);  // ir0000: 1.5, 2.5
+  if (argc > 2) {
+    // S1/S2/S3 data records into the memory; the rest is skipped.
+    std::ifstream in(argv[2]);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.size() < 4 || line[0] != 'S' || line[1] < '1' || line[1] > '3') continue;
+      const int addressBytes = line[1] - '0' + 1;
+      const int count = std::stoi(line.substr(2, 2), nullptr, 16);
+      const uint32_t address = std::stoul(line.substr(4, 2 * addressBytes), nullptr, 16);
+      for (int i = 0; i < count - addressBytes - 1; ++i) {
+        const size_t at = 4 + 2 * addressBytes + 2 * i;
+        if (at + 2 > line.size()) break;
+        drive.SetByte(address + i, static_cast<uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)));
+      }
+    }
+  }
   std::printf("simulated drive on %s at %d baud\n", drive.SlavePath().c_str(), baud);
   std::fflush(stdout);
   std::signal(SIGINT, Stop);

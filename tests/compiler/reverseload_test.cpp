@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -345,6 +346,10 @@ TEST_F(RoundTrip, CompiledDownloadedAndReadBack) {
   WriteSources();
   SetPreset(kSlow, kPrmKindTS, 10, 1.239f);
   ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  // With KDTQ_GOLDEN_OUT set the image is also copied there (for a simulated
+  // drive to serve by hand: bench/compiler/readback_screenshot.sh).
+  if (const char* out = std::getenv("KDTQ_GOLDEN_OUT"))
+    kdtq::path::CopyFile(Work() + tree.RootName() + ".mot", std::string(out) + "/ReadBack.mot", true);
   Download();
   ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
   EXPECT_TRUE(view.MemoHas(K("UnLoadComment23"))) << ::testing::PrintToString(view.memo);

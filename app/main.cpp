@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/circuit/circuittool.h"
+#include "app/circuit/crossform.h"
 #include "app/compiler/unloadform.h"
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   InstallModelSelectSeam();
   InstallReadBackSeam();
   InstallConsoleSeam();
+  InstallCrossReferenceSeam();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

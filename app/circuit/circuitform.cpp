@@ -272,8 +272,8 @@ void TCircuitForm::BuildMenus() {
   Find = NewItem(this, CircuitEdit, "Find");
   Replace = NewItem(this, CircuitEdit, "Replace");
   Comment = NewItem(this, CircuitEdit, "Comment");
+  // The comment list of a relay area: offered in read mode.
   Comment->setEnabled(false);
-  Comment->setVisible(false);
   WriteModeEnabledAction = new QAction(this);
   WriteModeEnabledAction->setObjectName("WriteModeEnabledAction");
   WriteModeEnabledAction->setEnabled(false);
@@ -381,6 +381,10 @@ void TCircuitForm::InitialiseWindow() {
   SetTag(LineInsert, LineItemTag(117, 13));
   SetTag(LineClear, LineItemTag(118, 13));
   SetTag(LineDelete, LineItemTag(119, 13));
+  connect(Find, &QAction::triggered, this, [this]() { FindClick(); });
+  connect(Replace, &QAction::triggered, this, [this]() { ReplaceClick(); });
+  connect(Comment, &QAction::triggered, this, [this]() { CommentClick(); });
+  connect(CrossReferenceMenu, &QAction::triggered, this, [this]() { CrossReferenceSearch(); });
   if (Main) {
     connect(GlobalCross, &QAction::triggered, this, [this]() { GlobalCrossClick(Main); });
     GlobalCross->setEnabled(!seam::IsOpen(seam::kCrossReference));

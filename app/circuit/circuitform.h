@@ -40,6 +40,8 @@
 
 class CircuitDrawGrid;
 class CircuitHeaderControl;
+class CrossReference;
+class TFindDialog;
 class CSTBL;
 class QAction;
 class QActionGroup;
@@ -314,10 +316,26 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // The window's key dispatch; key is cleared when consumed. The one place a
   // mode's key reaches the engine's element, line, cursor and page operations.
   void CircuitGridKeyDispatch(QObject* sender, int& key, Qt::KeyboardModifiers shift);
-  // The cross reference of the operand under the cursor, and the search over
-  // it (the cross reference window; nothing until it exists).
+  // ---- find and the cross reference window (circuitfind.cpp) -------------------------
+  // The renaming window (Tag 6) and the cross reference of a symbol the user
+  // types (Tag 4).
   void OpenCrossReference();
   void CrossReferenceSearch();
+  void ReplaceClick();
+  // The comment list of a relay area the user types (Tag 5).
+  void CommentClick();
+  // The find dialog: shown, Find Next, closed. The search object lives while
+  // the dialog shows; findHit is the hit shown (-1 none yet).
+  void FindClick();
+  void FindDialogShow();
+  void FindDialogFind();
+  void FindDialogClose();
+  int HitCircuit(int index) const;
+  int HitLine(int index) const;
+  int HitSlot(int index) const;
+  TFindDialog* FindDialog = nullptr;
+  std::shared_ptr<CrossReference> findSearch;
+  int findHit = -1;
 
   // ---- edit commands, ranges and the line tool (circuitrange.cpp) ---------------------
   void DrawRangeView();

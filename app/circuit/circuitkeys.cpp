@@ -288,8 +288,6 @@ void TCircuitForm::CommitInputText(const std::string& cp932) {
   Edit->update();
 }
 
-void TCircuitForm::OpenCrossReference() {}
-void TCircuitForm::CrossReferenceSearch() {}
 
 // ---- the dispatch -----------------------------------------------------------------------
 

@@ -145,6 +145,7 @@ static void ApplyMenuState(TCircuitForm* w, QAction* checkedItem, bool checked, 
 
 void TCircuitForm::SetReadModeMenus(bool checked) {
   ApplyMenuState(this, ReadModeMenu, checked, {true, true, true, false, true, 0});
+  Comment->setEnabled(checked);
 }
 
 void TCircuitForm::SetWriteModeMenus(bool checked) {

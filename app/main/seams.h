@@ -11,7 +11,7 @@
 // Seams filled by this program today: Project, ProgramCommands,
 // ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles, ReadBack,
 // MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
-// AboutBox. Every other seam waits for a tool window or service that is not
+// AboutBox, CrossReference. Every other seam waits for a tool window or service that is not
 // built yet; its commands stay disabled until it comes.
 #include <functional>
 #include <memory>
@@ -60,7 +60,7 @@ inline constexpr const char* kSettings = "Settings";                // waits: th
 inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool
 inline constexpr const char* kCommSettings = "CommSettings";        // CommSettingsTool
 inline constexpr const char* kListWindows = "ListWindows";          // ListWindowTool
-inline constexpr const char* kCrossReference = "CrossReference";    // waits: CrossReferenceTool
+inline constexpr const char* kCrossReference = "CrossReference";    // CrossReferenceTool
 inline constexpr const char* kCustomize = "Customize";
 inline constexpr const char* kHelp = "Help";
 inline constexpr const char* kAboutBox = "AboutBox";

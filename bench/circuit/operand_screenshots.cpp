@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -33,6 +35,7 @@
 #include "app/circuit/circuitform.h"
 #include "ctrllink/monitorread.h"
 #include "app/circuit/circuittool.h"
+#include "app/circuit/crossform.h"
 #include "app/circuit/operanddialog.h"
 #include "app/circuit/pregisterwindow.h"
 #include "app/circuit/radiogroup.h"
@@ -50,6 +53,7 @@
 #include "common/storefile.h"
 #include "painter/symbol.h"
 #include "platform/atomicfile.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -147,6 +151,40 @@ bool MonitorPicture(TMainForm* form, const std::string& file, bool japanese) {
   return ok;
 }
 
+// The cross reference of the relay area MR in the program, and the renaming
+// window listing every operand with two new names typed.
+bool CrossPictures(TCircuitForm* w, const std::string& dir, const std::string& suffix) {
+  bool ok = true;
+  SetTag(w, 4);
+  CreateCrossForm(w, "MR", false);
+  if (TCrossForm* f = CrossForm) {
+    f->StringGrid1->setCurrentCell(1, 1);
+    ok = Save(f, dir + "cross-reference" + suffix) && ok;
+    f->close();
+  } else {
+    ok = false;
+  }
+  // "List every operand?" answered Yes.
+  const kdtq::MessageBoxHandler boxes = kdtq::GetMessageBoxHandler();
+  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return int(kdtq::kIdYes); });
+  SetTag(w, 6);
+  CreateCrossForm(w, "", false);
+  kdtq::SetMessageBoxHandler(boxes);
+  if (TCrossForm* f = CrossForm) {
+    const char* renames[][2] = {{"MR0001", "MR0011"}, {"MR0002", "MR0012"}};
+    for (const auto& [from, to] : renames)
+      for (int r = 1; r < f->StringGrid1->rowCount(); ++r)
+        if (f->CellText(0, r) == from) f->StringGrid1->setItem(r, 1, new QTableWidgetItem(to));
+    f->From->setValue(1);
+    ok = Save(f, dir + "cross-rename" + suffix) && ok;
+    f->close();
+  } else {
+    ok = false;
+  }
+  QApplication::processEvents();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +277,7 @@ int main(int argc, char** argv) {
   w->SubWindow()->showMaximized();
   QApplication::processEvents();
   ok = Save(&form, dir + "circuit-window" + suffix) && ok;
+  ok = CrossPictures(w, dir, suffix) && ok;
 
   // Write mode: a derivative block placed on the sixth line, the caret on the
   // first contact's operand.

@@ -76,13 +76,31 @@ int SimCarrier::BlockRecv(uint8_t*, int32_t capacity, int32_t option) {
   passThrough.emplace_back(12, capacity, option);
   return 0;
 }
-int SimCarrier::SerialSend(const uint8_t*, int32_t size, int32_t option) {
+int SimCarrier::SerialSend(const uint8_t* data, int32_t size, int32_t option) {
   passThrough.emplace_back(13, size, option);
+  serialReply_.clear();
+  if (data && size > 0) serialRequests.emplace_back(data, data + size);
+  // A monitor request record: byte 36 is 1, bytes 37..42 the address (area,
+  // unused, word address low byte first, program); option the bytes wanted.
+  if (data && size >= 43 && data[36] == 1 && option > 0) {
+    const uint8_t area = data[37];
+    const uint16_t address = static_cast<uint16_t>(data[39] | data[40] << 8);
+    const uint8_t program = data[41];
+    for (int32_t w = 0; 2 * w < option; ++w) {
+      const uint16_t v = Word(area, static_cast<uint16_t>(address + w), program);
+      serialReply_.push_back(static_cast<uint8_t>(v));
+      serialReply_.push_back(static_cast<uint8_t>(v >> 8));
+    }
+  }
   return size;
 }
-int SimCarrier::SerialRecv(uint8_t*, int32_t capacity, int32_t option) {
+int SimCarrier::SerialRecv(uint8_t* data, int32_t capacity, int32_t option) {
   passThrough.emplace_back(14, capacity, option);
-  return 0;
+  const size_t n = std::min<size_t>(serialReply_.size(), capacity > 0 ? static_cast<size_t>(capacity) : 0);
+  if (!data || n == 0) return 0;
+  std::memcpy(data, serialReply_.data(), n);
+  serialReply_.clear();
+  return static_cast<int>(n);
 }
 
 void CopyReply(const std::vector<uint8_t>& reply, uint8_t* recv, int32_t recvCapacity) {

@@ -89,6 +89,10 @@ class SimCarrier : public PlcCommLink {
   int SerialSend(const uint8_t* data, int32_t size, int32_t option) override;
   int SerialRecv(uint8_t* data, int32_t capacity, int32_t option) override;
   std::vector<std::tuple<int, int32_t, int32_t>> passThrough;  // (which, size, option)
+  // Serial pass-through: every request sent. A monitor request record (43
+  // bytes or more, byte 36 = 1) is answered on the next receive with the words
+  // of memory at its address, as many bytes as the send's option asked.
+  std::vector<std::vector<uint8_t>> serialRequests;
 
  protected:
   // A reply read in pages: the header and the first words, then words only while
@@ -108,6 +112,7 @@ class SimCarrier : public PlcCommLink {
   bool segOpen_ = false;
   uint8_t segSeq_ = 0;
   SimTransfer seg_;
+  std::vector<uint8_t> serialReply_;
   // paged read in progress
   std::string readKey_;
   size_t readPos_ = 0;

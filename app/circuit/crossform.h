@@ -1,0 +1,204 @@
+#pragma once
+// The cross reference window. One window class serves four jobs, chosen by the
+// Tag its owner sets before creating it:
+//   1  the uses of a symbol over every program of the project (main window);
+//   4  the uses of a symbol in the program of a circuit window;
+//   5  the comment list of a relay area, editable, with the comment monitor
+//      that shows which relays are on in the drive;
+//   6  renaming operands over a range of circuits.
+// The window stays on top, is centred on the screen, frees itself when closed
+// and is reachable through CrossForm. It searches when it is first shown
+// (Show), so its owner reads Cross()->Count() right after showing it.
+//
+// The grid is laid out as a classic string grid: fixed rows and columns are
+// ordinary cells drawn in the window colour, so grid rows and columns keep the
+// numbers the layout rules use (row 0 is the title row of modes 5 and 6).
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/circuit/crosscsv.h"
+#include "ctrllink/iecbinaddress.h"
+
+class CommentProcess;
+class CrossReference;
+class CSTBL;
+class QGroupBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolButton;
+class TCircuitForm;
+class TMainForm;
+class TOnlineThread;
+
+class TCrossForm : public QWidget {
+  Q_OBJECT
+ public:
+  // The drive calls of the comment monitor and of relay forcing (tests put
+  // recorders in; the defaults are the controller link's).
+  struct DriveCalls {
+    std::function<bool(const char* name, IECBinAddress* out, const char* program)> labelToBin;
+    std::function<int(const char* name, const char* program)> condition;               // 0, 1, -1
+    std::function<int(const char* name, const char* value, const char* program)> force;  // "ON" / "OFF"
+  };
+  static DriveCalls& Drive();
+  static DriveCalls DefaultDriveCalls();
+  static void ResetDriveCalls();
+
+  // The comment monitor's range, shared by every window of the process: first
+  // and last relay number and the word offset of the next request.
+  static int monitorFirst, monitorLast, monitorOffset;
+  static constexpr int kStateWords = 4096;  // one bit per relay 0000..FFFF
+  static constexpr int kRequestBytes = 43;
+
+  // owner: the main window (mode 1) or a circuit window (modes 4, 5, 6); the
+  // mode is the owner's Tag. symbol: the text the user typed (CP932).
+  TCrossForm(QWidget* owner, const std::string& symbol);
+  ~TCrossForm() override;
+
+  // Shows the window and runs its mode's search and layout.
+  void Show();
+  int Mode() const { return mode_; }
+  CrossReference* Cross() const { return cross_.get(); }
+  const std::string& Symbol() const { return symbol_; }
+
+  // ---- layout ----------------------------------------------------------------------
+  void FormShow();
+  void FormResize();
+  // Fills the grid from the table: first reference column c (1 or 2); with
+  // copyBack the second names are taken from column 1 into the entries.
+  void FillGrid(int c, bool copyBack = false);
+  void FillGrid(int c, bool copyBack, int columns);
+  void Panel1DblClick();
+  int FixedCols() const { return fixedCols_; }
+  int FixedRows() const { return fixedRows_; }
+
+  // ---- cells -------------------------------------------------------------------------
+  std::string CellText(int col, int row) const;  // CP932
+  void SetCellText(int col, int row, const std::string& cp932);
+  // The cell takes typed text: the comment list (not while monitoring) and
+  // the new names of mode 6; never a fixed cell.
+  bool CellEditable(int col, int row) const;
+  // The grid's draw-cell hook: true when it drew the cell itself.
+  bool DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+  // The hint of a location text ("" for a cell that is none).
+  static std::string LocationHint(const std::string& cell);
+  // The hexadecimal number of a name from its third character, and its digits.
+  static int HexNumber(const std::string& text, int* digits);
+  void UpdateLocationHint(int col, int row);
+  // Double click: moves the circuit window to the location in the cell.
+  void JumpToCircuit(int col, int row);
+
+  // ---- files -------------------------------------------------------------------------
+  // false when the file could not be read or written (the save shows MainErr18).
+  bool LoadCsv(const std::string& path);
+  bool SaveCsv(const std::string& path);
+  void LoadButtonClick();
+  void SaveButtonClick();
+
+  // ---- comment list and monitor (mode 5) -------------------------------------------
+  void SaveComments();
+  bool CommentsModified() const { return commentsModified_; }
+  // Starts (down) or stops the monitor; false when it could not start.
+  bool SetCommentMonitor(bool down);
+  bool MonitorRunning() const { return monitorRunning_; }
+  void RefreshCommentMonitor();
+  bool RelayOn(int number) const;
+  const std::vector<uint16_t>& StateWords() const { return states_; }
+  const IECBinAddress& MonitorBase() const { return monitorBase_; }
+  // A click on a relay cell while the monitor runs (simulator only).
+  void StringGrid1Click(int col, int row);
+  int HighestListed() const { return highestListed_; }
+
+  // ---- renaming (mode 6) -----------------------------------------------------------
+  void RenameEntry(int row);
+  // The renaming over From..To after the question; the number of changes, -1.
+  int ApplyRenaming();
+
+  bool FormCloseQuery();
+
+  // ---- components ------------------------------------------------------------------
+  QTableWidget* StringGrid1 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+  QPushButton* LoadButton = nullptr;
+  QPushButton* SaveButton = nullptr;
+  QToolButton* AutoAllotment = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QSpinBox* From = nullptr;
+  QSpinBox* To = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  void BuildComponents();
+  void SetUpMode();
+  void ShowProgramSearch();
+  void ShowProjectSearch();
+  void ShowCommentList();
+  void ShowRenameDisplay();
+  void SetEditing(bool on);
+  void SizeToGrid(int entries, int width);
+  void LayOutSearch(int entries, int rows, int fixedCols);
+  int ColumnCountFor(int c) const;
+  void PlaceButtons();
+  void StopMonitor();
+  void MonitorEnded();
+  int RelayNumberOf(int col, int row) const;
+  void OKButtonClick();
+  void OnCellChanged(int row, int col);
+  TCircuitForm* Circuit() const;
+  TMainForm* MainWindow() const;
+
+  QPointer<QWidget> owner_;
+  int mode_ = 0;
+  std::string symbol_;
+  std::unique_ptr<char[]> workText_;
+  std::unique_ptr<CSTBL> table_;
+  std::unique_ptr<CommentProcess> comments_;
+  std::unique_ptr<CrossReference> cross_;
+  int32_t storeColor_ = 0x00FF00, inColor_ = 0xC0C0C0, outColor_ = 0x808080;
+  bool hints_ = false;
+  int fixedCols_ = 0, fixedRows_ = 0;
+  int firstRefColumn_ = 1;
+  std::vector<std::pair<int, int>> groupRows_;  // (entry, grid row) of each group's first row
+  bool shown_ = false;
+  bool filling_ = false;
+  bool commentsModified_ = false;
+  // Comment monitor.
+  int monitorArea_ = -1;
+  IECBinAddress monitorBase_{};
+  TOnlineThread* monitorThread_ = nullptr;
+  bool monitorRunning_ = false;
+  std::vector<uint16_t> states_;
+  int highestListed_ = 0;
+  bool simulator_ = false;
+  int feedbackCol_ = -1, feedbackRow_ = -1;
+};
+
+// The cross reference window of the process (null when none is open).
+extern QPointer<TCrossForm> CrossForm;
+
+// Creates the window for its owner (whose Tag holds the mode) and shows it:
+// its entry count, the window freed again when it found nothing; with
+// unusedMessage the "<symbol> <Cross3>" box is shown then.
+int CreateCrossForm(QWidget* owner, const std::string& symbol, bool unusedMessage);
+
+// Puts the project-wide cross reference into the main window's seam; f: the
+// main window whose project it searches (null: the program's main window).
+void InstallCrossReferenceSeam(TMainForm* f = nullptr);

@@ -1,0 +1,309 @@
+// The cross reference window's comment list (mode 5) with its comment monitor
+// and relay forcing, and the renaming display (mode 6).
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/circuitengine.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/crossform.h"
+#include "app/circuit/onlinethread.h"
+#include "app/main/mdichildren.h"
+#include "app/main/programcommon.h"
+#include "common/codetable.h"
+#include "common/commentfile.h"
+#include "common/crossref.h"
+#include "common/intformat.h"
+#include "common/messages.h"
+#include "ctrllink/debugcmd.h"
+#include "ctrllink/qvdll.h"
+#include "platform/msgbox.h"
+
+TCrossForm::DriveCalls TCrossForm::DefaultDriveCalls() {
+  DriveCalls d;
+  d.labelToBin = [](const char* name, IECBinAddress* out, const char* program) {
+    return NoltLabToIECBin(name, out, program, nullptr);
+  };
+  d.condition = [](const char* name, const char* program) { return setten_condition(name, program, nullptr); };
+  d.force = [](const char* name, const char* value, const char* program) {
+    return single_ap(name, value, program, nullptr);
+  };
+  return d;
+}
+
+// ---- comment list ------------------------------------------------------------------------------
+
+void TCrossForm::ShowCommentList() {
+  setWindowTitle(MsgQ("Comment1"));
+  TCircuitForm* c = Circuit();
+  const char* prog = c ? c->programPath.c_str() : nullptr;
+  table_ = std::make_unique<CSTBL>(prog);
+  comments_ = std::make_unique<CommentProcess>(prog, table_.get());
+  cross_ = std::make_unique<CrossReference>(prog, nullptr, 0, table_.get(), comments_.get());
+  monitorArea_ = table_->FindRegArea(symbol_.c_str());
+  if (monitorArea_ >= 0 && monitorArea_ < 27) {
+    if (table_->GetRegKind(symbol_.c_str()) == 1)
+      cross_->SearchProject(symbol_.c_str());
+    else
+      cross_->Search(symbol_.c_str(), 0);
+  }
+  filling_ = true;
+  SetEditing(true);
+  fixedRows_ = 1;
+  fixedCols_ = 0;
+  StringGrid1->setRowCount(2);
+  StringGrid1->setColumnCount(10);
+  for (int i = 0; i < 10; ++i) {
+    char key[12];
+    std::snprintf(key, sizeof key, "cmd_m%d", i % 2);
+    SetCellText(i, 0, GetMsgPtr(key));
+    StringGrid1->setColumnWidth(i, 60);
+  }
+  // Pairs of (name, comment), five to a row: each register once, none with an
+  // index qualifier.
+  int k = 0, previous = -1;
+  highestListed_ = 0;
+  for (int i = 0; i < cross_->Count(); ++i) {
+    if (cross_->ReferenceCountAt(i) == 0 || cross_->HasQualifier(i)) continue;
+    const int number = cross_->NumberAt(i);
+    if (cross_->IsProjectSearch() && number == previous) continue;
+    previous = number;
+    const int row = 1 + k / 5, col = (k % 5) * 2;
+    SetCellText(col, row, cross_->OperandNameAt(i));
+    SetCellText(col + 1, row, cross_->CommentTextAt(i));
+    highestListed_ = std::max(highestListed_, number);
+    ++k;
+  }
+  filling_ = false;
+  resize(640, std::max(StringGrid1->rowCount(), 8) * 24 + Panel1->height() + 40);
+}
+
+void TCrossForm::OKButtonClick() {
+  if (mode_ == 5) SaveComments();
+}
+
+void TCrossForm::SaveComments() {
+  if (!comments_ || !table_) return;
+  if (monitorArea_ >= 0 && monitorArea_ < 26) comments_->ClearArea(symbol_.c_str(), monitorArea_);
+  for (int r = 1; r < StringGrid1->rowCount(); ++r)
+    for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {
+      const std::string name = CellText(k, r);
+      if (!name.empty()) comments_->SetComment(name.c_str(), CellText(k + 1, r).c_str(), 2);
+    }
+  if (comments_->Save() != 0) {
+    kdtq::MessageBox(GetMsgPtr("MainErr18"), GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);
+    return;
+  }
+  commentsModified_ = false;
+  if (TCircuitForm* c = Circuit()) c->ScrollBarPageChange();
+  close();
+}
+
+// ---- comment monitor ----------------------------------------------------------------------------
+
+bool TCrossForm::SetCommentMonitor(bool down) {
+  if (mode_ != 5) return false;
+  if (!down) {
+    StopMonitor();
+    SetEditing(true);
+    StringGrid1->viewport()->update();
+    return true;
+  }
+  if (monitorRunning_) return true;
+  // An area name alone stands for the area's first relay.
+  std::string name = symbol_;
+  if (name.size() == 2) name += "0000";
+  TCircuitForm* c = Circuit();
+  IECBinAddress base{};
+  if (!Drive().labelToBin(name.c_str(), &base, c ? c->programName.c_str() : nullptr)) return false;
+  monitorBase_ = base;
+  SetEditing(false);
+  monitorRunning_ = true;
+  monitorThread_ = new TCmtReflash(false, this, [this]() { RefreshCommentMonitor(); });
+  monitorThread_->SetOnTerminate([this]() { MonitorEnded(); });
+  return true;
+}
+
+void TCrossForm::MonitorEnded() {
+  monitorRunning_ = false;
+  monitorThread_ = nullptr;
+}
+
+void TCrossForm::StopMonitor() {
+  if (!monitorThread_) {
+    monitorRunning_ = false;
+    return;
+  }
+  monitorThread_->Terminate();
+  // The step being handed over and the end handler both need this thread.
+  while (monitorRunning_) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+}
+
+void TCrossForm::RefreshCommentMonitor() {
+  if (!monitorRunning_) return;
+  const int words = std::clamp((monitorLast - monitorFirst + 1) / 16, 1, 128);
+  if (!CanRedrawForm(MainWindow(), this, monitorRunning_)) return;
+  uint8_t record[kRequestBytes] = {};
+  record[36] = 1;
+  record[37] = monitorBase_.area;
+  record[38] = 0;
+  // The base address in the 6-byte form's last four bytes, low byte first, on by the offset.
+  uint32_t address = static_cast<uint32_t>(monitorBase_.addrLow) | static_cast<uint32_t>(monitorBase_.addrHigh) << 8 |
+                     static_cast<uint32_t>(monitorBase_.program) << 16 | static_cast<uint32_t>(monitorBase_.bit) << 24;
+  address += static_cast<uint32_t>(monitorOffset);
+  for (int i = 0; i < 4; ++i) record[39 + i] = static_cast<uint8_t>(address >> (8 * i));
+  if (PLCSerialDataSend(record, kRequestBytes, 2 * words) <= 0) return;
+  uint8_t reply[2 * 128] = {};
+  const int got = PLCSerialDataRecv(reply, 2 * words, 0);
+  if (got <= 0) return;
+  for (int w = 0; w < words && 2 * w + 1 < got; ++w) {
+    const int at = monitorOffset + w;
+    if (at >= 0 && at < kStateWords)
+      states_[static_cast<size_t>(at)] = static_cast<uint16_t>(reply[2 * w] | reply[2 * w + 1] << 8);
+  }
+  if (monitorLast / 16 <= monitorOffset)
+    monitorOffset = monitorFirst / 16;
+  else
+    monitorOffset += words;
+  if (monitorOffset != monitorFirst / 16) return;
+  // A whole cycle: show it, and take the range of the rows now in view.
+  StringGrid1->viewport()->update();
+  const int top = std::max(StringGrid1->rowAt(0), 1), left = std::max(StringGrid1->columnAt(0), 0);
+  const std::string firstName = CellText(left - left % 2, top);
+  int digits = 0;
+  const int first = firstName.size() > 2 ? HexNumber(firstName, &digits) : 0;
+  monitorFirst = digits > 0 ? first : 0;
+  monitorLast = highestListed_;
+  const int below = StringGrid1->rowAt(StringGrid1->viewport()->height() - 1);
+  if (below >= 0 && below + 1 < StringGrid1->rowCount()) {
+    for (int col : {8, 6, 4, 2, 0}) {
+      const std::string name = CellText(col, below + 1);
+      const int n = name.size() > 2 ? HexNumber(name, &digits) : 0;
+      if (name.size() > 2 && digits == 4) {
+        monitorLast = n;
+        break;
+      }
+    }
+  }
+  monitorOffset = monitorFirst / 16;
+}
+
+void TCrossForm::StringGrid1Click(int col, int row) {
+  if (mode_ != 5 || !simulator_ || !AutoAllotment->isChecked() || !monitorRunning_) return;
+  if (row < fixedRows_) return;
+  const std::string name = CellText(col - col % 2, row);
+  if (name.empty()) return;
+  feedbackCol_ = col;
+  feedbackRow_ = row;
+  StringGrid1->viewport()->update();
+  TCircuitForm* c = Circuit();
+  const char* prog = c ? c->programName.c_str() : nullptr;
+  const int state = Drive().condition(name.c_str(), prog);
+  if (state == 0 || state == 1) {
+    // Forcing reaches the drive's outputs: always asked first.
+    const std::string text = std::string(GetMsgPtr(state == 1 ? "SettenMsg3" : "SettenMsg4")) + " " + name;
+    if (kdtq::MessageBox(text, GetMsgPtr("CmtMoni"), kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes)
+      Drive().force(name.c_str(), state == 1 ? "OFF" : "ON", prog);
+  }
+  feedbackCol_ = feedbackRow_ = -1;
+  StringGrid1->viewport()->update();
+}
+
+// ---- renaming ------------------------------------------------------------------------------------
+
+void TCrossForm::ShowRenameDisplay() {
+  const bool all = kdtq::MessageBox(GetMsgPtr("ChgMsg1"), GetMsgPtr("Cross5"),
+                                    kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2) == kdtq::kIdYes;
+  TCircuitForm* c = Circuit();
+  std::string caption = GetMsgPtr("Cross5");
+  if (all) {
+    caption += "[" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("Cross1");
+  } else {
+    hints_ = false;
+    StringGrid1->setToolTip(QString());
+  }
+  const char* prog = c ? c->programPath.c_str() : nullptr;
+  table_ = std::make_unique<CSTBL>(prog);
+  comments_ = std::make_unique<CommentProcess>(prog, table_.get());
+  cross_ = std::make_unique<CrossReference>(prog, all ? "All" : "", 0, table_.get(), comments_.get());
+  const int n = cross_->Count();
+  filling_ = true;
+  SetEditing(true);
+  fixedRows_ = 1;
+  fixedCols_ = 0;
+  StringGrid1->setColumnCount(2);
+  StringGrid1->setRowCount(n / 4 + 2);
+  SetCellText(0, 0, GetMsgPtr("ChgCol0"));
+  SetCellText(1, 0, GetMsgPtr("ChgCol1"));
+  if (n > 0) {
+    StringGrid1->setColumnCount(5);
+    caption += "[" + std::to_string(n) + "]";
+    fixedCols_ = 1;
+    SetCellText(2, 0, GetMsgPtr("ChgCol2"));
+  } else {
+    StringGrid1->setRowCount(11);
+  }
+  firstRefColumn_ = 2;
+  setWindowTitle(ToQ(caption));
+  const int circuits = c ? std::max(c->circuitCount, 1) : 1;
+  for (QSpinBox* s : {From, To}) s->setRange(1, circuits);
+  From->setValue(1);
+  To->setValue(circuits);
+  for (int k = 0; k < StringGrid1->columnCount(); ++k) StringGrid1->setColumnWidth(k, 80);
+  filling_ = false;
+  SizeToGrid(n, 500);
+}
+
+void TCrossForm::RenameEntry(int row) {
+  if (mode_ != 6 || !cross_ || filling_) return;
+  const std::string name = CellText(1, row);
+  if (name.size() != 6) return;
+  const std::string old = CellText(0, row);
+  if (old.empty()) return;
+  cross_->SetNewName(old.c_str(), name.c_str(), AutoAllotment->isChecked());
+  FillGrid(2, false, StringGrid1->columnCount());
+}
+
+int TCrossForm::ApplyRenaming() {
+  if (mode_ != 6 || !cross_ || !table_) return -1;
+  raise();
+  if (kdtq::MessageBox(GetMsgPtr("ChgMsg4"), GetMsgPtr("Cross5"), kdtq::kMbYesNo | kdtq::kMbIconQuestion) !=
+      kdtq::kIdYes)
+    return -1;
+  SetHourglass(true);
+  std::vector<CrossRename> pairs;
+  for (int r = 1; r < StringGrid1->rowCount() && r <= CrossReference::kMaxEntries; ++r) {
+    std::string fresh = CellText(1, r);
+    if (!fresh.empty()) {
+      char name[16] = {};
+      std::strncpy(name, fresh.c_str(), sizeof name - 1);
+      table_->NormalizeRegName(name, -1, sizeof name);
+      fresh = name;
+      SetCellText(1, r, fresh);
+    }
+    const std::string old = CellText(0, r);
+    if (!old.empty() && !fresh.empty() && old.size() < 10 && fresh.size() < 10) pairs.emplace_back(old, fresh);
+  }
+  const int changes = cross_->RenameOperands(pairs, From->value(), To->value(), -1, -1);
+  SetHourglass(false);
+  if (changes >= 0) {
+    char text[300];
+    FormatOneInt(text, sizeof text, GetMsgPtr("ChgMsg2"), changes);
+    kdtq::MessageBox(text, GetMsgPtr("Cross5"), kdtq::kMbIconInformation);
+  }
+  if (TCircuitForm* c = Circuit()) c->ScrollBarPageChange();
+  return changes;
+}

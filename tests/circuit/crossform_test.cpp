@@ -1,0 +1,650 @@
+// The cross reference window on the sample project: the searches of a
+// program and of the project, the grid's layout and colours, jumping to a
+// circuit, CSV files, the comment list with its monitor and relay forcing,
+// renaming, and the circuit window's Find.
+#include "circuitfile/circuitengine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/crossform.h"
+#include "app/circuit/finddialog.h"
+#include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "app/main/seams.h"
+#include "common/commentfile.h"
+#include "common/crossref.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "ctrllink/qvdll.h"
+#include "painter/colorvalue.h"
+#include "platform/atomicfile.h"
+#include "platform/msgbox.h"
+#include "tests/circuit/pacer.h"
+#include "tests/circuit/windowfixture.h"
+#include "tests/support/circuitfixture.h"
+#include "tests/support/simcarrier.h"
+
+namespace {
+
+using kdtq::test::ElementRecord;
+using kdtq::test::kAreaMR;
+using kdtq::test::WriteProgram;
+
+class CrossFormTest : public CircuitWindowTest {
+ protected:
+  void SetUp() override {
+    CircuitWindowTest::SetUp();
+    TCrossForm::ResetDriveCalls();
+    TCrossForm::monitorFirst = TCrossForm::monitorLast = TCrossForm::monitorOffset = 0;
+    ResetProjectServices();
+  }
+  void TearDown() override {
+    if (CrossForm) {
+      boxes.fallback = kdtq::kIdYes;
+      delete CrossForm.data();
+    }
+    TCrossForm::ResetDriveCalls();
+    SetPlcCommLink(nullptr);
+    ResetProjectServices();
+    CircuitWindowTest::TearDown();
+  }
+
+  // A program whose circuits each hold `lines` ladder lines with contact
+  // MR`contact`; circuit count `circuits`.
+  // Replaces a program's circuits (the windows open programs of the tree:
+  // MAIN and SUB).
+  void Rewrite(const std::string& name, const std::vector<std::pair<std::string, std::string>>& circuits) {
+    std::remove((Work() + name + ".smb").c_str());
+    std::remove((Work() + name + ".msg").c_str());
+    WriteProgram(Work(), name, circuits);
+  }
+
+  void WriteUses(const std::string& name, int circuits, int lines, int contact = 1) {
+    std::vector<std::pair<std::string, std::string>> cs;
+    for (int c = 0; c < circuits; ++c) {
+      ElementRecord r;
+      for (int l = 0; l < lines; ++l) r.Line(1 + 3 * l, contact, l);
+      cs.emplace_back(r.Bytes(), "");
+    }
+    Rewrite(name, cs);
+  }
+
+  TCrossForm* Cross(TCircuitForm* owner, int mode, const std::string& symbol) {
+    SetTag(owner, mode);
+    CreateCrossForm(owner, symbol, true);
+    QApplication::processEvents();
+    return CrossForm;
+  }
+
+  // Locations of a symbol in a program as a fresh search finds them.
+  std::vector<std::string> Uses(const std::string& program, const char* symbol) {
+    CrossReference x((Work() + program).c_str(), symbol, 0, nullptr, nullptr);
+    std::vector<std::string> out;
+    for (int i = 0; i < x.Count(); ++i) out.push_back(x.LocationTextAt(i));
+    return out;
+  }
+
+  static QColor PixelOfCell(TCrossForm* f, int col, int row) {
+    QImage img(80, 24, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (!f->DrawCell(p, col, row, QRect(0, 0, 80, 24))) return Qt::white;
+    p.end();
+    return img.pixelColor(78, 22);
+  }
+};
+
+// ---- program search -----------------------------------------------------------------------
+
+TEST_F(CrossFormTest, ProgramSearchSizesTheWindowToItsGrid) {
+  WriteUses("MAIN", 4, 4);
+  TCircuitForm* w = Open("MAIN");
+  TCrossForm* f = Cross(w, 4, "MR0001");
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(16, f->Cross()->Count());
+  EXPECT_EQ("[MR0001][MAIN]" + Msg("Cross1") + "[16]", FromQ(f->windowTitle()));
+  EXPECT_EQ(640, f->width());
+  EXPECT_EQ(4 * 24 + 50 + 40, f->height()) << "rows 16 / 5 + 1, panel 50, 40";
+  EXPECT_TRUE(f->isWindow());
+  EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+  // 7 columns, one fixed: the name, then six places a row.
+  EXPECT_EQ(7, f->StringGrid1->columnCount());
+  EXPECT_EQ("MR0001", f->CellText(0, 0));
+  EXPECT_EQ("0001-01(L)", f->CellText(1, 0));
+  EXPECT_EQ("0001-02(L)", f->CellText(2, 0));
+  EXPECT_EQ("0002-03(L)", f->CellText(1, 1));
+  EXPECT_EQ("", f->CellText(0, 1));
+  EXPECT_FALSE(f->CellEditable(1, 0));
+  delete f;
+  CloseAll();
+
+  WriteUses("SUB", 17, 1);
+  w = Open("SUB");
+  f = Cross(w, 4, "MR0001");
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(17, f->Cross()->Count());
+  EXPECT_EQ(f->screen()->availableGeometry().height() / 2, f->height());
+
+  // A double click on the panel widens the grid to the largest group.
+  QTest::mouseDClick(f->Panel1, Qt::LeftButton, {}, QPoint(400, 25));
+  EXPECT_EQ(1 + 17, f->StringGrid1->columnCount());
+  EXPECT_EQ("0017-01(L)", f->CellText(17, 0));
+}
+
+TEST_F(CrossFormTest, UnusedSymbolIsReportedAndNoWindowStays) {
+  TCircuitForm* w = Open("MAIN");
+  Services().inputQuery = [](const std::string& caption, const std::string& prompt, std::string& value) {
+    EXPECT_EQ(std::string(GetMsgPtr("Cross1")), caption);
+    EXPECT_EQ(std::string(GetMsgPtr("Cross2")), prompt);
+    value = "MR0077";
+    return true;
+  };
+  w->CrossReferenceSearch();
+  EXPECT_EQ(nullptr, CrossForm.data());
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ("MR0077 " + Msg("Cross3"), boxes.boxes().back().text);
+  EXPECT_EQ(Msg("Cross1"), boxes.boxes().back().caption);
+  EXPECT_EQ("MR0077", w->lastFindText);
+  // Cancel and an empty answer open nothing.
+  boxes.Clear();
+  Services().inputQuery = [](const std::string&, const std::string&, std::string& v) {
+    v.clear();
+    return true;
+  };
+  w->CrossReferenceSearch();
+  Services().inputQuery = [](const std::string&, const std::string&, std::string&) { return false; };
+  w->CrossReferenceSearch();
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(nullptr, CrossForm.data());
+}
+
+TEST_F(CrossFormTest, CellsAreColouredByUseAndHintTheirPlace) {
+  TCircuitForm* w = Open("MAIN");
+  TCrossForm* f = Cross(w, 4, "MR0001");
+  ASSERT_NE(nullptr, f);
+  f->SetCellText(1, 0, "0012-03(S)");
+  f->SetCellText(2, 0, "0012-03(I)");
+  f->SetCellText(3, 0, "0012-03(O)");
+  f->SetCellText(4, 0, "0012-03(L)");
+  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 1, 0));
+  EXPECT_EQ(ColorFromValue(0xC0C0C0), PixelOfCell(f, 2, 0));
+  EXPECT_EQ(ColorFromValue(0x808080), PixelOfCell(f, 3, 0));
+  EXPECT_EQ(QColor(Qt::white), PixelOfCell(f, 4, 0)) << "other kinds keep the default drawing";
+  // The colours come from User.ini, written back when absent.
+  EXPECT_EQ(0x00FF00, UserIniReadInt("CrossStoreColor", -1));
+  // The hint: circuit and line through the message's two places.
+  EXPECT_EQ("Circuit 0012 line 03(S)", TCrossForm::LocationHint("0012-03(S)"));
+  EXPECT_EQ("", TCrossForm::LocationHint("MR0001"));
+  f->StringGrid1->setCurrentCell(0, 2);
+  EXPECT_EQ("Circuit 0012 line 03(I)", FromQ(f->StringGrid1->toolTip()));
+}
+
+// ---- project search and jumping -------------------------------------------------------------
+
+TEST_F(CrossFormTest, ProjectSearchListsProgramsAndJumpsIntoTheirWindow) {
+  InstallCrossReferenceSeam(main.get());
+  Rewrite("SUB", {{ElementRecord().Line(1, 0, 0).Line(4, 1, 1).Bytes(), ""}});
+  Services().inputQuery = [](const std::string&, const std::string&, std::string& v) {
+    v = "MR0001";
+    return true;
+  };
+  GlobalCrossClick(main.get());
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(1, f->Mode());
+  const std::string caption = FromQ(f->windowTitle());
+  EXPECT_EQ(0u, caption.find("[MR0001][" + Msg("Cross6") + "]" + Msg("Cross1") + "[2]"));
+  EXPECT_NE(std::string::npos, caption.find("Page[" + std::to_string(f->Cross()->ScannedCircuits()) + "]"));
+  EXPECT_EQ(4, f->Cross()->ScannedCircuits());
+  EXPECT_EQ(2, f->FixedCols());
+  EXPECT_EQ("MR0001", f->CellText(0, 0));
+  EXPECT_EQ("MAIN", f->CellText(1, 0));
+  EXPECT_EQ("0001-01(L)", f->CellText(2, 0));
+  EXPECT_EQ("MR0001", f->CellText(0, 1));
+  EXPECT_EQ("SUB", f->CellText(1, 1));
+  EXPECT_EQ("0001-02(L)", f->CellText(2, 1));
+
+  // No window of SUB open: nothing happens. With one, it shows the place.
+  f->JumpToCircuit(2, 1);
+  TCircuitForm* sub = Open("SUB");
+  TCircuitForm* mainWin = Open("MAIN");
+  mainWin->ScrollBarPage->setValue(3);
+  f->JumpToCircuit(2, 1);
+  EXPECT_EQ(1, sub->ScrollBarPage->value());
+  EXPECT_EQ(4, sub->CircuitGrid->Row()) << "(line 2 - 1) x 3 + 1";
+  EXPECT_EQ(3, mainWin->ScrollBarPage->value()) << "the other program's window stays";
+}
+
+// ---- CSV ------------------------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, CsvSaveAndLoadRoundTripAndAFailedSaveKeepsTheOldFile) {
+  TCircuitForm* w = Open("MAIN");
+  TCrossForm* f = Cross(w, 4, "MR0001");
+  ASSERT_NE(nullptr, f);
+  f->SetCellText(5, 1, "pump, main");
+  const std::string path = Work() + "list.csv";
+  ASSERT_TRUE(f->SaveCsv(path));
+  std::string text;
+  ASSERT_TRUE(kdtq::ReadWholeFile(path, text));
+  EXPECT_EQ("MR0001,0001-01(L),,,,,\r\n,,,,,\"pump, main\",\r\n", text);
+
+  f->SetCellText(5, 1, "");
+  f->SetCellText(0, 0, "changed");
+  ASSERT_TRUE(f->LoadCsv(path));
+  EXPECT_EQ("MR0001", f->CellText(0, 0));
+  EXPECT_EQ("pump, main", f->CellText(5, 1));
+
+  boxes.Clear();
+  kdtq::AtomicFileWriter::FailNextWriteForTest();
+  f->SetCellText(0, 0, "other");
+  EXPECT_FALSE(f->SaveCsv(path));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Msg("MainErr18"), boxes.boxes()[0].text);
+  std::string after;
+  ASSERT_TRUE(kdtq::ReadWholeFile(path, after));
+  EXPECT_EQ(text, after);
+  EXPECT_FALSE(f->LoadCsv(Work() + "missing.csv"));
+}
+
+// ---- comment list ------------------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, CommentListEditsSaveAndAskBeforeTheyAreLost) {
+  TCircuitForm* w = Open("MAIN");
+  Services().inputQuery = [](const std::string& caption, const std::string&, std::string& v) {
+    EXPECT_EQ(std::string(GetMsgPtr("Comment1")), caption);
+    v = "MR";
+    return true;
+  };
+  EXPECT_TRUE(w->Comment->isEnabled()) << "offered in read mode";
+  w->CommentClick();
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(5, f->Mode());
+  EXPECT_EQ(Msg("Comment1"), FromQ(f->windowTitle()));
+  EXPECT_EQ(10, f->StringGrid1->columnCount());
+  EXPECT_EQ(Msg("cmd_m0"), f->CellText(0, 0));
+  EXPECT_EQ(Msg("cmd_m1"), f->CellText(9, 0));
+  // MR0001 .. MR0004, each once, in pairs from row 1.
+  EXPECT_EQ("MR0001", f->CellText(0, 1));
+  EXPECT_EQ("MR0004", f->CellText(6, 1));
+  EXPECT_EQ("", f->CellText(8, 1));
+  EXPECT_EQ(4, f->HighestListed());
+  EXPECT_TRUE(f->CellEditable(1, 1));
+  EXPECT_FALSE(f->CellEditable(1, 0)) << "the title row";
+
+  // An edit marks the list modified: closing asks, No keeps the window.
+  f->StringGrid1->setItem(1, 3, new QTableWidgetItem("Start"));
+  EXPECT_TRUE(f->CommentsModified());
+  boxes.Answer(kdtq::kIdNo);
+  f->close();
+  QApplication::processEvents();
+  ASSERT_NE(nullptr, CrossForm.data());
+  EXPECT_EQ(Msg("CommentMsg1"), boxes.boxes().back().text);
+  EXPECT_EQ(Msg("Comment"), boxes.boxes().back().caption);
+
+  // OK stores the comments and closes.
+  boxes.Clear();
+  f->OKButton->click();
+  Settle();
+  EXPECT_EQ(nullptr, CrossForm.data());
+  EXPECT_TRUE(boxes.boxes().empty()) << "saved: nothing to ask";
+  CommentProcess reread((Work() + "MAIN").c_str(), nullptr);
+  char text[64] = {};
+  EXPECT_GT(reread.GetComment("MR0002", text), 0);
+  EXPECT_STREQ("Start", text);
+
+  // The list shows it again.
+  w->CommentClick();
+  ASSERT_NE(nullptr, CrossForm.data());
+  EXPECT_EQ("Start", CrossForm->CellText(3, 1));
+}
+
+// ---- comment monitor ---------------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, CommentMonitorAsksTheCarrierAndColoursRelaysThatAreOn) {
+  kdtq::test::SimCarrier sim;
+  SetPlcCommLink(&sim);
+  std::string converted;
+  TCrossForm::Drive().labelToBin = [&](const char* name, IECBinAddress* out, const char* program) {
+    converted = std::string(name) + "/" + (program ? program : "");
+    *out = IECBinAddress{0x80, 4, 0x00, 0x00, 5, 0};
+    return true;
+  };
+  // MR0001 and MR0003 on; bit 3 of word 1 is relay 0x13.
+  sim.SetWords(0x80, 0, 5, {0x000A, 0x0008});
+  TCircuitForm* w = Open("MAIN");
+  TCrossForm* f = Cross(w, 5, "MR");
+  ASSERT_NE(nullptr, f);
+  f->AutoAllotment->click();
+  ASSERT_TRUE(f->MonitorRunning());
+  EXPECT_EQ("MR0000/MAIN", converted) << "an area name stands for its first relay";
+  EXPECT_EQ(QAbstractItemView::NoEditTriggers, f->StringGrid1->editTriggers());
+  ASSERT_TRUE(ProcessUntil([&]() { return sim.serialRequests.size() >= 3; }));
+
+  const std::vector<uint8_t>& rec = sim.serialRequests[0];
+  ASSERT_EQ(43u, rec.size());
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(0, rec[i]) << i;
+  EXPECT_EQ(1, rec[36]);
+  EXPECT_EQ((std::vector<uint8_t>{0x80, 0, 0, 0, 5, 0}), std::vector<uint8_t>(rec.begin() + 37, rec.end()));
+  EXPECT_TRUE(f->RelayOn(1));
+  EXPECT_FALSE(f->RelayOn(2));
+  EXPECT_TRUE(f->RelayOn(3));
+  // After a whole cycle the range is the rows in view: MR0001 .. MR0004.
+  EXPECT_EQ(1, TCrossForm::monitorFirst);
+  EXPECT_EQ(4, TCrossForm::monitorLast);
+
+  // Relay 0x13 is on once word 1 is read: the cell of a name ending 0013 fills.
+  f->SetCellText(8, 1, "MR0013");
+  TCrossForm::monitorLast = 0x1F;
+  TCrossForm::monitorFirst = 0;
+  ASSERT_TRUE(ProcessUntil([&]() { return f->RelayOn(0x13); }));
+  bool sawTwoWords = false;
+  for (const auto& [which, size, option] : sim.passThrough)
+    if (which == 13 && option == 4) sawTwoWords = true;
+  EXPECT_TRUE(sawTwoWords) << "(0x1F - 0 + 1) / 16 words, 2 bytes each";
+  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 8, 1));
+  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 9, 1)) << "both cells of the pair";
+  EXPECT_EQ(QColor(Qt::white), PixelOfCell(f, 2, 1)) << "MR0002 is off";
+
+  // Off: waits for the thread's end, editing on again.
+  f->AutoAllotment->click();
+  EXPECT_FALSE(f->MonitorRunning());
+  EXPECT_NE(QAbstractItemView::NoEditTriggers, f->StringGrid1->editTriggers());
+  const size_t sent = sim.serialRequests.size();
+  for (int i = 0; i < 5; ++i) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(sent, sim.serialRequests.size()) << "no request after the end";
+}
+
+TEST_F(CrossFormTest, CommentMonitorWordCountStaysWithinItsBounds) {
+  kdtq::test::SimCarrier sim;
+  SetPlcCommLink(&sim);
+  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress* out, const char*) {
+    *out = IECBinAddress{0x80, 4, 0x10, 0x00, 5, 0};
+    return true;
+  };
+  TCircuitForm* w = Open("MAIN");
+  TCrossForm* f = Cross(w, 5, "MR");
+  ASSERT_NE(nullptr, f);
+  // A range wider than 128 words asks for 128; the offset moves the address.
+  TCrossForm::monitorFirst = 0;
+  TCrossForm::monitorLast = 0xFFFF;
+  TCrossForm::monitorOffset = 3;
+  Pacer pacer;
+  pacer.Install();
+  f->AutoAllotment->click();
+  ASSERT_TRUE(ProcessUntil([&]() { return !sim.serialRequests.empty(); }));
+  ASSERT_FALSE(sim.passThrough.empty());
+  EXPECT_EQ(256, std::get<2>(sim.passThrough[0]));
+  EXPECT_EQ(0x10 + 3, sim.serialRequests[0][39]);
+  pacer.Release();
+  f->AutoAllotment->click();
+  EXPECT_FALSE(f->MonitorRunning());
+  // A failed conversion leaves the monitor stopped.
+  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress*, const char*) { return false; };
+  f->AutoAllotment->click();
+  EXPECT_FALSE(f->MonitorRunning());
+  EXPECT_FALSE(f->AutoAllotment->isChecked());
+}
+
+TEST_F(CrossFormTest, ForcingAsksFirstAndOnlyWithTheSimulator) {
+  kdtq::test::SimCarrier sim;
+  SetPlcCommLink(&sim);
+  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress* out, const char*) {
+    *out = IECBinAddress{0x80, 4, 0, 0, 5, 0};
+    return true;
+  };
+  int state = 0;
+  std::vector<std::string> forced;
+  TCrossForm::Drive().condition = [&](const char*, const char*) { return state; };
+  TCrossForm::Drive().force = [&](const char* name, const char* value, const char*) {
+    forced.push_back(std::string(name) + "=" + value);
+    return 0;
+  };
+  TCircuitForm* w = Open("MAIN");
+  // Without the flag nothing happens.
+  UserIniWriteInt("Simulator", 0);
+  TCrossForm* f = Cross(w, 5, "MR");
+  ASSERT_NE(nullptr, f);
+  f->AutoAllotment->click();
+  boxes.Clear();
+  f->StringGrid1Click(1, 1);
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(forced.empty());
+  f->AutoAllotment->click();
+  delete f;
+
+  UserIniWriteInt("Simulator", 1);
+  f = Cross(w, 5, "MR");
+  ASSERT_NE(nullptr, f);
+  // The monitor off: nothing.
+  f->StringGrid1Click(0, 1);
+  EXPECT_TRUE(boxes.boxes().empty());
+  f->AutoAllotment->click();
+  ASSERT_TRUE(f->MonitorRunning());
+  boxes.Answer(kdtq::kIdNo);
+  f->StringGrid1Click(1, 1);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Msg("SettenMsg4") + " MR0001", boxes.boxes()[0].text);
+  EXPECT_EQ(Msg("CmtMoni"), boxes.boxes()[0].caption);
+  EXPECT_TRUE(forced.empty()) << "No forces nothing";
+  boxes.Answer(kdtq::kIdYes);
+  f->StringGrid1Click(1, 1);
+  EXPECT_EQ((std::vector<std::string>{"MR0001=ON"}), forced);
+  state = 1;
+  boxes.Answer(kdtq::kIdYes);
+  f->StringGrid1Click(2, 1);
+  EXPECT_EQ(Msg("SettenMsg3") + " MR0002", boxes.boxes().back().text);
+  EXPECT_EQ("MR0002=OFF", forced.back());
+  state = -1;
+  boxes.Clear();
+  f->StringGrid1Click(0, 1);
+  EXPECT_TRUE(boxes.boxes().empty()) << "a failed state read forces nothing";
+  EXPECT_EQ(2u, forced.size());
+  f->AutoAllotment->click();
+}
+
+// ---- renaming ---------------------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, RenamingEditsOnlyNewNamesAndAppliesToTheRange) {
+  WriteUses("MAIN", 6, 1);
+  TCircuitForm* w = Open("MAIN");
+  boxes.Answer(kdtq::kIdYes);  // list every operand
+  w->OpenCrossReference();
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(6, f->Mode());
+  EXPECT_EQ(Msg("ChgMsg1"), boxes.boxes()[0].text);
+  EXPECT_EQ(0u, FromQ(f->windowTitle()).find(Msg("Cross5") + "[MAIN]" + Msg("Cross1") + "[12]"));
+  EXPECT_EQ(500, f->width());
+  EXPECT_EQ(Msg("ChgCol0"), f->CellText(0, 0));
+  EXPECT_EQ(Msg("ChgCol1"), f->CellText(1, 0));
+  EXPECT_EQ(Msg("ChgCol2"), f->CellText(2, 0));
+  EXPECT_EQ(1, f->From->value());
+  EXPECT_EQ(6, f->To->value());
+  EXPECT_EQ(Msg("CrossClose"), FromQ(f->OKButton->text()));
+  EXPECT_EQ(Msg("ChgBtn2"), FromQ(f->SaveButton->text()));
+  ASSERT_EQ("MR0001", f->CellText(0, 1));
+  // Only column 1 edits.
+  for (int r = 0; r < f->StringGrid1->rowCount(); ++r)
+    for (int c = 0; c < f->StringGrid1->columnCount(); ++c) EXPECT_EQ(r > 0 && c == 1, f->CellEditable(c, r)) << r << c;
+  // Typing over a new name (the grid's own editor) reaches the entry.
+  auto editorOpens = [&](int row, int col) {
+    f->StringGrid1->setCurrentCell(row, col);
+    f->StringGrid1->edit(f->StringGrid1->model()->index(row, col));
+    QLineEdit* editor = f->StringGrid1->viewport()->findChild<QLineEdit*>();
+    const bool open = editor && editor->isVisible();
+    f->StringGrid1->setCurrentCell(0, 0);
+    QApplication::processEvents();
+    return open;
+  };
+  EXPECT_TRUE(editorOpens(1, 1));
+  EXPECT_FALSE(editorOpens(1, 2));
+
+  // A six-character entry names the group.
+  f->StringGrid1->setItem(1, 1, new QTableWidgetItem("MR0009"));
+  EXPECT_EQ("MR0009", std::string(f->Cross()->ProgramNameAt(0)));
+  EXPECT_EQ("MR0009", f->CellText(1, 1));
+
+  f->From->setValue(3);
+  f->To->setValue(5);
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  EXPECT_EQ(3, f->ApplyRenaming());
+  EXPECT_EQ(Msg("ChgMsg4"), boxes.boxes()[0].text);
+  char expected[200];
+  std::snprintf(expected, sizeof expected, GetMsgPtr("ChgMsg2"), 3);
+  EXPECT_EQ(expected, boxes.boxes().back().text);
+  EXPECT_EQ((std::vector<std::string>{"0003-01(L)", "0004-01(L)", "0005-01(L)"}), Uses("MAIN", "MR0009"));
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)", "0002-01(L)", "0006-01(L)"}), Uses("MAIN", "MR0001"));
+}
+
+TEST_F(CrossFormTest, RenamingAChainRenamesEachOperandOnce) {
+  Rewrite("MAIN", {{ElementRecord().Line(1, 1, 0).Line(4, 2, 1).Bytes(), ""}});
+  TCircuitForm* w = Open("MAIN");
+  boxes.Answer(kdtq::kIdYes);
+  w->OpenCrossReference();
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  int row1 = -1, row2 = -1;
+  for (int r = 1; r < f->StringGrid1->rowCount(); ++r) {
+    if (f->CellText(0, r) == "MR0001") row1 = r;
+    if (f->CellText(0, r) == "MR0002") row2 = r;
+  }
+  ASSERT_GT(row1, 0);
+  ASSERT_GT(row2, 0);
+  f->SetCellText(1, row1, "MR0002");
+  f->SetCellText(1, row2, "MR0003");
+  boxes.Answer(kdtq::kIdYes);
+  EXPECT_EQ(2, f->ApplyRenaming());
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)"}), Uses("MAIN", "MR0002"));
+  EXPECT_EQ((std::vector<std::string>{"0001-02(L)"}), Uses("MAIN", "MR0003"));
+  EXPECT_TRUE(Uses("MAIN", "MR0001").empty());
+  // No: nothing is renamed.
+  boxes.Answer(kdtq::kIdNo);
+  EXPECT_EQ(-1, f->ApplyRenaming());
+}
+
+// ---- find -----------------------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, FindStepsFromHitToHit) {
+  Rewrite("MAIN",
+               {{ElementRecord().Line(1, 1, 0).Bytes(), ""},
+                {ElementRecord().Line(1, 2, 0).Line(4, 1, 1).Bytes(), ""},
+                {ElementRecord().Line(7, 1, 2).Bytes(), ""}});
+  TCircuitForm* w = Open("MAIN");
+  w->FindClick();
+  ASSERT_NE(nullptr, w->FindDialog);
+  EXPECT_NE(nullptr, w->findSearch);
+  EXPECT_EQ(&TCircuitForm::CursorBlinkTick, w->CurrentHandlers().timerTick);
+  w->FindDialog->SetFindText("MR0001");
+  struct Step {
+    int circuit, row, col;
+  };
+  const Step steps[] = {{1, 2, 3}, {2, 5, 3}, {3, 8, 3}};
+  for (const Step& s : steps) {
+    w->FindDialogFind();
+    EXPECT_EQ(s.circuit, w->ScrollBarPage->value());
+    EXPECT_EQ(s.row, w->CircuitGrid->Row());
+    EXPECT_EQ(s.col, w->CircuitGrid->Col());
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+  // Past the last hit: the box, and the hit stays.
+  w->FindDialogFind();
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Msg("FindDialogMsg1"), boxes.boxes()[0].text);
+  EXPECT_EQ(Msg("FindTitle"), boxes.boxes()[0].caption);
+  EXPECT_EQ(3, w->ScrollBarPage->value());
+  // Up goes back.
+  w->FindDialog->UpButton->setChecked(true);
+  w->FindDialogFind();
+  EXPECT_EQ(2, w->ScrollBarPage->value());
+  // A changed text starts again at its first hit.
+  w->FindDialog->DownButton->setChecked(true);
+  w->FindDialog->SetFindText("MR0002");
+  w->FindDialogFind();
+  EXPECT_EQ(2, w->ScrollBarPage->value());
+  EXPECT_EQ(2, w->CircuitGrid->Row());
+  // Nothing found.
+  boxes.Clear();
+  w->FindDialog->SetFindText("MR0055");
+  w->FindDialogFind();
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Msg("FindDialogMsg2"), boxes.boxes()[0].text);
+  // Closing stops the blink and frees the search.
+  w->FindDialog->reject();
+  EXPECT_EQ(nullptr, w->findSearch);
+  EXPECT_EQ(nullptr, w->CurrentHandlers().timerTick);
+  EXPECT_FALSE(w->Timer1->isActive());
+  EXPECT_EQ("MR0055", w->lastFindText);
+}
+
+// ---- used as its user would -------------------------------------------------------------------------
+
+TEST_F(CrossFormTest, GuiF9ListsTheUsesAndADoubleClickShowsTheCircuit) {
+  Rewrite("MAIN",
+               {{ElementRecord().Line(1, 3, 0).Bytes(), ""},
+                {ElementRecord().Line(1, 2, 0).Bytes(), ""},
+                {ElementRecord().Line(1, 2, 1).Line(4, 1, 2).Bytes(), ""}});
+  TCircuitForm* w = Open("MAIN");
+  Services().inputQuery = [](const std::string&, const std::string&, std::string& v) {
+    v = "MR0001";
+    return true;
+  };
+  w->CircuitGrid->setFocus();
+  QTest::keyClick(w->CircuitGrid, Qt::Key_F9);
+  QApplication::processEvents();
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(4, f->Mode());
+  EXPECT_EQ("0003-02(L)", f->CellText(1, 0));
+  const QRect cell = f->StringGrid1->visualItemRect(f->StringGrid1->item(0, 1));
+  // The events of a double click as the window system delivers them.
+  QTest::mouseClick(f->StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, cell.center(), f->StringGrid1->viewport()->mapToGlobal(cell.center()),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f->StringGrid1->viewport(), &dbl);
+  QTest::mouseRelease(f->StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+  QApplication::processEvents();
+  EXPECT_EQ(3, w->ScrollBarPage->value());
+  EXPECT_EQ(4, w->CircuitGrid->Row());
+  delete f;
+
+  // The find dialog steps with Enter.
+  w->FindClick();
+  QTest::keyClicks(w->FindDialog->FindEdit, "MR0002");
+  QTest::keyClick(w->FindDialog->FindEdit, Qt::Key_Return);
+  EXPECT_EQ(2, w->ScrollBarPage->value());
+  QTest::keyClick(w->FindDialog->FindEdit, Qt::Key_Return);
+  EXPECT_EQ(3, w->ScrollBarPage->value());
+  EXPECT_EQ(2, w->CircuitGrid->Row());
+}
+
+}  // namespace

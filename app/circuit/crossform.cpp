@@ -163,6 +163,7 @@ void TCrossForm::BuildComponents() {
   for (QSpinBox* s : {From, To}) {
     s->setMinimum(1);
     s->setValue(1);
+    s->setMinimumWidth(80);
   }
   range->addWidget(Label1);
   range->addWidget(From);
@@ -246,7 +247,7 @@ void TCrossForm::PlaceButtons() {
     b->move(x, 11);
     x += b->width() + 8;
   }
-  if (!GroupBox1->isHidden()) GroupBox1->setGeometry(8, 44, 320, 52);
+  if (!GroupBox1->isHidden()) GroupBox1->setGeometry(8, 44, 440, 54);
 }
 
 void TCrossForm::Show() {
@@ -274,6 +275,9 @@ void TCrossForm::FormShow() {
   }
   SetHourglass(false);
   FormResize();
+  // A search of few entries shows every row the fill made (one a group).
+  if ((mode_ == 1 || mode_ == 4) && cross_ && cross_->Count() > 0 && cross_->Count() < 17)
+    SizeToGrid(cross_->Count(), width());
 }
 
 void TCrossForm::SetEditing(bool on) {

@@ -151,12 +151,12 @@ bool MonitorPicture(TMainForm* form, const std::string& file, bool japanese) {
   return ok;
 }
 
-// The cross reference of the relay area MR in the program, and the renaming
+// The cross reference of every relay of the program, and the renaming
 // window listing every operand with two new names typed.
 bool CrossPictures(TCircuitForm* w, const std::string& dir, const std::string& suffix) {
   bool ok = true;
   SetTag(w, 4);
-  CreateCrossForm(w, "MR", false);
+  CreateCrossForm(w, "Relay", false);
   if (TCrossForm* f = CrossForm) {
     f->StringGrid1->setCurrentCell(1, 1);
     ok = Save(f, dir + "cross-reference" + suffix) && ok;

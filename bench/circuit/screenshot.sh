@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The pictures of the operand selection dialog (register list at its P
-# registers), the function-block parameter window, the P-register list window
-# and the circuit window (read, write and monitor mode, the monitor against the
-# simulated drive) in docs/, English and Japanese, offscreen.
+# registers), the function-block parameter window, the P-register list window,
+# the circuit window (read, write and monitor mode, the monitor against the
+# simulated drive) and the cross reference and renaming windows in docs/,
+# English and Japanese, offscreen.
 # Usage: bench/circuit/screenshot.sh [build-dir]
 set -euo pipefail
 BUILD_DIR=${1:-build}

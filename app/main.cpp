@@ -10,6 +10,7 @@
 
 #include "app/circuit/circuittool.h"
 #include "app/circuit/crossform.h"
+#include "app/circuit/editormenus.h"
 #include "app/compiler/unloadform.h"
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   InstallReadBackSeam();
   InstallConsoleSeam();
   InstallCrossReferenceSeam();
+  InstallEditorMenusSeams();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   seam::Run(seam::kStartMenu, nullptr);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "app/circuit/edittag.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/main/componentnames.h"
@@ -114,8 +115,7 @@ bool PaletteClickAllowed(const TCircuitForm* w) {
 // The palette item's Tag (four bytes of element code, least significant first)
 // into the scratch text at offset.
 void PutTag(char* text, int offset, const QObject* item) {
-  const auto tag = static_cast<uint32_t>(TagOf(item));
-  for (int i = 0; i < 4; ++i) text[offset + i] = static_cast<char>((tag >> (8 * i)) & 0xFF);
+  edittag::CodeBytes(static_cast<uint32_t>(TagOf(item)), text + offset);
 }
 
 // Both palette clicks run on the block page of the function keys, where the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/circuit/edittag.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/headercontrol.h"
@@ -213,8 +214,8 @@ void TCircuitForm::RunEditCommand(QObject* sender) {
         // A line item or a palette button: its Tag holds a key (bits 24-31)
         // and the header mode it belongs to (bits 16-23).
         const auto tag = static_cast<uint32_t>(sender ? TagOf(sender) : 0);
-        int key = static_cast<int>((tag >> 24) & 0xFF);
-        const int mode = static_cast<int>((tag >> 16) & 0xFF);
+        int key = edittag::KeyOf(tag);
+        const int mode = edittag::HeaderModeOf(tag);
         if (key == 0) break;
         const int saved = headerMode;
         headerMode = mode;

@@ -183,6 +183,22 @@ const Item kTreePopupItems[] = {
     {ui::Param, kHD, kProgramCommands, 0, nullptr},
     {ui::Pattern, kHD, kProgramCommands, 0, nullptr},
 };
+// The edit popup's fixed items; the circuit editor gives them captions, Tags and
+// handlers and appends the items of its function files.
+const Item kPopupEditItems[] = {
+    {"LineTo", 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+    {"Select", 0, nullptr, 0, nullptr},
+    {"Cut", kDisabled, nullptr, 0, nullptr},
+    {"Copy", kDisabled, nullptr, 0, nullptr},
+    {"Paste", kDisabled, nullptr, 0, nullptr},
+    {"Cancel", 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+    {"LineIns", 0, nullptr, 0, nullptr},
+    {"LineDel", 0, nullptr, 0, nullptr},
+    {"LineClr", 0, nullptr, 0, nullptr},
+    {nullptr, 0, nullptr, 0, nullptr},
+};
 const Item kMemoItems[] = {
     {ui::Clear1, 0, kMessageList, 0, nullptr},
     {ui::Save1, 0, kMessageList, 0, nullptr},
@@ -303,6 +319,7 @@ void TMainForm::BuildComponents() {
   AddItems(TreePopupMenu, this, kTreePopupItems);
   ProgListPopupMenu = NewMenu(this, ui::ProgListPopupMenu, 0);
   PopupMenuEdit = NewMenu(this, ui::PopupMenuEdit, 0);
+  AddItems(PopupMenuEdit, this, kPopupEditItems);
   MemoPopMenu = NewMenu(this, ui::MemoPopMenu, 0);
   AddItems(MemoPopMenu, this, kMemoItems);
   for (const Item& it : kActionList) MakeAction(this, it);

@@ -44,6 +44,7 @@ class TMainForm : public QMainWindow {
  public:
   static constexpr int kToolBarCount = 7;
   static constexpr int kPaletteSlots = 100;
+  static constexpr int kPopupSlots = 256;  // funcmenu::kSlots
   static constexpr int kProgramListSlots = 100;
   static constexpr int kWindowMenuSlots = 20;
 
@@ -105,6 +106,8 @@ class TMainForm : public QMainWindow {
   QToolBar* ToolBarFunction2 = nullptr;
   std::array<QToolBar*, 4> PaletteBars{};
   std::array<QAction*, kPaletteSlots> PaletteButtons{};
+  // The edit popup's items made from the function files (editormenus.h).
+  std::array<QAction*, kPopupSlots> PopupPaletteItems{};
   // The circuit cell painter that draws the palette glyphs (symbolpainter.h);
   // null until the SymbolPainter seam's handler creates it.
   std::unique_ptr<CellSymbolPainter> Symbol;

@@ -8,8 +8,9 @@
 // window calls the contract's typed operations on it, never a slot or a
 // component name. A service without a window installs a plain handler.
 //
-// Seams filled by this program today: Project, ProgramCommands,
-// ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter, VariantAddFiles, ReadBack,
+// Seams filled by this program today: Project, ProgramCommands, EditorMenus,
+// MenuPictures, ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter,
+// VariantAddFiles, ReadBack,
 // MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
 // AboutBox, CrossReference. Every other seam waits for a tool window or service that is not
 // built yet; its commands stay disabled until it comes.
@@ -39,8 +40,8 @@ class Tool {
 // built yet.
 inline constexpr const char* kFlashFolders = "FlashFolders";        // the simulator's flash memory folders
 inline constexpr const char* kSymbolPainter = "SymbolPainter";      // create (sender null) / free the cell painter
-inline constexpr const char* kEditorMenus = "EditorMenus";          // waits: circuit popup menu and palettes
-inline constexpr const char* kMenuPictures = "MenuPictures";        // waits: pictures of MainMenu / TreePopupMenu
+inline constexpr const char* kEditorMenus = "EditorMenus";          // circuit popup menu and palettes
+inline constexpr const char* kMenuPictures = "MenuPictures";        // pictures of MainMenu / TreePopupMenu
 inline constexpr const char* kVariantAddFiles = "VariantAddFiles";  // standard address lists, variant 0
 inline constexpr const char* kStartMenu = "StartMenu";
 inline constexpr const char* kModelSelect = "ModelSelect";                // waits: the model selection window

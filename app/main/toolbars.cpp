@@ -130,6 +130,17 @@ static QPixmap DisabledPixmap(const QPixmap& pm) {
   return QPixmap::fromImage(img);
 }
 
+QIcon BitmapIcon(const std::string& path) {
+  const std::string file = kdtq::path::FindCaseInsensitive(path);
+  QPixmap pm;
+  if (!kdtq::path::FileExists(file) || !pm.load(ToQPath(file))) return QIcon();
+  pm.setMask(pm.createMaskFromColor(Qt::white));
+  QIcon icon(pm);
+  // A disabled button's picture is plainly different: faded to light grey.
+  icon.addPixmap(DisabledPixmap(pm), QIcon::Disabled);
+  return icon;
+}
+
 void LoadImageList(TMainForm* f, const char* name) {
   std::vector<QIcon>* list = nullptr;
   if (std::string(name) == "ToolButtonImage") list = &f->ToolButtonImage;
@@ -140,13 +151,8 @@ void LoadImageList(TMainForm* f, const char* name) {
   std::string folder = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegString("BmpDir", nullptr, "")));
   int i = 0;
   for (const std::string& key : ini->ReadSection(name)) {
-    std::string file = kdtq::path::FindCaseInsensitive(folder + kdtq::path::ToSlash(key));
-    QPixmap pm;
-    if (kdtq::path::FileExists(file) && pm.load(ToQPath(file))) {
-      pm.setMask(pm.createMaskFromColor(Qt::white));
-      QIcon icon(pm);
-      // A disabled button's picture is plainly different: faded to light grey.
-      icon.addPixmap(DisabledPixmap(pm), QIcon::Disabled);
+    const QIcon icon = BitmapIcon(folder + kdtq::path::ToSlash(key));
+    if (!icon.isNull()) {
       list->push_back(icon);
     } else {
       PlainMessage(key + "not found. ix=" + std::to_string(i));

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include <QIcon>
+
 class QToolBar;
 class TMainForm;
 
 void BuildToolBars(TMainForm* f);
 // name: "ToolButtonImage" or "ProjectImage".
 void LoadImageList(TMainForm* f, const char* name);
+// A picture of the bitmap folder as the toolbars and menus show it (white is
+// transparent, a faded copy when disabled); a null icon when the file is missing
+// or no picture.
+QIcon BitmapIcon(const std::string& file);
 void AssignToolButtonImages(TMainForm* f, QToolBar* bar);
 // -9 restores, -10 saves, 0 refreshes the View check marks.
 void ToolBarLayout(TMainForm* f, int operation);

@@ -15,12 +15,16 @@
 #include "tests/app/projectfixture.h"
 
 namespace {
-// The editor's popup entries as the circuit editor's menu builder leaves them.
+// An entry of the editor's popup (the form's own, or one added like the items
+// the circuit editor makes from its files), captioned "<name> entry".
 QAction* PopupItem(TMainForm* f, const char* name) {
-  if (QAction* a = f->findChild<QAction*>(name)) return a;
-  auto* a = new QAction(QString(name) + " entry", f);
-  a->setObjectName(name);
-  f->PopupMenuEdit->addAction(a);
+  QAction* a = f->findChild<QAction*>(name);
+  if (!a) {
+    a = new QAction(f);
+    a->setObjectName(name);
+    f->PopupMenuEdit->addAction(a);
+  }
+  a->setText(QString(name) + " entry");
   return a;
 }
 

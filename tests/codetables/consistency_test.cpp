@@ -15,6 +15,7 @@
 #include "common/codetable.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -350,6 +351,58 @@ TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
     }
   }
   EXPECT_EQ((std::map<std::string, int>{{"Calculation", 11}, {"Ladder", 6}}), placed);
+}
+
+// The circuit editor's popup: every item of the installed function files has its
+// picture; a symbol item's Tag (key 0x70 + field 1 on page field 0) places its own
+// glyph, and a function-block item plants the name of a defined block.
+TEST_F(Installed, PopupItemsHavePicturesAndPlaceTheirOwnElements) {
+  kdtq::IniFile main(home.Dir() + "Inie/NOLTQV.INI");
+  kdtq::IniFile ccode(Ini("CCODE.INI"));
+  const auto file1 = Csv(Ini(main.ReadString("DefFile", "FuncFile1", "")));
+  const auto file2 = Csv(Ini(main.ReadString("DefFile", "FuncFile2", "")));
+  auto picture = [&](const std::string& name) {
+    return kdtq::path::FileExists(home.Dir() + "Bmp/" + name + ".bmp");
+  };
+  std::set<std::string> blocks;
+  int symbolItems = 0, menus = 0;
+  bool inGroup = false;
+  for (const auto& items : file1) {
+    if (items.size() > 7) blocks.insert(items[3]);
+    if (items.size() < 4) continue;
+    if (items[0] == "0") {
+      inGroup = items[1] != "10" && items[1] != "11";
+      if (!inGroup) {
+        ++menus;
+        EXPECT_TRUE(picture(items[2])) << items[2];
+      }
+      continue;
+    }
+    if (!inGroup) continue;
+    SCOPED_TRACE(items[2]);
+    ++symbolItems;
+    EXPECT_TRUE(picture(items[2]));
+    const int symbol = ccode.ReadInteger("SYMBOL", items[2], 0);
+    ASSERT_NE(0, symbol);
+    const circuit::KeyElement e = circuit::KeyElementOf(Int(items[0]), 112 + Int(items[1]));
+    ASSERT_NE(0, e.width);
+    EXPECT_TRUE(e.cells[0] == symbol || e.cells[1] == symbol) << std::hex << e.cells[0] << " " << e.cells[1];
+  }
+  EXPECT_EQ(17, symbolItems);
+  EXPECT_EQ(2, menus);
+  int blockItems = 0;
+  for (const auto& items : file2) {
+    if (items.empty() || items[0].rfind(";", 0) == 0 || items == std::vector<std::string>{"0"}) continue;
+    if (items[0] == "0") break;
+    SCOPED_TRACE(items[0]);
+    ++blockItems;
+    ASSERT_EQ(4u, items.size());
+    EXPECT_LE(items[0].size(), 4u);
+    EXPECT_TRUE(blocks.count(items[0]));
+    EXPECT_TRUE(picture(items[2]));
+    EXPECT_FALSE(items[3].empty());
+  }
+  EXPECT_EQ(14, blockItems);
 }
 
 TEST_F(Installed, AddressPools) {

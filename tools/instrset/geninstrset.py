@@ -52,6 +52,8 @@ def validate():
         for cell in row[9]:
             assert cell is None or cell in syms, (row[1], cell)
     assert len(D.BLOCKS) <= 20
+    for kind, name, _, _ in D.FIXED_BLOCKS:
+        assert len(name) <= 4 and name in D.BLOCK_CAPTIONS, name
     cnv = dict(D.CNV_CODES)
     for b in D.BLOCKS:
         assert len(b[0]) == 4 and b[1] + b[2] == len(b[7]) <= 15, b
@@ -287,11 +289,30 @@ def gen_func_file():
     # The function-block menu, then the block definitions. A block line names no
     # palette element (empty third field, a group code that is no palette group) and
     # is no symbol item of a menu group: it follows the block menu's line.
-    out.append("0,10,FbPalette,\"Function blocks\"")
+    for code, name, caption in D.FUNC_MENUS:
+        out.append("%d,%d,%s,%s" % (0, code, name, quoted(caption)))
     for kind, name, types, labels in D.FIXED_BLOCKS:
         mn = D.INSTRUCTIONS[kind][1]
         out.append(",".join([str(kind), "10", "", name, mn, "0", str(len(labels)), types]
                             + [label_item(l) for l in labels]))
+    out.append("0")
+    return "\n".join(out) + "\n"
+
+
+def func_menu_items(lang=0):
+    """(code text, component and picture name, glyph name, caption) of the items of
+    the function-block menus, in FIXED_BLOCKS order; lang 0 English, 1 Japanese."""
+    return [(name, "FB_" + name, glyph, D.BLOCK_CAPTIONS[name][lang])
+            for (kind, name, _, _), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs())]
+
+
+def gen_func_menu_file(lang):
+    # Field 0: the block's code text; field 1: its instruction code (not read);
+    # field 2: component and picture name; field 3: caption. A closing "0" line.
+    out = ["; Function-block menu of the circuit editor's popup: code text, instruction",
+           "; code, item name (and picture Bmp/<name>.bmp), caption."]
+    for (text, name, _glyph, caption), (kind, _, _, _) in zip(func_menu_items(lang), D.FIXED_BLOCKS):
+        out.append("%s,%d,%s,%s" % (text, kind, name, quoted(caption)))
     out.append("0")
     return "\n".join(out) + "\n"
 
@@ -383,6 +404,8 @@ def outputs():
     files["shared-ini/SPBcode.csv"] = gen_spbcode_csv()
     files["shared-ini/" + D.FUNC_FILE] = gen_func_file()
     files["shared-ini/" + D.TOOLBAR_FILE] = gen_toolbar_ini()
+    files["home/Inie/" + D.FUNC_MENU_FILE] = gen_func_menu_file(0)
+    files["home/Ini/" + D.FUNC_MENU_FILE] = gen_func_menu_file(1)
     files["home/cbEditor/opcode.INI"] = files["shared-ini/opcode.INI"]
     files["home/cbEditor/SPBcode.csv"] = files["shared-ini/SPBcode.csv"]
     files["home/cbEditor/RegAdd.INI"] = gen_regadd("_original")

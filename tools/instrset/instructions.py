@@ -495,6 +495,26 @@ FIXED_BLOCKS = [
     (126, "HYST", "RRRB", ["input", "on level", "off level", "output"]),
 ]
 FUNC_FILE = "FuncBlock.def"
+# The function-block menu of the circuit editor's popup: one item per fixed block,
+# its code text (the block name, at most four characters) planted into the circuit.
+FUNC_MENU_FILE = "FuncMenu.def"
+# Captions of the menu items: (English, Japanese); the file is written per language.
+BLOCK_CAPTIONS = {
+    "DIF": ("Differentiator", "微分"), "LDF": ("First-order lag", "一次遅れ"),
+    "PIF": ("PI controller", "PI制御"), "ARC": ("Ramp limiter", "変化率制限"),
+    "SAF": ("Scale and bias", "スケール・バイアス"), "AVRG": ("Moving average", "移動平均"),
+    "FILT": ("Filter", "フィルタ"), "PIDF": ("PID controller", "PID制御"),
+    "LAGF": ("Lead-lag", "進み遅れ"), "DLEY": ("Scan delay", "スキャン遅延"),
+    "PULS": ("Pulse generator", "パルス発生"), "XPTN": ("Table interpolation", "テーブル補間"),
+    "LIMT": ("Limiter", "リミッタ"), "HYST": ("Hysteresis", "ヒステリシス"),
+}
+# The two function-block menus of the popup (definition file lines "0,10" and
+# "0,11"): (menu code, component name, caption). 10 puts the block at the end of
+# the line, 11 inside the line at the cursor; both list the items of FUNC_MENU_FILE.
+FUNC_MENUS = [
+    (10, "FbOutput", "Function block (line end)"),
+    (11, "FbInline", "Function block (in line)"),
+]
 
 # --- element palettes of the circuit editor ------------------------------------------
 # One palette per toolbar: (toolbar, group code, group caption, elements). An element

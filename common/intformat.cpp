@@ -44,6 +44,18 @@ void PutValue(const TextArg& a, const char* spec, size_t specLen, Put put) {
   if (len > 0) put(num, static_cast<size_t>(len) < sizeof num ? static_cast<size_t>(len) : sizeof num - 1);
 }
 
+// The end of a place starting at p ('%'): the character after its letter, with
+// the letter in *conversion; null when no place of at most 12 characters starts there.
+const char* PlaceEnd(const char* p, char* conversion) {
+  const char* q = p + 1;
+  while (*q && std::strchr("-+ 0#", *q)) ++q;
+  int width = 0;
+  while (*q >= '0' && *q <= '9' && width < 100) width = width * 10 + (*q++ - '0');
+  if (!*q || !std::strchr("diuxXs", *q) || q - p >= 12) return nullptr;
+  *conversion = *q;
+  return q + 1;
+}
+
 template <class Put>
 void Fill(const char* text, const TextArg* args, size_t count, Put put) {
   size_t next = 0;
@@ -59,13 +71,11 @@ void Fill(const char* text, const TextArg* args, size_t count, Put put) {
       continue;
     }
     // %[flags][width]<letter>
-    const char* q = p + 1;
-    while (*q && std::strchr("-+ 0#", *q)) ++q;
-    int width = 0;
-    while (*q >= '0' && *q <= '9' && width < 100) width = width * 10 + (*q++ - '0');
-    if (next < count && *q && std::strchr("diuxXs", *q) && q - p < 12 && Fits(args[next], *q)) {
-      PutValue(args[next++], p, static_cast<size_t>(q - p + 1), put);
-      p = q + 1;
+    char conversion = 0;
+    const char* end = PlaceEnd(p, &conversion);
+    if (end && next < count && Fits(args[next], conversion)) {
+      PutValue(args[next++], p, static_cast<size_t>(end - p), put);
+      p = end;
       continue;
     }
     put(p++, 1);  // not a place for the next value: the '%' stands as written
@@ -97,4 +107,22 @@ int FormatOneInt(char* dst, size_t size, const char* text, int value) {
 int FormatOneNumber(char* dst, size_t size, const char* text, int value, const char* conversions) {
   const TextArg arg = TextArg::Number(value, conversions ? conversions : "");
   return FormatTextArgs(dst, size, text, &arg, 1);
+}
+
+int CountNumberPlaces(const char* text) {
+  int places = 0;
+  for (const char* p = text ? text : ""; *p;) {
+    if (*p != '%') {
+      ++p;
+    } else if (p[1] == '%') {
+      p += 2;
+    } else {
+      char conversion = 0;
+      const char* end = PlaceEnd(p, &conversion);
+      if (!end || conversion == 's') return -1;
+      ++places;
+      p = end;
+    }
+  }
+  return places;
 }

@@ -35,3 +35,9 @@ int FormatOneInt(char* dst, size_t size, const char* text, int value);
 // (any of "diuxX"), e.g. "diuxX" for configuration texts that show an address
 // in hexadecimal.
 int FormatOneNumber(char* dst, size_t size, const char* text, int value, const char* conversions);
+
+// The number places of a text (%d, %i, %u, %x, %X with flags and a width), or -1
+// when the text holds any other '%' sequence than "%%" (a text place, a place of
+// another kind, a lone '%'). Lets a caller with a fixed set of numbers check a
+// configuration text before it fills it.
+int CountNumberPlaces(const char* text);

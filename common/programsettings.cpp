@@ -1,10 +1,12 @@
 #include "common/programsettings.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "common/workfolder.h"
 #include "common/messages.h"
+#include "common/taskini.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -152,6 +154,22 @@ void UserIniWriteSectionInt(const char* section, const char* key, int value) {
 
 int UserIniReadInt(const char* key, int def) { return UserIniReadSectionInt("Save", key, def); }
 void UserIniWriteInt(const char* key, int value) { UserIniWriteSectionInt("Save", key, value); }
+
+bool IsNonJapaneseSystem() {
+  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (const char* v : vars) {
+    const char* e = std::getenv(v);
+    if (e && *e) return std::strncmp(e, "ja", 2) != 0;
+  }
+  return true;
+}
+
+bool UseEnglishTexts() { return IsNonJapaneseSystem() || ReadRegInt("EIGO", 0) != 0; }
+
+bool TaskIniTypeIs7() {
+  NoltTask task;
+  return task.ReadInteger("Boundary", "TypeNum", 0) == 7;
+}
 
 namespace kdtq::detail {
 void FreeMainAndUserIni() {

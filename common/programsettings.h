@@ -50,6 +50,14 @@ void UserIniWriteSectionInt(const char* section, const char* key, int value);
 // every reader and writer of the user INI file in this library.
 kdtq::IniFile* UserIniObject();
 
+// True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
+bool IsNonJapaneseSystem();
+// True when the user interface speaks English: the system language is not
+// Japanese, or the registry flag "EIGO" is set.
+bool UseEnglishTexts();
+// True when the task INI file's [Boundary] "TypeNum" is 7.
+bool TaskIniTypeIs7();
+
 // The INI folder (registry "IniDir"), ending with '/'.
 std::string IniDirPath();
 

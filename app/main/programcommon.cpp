@@ -11,7 +11,6 @@
 
 #include "common/messages.h"
 #include "common/programsettings.h"
-#include "common/taskini.h"
 #include "platform/datahome.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
@@ -39,17 +38,6 @@ bool WriteIfDifferent(const std::string& path, const std::string& text) {
   return kdtq::AtomicWriteFile(path, text);
 }
 }  // namespace
-
-bool IsNonJapaneseSystem() {
-  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  for (const char* v : vars) {
-    const char* e = std::getenv(v);
-    if (e && *e) return std::strncmp(e, "ja", 2) != 0;
-  }
-  return true;
-}
-
-bool UseEnglishTexts() { return IsNonJapaneseSystem() || ReadRegInt("EIGO", 0) != 0; }
 
 QString MsgQ(const char* key) { return ToQ(LookupMsgText(key)); }
 
@@ -146,11 +134,6 @@ bool RegisterProjectFileType(const std::string& programPath) {
   bool ok = WriteIfDifferent(data + "mime/packages/kdtq-workdesk-project.xml", mime);
   ok = WriteIfDifferent(data + "applications/kdtq-workdesk.desktop", desktop) && ok;
   return ok;
-}
-
-bool TaskIniTypeIs7() {
-  NoltTask task;
-  return task.ReadInteger("Boundary", "TypeNum", 0) == 7;
 }
 
 void SetHourglass(bool on) {

@@ -1,5 +1,5 @@
 #pragma once
-// Program-side helpers shared by the main window's parts: language, screen text
+// Program-side helpers shared by the main window's parts: screen text
 // conversion, the program's message boxes, integer and per-section access to the
 // main and user INI files, registry writes and the project file type.
 #include <QString>
@@ -8,12 +8,6 @@
 #include "common/paramarea.h"
 #include "common/programsettings.h"
 #include "painter/screentext.h"  // ToQ, FromQ, ToQPath, FromQPath
-
-// True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
-bool IsNonJapaneseSystem();
-// True when the user interface speaks English: the system language is not
-// Japanese, or the registry flag "EIGO" is set.
-bool UseEnglishTexts();
 
 // Message text by key, ready for the screen.
 QString MsgQ(const char* key);
@@ -46,9 +40,6 @@ inline constexpr const char* kSimulatorKey = "Software\\HalvardOstrel\\uNoltQv S
 bool RegisterProjectFileType(const std::string& programPath);
 // The Exec value for a program path, quoted and escaped as desktop entries require.
 std::string DesktopExecLine(const std::string& programPath);
-
-// True when the task INI file's [Boundary] "TypeNum" is 7.
-bool TaskIniTypeIs7();
 
 // The screen cursor: hourglass while a long operation runs.
 void SetHourglass(bool on);

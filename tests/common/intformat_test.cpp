@@ -60,3 +60,15 @@ TEST(IntFormat, PlacesFilledInOrderByKind) {
 }
 
 }  // namespace
+
+TEST(IntFormat, CountsNumberPlacesAndRefusesAnyOtherPlace) {
+  struct Case {
+    const char* text;
+    int places;
+  } cases[] = {
+      {"%u / %u words", 2}, {"%-8d%5X", 2}, {"100%% used: %d", 1}, {"no places", 0}, {"", 0},
+      {"%s words", -1},     {"%d %s", -1},  {"50%", -1},            {"%ld", -1},       {"%n", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.places, CountNumberPlaces(c.text)) << c.text;
+  EXPECT_EQ(0, CountNumberPlaces(nullptr));
+}

@@ -31,6 +31,7 @@ TEST(FormatRealTextTest, SixColumnTexts) {
       {10000000, "******", false}, {-100000, "-*****", false}, {0, ".00000", true},
       {999999, "999999", true},    {-99999, "-99999", true},   {12.25, "12.250", true},
       {std::nan(""), "XXXXXX", false}, {INFINITY, "XXXXXX", false},
+      {-0.25, "-.2500", true},    {1000000, "******", false},
   };
   for (const auto& c : cases) {
     char out[7];

@@ -1,6 +1,7 @@
 #pragma once
-// The loader command codes this library sends, in one table: the loader layer's
-// own, the code transfer engine's and the debugger's.
+// The loader command codes of the controller, in one table: the loader layer's
+// own, the code transfer engine's, the debugger's and the task timing
+// measurement the resource monitor sends through the link's exports.
 #include <cstdint>
 
 namespace ctrllink {
@@ -39,6 +40,11 @@ enum : uint16_t {
   kCmdActivate = 0x0506,
   kCmdParHeaderOff = 0x0603,
   kCmdParHeaderOn = 0x0604,
+  // Task timing measurement: start, stop, read one task level's timings, reset.
+  kCmdTaskMeasureStart = 0x0606,
+  kCmdTaskMeasureStop = 0x0607,
+  kCmdTaskTimes = 0x0608,
+  kCmdTaskMeasureReset = 0x0609,
   kCmdRouteClose = 0x0801,
   kCmdRouteOpen = 0x0802,
 };

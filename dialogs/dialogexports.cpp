@@ -15,6 +15,9 @@
 #include "dialogs/bitprmform.h"
 #include "dialogs/boundededit.h"
 #include "dialogs/inputqueryform.h"
+#include "dialogs/keiroform.h"
+#include "dialogs/rinfform.h"
+#include "dialogs/settingform.h"
 #include "dialogs/treeaddform.h"
 #include "dialogs/trendcsvform.h"
 #include "dialogs/trendsetform.h"
@@ -40,10 +43,22 @@ bool RunInputQuery(const char* caption, const char* prompt, char* value, const s
 }
 }  // namespace
 
-void SettingDialog() {}
-void ResourceDialog() {}
+void SettingDialog() {
+  TSettingForm form;
+  form.exec();
+}
+
+void ResourceDialog() {
+  TRInfForm form;
+  form.exec();
+}
+
 void CompareCheckGrid(const char*, const char*) {}
-int KeiroSettei(int) { return 2; }
+
+int KeiroSettei(int captionNumber) {
+  TKeiroForm form(captionNumber);
+  return form.exec() == QDialog::Accepted ? 1 : 2;
+}
 
 void TrendSetDialog(const char* text, MonitorItemRecord* table) {
   if (!table) return;

@@ -14,9 +14,11 @@ inline constexpr int kDialogTextBytes = 256;
 
 KDTQ_EXTERN_C_BEGIN
 
-// Environment colours (its form comes with the helper dialogs; returns at once).
+// Environment colours of the views: one panel per main INI [Color] key, stored
+// in the user INI [Save] when the dialog closes.
 DIALOG_EXPORT void SettingDialog();
-// Controller resource monitor (returns at once until its form exists).
+// Controller resource monitor: task timings and POU memory, polled through the
+// controller link while the dialog is open.
 DIALOG_EXPORT void ResourceDialog();
 // Trend channel set-up on the caller's 16 records (0..7 registers, 8..15
 // relays), edited in place. The text is kept by the form and never shown.
@@ -35,7 +37,8 @@ DIALOG_EXPORT void BitPrmDialog(uint16_t* words, int wordCount, int unused, int 
                                 const char* groupCaption, const char* label);
 // Project compare (returns at once until its form exists).
 DIALOG_EXPORT void CompareCheckGrid(const char* comparedFile, const char* currentName);
-// Connection route (returns 2, cancelled, until its form exists).
+// Connection route to the controller; texts by caption number (5: the OK button
+// reads "OK"). 1 after OK (route applied and stored), 2 cancelled.
 DIALOG_EXPORT int KeiroSettei(int captionNumber);
 // One-line input: value (kDialogTextBytes bytes) gets the edited text whatever
 // closes the box; true for OK. Button texts from the message files ("FuncWin7",

@@ -1,4 +1,5 @@
 #include "app/main/projectcommands.h"
+#include "app/main/shareddialogs.h"
 #include "app/main/componentnames.h"
 
 #include <QAction>
@@ -117,6 +118,7 @@ void InstallProjectSeams() {
   InstallSymbolPainterSeam();
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
+  InstallSettingsSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());
   seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts}));

@@ -12,8 +12,8 @@
 // MenuPictures, ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter,
 // VariantAddFiles, ReadBack,
 // MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
-// AboutBox, CrossReference. Every other seam waits for a tool window or service that is not
-// built yet; its commands stay disabled until it comes.
+// AboutBox, CrossReference, Settings. Every other seam waits for a tool window or service
+// that is not built yet; its commands stay disabled until it comes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +57,7 @@ inline constexpr const char* kReadBack = "ReadBack";                // the progr
 inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
 inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool
 inline constexpr const char* kConversion = "Conversion";            // waits: the old-series conversion
-inline constexpr const char* kSettings = "Settings";                // waits: the settings dialog
+inline constexpr const char* kSettings = "Settings";                // the environment colours dialog
 inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool
 inline constexpr const char* kCommSettings = "CommSettings";        // CommSettingsTool
 inline constexpr const char* kListWindows = "ListWindows";          // ListWindowTool

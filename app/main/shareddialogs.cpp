@@ -2,6 +2,7 @@
 
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
+#include "app/main/seams.h"
 #include "common/messages.h"
 #include "common/textcopy.h"
 #include "dialogs/dialogexports.h"
@@ -29,5 +30,12 @@ void InstallSharedDialogs() {
                                 const std::string& caption, const std::string& groupCaption,
                                 const std::string& label) {
     BitPrmDialog(words, wordCount, bitWidth, first, last, caption.c_str(), groupCaption.c_str(), label.c_str());
+  });
+}
+
+void InstallSettingsSeam() {
+  seam::Set(seam::kSettings, [](QObject*) {
+    SettingDialog();
+    return 0;
   });
 }

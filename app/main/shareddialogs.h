@@ -12,3 +12,5 @@ bool SharedInputQuery(const std::string& caption, const std::string& prompt, std
 int SharedTreeAddDialog(int preset, std::string& name);
 // Installs the bit parameter dialog for the parameter grid.
 void InstallSharedDialogs();
+// The environment colours dialog behind the main window's "Environment" command.
+void InstallSettingsSeam();

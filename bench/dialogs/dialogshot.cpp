@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -23,19 +22,8 @@
 #include "painter/screentext.h"
 #include "platform/registry.h"
 #include "tests/support/testenv.h"
+#include "shotsheet.h"
 
-namespace {
-struct Shot {
-  QString caption;
-  QImage image;
-};
-
-Shot Take(QWidget& w) {
-  w.show();
-  QApplication::processEvents();
-  return {w.windowTitle(), w.grab().toImage()};
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -91,23 +79,5 @@ int main(int argc, char** argv) {
     shots.push_back(Take(f));
   }
 
-  const int gap = 16, head = 24;
-  int width = gap, height = 0;
-  for (const Shot& s : shots) {
-    width += s.image.width() + gap;
-    height = std::max(height, s.image.height());
-  }
-  QImage out(width, height + head + 2 * gap, QImage::Format_RGB32);
-  out.fill(QColor(0xE8, 0xE8, 0xE8));
-  QPainter p(&out);
-  int x = gap;
-  for (const Shot& s : shots) {
-    p.fillRect(QRect(x, gap, s.image.width(), head), QColor(0x30, 0x50, 0x80));
-    p.setPen(Qt::white);
-    p.drawText(QRect(x + 6, gap, s.image.width() - 6, head), Qt::AlignVCenter, s.caption);
-    p.drawImage(x, gap + head, s.image);
-    x += s.image.width() + gap;
-  }
-  p.end();
-  return out.save(argv[2]) ? 0 : 1;
+  return SaveSheet(shots, argv[2]) ? 0 : 1;
 }

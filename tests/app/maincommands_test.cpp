@@ -90,7 +90,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // menus and menu pictures and the read-back, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
-                                      "Printing", "Conversion", "Settings", "Compare", "CrossReference"}),
+                                      "Printing", "Conversion", "Compare", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;
@@ -102,9 +102,10 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     waiting[s].push_back(a->objectName().toStdString());
   }
-  for (const char* s : {"Console", "Monitor", "Printing", "TrendGraph", "Settings"})
-    EXPECT_FALSE(waiting[s].empty()) << s;
-  EXPECT_EQ((std::vector<std::string>{"Environment"}), waiting["Settings"]);
+  for (const char* s : {"Console", "Monitor", "Printing", "TrendGraph"}) EXPECT_FALSE(waiting[s].empty()) << s;
+  // The environment colours are there.
+  EXPECT_TRUE(waiting["Settings"].empty());
+  EXPECT_TRUE(f->Act("Environment")->isEnabled());
   // The communication settings are there: their command is enabled.
   EXPECT_NE(nullptr, seam::Get<CommSettingsTool>());
   EXPECT_TRUE(f->Act("Comm")->isEnabled());
@@ -121,8 +122,9 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   for (const char* n : {"FileProjectSave", "ProjectSaveAs", "ProjectZip", "ProjectClose", "CBEPrjSave"})
     EXPECT_FALSE(CommandWanted(f->Act(n))) << n;
   // A tool that comes fills its seam and its commands follow.
-  seam::Set(seam::kSettings, [](QObject*) { return 0; });
-  EXPECT_TRUE(f->Act("Environment")->isEnabled());
+  EXPECT_FALSE(f->Act("Convert")->isEnabled());
+  seam::Set(seam::kConversion, [](QObject*) { return 0; });
+  EXPECT_TRUE(f->Act("Convert")->isEnabled());
 }
 
 TEST_F(MainCommands, CommunicationSettingsWindowOfTheProgram) {

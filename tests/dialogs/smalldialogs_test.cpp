@@ -154,8 +154,6 @@ TEST_F(TreeAdd, CancelReturnsZeroAndLeavesTheName) {
 
 TEST(DialogExports, LaterFormsReturnAtOnce) {
   DialogTestApp();
-  SettingDialog();
-  ResourceDialog();
   CompareCheckGrid("a.kdpn", "b");
   TrendSetDialogRelay("prog", nullptr);
   EXPECT_EQ(nullptr, QApplication::activeModalWidget());

@@ -53,6 +53,11 @@ std::vector<uint16_t> SimCarrier::Commands() const {
 
 int SimCarrier::Open() {
   ++opens;
+  if (!openResults.empty()) {
+    const int r = openResults.front();
+    openResults.pop_front();
+    return r;
+  }
   return openResult;
 }
 int SimCarrier::Close() {
@@ -303,6 +308,21 @@ int SimCarrier::Handle(const std::vector<uint8_t>& req, std::vector<uint8_t>& re
     case 0x0301:
       reply = status;
       return 0;
+    case 0x0606:  // task measurement start, stop and reset: no data
+    case 0x0607:
+    case 0x0609:
+      return 0;
+    case 0x0608: {
+      // In: the task level (16 bits). Out: the level, then six u32 timings.
+      if (req.size() < 2) return 0x51;
+      const std::vector<uint32_t> times = taskTimes.empty() ? std::vector<uint32_t>(6, 0) : taskTimes.front();
+      if (taskTimes.size() > 1) taskTimes.pop_front();
+      reply.assign(26, 0);
+      reply[0] = req[0];
+      reply[1] = req[1];
+      for (size_t i = 0; i < 6 && i < times.size(); ++i) Put32(reply, 2 + 4 * i, times[i]);
+      return 0;
+    }
     case 0x0802:
       reply = req;
       reply.resize(12);

@@ -61,6 +61,12 @@ class SimCarrier : public PlcCommLink {
   std::vector<uint8_t> status = std::vector<uint8_t>(16, 0);  // reply of 0x0301
   uint16_t routeConnectionId = 3;        // reply of 0x0802
   int openResult = 0;
+  // Results of the next opens, in order, before openResult answers again.
+  std::deque<int> openResults;
+  // Task timings (0x0608): start cycle now, largest, smallest; execution time
+  // now, largest, smallest. Each request takes the next set while more than
+  // one is queued; the last set answers every later request.
+  std::deque<std::vector<uint32_t>> taskTimes{std::vector<uint32_t>(6, 0)};
   // A broken carrier: replies this many bytes more than the caller's buffer holds.
   int overstateReply = 0;
   // Block reads: declare this total instead of the block's length (0 = real).

@@ -16,7 +16,8 @@
 #include "platform/inifile.h"
 
 TColorPanel::TColorPanel(QWidget* parent) : QLabel(parent) {
-  setFrameStyle(QFrame::Box | QFrame::Plain);
+  // The border in the palette's shades, so it shows whatever the text colour.
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setAutoFillBackground(true);

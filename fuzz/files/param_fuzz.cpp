@@ -1,7 +1,11 @@
 // Parameter files from outside: any head and any block lengths must read without
-// overrun, and every value must format and write back.
+// overrun, and every value (the pattern registers by the head's point counts
+// too) must format and write back.
 #include "common/paramfile.h"
+#include "common/paramregister.h"
 #include "fuzz/files/fuzzhome.h"
+
+#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -18,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 4; ++i) {
       p.ValueText(kind, i, text, 2);
       p.ParamText(kind, i, name, text, 16, 2);
+    }
+  }
+  for (int kind : {kPrmKindPi, kPrmKindPr}) {
+    for (int pattern = -1; pattern <= kPrmGroups; ++pattern) {
+      for (int element : {0, 1, 5, 64, 4095}) {
+        ParamRegisterText(&p, kind, pattern, element, name, text, 16, 2);
+        std::snprintf(text, sizeof text, "%s", (element & 1) ? "7FFFH" : "-1.5");
+        ParamRegisterText(&p, kind, pattern, element, name, text, 10, 1);
+      }
     }
   }
   if (size > 0 && (data[0] & 1)) p.WriteFile((kdtq::fuzz::ScratchDir() + "out.par").c_str());

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,7 +49,8 @@ Shot Resources() {
   SetPlcCommLink(&sim);
   sim.status = std::vector<uint8_t>(18, 0);
   sim.status[6] = 0x2C;
-  sim.status[7] = 0x1A;  // 6700 words used
+  sim.status[7] = 0x1A;   // 6700 words used
+  sim.status[15] = 0x40;  // of 16384
   sim.taskTimes = {{10000, 10020, 9980, 2310, 2480, 2290}, {10010, 10040, 9970, 2350, 2510, 2270}};
   Shot shot;
   {
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
   const std::string which = argv[1];
   std::vector<Shot> shots;
   for (bool english : {true, false}) {
+    // The system language as well as the program's flag: the design captions
+    // follow the language the interface speaks.
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", english ? "en_US.UTF-8" : "ja_JP.UTF-8", 1);
     kdtq::test::TestHome home;
     home.WriteStandardRegistry(english);
     kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", english ? 1 : 0);

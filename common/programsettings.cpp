@@ -21,6 +21,7 @@ char g_mainIniBuf[500];
 std::string g_userIniName;
 bool g_userIniNameRead = false;
 std::unique_ptr<kdtq::IniFile> g_userIni;
+int g_userIniBatches = 0;  // UserIniBatch objects alive
 char g_userIniBuf[1000];
 
 void Store(char* buf, size_t size, const std::string& text) {
@@ -119,7 +120,18 @@ bool OpenUserIni() {
     if (kdtq::path::FileExists(src)) kdtq::path::CopyFile(src, target, true);
   }
   g_userIni = std::make_unique<kdtq::IniFile>(target);
+  if (g_userIniBatches > 0) g_userIni->SetAutoFlush(false);
   return true;
+}
+
+UserIniBatch::UserIniBatch() {
+  if (g_userIniBatches++ == 0 && g_userIni) g_userIni->SetAutoFlush(false);
+}
+
+UserIniBatch::~UserIniBatch() {
+  if (--g_userIniBatches > 0 || !g_userIni) return;
+  g_userIni->SetAutoFlush(true);
+  if (g_userIni->Unsaved()) g_userIni->Flush();
 }
 
 kdtq::IniFile* UserIniFile() { return OpenUserIni() ? g_userIni.get() : nullptr; }
@@ -174,6 +186,8 @@ bool TaskIniTypeIs7() {
 namespace kdtq::detail {
 void FreeMainAndUserIni() {
   g_mainIni.reset();
+  // Writes held by a batch go out before the object does.
+  if (g_userIni && g_userIniBatches > 0 && g_userIni->Unsaved()) g_userIni->Flush();
   g_userIni.reset();
 }
 }  // namespace kdtq::detail

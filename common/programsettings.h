@@ -49,6 +49,16 @@ void UserIniWriteSectionInt(const char* section, const char* key, int value);
 // The user INI object opened by OpenUserIni (null when there is none); shared by
 // every reader and writer of the user INI file in this library.
 kdtq::IniFile* UserIniObject();
+// While one of these lives, the user INI file's writes stay in memory; they
+// reach the disk together, in one replace of the file, when the outermost one
+// ends (or when the object is freed before).
+class UserIniBatch {
+ public:
+  UserIniBatch();
+  ~UserIniBatch();
+  UserIniBatch(const UserIniBatch&) = delete;
+  UserIniBatch& operator=(const UserIniBatch&) = delete;
+};
 
 // True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
 bool IsNonJapaneseSystem();

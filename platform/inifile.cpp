@@ -4,6 +4,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace kdtq {
@@ -11,6 +12,7 @@ namespace kdtq {
 IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
 void IniFile::Reload() {
+  unsaved_ = false;
   lines_.clear();
   eol_ = "\r\n";
   finalEol_ = true;
@@ -134,6 +136,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
   if (!Writable(section, key, value)) return false;
   if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).WriteString(section, key, value);
   int s = FindSection(section);
+  bool changed = true;
   if (s < 0) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
     lines_.push_back({"[" + section + "]"});
@@ -145,7 +148,9 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
       // Keep the key as it is spelt in the file.
       std::string line = lines_[k].text;
       size_t eq = cp932::Find(line, '=');
-      lines_[k].text = line.substr(0, eq + 1) + value;
+      std::string written = line.substr(0, eq + 1) + value;
+      changed = written != line;
+      lines_[k].text = std::move(written);
     } else {
       int end = SectionEnd(s);
       int at = end;
@@ -153,7 +158,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
       lines_.insert(lines_.begin() + at, {key + "=" + value});
     }
   }
-  return autoFlush_ ? Save() : true;
+  return Changed(changed);
 }
 
 bool IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -251,7 +256,7 @@ bool IniFile::EraseSection(const std::string& section) {
   if (s < 0) return true;
   int end = SectionEnd(s);
   lines_.erase(lines_.begin() + s, lines_.begin() + end);
-  return autoFlush_ ? Save() : true;
+  return Changed(true);
 }
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
@@ -259,7 +264,17 @@ bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);
-  return autoFlush_ ? Save() : true;
+  return Changed(true);
+}
+
+// A write that leaves every line as it was (a value written again, a default
+// stored where it stands already) does not touch the disk while the file holds
+// what this object last read or wrote; a file gone since is written again.
+bool IniFile::Changed(bool changed) {
+  if (changed) unsaved_ = true;
+  if (!autoFlush_) return true;
+  if (!unsaved_ && path::FileExists(path_)) return true;
+  return Save();
 }
 
 bool IniFile::Flush() { return Save(); }
@@ -270,7 +285,12 @@ bool IniFile::Save() {
     out += lines_[i].text;
     if (i + 1 < lines_.size() || finalEol_) out += eol_;
   }
-  return AtomicWriteFile(path_, out);
+  if (!AtomicWriteFile(path_, out)) {
+    unsaved_ = true;
+    return false;
+  }
+  unsaved_ = false;
+  return true;
 }
 
 }  // namespace kdtq

@@ -3,7 +3,8 @@
 // case-insensitively, the first of duplicate keys wins, values are trimmed (and a
 // matching pair of enclosing quotes removed), a missing file reads as empty, and
 // a write keeps the rest of the file (comments, order, blank lines, CRLF) and goes
-// straight to disk through an atomic replace. Text is kept as CP932 bytes.
+// straight to disk through an atomic replace (a write that changes no line
+// leaves the file alone). Text is kept as CP932 bytes.
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,9 @@ class IniFile {
   // Batch several writes: with auto-flush off, writes stay in memory until Flush().
   void SetAutoFlush(bool on) { autoFlush_ = on; }
   bool Flush();
+  // Whether what is in memory may differ from the file (a write not flushed or
+  // one that failed).
+  bool Unsaved() const { return unsaved_; }
 
   // Keeps one section in a file of its own (a shared file's section that each
   // user of the file keeps apart): reads of the section see that file's entries
@@ -67,6 +71,7 @@ class IniFile {
   static bool ParseKey(const std::string& line, std::string& key, std::string& value);
   static bool Writable(const std::string& section, const std::string& key, const std::string& value);
   bool Save();
+  bool Changed(bool changed);
   bool Layered(const std::string& section) const;
 
   std::string path_;
@@ -76,6 +81,7 @@ class IniFile {
   std::string eol_ = "\r\n";
   bool finalEol_ = true;
   bool autoFlush_ = true;
+  bool unsaved_ = false;
 };
 
 }  // namespace kdtq

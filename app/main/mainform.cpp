@@ -188,20 +188,25 @@ void TMainForm::showEvent(QShowEvent* e) {
 
 // First show: bounds, folder check, menu pictures, toolbars, tool mode 1.
 void TMainForm::FormShow() {
-  // The screen's available area (without panels and docks): the first start
-  // fills it, so the status bar shows; saved bounds outside it are pulled back in.
-  QRect screen(0, 0, 1024, 768);
-  if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
-  const QRect frame = frameGeometry(), inner = geometry();
-  const int extraW = qMax(0, frame.width() - inner.width()), extraH = qMax(0, frame.height() - inner.height());
-  int width = qBound(200, UserIniReadInt("MainWidth", screen.width() - extraW), qMax(200, screen.width() - extraW));
-  int height = qBound(150, UserIniReadInt("MainHeight", screen.height() - extraH), qMax(150, screen.height() - extraH));
-  int left = qBound(screen.left(), UserIniReadInt("MainLeft", screen.left()), screen.right() - width - extraW + 1);
-  int top = qBound(screen.top(), UserIniReadInt("MainTop", screen.top()), screen.bottom() - height - extraH + 1);
-  move(left, top);
-  resize(width, height);
-  int panel = UserIniReadInt("LeftPanelWidth", 100);
-  SetLeftPanelWidth(panel == 0 ? 100 : panel);
+  {
+    // The bounds as stored, read in one go: the keys a first start misses are
+    // written back in one write.
+    UserIniBatch settings;
+    // The screen's available area (without panels and docks): the first start
+    // fills it, so the status bar shows; saved bounds outside it are pulled back in.
+    QRect screen(0, 0, 1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
+    const QRect frame = frameGeometry(), inner = geometry();
+    const int extraW = qMax(0, frame.width() - inner.width()), extraH = qMax(0, frame.height() - inner.height());
+    int width = qBound(200, UserIniReadInt("MainWidth", screen.width() - extraW), qMax(200, screen.width() - extraW));
+    int height = qBound(150, UserIniReadInt("MainHeight", screen.height() - extraH), qMax(150, screen.height() - extraH));
+    int left = qBound(screen.left(), UserIniReadInt("MainLeft", screen.left()), screen.right() - width - extraW + 1);
+    int top = qBound(screen.top(), UserIniReadInt("MainTop", screen.top()), screen.bottom() - height - extraH + 1);
+    move(left, top);
+    resize(width, height);
+    int panel = UserIniReadInt("LeftPanelWidth", 100);
+    SetLeftPanelWidth(panel == 0 ? 100 : panel);
+  }
   if (!kdtq::path::DirExists(config_.IniDir) || !kdtq::path::DirExists(config_.CodDir)) {
     ShowErrorBox("MainErr14");
     QTimer::singleShot(0, this, &QWidget::close);

@@ -14,8 +14,8 @@
 #include "common/addresstables.h"
 #include "common/programsettings.h"
 #include "common/workfolder.h"
-#include "common/workfolder.h"
 #include "common/plainmessage.h"
+#include "platform/atomicfile.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -99,9 +99,14 @@ void CopyVariantAddFiles(int variant) {
     }
     // The address tables are the instance's own (its work folder); the
     // operand list is only read, so the instance just remembers its model's.
-    if (l.addressTable)
-      kdtq::path::CopyFile(src, AddressFilePath(std::string(l.base) + ".INI"), true);
-    else
+    if (l.addressTable) {
+      // A table that holds the model's already (each start sets the standard
+      // model's) is left as it is.
+      const std::string to = AddressFilePath(std::string(l.base) + ".INI");
+      std::string want, have;
+      if (kdtq::ReadWholeFile(src, want) && !(kdtq::ReadWholeFile(to, have) && have == want))
+        kdtq::AtomicWriteFile(to, want);
+    } else
       ModelOperandList() = src;
   }
 }

@@ -150,8 +150,11 @@ void TSplashForm::SetSplashMode(int mode) {
     ProgressBar->show();
   }
   // The learned step counts, the texts of the mode.
-  for (int m = 0; m < kModes; ++m)
-    if (kStepKeys[m]) stepCounts_[m] = UserIniReadInt(kStepKeys[m], 0);
+  {
+    UserIniBatch settings;
+    for (int m = 0; m < kModes; ++m)
+      if (kStepKeys[m]) stepCounts_[m] = UserIniReadInt(kStepKeys[m], 0);
+  }
   CancelButton->setText(MsgQ("CancelButton"));
   char key[32];
   std::snprintf(key, sizeof key, "CommMes%d", mode);
@@ -213,6 +216,7 @@ void TSplashForm::FormHide() {
 }
 
 void TSplashForm::FormDestroy() {
+  UserIniBatch settings;
   for (int m : {1, 2, 3, 4, 6, 7, 8, 9}) UserIniWriteInt(kStepKeys[m], stepCounts_[m]);
 }
 

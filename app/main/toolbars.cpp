@@ -274,6 +274,7 @@ void TMainForm::SetSampleTimeValue(int ms) {
 }
 
 void ToolBarLayout(TMainForm* f, int operation) {
+  UserIniBatch settings;  // the keys a first start misses go out in one write
   if (operation == -9) {
     for (int i = 0; i < TMainForm::kToolBarCount; ++i) {
       QToolBar* t = f->ToolBarSet[i];
@@ -320,6 +321,7 @@ void ToolBarLayout(TMainForm* f, int operation) {
 }
 
 void SaveMainWindowLayout(TMainForm* f) {
+  UserIniBatch settings;  // the whole layout reaches the disk in one write
   // The position of the frame and the size of the window, as they are restored.
   UserIniWriteInt("MainTop", f->y());
   UserIniWriteInt("MainLeft", f->x());

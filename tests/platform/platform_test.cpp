@@ -120,6 +120,43 @@ TEST_F(PlatformFiles, IniMissingFileReadsEmptyAndWriteCreatesIt) {
   EXPECT_EQ("[s]\r\nk=7\r\n", ReadFile(P("missing.ini")));
 }
 
+// A value written as it stands leaves the file alone (no replace, so its inode
+// stays); a write that failed, or a file removed since, is written again.
+TEST_F(PlatformFiles, IniWritesTheDiskOnlyWhenALineChanged) {
+  WriteFile(P("same.ini"), "[s]\r\n k = 7\r\n");
+  auto inode = [this]() {
+    struct stat st {};
+    return ::stat(P("same.ini").c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto first = inode();
+  IniFile ini(P("same.ini"));
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 7));  // " 7" is not "7": the line changes
+  EXPECT_EQ("[s]\r\n k =7\r\n", ReadFile(P("same.ini")));
+  const auto second = inode();
+  EXPECT_NE(first, second);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(ini.WriteInteger("s", "K", 7));
+  EXPECT_EQ(second, inode());
+  EXPECT_FALSE(ini.Unsaved());
+
+  AtomicFileWriter::FailNextWriteForTest();
+  EXPECT_FALSE(ini.WriteInteger("s", "k", 8));
+  EXPECT_TRUE(ini.Unsaved());
+  EXPECT_EQ("[s]\r\n k =7\r\n", ReadFile(P("same.ini")));
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 8));  // unchanged in memory, not on disk
+  EXPECT_EQ("[s]\r\n k =8\r\n", ReadFile(P("same.ini")));
+
+  std::filesystem::remove(P("same.ini"));
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 8));
+  EXPECT_EQ("[s]\r\n k =8\r\n", ReadFile(P("same.ini")));
+
+  ini.SetAutoFlush(false);
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 9));
+  EXPECT_TRUE(ini.Unsaved());
+  ini.SetAutoFlush(true);
+  ASSERT_TRUE(ini.WriteInteger("s", "k", 9));  // the batched change goes out with it
+  EXPECT_EQ("[s]\r\n k =9\r\n", ReadFile(P("same.ini")));
+}
+
 TEST_F(PlatformFiles, IniKeepsLfFiles) {
   WriteFile(P("lf.ini"), "[s]\nk=1\n");
   IniFile ini(P("lf.ini"));

@@ -19,12 +19,11 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "bench/circuit/programfiles.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
-#include "common/storefile.h"
 #include "ctrllink/monitorread.h"
 #include "painter/symbol.h"
-#include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/support/simdrive.h"
@@ -35,20 +34,9 @@ constexpr int kBaud = 19200;
 
 // One circuit of 19 ladder lines, each a contact and an output.
 void WriteFullPage(const std::string& work, const std::string& name) {
-  std::string record, texts;
-  for (int line = 0; line < 19; ++line) {
-    const int row = 3 * line + 1;
-    for (const char b : {'L', char(row), char(2), char(0), char(0), char(0), char(line), char(0)}) record += b;
-    for (const char b : {'L', char(row), char(86), char(6), char(4), char(0), char(line), char(0)}) record += b;
-  }
-  texts += std::string(2, '\0');
-  for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
-    SfileIndex index{};
-    index.entries[0] = {1, static_cast<uint16_t>(data.size())};
-    std::string bytes(reinterpret_cast<const char*>(&index), sizeof index);
-    bytes += data;
-    kdtq::AtomicWriteFile(work + name + ext, bytes);
-  }
+  std::string record;
+  for (int line = 0; line < 19; ++line) record += benchprogram::ContactAndCoil(3 * line + 1, line);
+  benchprogram::WriteProgramFiles(work, name, record, "");
 }
 
 TCircuitForm* g_window = nullptr;

@@ -45,12 +45,12 @@
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/projectcommands.h"
+#include "bench/circuit/programfiles.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "common/cellcode.h"
 #include "common/pregisterlist.h"
 #include "common/programsettings.h"
-#include "common/storefile.h"
 #include "painter/symbol.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
@@ -70,13 +70,8 @@ void WriteProgram(const std::string& work, const std::string& name, bool japanes
   const char* ja[] = {"ポンプ運転", "ファン運転", "弁A開", "警報", "運転準備"};
   std::string record, texts;
   for (int line = 0; line < 5; ++line) {
-    const char row = static_cast<char>(3 * line + 1);
-    for (const char b : {'L', row, char(2), char(0), char(0), char(0), char(line), char(0)}) record += b;
-    for (const char b : {'L', row, char(86), char(6), char(4), char(0), char(line), char(0)}) record += b;
-    texts += row;
-    texts += char(96);
-    texts += japanese ? kdtq::Utf8ToCp932(ja[line]) : std::string(en[line]);
-    texts += '\0';
+    record += benchprogram::ContactAndCoil(3 * line + 1, line);
+    texts += benchprogram::LineText(3 * line + 1, japanese ? kdtq::Utf8ToCp932(ja[line]) : std::string(en[line]));
   }
   // LDW (14) and STW (16): iw0000 -> ow0000 (areas 62, 58), ir0000 -> or0000 (61, 63).
   const char loads[2][2] = {{62, 58}, {61, 63}};
@@ -85,14 +80,7 @@ void WriteProgram(const std::string& work, const std::string& name, bool japanes
     for (const char b : {'L', row, char(2), char(14), loads[k][0], char(0), char(0), char(0)}) record += b;
     for (const char b : {'L', row, char(10), char(16), loads[k][1], char(0), char(0), char(0)}) record += b;
   }
-  texts += std::string(2, '\0');
-  for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
-    SfileIndex index{};
-    index.entries[0] = {1, static_cast<uint16_t>(data.size())};
-    std::string bytes(reinterpret_cast<const char*>(&index), sizeof index);
-    bytes += data;
-    kdtq::AtomicWriteFile(work + name + ext, bytes);
-  }
+  benchprogram::WriteProgramFiles(work, name, record, texts);
 }
 
 bool Save(QWidget* w, const std::string& file) {
@@ -112,6 +100,10 @@ bool MonitorPicture(TMainForm* form, const std::string& file, bool japanese) {
   WriteProgram(form->Config().WorkDir, "MAIN", japanese, true);
   Project(form).CircuitProgramName = "MAIN";
   form->resize(1400, 820);
+  // The start menu came back when the last circuit window closed; its close
+  // button takes it down to its icon again, as the user does.
+  if (StartMenu && StartMenu->Frame()) StartMenu->Frame()->close();
+  QApplication::processEvents();
   TCircuitForm* w = CreateCircuitForm(form);
   w->SubWindow()->showMaximized();
   QApplication::processEvents();
@@ -260,17 +252,24 @@ int main(int argc, char** argv) {
     window->close();
   }
 
-  // The circuit window, in the control block editor as the start menu starts it
-  // (its menus and tool bars shown), with a project open.
+  // The circuit window, in the control block editor (its menus and tool bars
+  // shown), with a project open. The start menu is there when the window first
+  // shows, as the program starts; its editor button is pressed once the window
+  // is up, and the start menu goes down to its icon as it does for the user.
   SYMBOL glyphs(nullptr);  // the glyph tables, as the program's start loads them
   seam::Run(seam::kStartMenu, nullptr);
-  if (StartMenu) StartMenu->BitBtn3Click();
-  Model(&form).ParseTreeText("Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tMAIN\r\n");
+  // The project's tree as the program names its nodes in the language shown
+  // (the compile finds the task of a program by its node's name).
+  Model(&form).ParseTreeText(kdtq::Utf8ToCp932(japanese ? "Sample\r\n\t通信ポート\r\n\t機種\r\n\tタスク1(PLCH)\r\n\t\tMAIN\r\n"
+                                                         : "Sample\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tMAIN\r\n"));
   Project(&form).Open = true;
   RefreshProjectTree(&form, false, true);
   form.ProjectTree->setEnabled(true);
   form.show();
   form.resize(1400, 720);
+  QApplication::processEvents();
+  if (StartMenu) StartMenu->BitBtn3Click();
+  QApplication::processEvents();
   WriteProgram(form.Config().WorkDir, "MAIN", japanese);
   Project(&form).CircuitProgramName = "MAIN";
   TCircuitForm* w = CreateCircuitForm(&form);
@@ -282,6 +281,7 @@ int main(int argc, char** argv) {
   // Write mode: a derivative block placed on the sixth line, the caret on the
   // first contact's operand.
   w->WriteModeMenuClick(w->WriteModeMenu);
+  const std::string placedRows(w->imageRows[15], 2 * sizeof w->imageRows[15]);
   WriteCellCode(w->imageRows[16], 10, 0xEBCB);
   std::memcpy(w->imageRows[15] + 8, "DIF   ", 6);
   w->SetCursorRow(1);
@@ -289,6 +289,14 @@ int main(int argc, char** argv) {
   w->PlaceSymbolAtCursor(1, 1, 0);
   w->RepaintVisibleCells();
   ok = Save(&form, dir + "circuit-window-write" + suffix) && ok;
+  // The block goes again before write mode is left: what is stored and
+  // compiled then is the five lines, which compile.
+  std::memcpy(w->imageRows[15], placedRows.data(), placedRows.size());
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  if (w->IsWriteMode()) {
+    std::fprintf(stderr, "write mode was not left: the program did not compile\n");
+    ok = false;
+  }
   w->SubWindow()->close();
   QApplication::processEvents();
   ok = MonitorPicture(&form, dir + "circuit-monitor" + suffix, japanese) && ok;

@@ -26,10 +26,9 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "bench/circuit/programfiles.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
-#include "common/storefile.h"
-#include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "painter/symbol.h"
@@ -42,23 +41,10 @@ constexpr int kCircuits = 1024;
 void WriteProgram(const std::string& work, const std::string& name) {
   std::string record, texts;
   for (int line = 0; line < 6; ++line) {
-    const int row = 3 * line + 1;
-    for (const char b : {'L', char(row), char(2), char(0), char(0), char(0), char(line), char(0)}) record += b;
-    for (const char b : {'L', char(row), char(86), char(6), char(4), char(0), char(line), char(0)}) record += b;
-    texts += char(row);
-    texts += char(96);
-    texts += "LINE" + std::to_string(line);
-    texts += '\0';
+    record += benchprogram::ContactAndCoil(3 * line + 1, line);
+    texts += benchprogram::LineText(3 * line + 1, "LINE" + std::to_string(line));
   }
-  texts += std::string(2, '\0');
-  for (const auto& [ext, data] : {std::pair{".smb", record}, std::pair{".msg", texts}}) {
-    SfileIndex index{};
-    for (int i = 0; i < kSfileEntryCount; ++i)
-      index.entries[i] = {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(data.size())};
-    std::string bytes(reinterpret_cast<const char*>(&index), sizeof index);
-    for (int i = 0; i < kCircuits; ++i) bytes += data;
-    kdtq::AtomicWriteFile(work + name + ext, bytes);
-  }
+  benchprogram::WriteProgramFiles(work, name, record, texts, kCircuits);
 }
 
 TCircuitForm* g_window = nullptr;

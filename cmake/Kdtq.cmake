@@ -163,7 +163,9 @@ function(kdtq_test name)
                                            ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)
   set(_env "QT_QPA_PLATFORM=offscreen")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a large GUI suite built with the sanitizers takes a
+  # while on a busy machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
 endfunction()
 

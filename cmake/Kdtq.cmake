@@ -163,10 +163,16 @@ function(kdtq_test name)
                                            ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)
   set(_env "QT_QPA_PLATFORM=offscreen")
+  # The sanitizers make a test several times slower: the longest link tests
+  # get room for that on a busy machine.
+  set(_timeout 300)
+  if(KDTQ_SANITIZE)
+    set(_timeout 1200)
+  endif()
   # Listing the tests of a large GUI suite built with the sanitizers takes a
   # while on a busy machine.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+                       PROPERTIES ENVIRONMENT "${_env}" TIMEOUT ${_timeout})
 endfunction()
 
 # kdtq_bench(<name> SOURCES <files...> LINKS <targets...>): a Google Benchmark driver.

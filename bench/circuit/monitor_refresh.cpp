@@ -19,8 +19,8 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "bench/circuit/benchsession.h"
 #include "bench/circuit/programfiles.h"
-#include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "ctrllink/monitorread.h"
 #include "painter/symbol.h"
@@ -72,21 +72,8 @@ BENCHMARK(BM_MonitorRefresh)->Iterations(2)->Unit(benchmark::kMillisecond)->UseR
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ::setenv("LANG", "en_US.UTF-8", 1);
-  const char* data = std::getenv("KDTQ_BUILT_DATA");
-  BenchHome home(data ? data : kdtq::path::ExeDir() + "../bin/");
-  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return 1; });
-  QApplication app(argc, argv);
-  SetProcessNum(1);
-  auto form = std::make_unique<TMainForm>(1);
-  SYMBOL glyphs(nullptr);
-  Model(form.get()).ParseTreeText("Bench\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tPAGE\r\n");
-  RefreshProjectTree(form.get(), false, true);
-  form->show();
-  WriteFullPage(form->Config().WorkDir, "PAGE");
-  Project(form.get()).CircuitProgramName = "PAGE";
-  g_window = CreateCircuitForm(form.get());
+  BenchCircuitSession session(argc, argv);
+  g_window = session.Open("PAGE", WriteFullPage);
   g_window->SubWindow()->resize(1000, 700);
   QApplication::processEvents();
 

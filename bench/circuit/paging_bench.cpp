@@ -26,8 +26,8 @@
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "bench/circuit/benchsession.h"
 #include "bench/circuit/programfiles.h"
-#include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -85,21 +85,8 @@ BENCHMARK(BM_RepaintVisibleCells)->Arg(20)->Arg(10)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ::setenv("LANG", "en_US.UTF-8", 1);
-  const char* data = std::getenv("KDTQ_BUILT_DATA");
-  BenchHome home(data ? data : kdtq::path::ExeDir() + "../bin/");
-  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return 1; });
-  QApplication app(argc, argv);
-  SetProcessNum(1);
-  auto form = std::make_unique<TMainForm>(1);
-  SYMBOL glyphs(nullptr);  // the glyph tables, as the program's start loads them
-  Model(form.get()).ParseTreeText("Bench\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\t\tBIG\r\n");
-  RefreshProjectTree(form.get(), false, true);
-  form->show();
-  WriteProgram(form->Config().WorkDir, "BIG");
-  Project(form.get()).CircuitProgramName = "BIG";
-  g_window = CreateCircuitForm(form.get());
+  BenchCircuitSession session(argc, argv);
+  g_window = session.Open("BIG", WriteProgram);
   // Small enough that size 10 shows four times the cells of size 20 (the grid
   // has 57 columns).
   g_window->SubWindow()->resize(560, 440);

@@ -41,21 +41,8 @@ using namespace circuitkey;
 constexpr uint16_t kContactNO = 0xEB9F;
 constexpr uint16_t kWireH = 0x86A2;
 
-std::string Row(TCircuitForm* w, int r, int c, int n) { return std::string(w->imageRows[r] + c, static_cast<size_t>(n)); }
-
-class CircuitKeys : public CircuitWindowTest {
+class CircuitKeys : public CircuitEditorTest {
  protected:
-  void SetUp() override {
-    CircuitWindowTest::SetUp();
-    ResetRangeState();
-    glyphs = std::make_unique<SYMBOL>(nullptr);
-    main->activateWindow();
-  }
-  void TearDown() override {
-    CircuitWindowTest::TearDown();
-    glyphs.reset();
-    ResetRangeState();
-  }
   TCircuitForm* OpenWrite(const char* program = "MAIN") {
     TCircuitForm* w = Open(program);
     w->WriteModeMenuClick(w->WriteModeMenu);
@@ -78,7 +65,6 @@ class CircuitKeys : public CircuitWindowTest {
       if (QWidget* d = QApplication::activeModalWidget()) d->close();
     });
   }
-  std::unique_ptr<SYMBOL> glyphs;
 };
 
 // ---- read mode ---------------------------------------------------------------------------

@@ -41,8 +41,6 @@ namespace {
 
 std::string Caption(TCircuitForm* w) { return FromQ(w->windowTitle()); }
 
-std::string Row(TCircuitForm* w, int r, int c, int n) { return std::string(w->imageRows[r] + c, n); }
-
 std::string Texts(const std::string& file, int circuit) {
   std::vector<char> buf(8192);
   const int n = mfileread(file.c_str(), circuit, buf.data());

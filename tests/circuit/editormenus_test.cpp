@@ -36,23 +36,10 @@
 
 namespace {
 
-std::string Row(TCircuitForm* w, int r, int c, int n) { return std::string(w->imageRows[r] + c, static_cast<size_t>(n)); }
-
 uint32_t Tag(const QAction* a) { return static_cast<uint32_t>(TagOf(a)); }
 
-class EditorMenus : public CircuitWindowTest {
+class EditorMenus : public CircuitEditorTest {
  protected:
-  void SetUp() override {
-    CircuitWindowTest::SetUp();
-    ResetRangeState();
-    glyphs = std::make_unique<SYMBOL>(nullptr);
-    main->activateWindow();
-  }
-  void TearDown() override {
-    CircuitWindowTest::TearDown();
-    glyphs.reset();
-    ResetRangeState();
-  }
   // The two function files, written into the INI folder and named in the main INI.
   void Files(const std::string& one, const std::string& two) {
     kdtq::IniFile* ini = main->Config().MainIni.get();
@@ -83,7 +70,6 @@ class EditorMenus : public CircuitWindowTest {
     });
   }
   static constexpr int kFixed = 12;  // nine items and three separators
-  std::unique_ptr<SYMBOL> glyphs;
 };
 
 // ---- the function files -----------------------------------------------------------------

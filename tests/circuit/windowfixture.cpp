@@ -16,6 +16,7 @@
 #include "app/main/seams.h"
 #include "circuitfile/enginestate.h"
 #include "common/messages.h"
+#include "painter/symbol.h"
 #include "platform/msgbox.h"
 #include "tests/circuit/operandfixture.h"
 #include "tests/support/circuitfixture.h"
@@ -97,3 +98,23 @@ bool CircuitWindowTest::BoxShown(const std::string& text) const {
 std::string CircuitWindowTest::Msg(const char* key) { return GetMsgPtr(key); }
 
 std::string CircuitWindowTest::Work() const { return main->Config().WorkDir; }
+
+CircuitEditorTest::CircuitEditorTest() = default;
+CircuitEditorTest::~CircuitEditorTest() = default;
+
+void CircuitEditorTest::SetUp() {
+  CircuitWindowTest::SetUp();
+  ResetRangeState();
+  glyphs = std::make_unique<SYMBOL>(nullptr);
+  main->activateWindow();
+}
+
+void CircuitEditorTest::TearDown() {
+  CircuitWindowTest::TearDown();
+  glyphs.reset();
+  ResetRangeState();
+}
+
+std::string Row(TCircuitForm* w, int r, int c, int n) {
+  return std::string(w->imageRows[r] + c, static_cast<size_t>(n));
+}

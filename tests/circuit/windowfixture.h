@@ -9,6 +9,7 @@
 
 #include "tests/support/testenv.h"
 
+class SYMBOL;
 class TCircuitForm;
 class TMainForm;
 
@@ -36,3 +37,18 @@ class CircuitWindowTest : public ::testing::Test {
   kdtq::test::MessageBoxRecorder boxes;
   std::unique_ptr<TMainForm> main;
 };
+
+// A circuit window test that edits circuits: the glyph table loaded, the main
+// window active and no selected range left over from an earlier test.
+class CircuitEditorTest : public CircuitWindowTest {
+ protected:
+  CircuitEditorTest();
+  ~CircuitEditorTest() override;
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<SYMBOL> glyphs;
+};
+
+// The bytes of n cells of image row r from cell c.
+std::string Row(TCircuitForm* w, int r, int c, int n);

@@ -21,6 +21,7 @@
 #include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
+#include "app/parampages/pagedispatch.h"
 #include "app/main/shareddialogs.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   InstallModelSelectSeam();
   InstallReadBackSeam();
   InstallConsoleSeam();
+  InstallPageBuilder(&BuildParameterPage);
   InstallCrossReferenceSeam();
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);

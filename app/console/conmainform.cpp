@@ -30,6 +30,7 @@
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
+#include "app/parampages/pagedispatch.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/textlines.h"
@@ -450,7 +451,7 @@ int TConMainForm::CurrentCol(int block) const { return Grid(block)->currentColum
 
 int TConMainForm::BuildParameterPage(int cmode, int block, int source) {
   if (Hooks().buildParameterPage) return Hooks().buildParameterPage(this, cmode, block, source);
-  ShowPlainMessage(kdtq::Utf8ToCp932("パラメータファイル作成時に機種or制御モードが認識できませんでした。").c_str());
+  ShowPlainMessage(kdtq::Utf8ToCp932(kNoPageBuilderText).c_str());
   return -1;
 }
 
@@ -850,5 +851,21 @@ class ConsoleSeam : public ConsoleTool {
 };
 
 }  // namespace
+
+void InstallPageBuilder(PageBuilder build) {
+  if (!build) {
+    Hooks().buildParameterPage = nullptr;
+    return;
+  }
+  Hooks().buildParameterPage = [build](TConMainForm* form, int cmode, int block, int source) {
+    PageContext& ctx = form->Pages();
+    const int result = build(ctx, cmode, block, source);
+    // The area selector scrolls by the model's area pair (AreaFirst), which the
+    // pages' area tables repeat; what the window keeps of a build is the
+    // definition file's lines.
+    form->CpfLines = ctx.CpfLines;
+    return result;
+  };
+}
 
 void InstallConsoleSeam() { seam::Install(std::shared_ptr<ConsoleTool>(std::make_shared<ConsoleSeam>())); }

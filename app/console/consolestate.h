@@ -10,6 +10,7 @@
 #include <vector>
 
 class TConMainForm;
+struct PageContext;
 
 struct ConsoleStateData {
   bool SetOpen = false;      // a parameter set is open (or a file compare runs)
@@ -38,6 +39,12 @@ struct ConsoleHooks {
   std::function<void(TConMainForm*, int block)> oneShot;
 };
 ConsoleHooks& Hooks();
+// A page builder over the pages' view of the window (the program hands in the
+// one dispatch of the parameter pages; tests may hand in their own).
+using PageBuilder = int (*)(PageContext& ctx, int cmode, int block, int source);
+// Fills buildParameterPage: each build runs `build` over the window's
+// PageContext and keeps the definition lines it loaded in the window.
+void InstallPageBuilder(PageBuilder build);
 // The names of the hooks nobody has filled yet, in declaration order.
 std::vector<std::string> EmptyConsoleHooks();
 

@@ -21,6 +21,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
+#include "app/parampages/pagedispatch.h"
 #include "app/parampages/pareanames.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -417,6 +418,50 @@ TEST_F(ConsoleWindowTest, CsvHasBothBlocksTheirHeadersAndQuotesOnlyWhereNeeded) 
   EXPECT_EQ(0u, line2.find("File1:"));
   EXPECT_EQ(4, fields(line2));
   ConsoleState.CompareView = false;
+}
+
+TEST_F(ConsoleWindowTest, TheProgramsPageBuilderFillsTheGridsOfAnOpenedKdTqBSet) {
+  // The builder the program installs, over the installed definition file and
+  // capacity tables of the set's model (KdTqB, first ROM version).
+  InstallPageBuilder(&BuildParameterPage);
+  const std::string data = KDTQ_TEST_DATA_DIR;
+  const std::string exe = f->Config().ExeDir;
+  for (const char* file : {"pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"}) {
+    kdtq::path::MakeDirs(kdtq::path::DirOf(exe + file));
+    WriteFile(exe + file, ReadFile(data + file));
+  }
+  TConMainForm* w = Open();
+  ASSERT_NE(nullptr, w);
+  AnswerDialog(SetFile("kdtqb.cds"));
+  w->Open1Click(nullptr);
+  ASSERT_TRUE(ConsoleState.SetOpen);
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+  // The window keeps the definition lines; each row shows its line's code.
+  ASSERT_EQ(1519u, w->CpfLines.size());
+  for (int block = 1; block <= 2; ++block)
+    for (int p = 0; p < 499; ++p) {
+      const std::string& line = w->CpfLines[static_cast<size_t>(2 + p)];
+      ASSERT_EQ(line.substr(0, line.find(',')), w->Cell(block, 0, p + 1)) << block << " " << p;
+    }
+  EXPECT_EQ("Fund-00", w->Cell(1, 0, 1));
+  EXPECT_EQ("7", w->Cell(1, 6, 1));  // the set's values, at the line's places
+  EXPECT_EQ("8", w->Cell(2, 6, 1));
+  EXPECT_EQ("-5", w->Cell(1, 6, 499));
+  EXPECT_EQ("Name99", w->Cell(1, 2, 499));
+  EXPECT_FALSE(w->Cell(1, 1, 1).empty());
+  EXPECT_FALSE(w->Cell(1, 3, 2).empty());
+  // A model whose definition file is missing opens nothing (message 37).
+  ConsoleState.Modified = false;
+  w->Close1Click();
+  kdtq::path::RemoveFile(exe + "pfiles/KdTqB01-A1.cpf");
+  boxes.Clear();
+  AnswerDialog(SetFile("again.cds"));
+  w->Open1Click(nullptr);
+  EXPECT_FALSE(ConsoleState.SetOpen);
+  EXPECT_EQ((std::vector<int>{37}), Messages(w));
+  EXPECT_EQ("", w->Cell(1, 0, 1));
+  InstallPageBuilder(nullptr);
+  EXPECT_FALSE(Hooks().buildParameterPage);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/circuit/crossform.h"
 #include "app/circuit/editormenus.h"
 #include "app/compiler/unloadform.h"
+#include "app/console/compareform.h"
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
 #include "app/console/modelselectform.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   InstallReadBackSeam();
   InstallConsoleSeam();
   InstallPageBuilder(&BuildParameterPage);
+  InstallFileCompare();
   InstallCrossReferenceSeam();
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);

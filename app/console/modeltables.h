@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdint>
 
-// The 15 parameter areas in the order of the console's area selector.
-inline constexpr int kAreaCount = 15;
+#include "app/parampages/definitionfile.h"  // kAreaCount
+
+// The kAreaCount (15) parameter areas in the order of the console's area selector.
 inline constexpr const char* kAreaNames[kAreaCount] = {"Fund", "A", "b", "c", "d", "E", "F", "G",
                                                        "H",    "i", "J", "L", "n", "o", "P"};
 // Index of an area in the tables below.

@@ -31,14 +31,6 @@ struct Resolved {
   std::string romText;
 };
 
-// A set file's content as the opening takes it.
-struct SetFile {
-  Selection selection;
-  BlockValues block1{};
-  BlockValues block2{};
-  PAreaRecords pArea{};
-};
-
 bool At(const std::vector<std::string>& list, int position, std::string& out) {
   if (position < 0 || static_cast<size_t>(position) >= list.size()) return false;
   out = list[static_cast<size_t>(position)];
@@ -114,36 +106,6 @@ void ReadNumbered(const kdtq::IniFile& ini, const char* section, std::array<int3
 
 int SelectionValue(const kdtq::IniFile& ini, const char* key) { return IntegerOfText(ini.ReadString(kInfo, key, ""), 0); }
 
-// Reads a set file; false when it cannot be read, is too large, has no [info]
-// or holds a P-area attribute outside the range the drive's attribute byte has.
-bool ReadSetFile(const std::string& path, SetFile& out) {
-  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(path);
-  if (!stamp.valid || stamp.size > kMaxSetFileSize) return false;
-  const kdtq::IniFile ini(path);
-  if (!ini.SectionExists(kInfo)) return false;
-  Selection& s = out.selection;
-  s.Machine = SelectionValue(ini, "Machine");
-  s.Apply = SelectionValue(ini, "Apply");
-  s.CMode1 = SelectionValue(ini, "CMode1");
-  s.CMode2 = SelectionValue(ini, "CMode2");
-  s.Cap1 = SelectionValue(ini, "cap1");
-  s.ROM = SelectionValue(ini, "ROM");
-  ReadNumbered(ini, "Parameter1", out.block1, 0);
-  ReadNumbered(ini, "Parameter2", out.block2, 0);
-  std::array<int32_t, kPAreaCount> dot, drive, unit, keta;
-  ReadNumbered(ini, "PAreaDot", dot, 0);
-  ReadNumbered(ini, "PAreaDrive", drive, 0);
-  ReadNumbered(ini, "PAreaUnit", unit, 0);
-  ReadNumbered(ini, "PAreaKeta", keta, 5);
-  for (int k = 0; k < kPAreaCount; ++k) {
-    PAreaRecord& r = out.pArea[static_cast<size_t>(k)];
-    r = {dot[k], drive[k], unit[k], keta[k]};
-    if (r.Dot < 0 || r.Dot > 3 || r.Drive < 0 || r.Drive > 1 || r.Unit < 0 || r.Unit > 3 || r.Keta < 0 || r.Keta > 7)
-      return false;
-  }
-  return true;
-}
-
 // Writes the selection into [info] of the model information file as one change.
 bool WriteSelection(InfoIni& info, const Selection& s) {
   kdtq::IniFile& ini = info.File();
@@ -160,6 +122,8 @@ bool WriteSelection(InfoIni& info, const Selection& s) {
   info.Written();
   return ok;
 }
+
+Selection SelectionOf(const SetFileData& d) { return {d.Machine, d.Apply, d.CMode1, d.CMode2, d.Cap1, d.ROM}; }
 
 Selection CurrentSelection(InfoIni& info) {
   Selection s;
@@ -195,11 +159,11 @@ int InitParameterSet(const ParameterSetTarget& target, int mode, const std::stri
   InfoIni& info = *target.info;
   Resolved resolved;
   if (mode == 1) {
-    SetFile set;
+    SetFileData set;
     // Nothing changes unless the whole file resolves: the current selection
     // that pages, monitor and writer read stays valid.
-    if (!ReadSetFile(file, set) || !Resolve(info, set.selection, resolved, target.showMessage) ||
-        !WriteSelection(info, set.selection))
+    if (ReadSetFileData(file, set) != SetFileRead::kRead ||
+        !Resolve(info, SelectionOf(set), resolved, target.showMessage) || !WriteSelection(info, SelectionOf(set)))
       return refuse();
     SetSelectionVariables(CurrentSelection(info));
     Block1Values = set.block1;
@@ -214,4 +178,33 @@ int InitParameterSet(const ParameterSetTarget& target, int mode, const std::stri
   ModelSelection.ModelName = resolved.modelName;
   ModelSelection.RomVersionText = resolved.romText;
   return 0;
+}
+
+SetFileRead ReadSetFileData(const std::string& path, SetFileData& out) {
+  out = SetFileData{};
+  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(path);
+  if (!stamp.valid || stamp.size > kMaxSetFileSize) return SetFileRead::kUnreadable;
+  const kdtq::IniFile ini(path);
+  out.Machine = SelectionValue(ini, "Machine");
+  out.Apply = SelectionValue(ini, "Apply");
+  out.CMode1 = SelectionValue(ini, "CMode1");
+  out.CMode2 = SelectionValue(ini, "CMode2");
+  out.Cap1 = SelectionValue(ini, "cap1");
+  out.ROM = SelectionValue(ini, "ROM");
+  ReadNumbered(ini, "Parameter1", out.block1, 0);
+  ReadNumbered(ini, "Parameter2", out.block2, 0);
+  std::array<int32_t, kPAreaCount> dot, drive, unit, keta;
+  ReadNumbered(ini, "PAreaDot", dot, 0);
+  ReadNumbered(ini, "PAreaDrive", drive, 0);
+  ReadNumbered(ini, "PAreaUnit", unit, 0);
+  ReadNumbered(ini, "PAreaKeta", keta, 5);
+  bool inRange = true;
+  for (int k = 0; k < kPAreaCount; ++k) {
+    PAreaRecord& r = out.pArea[static_cast<size_t>(k)];
+    r = {dot[k], drive[k], unit[k], keta[k]};
+    if (r.Dot < 0 || r.Dot > 3 || r.Drive < 0 || r.Drive > 1 || r.Unit < 0 || r.Unit > 3 || r.Keta < 0 || r.Keta > 7)
+      inRange = false;
+  }
+  if (!ini.SectionExists(kInfo)) return SetFileRead::kNoInfo;
+  return inRange ? SetFileRead::kRead : SetFileRead::kBadPArea;
 }

@@ -60,6 +60,24 @@ inline constexpr int kMessageNoModelData = 47;
 // Set files larger than this are refused unread.
 inline constexpr int64_t kMaxSetFileSize = 4 << 20;
 
+// What a parameter set file (.cds) holds for the console: the selection keys
+// of [info], both value blocks and the P-area attributes. Every value is read
+// by the integer rule of set files (IntegerOfText) with the default 0 (Keta 5);
+// a missing key keeps its default.
+struct SetFileData {
+  int Machine = 0, Apply = 0, CMode1 = 0, CMode2 = 0, Cap1 = 0, ROM = 0;
+  BlockValues block1{};
+  BlockValues block2{};
+  PAreaRecords pArea{};
+};
+enum class SetFileRead {
+  kRead,        // read whole
+  kUnreadable,  // no such file, not readable or larger than kMaxSetFileSize: nothing read
+  kNoInfo,      // read, but the file has no [info] section
+  kBadPArea,    // read, but a P-area attribute lies outside the drive's attribute byte
+};
+SetFileRead ReadSetFileData(const std::string& path, SetFileData& out);
+
 // Mode 1: opens the set file `file`: its selection must resolve against the
 // model information file (model, application mode, control modes, capacity and
 // ROM version all at positions that exist, the model master entry readable) and

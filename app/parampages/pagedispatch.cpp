@@ -63,12 +63,14 @@ bool DefinitionNamePartIsSafe(const std::string& part) {
   return part.find("..") == std::string::npos;
 }
 
+std::string DefinitionFilePath(const std::string& programDir, const std::string& model, const std::string& rom) {
+  if ((model.empty() && rom.empty()) || !DefinitionNamePartIsSafe(model) || !DefinitionNamePartIsSafe(rom)) return {};
+  return kdtq::path::FindCaseInsensitive(kdtq::path::WithTrailingSep(programDir) + "pfiles/" + model + rom + ".cpf");
+}
+
 int BuildParameterPage(PageContext& ctx, int mode, int block, int source) {
   ctx.Apply = InfoInteger(ctx, "Apply", 0);
-  const std::string name = ctx.ModelName + ctx.RomVersionText;
-  std::string path;
-  if (!name.empty() && DefinitionNamePartIsSafe(ctx.ModelName) && DefinitionNamePartIsSafe(ctx.RomVersionText))
-    path = kdtq::path::FindCaseInsensitive(kdtq::path::WithTrailingSep(ctx.ProgramDir) + "pfiles/" + name + ".cpf");
+  const std::string path = DefinitionFilePath(ctx.ProgramDir, ctx.ModelName, ctx.RomVersionText);
   std::vector<std::string> lines;
   if (path.empty() || !kdtq::path::FileExists(path) ||
       !ReadTextLines(path, lines, kMaxDefinitionFileBytes, LineEnds::kAnyOfCrLf)) {

@@ -19,6 +19,11 @@ const FamilySpec* PageFamilyOf(int machineCode, int mode);
 // letters, digits and "()_.-" only, no "..".
 bool DefinitionNamePartIsSafe(const std::string& part);
 
+// The definition file of a model and ROM version: programDir + "pfiles/" +
+// model + rom + ".cpf", a name spelled with other letter case found too. Empty
+// when either part is not safe or both are empty.
+std::string DefinitionFilePath(const std::string& programDir, const std::string& model, const std::string& rom);
+
 // Loads ProgramDir + "pfiles/" + ModelName + RomVersionText + ".cpf" into
 // CpfLines (Apply refreshed from [info] first) and builds the page of `block`
 // for control mode `mode` from `source` (0 defaults, 1 opened or carried set,

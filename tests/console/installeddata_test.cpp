@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console/filecompare.h"
 #include "app/console/infoini.h"
 #include "app/console/modeltables.h"
 #include "common/commalist.h"
@@ -142,8 +143,7 @@ TEST(InstalledModelData, DefinitionFilesCarryTheirModelsAreas) {
       any = any || std::filesystem::exists(pfiles + row.Model + version + ".cpf");
     if (!any) continue;
     // The comparison lays codes 5 and 7 out by pairs 7 and 8 of their own.
-    const AreaPair* pairs[] = {&AreaPairNumber(row.AreaPair),
-                               &AreaPairNumber(code == 5 ? 7 : code == 7 ? 8 : row.AreaPair)};
+    const AreaPair* pairs[] = {&AreaPairNumber(row.AreaPair), &AreaPairNumber(CompareAreaPair(code))};
     for (const std::string& version : versions) {
       const std::string path = pfiles + row.Model + version + ".cpf";
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
@@ -154,6 +154,14 @@ TEST(InstalledModelData, DefinitionFilesCarryTheirModelsAreas) {
       ASSERT_GE(first.size(), 13u) << path;
       const std::string table = kData + "mfiles/" + first[12];
       ASSERT_TRUE(std::filesystem::exists(table)) << path << ": " << table;
+      // Every control mode's first line names the same table (the page builders
+      // read the mode's own line, the comparison line 2 whatever the mode).
+      for (size_t base : {509u, 1019u}) {
+        ASSERT_GT(lines.size(), base) << path;
+        const std::vector<std::string> modeFirst = SplitCommaList(lines[base]);
+        ASSERT_GE(modeFirst.size(), 13u) << path << ": line " << base + 1;
+        EXPECT_EQ(first[12], modeFirst[12]) << path << ": line " << base + 1;
+      }
       EXPECT_GE(Lines(table).size(), info.ReadKeyList(row.Capacity).size() + 2) << table;
       for (const std::string& line : lines) {
         const std::vector<std::string> f = SplitCommaList(line);

@@ -17,7 +17,7 @@ import sys
 
 # Files of the INI form: their fragments merge section by section.
 INI_EXT = {".ini", ".smg"}
-TEXT_EXT = {".ini", ".mes", ".txt", ".csv", ".smg", ".cpf", ".lst", ".def", ".cod", ".tbl", ".cfg", ".msg", ".mdl"}
+TEXT_EXT = {".ini", ".mes", ".txt", ".csv", ".smg", ".cpf", ".csl", ".lst", ".def", ".cod", ".tbl", ".cfg", ".msg", ".mdl"}
 
 
 def is_text(name):

@@ -1,52 +1,32 @@
 #include "app/console/setfile.h"
 
-#include <QFile>
-
-#include "painter/screentext.h"
+#include "common/parametersetfile.h"
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
-namespace {
-
-// A file nobody may write: what a read-only file is on Windows. A replace
-// (which a rename could do in a writable folder) must leave it alone.
-bool IsReadOnlyFile(const std::string& path) {
-  const QString name = ToQPath(path);
-  if (!QFile::exists(name)) return false;
-  const QFileDevice::Permissions p = QFile::permissions(name);
-  return !(p & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-}
-
-}  // namespace
-
 int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& c) {
-  if (!c.block1 || !c.block2 || !c.pArea || IsReadOnlyFile(path)) return -1;
-  const std::vector<std::string> keys = info.ReadKeyList("info");
-  kdtq::IniFile file(path);
-  // Every key in memory first, then one replace of the whole file.
-  file.SetAutoFlush(false);
-  bool ok = true;
-  for (const std::string& key : keys) ok = file.WriteString("info", key, info.ReadString("info", key, "0")) && ok;
-  for (int n = 0; n < kBlockParameterCount; ++n) {
-    const std::string key = std::to_string(n);
-    ok = file.WriteInteger("Parameter1", key, (*c.block1)[n]) && ok;
-    ok = file.WriteInteger("Parameter2", key, (*c.block2)[n]) && ok;
-  }
-  for (int k = 0; k < kPAreaCount; ++k) {
-    const std::string key = std::to_string(k);
-    const PAreaRecord& r = (*c.pArea)[k];
-    ok = file.WriteInteger("PAreaDot", key, r.Dot) && ok;
-    ok = file.WriteInteger("PAreaDrive", key, r.Drive) && ok;
-    ok = file.WriteInteger("PAreaUnit", key, r.Unit) && ok;
-    ok = file.WriteInteger("PAreaKeta", key, r.Keta) && ok;
-    ok = file.WriteString("P_INFO", key, c.pAreaName ? c.pAreaName(k) : std::string()) && ok;
-  }
-  // A key that would not read back (a line break in a name) is refused before
-  // anything reaches the disk.
-  if (!ok) return -1;
-  return file.Flush() ? 0 : -1;
+  if (!c.block1 || !c.block2 || !c.pArea) return -1;
+  ParameterSetWrite write;
+  for (const std::string& key : info.ReadKeyList("info")) write.info.emplace_back(key, info.ReadString("info", key, "0"));
+  write.block1 = c.block1->data();
+  write.block2 = c.block2->data();
+  write.count = kBlockParameterCount;
+  write.more = [&c](kdtq::IniFile& file) {
+    bool ok = true;
+    for (int k = 0; k < kPAreaCount; ++k) {
+      const std::string key = std::to_string(k);
+      const PAreaRecord& r = (*c.pArea)[k];
+      ok = file.WriteInteger("PAreaDot", key, r.Dot) && ok;
+      ok = file.WriteInteger("PAreaDrive", key, r.Drive) && ok;
+      ok = file.WriteInteger("PAreaUnit", key, r.Unit) && ok;
+      ok = file.WriteInteger("PAreaKeta", key, r.Keta) && ok;
+      ok = file.WriteString("P_INFO", key, c.pAreaName ? c.pAreaName(k) : std::string()) && ok;
+    }
+    return ok;
+  };
+  return WriteParameterSetFile(path, write);
 }
 
 std::string SetFileName(const std::string& chosen, const char* ext) { return kdtq::path::ChangeExt(chosen, ext); }

@@ -119,6 +119,7 @@ void InstallProjectSeams() {
   for (const char* s : kCommandSeams) seam::Set(s, Dispatch);
   seam::Set(seam::kFlashFolders, FlashFolders);
   InstallSettingsSeam();
+  InstallConversionSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());
   seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts}));

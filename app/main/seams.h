@@ -12,7 +12,7 @@
 // MenuPictures, ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter,
 // VariantAddFiles, ReadBack,
 // MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
-// AboutBox, CrossReference, Settings. Every other seam waits for a tool window or service
+// AboutBox, CrossReference, Settings, Conversion. Every other seam waits for a tool window or service
 // that is not built yet; its commands stay disabled until it comes.
 #include <functional>
 #include <memory>
@@ -56,7 +56,7 @@ inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // FirmwareW
 inline constexpr const char* kReadBack = "ReadBack";                // the program read-back window (filled at the entry)
 inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
 inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool
-inline constexpr const char* kConversion = "Conversion";            // waits: the old-series conversion
+inline constexpr const char* kConversion = "Conversion";            // the old-series conversion window
 inline constexpr const char* kSettings = "Settings";                // the environment colours dialog
 inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool
 inline constexpr const char* kCommSettings = "CommSettings";        // CommSettingsTool

@@ -5,6 +5,7 @@
 #include "app/main/seams.h"
 #include "common/messages.h"
 #include "common/textcopy.h"
+#include "convert/convertexports.h"
 #include "dialogs/dialogexports.h"
 
 bool SharedInputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
@@ -36,6 +37,13 @@ void InstallSharedDialogs() {
 void InstallSettingsSeam() {
   seam::Set(seam::kSettings, [](QObject*) {
     SettingDialog();
+    return 0;
+  });
+}
+
+void InstallConversionSeam() {
+  seam::Set(seam::kConversion, [](QObject*) {
+    CreateConvertForm();
     return 0;
   });
 }

@@ -14,3 +14,5 @@ int SharedTreeAddDialog(int preset, std::string& name);
 void InstallSharedDialogs();
 // The environment colours dialog behind the main window's "Environment" command.
 void InstallSettingsSeam();
+// The old-series conversion window behind the start menu's conversion button.
+void InstallConversionSeam();

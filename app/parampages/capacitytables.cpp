@@ -4,8 +4,8 @@
 
 #include "app/parampages/valuetext.h"
 #include "common/commalist.h"
+#include "common/folderfile.h"
 #include "common/textlines.h"
-#include "platform/cp932scan.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -14,14 +14,6 @@ namespace {
 const char* const kFailed = "-1";
 // Far beyond any table; keeps the line number inside an int.
 constexpr int kMaxCapacityCode = 1 << 20;
-
-bool LeavesFolder(const std::string& name) {
-  if (name.empty() || name[0] == '/') return true;
-  if (name.size() >= 2 && name[1] == ':') return true;  // a drive letter
-  for (std::string_view part : kdtq::cp932::Split(name, '/'))
-    if (part == "..") return true;
-  return false;
-}
 
 // What a lookup found of one cell.
 enum class Found { kCell, kNoFile, kNoLine, kNoField };
@@ -80,9 +72,7 @@ bool CHCapacityColumn(int c) { return c >= 1 && c <= 13; }
 }  // namespace
 
 std::string CapacityTablePath(const std::string& programDir, const std::string& name) {
-  const std::string rel = kdtq::path::ToSlash(name);
-  if (LeavesFolder(rel)) return {};
-  return kdtq::path::FindCaseInsensitive(kdtq::path::WithTrailingSep(programDir) + "mfiles/" + rel);
+  return FileBelowFolder(kdtq::path::WithTrailingSep(programDir) + "mfiles/", name);
 }
 
 std::string ReadCapacityTableCell(const PageContext& ctx, const std::string& name, int capacity, int column) {

@@ -6,14 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The strict decimal integer of a text: an optional '+' or '-', then decimal
-// digits and nothing else (no blanks, no hexadecimal), within 32 bits.
-std::optional<int> StrictDecimal(std::string_view text);
-
-// The stored integer of a value text: the last '.' removed, then the rest read
-// by StrictDecimal ("1.50" 150, "-0.5" -5, "12" 12; "1.2.3", "" fail). No
-// scaling to a number of places takes place.
-std::optional<int> DecimalTextToInt(std::string_view text);
+#include "common/decimaltext.h"
 
 // The number pattern of a count of decimal places: "0", then for a count other
 // than 0 a "." and one "0" per place (0 "0", 3 "0.000", a negative count "0.").

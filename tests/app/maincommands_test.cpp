@@ -90,7 +90,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // menus and menu pictures and the read-back, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
-                                      "Printing", "Conversion", "Compare", "CrossReference"}),
+                                      "Printing", "Compare", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;
@@ -121,7 +121,10 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // Without a project the commands that need one wait for it.
   for (const char* n : {"FileProjectSave", "ProjectSaveAs", "ProjectZip", "ProjectClose", "CBEPrjSave"})
     EXPECT_FALSE(CommandWanted(f->Act(n))) << n;
-  // A tool that comes fills its seam and its commands follow.
+  // The old-series conversion is there: its command is enabled.
+  EXPECT_TRUE(f->Act("Convert")->isEnabled());
+  // A seam emptied and filled again: its commands follow.
+  seam::Set(seam::kConversion, {});
   EXPECT_FALSE(f->Act("Convert")->isEnabled());
   seam::Set(seam::kConversion, [](QObject*) { return 0; });
   EXPECT_TRUE(f->Act("Convert")->isEnabled());

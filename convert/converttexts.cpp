@@ -1,0 +1,64 @@
+#include "convert/converttexts.h"
+
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+namespace {
+
+// CaptionLabel1..14: English defaults and the window's Japanese texts (CP932).
+const char* const kEnglishCaptions[kCaptionCount] = {
+    "LkSeriesFile", "FileName", "Apply", "Machine select", "Apply select", "Simple mode", "Full mode",
+    "KdTqFile",     "",         "Save",  "Clear",          "Exec",         "Close",       "Change tracking"};
+const char* const kJapaneseCaptions[kCaptionCount] = {
+    "\x95\xcf\x8a\xb7\x82\xb7\x82\xe9\x43\x53\x4c\xcc\xa7\xb2\xd9(LkSeries)",  // 変換するCSLﾌｧｲﾙ(LkSeries)
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc",                                // ファイル名
+    "\x8e\x51\x8f\xc6",                                                        // 参照
+    "\x8b\x40\x8e\xed\x91\x49\x91\xf0",                                        // 機種選択
+    "\x91\x80\x8d\xec\x83\x82\x81\x5b\x83\x68\x91\x49\x91\xf0",                // 操作モード選択
+    "Simple Mode",
+    "Full Mode",
+    "\x95\xcf\x8a\xb7\x82\xb3\x82\xea\x82\xbd\x43\x44\x53\xcc\xa7\xb2\xd9(KdTqSeries)",  // 変換されたCDSﾌｧｲﾙ(KdTqSeries)
+    "\x95\xcf\x8a\xb7\x8c\xe3\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc",  // 変換後ファイル名
+    "\x95\xdb\x91\xb6",                                                  // 保存
+    "\x83\x4e\x83\x8a\x83\x41",                                          // クリア
+    "\x8e\xc0\x8d\x73",                                                  // 実行
+    "\x95\xc2\x82\xb6\x82\xe9",                                          // 閉じる
+    "\x95\xcf\x8a\xb7\x97\x9a\x97\xf0",                                  // 変換履歴
+};
+const char* const kMessages[kRuleMessageCount] = {
+    "Initialize.", "Demical point change.", "Set to upper bound value.", "Set to lower bound value.",
+    "Changes to a prescribed value.", "G-06=3.And 'IOTq-AIN3' is necessary."};
+
+}  // namespace
+
+std::string ConvertTexts::ResultText(int number) const {
+  const auto it = results.find(number);
+  return it != results.end() && !it->second.empty() ? it->second : kDefaultResultText;
+}
+
+ConvertTexts DefaultConvertTexts(bool english) {
+  ConvertTexts t;
+  for (int k = 0; k < kCaptionCount; ++k) t.captions[static_cast<size_t>(k)] = english ? kEnglishCaptions[k] : kJapaneseCaptions[k];
+  for (int k = 0; k < kRuleMessageCount; ++k) t.messages[static_cast<size_t>(k)] = kMessages[k];
+  return t;
+}
+
+ConvertTexts LoadConvertTexts(const std::string& home, bool english) {
+  ConvertTexts t = DefaultConvertTexts(english);
+  t.path = kdtq::path::FindCaseInsensitive(kdtq::path::WithTrailingSep(home) + (english ? "Inie/" : "Ini/") +
+                                           "Convert.smg");
+  if (!kdtq::path::FileExists(t.path)) return t;
+  t.fileFound = true;
+  const kdtq::IniFile ini(t.path);
+  for (int k = 0; k < kCaptionCount; ++k) {
+    std::string& c = t.captions[static_cast<size_t>(k)];
+    c = ini.ReadString("Caption", "CaptionLabel" + std::to_string(k + 1), c);
+  }
+  for (int k = 0; k < kRuleMessageCount; ++k) {
+    std::string& m = t.messages[static_cast<size_t>(k)];
+    const std::string v = ini.ReadString("Message", std::to_string(k), m);
+    if (!v.empty()) m = v;  // a rule line always says what happened
+  }
+  for (int k = -13; k <= -1; ++k) t.results[k] = ini.ReadString("Message", std::to_string(k), "");
+  return t;
+}

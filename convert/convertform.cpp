@@ -75,6 +75,7 @@ void TRadioGroup::SetItems(const std::vector<std::string>& items) {
     auto* b = new QRadioButton(ToQ(items[i]), this);
     b->setGeometry(12, 22 + static_cast<int>(i) * 24, 200, 20);
     group_->addButton(b, static_cast<int>(i));
+    b->setVisible(true);  // a group already on screen shows its new items too
     buttons_.push_back(b);
   }
   SetItemIndex(chosen);

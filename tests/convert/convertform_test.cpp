@@ -101,6 +101,8 @@ TEST_F(ConvertWindow, CaptionsAndMessagesComeFromTheFileOfTheLanguage) {
   EXPECT_EQ("Exec", english.Button3->text());
   EXPECT_EQ("Change tracking", english.Label2->text());
   EXPECT_EQ("Simple mode", english.RadioGroup2->Item(0)->text());
+  EXPECT_TRUE(english.RadioGroup2->Item(1)->isVisible());
+  EXPECT_EQ(1, english.RadioGroup2->ItemIndex());
   EXPECT_EQ("Decimal point change.", english.Texts().messages[1]);
   Eigo(0);
   TConvertForm japanese;

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The conversion window's pictures in docs/, taken from the installed program
+# on a virtual screen as a user works it: the start menu's conversion button,
+# Browse, a sample old parameter file typed into the file dialog, Exec, and
+# the window with its log (docs/convert.png, docs/convert-ja.png). Needs
+# xvfb-run, xdotool and ImageMagick's import.
+# Usage: bench/convert/convert_screenshot.sh [build-dir] [seconds to start]
+set -euo pipefail
+BUILD_DIR=$(realpath "${1:-build}")
+START=${2:-12}
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+mkdir -p docs
+
+# Inside the virtual screen: <picture> <old file>.
+steps='
+  "$0" & pid=$!
+  sleep '"$START"'
+  xdotool mousemove 368 467 click 1
+  sleep 3
+  w=$(xdotool search --name "^ConsoleDataConvert$" | head -1)
+  xdotool mousemove --window "$w" 503 83 click 1
+  sleep 3
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  sleep 2
+  xdotool mousemove --window "$w" 409 531 click 1
+  sleep 3
+  import -window root "$1"
+  kill $pid'
+
+run() {  # <LANG> <EIGO> <picture>
+  local home="$work/$2"
+  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  cp "$work/inst/share/KdTqWorkdesk/Convert/Samples/LkSample_kind0.csl" "$home/projects/site.csl"
+  (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c "$steps" \
+      "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$home/projects/site.csl")
+  # The result must be there: the set beside the old file.
+  test -f "$home/projects/site.cds"
+}
+run en_US.UTF-8 1 docs/convert.png
+run ja_JP.UTF-8 0 docs/convert-ja.png

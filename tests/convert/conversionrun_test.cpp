@@ -1,6 +1,7 @@
 // Whole conversions on the installed tables, definition files and samples,
 // and on small changes of them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -217,6 +218,19 @@ TEST_F(ConversionRun, ASuccessfulRunKeepsTheOtherKeysOfAnExistingSet) {
   EXPECT_EQ(42, f.ReadInteger("Parameter1", "499", -1));
   EXPECT_EQ(1, f.ReadInteger("PAreaDot", "0", -1));
   EXPECT_EQ(0, ReadFile(cds).find("; kept\r\n"));
+}
+
+TEST_F(ConversionRun, AReadOnlySetIsNotReplaced) {
+  const std::string old = OldFile(ReadFile(Sample("LkSample_kind7.csl")));
+  const std::string cds = kdtq::path::ChangeExt(old, ".cds");
+  WriteFile(cds, "[info]\r\nMachine=2\r\n");
+  ASSERT_EQ(0, ::chmod(cds.c_str(), 0444));
+  const ConversionOutcome out = Run(old);
+  EXPECT_EQ(-12, out.result);
+  EXPECT_EQ("[info]\r\nMachine=2\r\n", ReadFile(cds));
+  EXPECT_TRUE(out.log.empty());
+  EXPECT_EQ("The CDS file cannot be written.", LoadConvertTexts(fresh->Dir(), true).ResultText(-12));
+  ::chmod(cds.c_str(), 0644);
 }
 
 TEST_F(ConversionRun, OldFileAndHeaderRefusals) {

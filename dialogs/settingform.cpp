@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "common/messages.h"
@@ -39,6 +40,31 @@ void TColorPanel::mousePressEvent(QMouseEvent* e) {
     return;
   }
   QLabel::mousePressEvent(e);
+}
+
+namespace {
+
+// The inverted text colour stays unless it is too close to its panel's colour in
+// every channel (the mid greys): then black or white, whichever is further away.
+int32_t ReadableOn(int32_t colour, int32_t text) {
+  int closest = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    closest = std::max(closest, std::abs(((colour >> shift) & 0xFF) - ((text >> shift) & 0xFF)));
+  if (closest >= 64) return text;
+  return qGray(ColorFromValue(colour).rgb()) >= 128 ? 0 : 0xFFFFFF;
+}
+
+}  // namespace
+
+int32_t TSettingForm::TextColourOf(int32_t colour) {
+  // The system colour number itself holds no colour: its text would take the
+  // bits of the index and vanish on light faces.
+  if (static_cast<uint32_t>(colour) & kSystemColorFlag) colour = ColorToValue(ColorFromValue(colour));
+  return ReadableOn(colour, (colour & 0xF0F0F0) ^ 0xF0F0F0);
+}
+
+int32_t TSettingForm::TextColourAfterChoice(int32_t colour) {
+  return ReadableOn(colour & 0xFFFFFF, ~colour & 0xF0F0F0);
 }
 
 const std::vector<TSettingForm::DefaultColour>& TSettingForm::Defaults() {

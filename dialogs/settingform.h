@@ -39,9 +39,10 @@ class TSettingForm : public QDialog {
   explicit TSettingForm(QWidget* parent = nullptr);
   ~TSettingForm() override;
 
-  // The text colour of a stored colour, and of a colour just chosen.
-  static int32_t TextColourOf(int32_t colour) { return (colour & 0xF0F0F0) ^ 0xF0F0F0; }
-  static int32_t TextColourAfterChoice(int32_t colour) { return ~colour & 0xF0F0F0; }
+  // The text colour of a stored colour, and of a colour just chosen. A system
+  // colour is taken as the colour it shows on the screen.
+  static int32_t TextColourOf(int32_t colour);
+  static int32_t TextColourAfterChoice(int32_t colour);
 
   // The user INI [Save] key and its default of each standard colour.
   struct DefaultColour {

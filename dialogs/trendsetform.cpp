@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -253,10 +254,15 @@ void TTrendSetForm::ToolBar1CustomDrawButton(TTrendColourButton* b, QPainter& p)
   p.setPen(QPen(Qt::black, 2));
   p.setBrush(r ? ColorFromValue(static_cast<int32_t>(r->penColour)) : QColor(Qt::white));
   p.drawRect(QRect(QPoint(3, 3), QPoint(b->width() - 3, b->height() - 3)));
+  // The channel number in the frame, in the largest font up to 8 points that fits it.
+  const QRect inner(QPoint(4, 4), QPoint(b->width() - 4, b->height() - 4));
+  const QString number = QString("(%1)").arg(b->Tag() + 1);
   QFont f = p.font();
   f.setPointSize(8);
+  while (f.pointSize() > 5 && QFontMetrics(f).horizontalAdvance(number) > inner.width())
+    f.setPointSize(f.pointSize() - 1);
   p.setFont(f);
-  p.drawText(QPoint(4, 4 + p.fontMetrics().ascent()), QString("(%1)").arg(b->Tag() + 1));
+  p.drawText(QPoint(4, 4 + p.fontMetrics().ascent()), number);
 }
 
 void TTrendSetForm::REdit1Change(QLineEdit* edit) {

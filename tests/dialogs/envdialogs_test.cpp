@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,13 +121,24 @@ TEST_F(EnvColours, TextColoursFromTheStoredNumbers) {
   } cases[] = {{0, 0xF0F0F0, 0xF0F0F0},
                {0xFFFFFF, 0, 0},
                {0x00FF00, 0xF000F0, 0xF000F0},
-               {static_cast<int32_t>(0x80000008), 0xF0F0F0, 0xF0F0F0}};
+               {static_cast<int32_t>(0x80000008), 0xF0F0F0, 0xF0F0F0},
+               // Mid greys would get a grey text: black or white instead.
+               {0x808080, 0, 0},
+               {0x707070, 0xFFFFFF, 0xFFFFFF}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.text, TSettingForm::TextColourOf(c.colour)) << c.colour;
     EXPECT_EQ(c.afterChoice, TSettingForm::TextColourAfterChoice(c.colour)) << c.colour;
   }
-  // A system colour shows in the application palette's colour of its use.
+  // A system colour's text contrasts with the colour it shows: dark on the light
+  // button face and grey text, light on the dark window text.
   const QPalette pal = QApplication::palette();
+  for (const int index : {kSysBtnFace, kSysGrayText, kSysWindowFrame, kSysWindowText}) {
+    const int32_t value = static_cast<int32_t>(kSystemColorFlag + static_cast<uint32_t>(index));
+    const int face = qGray(ColorFromValue(value).rgb());
+    const int text = qGray(ColorFromValue(TSettingForm::TextColourOf(value)).rgb());
+    EXPECT_GE(std::abs(face - text), 96) << index;
+  }
+  // A system colour shows in the application palette's colour of its use.
   EXPECT_EQ(pal.color(QPalette::Active, QPalette::Text), ColorFromValue(static_cast<int32_t>(0x80000008)));
   EXPECT_EQ(pal.color(QPalette::Active, QPalette::Button), ColorFromValue(static_cast<int32_t>(0x8000000F)));
   EXPECT_EQ(QColor(0, 0, 0), ColorFromValue(static_cast<int32_t>(0x800000FF)));  // no such index

@@ -11,6 +11,7 @@
 #include "app/circuit/circuittool.h"
 #include "app/circuit/crossform.h"
 #include "app/circuit/editormenus.h"
+#include "app/circuit/trendgraph.h"
 #include "app/compiler/unloadform.h"
 #include "app/console/compareform.h"
 #include "app/console/conmainform.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   InstallProjectSeams();
   InstallSharedDialogs();
   InstallCircuitWindowSeam();
+  InstallTrendGraphSeam();
   InstallModelSelectSeam();
   InstallReadBackSeam();
   InstallConsoleSeam();

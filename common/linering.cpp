@@ -14,7 +14,7 @@ bool g_failNextAllocation = false;
 
 void STRBuf::FailNextAllocationForTest() { g_failNextAllocation = true; }
 
-STRBuf::STRBuf(int sizeClass) {
+STRBuf::STRBuf(int sizeClass, int lineLimit) : lineLimit_(lineLimit < 1 ? 1 : lineLimit) {
   if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
   mask_ = kMasks[sizeClass];
   slots_.resize(mask_ + 1);
@@ -27,7 +27,7 @@ STRBuf::~STRBuf() = default;
 int STRBuf::Add(const char* line) {
   if (!line) return -1;
   size_t len = std::strlen(line);
-  if (len >= static_cast<size_t>(kMaxLine)) return -1;
+  if (len >= static_cast<size_t>(lineLimit_)) return -1;
   uint32_t s = count_ & mask_;
   try {
     if (g_failNextAllocation) {
@@ -75,7 +75,7 @@ bool STRBuf::LoadFresh(const std::string& path) {
   return LoadFromFile(path);
 }
 
-std::string STRBuf::Joined(int first, int n, char end) const {
+std::string STRBuf::Joined(int first, int n, const char* end) const {
   std::string out;
   for (int i = 0; i < n; ++i) {
     const char* l = GetLine(Start() + first + i);
@@ -85,11 +85,11 @@ std::string STRBuf::Joined(int first, int n, char end) const {
   return out;
 }
 
-bool STRBuf::SaveToFile(const std::string& path) const { return kdtq::AtomicWriteFile(path, Joined(0, Count(), '\n')); }
+bool STRBuf::SaveToFile(const std::string& path) const { return kdtq::AtomicWriteFile(path, Joined(0, Count(), "\n")); }
 
-bool STRBuf::SaveRangeToFile(const std::string& path, int first, int n) const {
+bool STRBuf::SaveRangeToFile(const std::string& path, int first, int n, const char* lineEnd) const {
   if (first < 0 || n < 0 || first + n > Count()) return false;
-  return kdtq::AtomicWriteFile(path, Joined(first, n, '\r'));
+  return kdtq::AtomicWriteFile(path, Joined(first, n, lineEnd ? lineEnd : "\r"));
 }
 
 void STRBuf::Clear() {

@@ -1,21 +1,23 @@
 #pragma once
 // A ring of text lines with a power-of-two number of slots, and beside it a store
 // of 16-bit words with a block stamp and an extra field for the controller's
-// block transfers. Lines are shorter than 100 characters; once the ring has
-// wrapped it exposes the newest mask lines.
+// block transfers. Lines are shorter than the ring's line limit (100 characters
+// unless the owner asks for more); once the ring has wrapped it exposes the
+// newest mask lines.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class STRBuf {
  public:
-  static constexpr int kMaxLine = 100;  // a stored line is shorter than this
+  static constexpr int kMaxLine = 100;  // the default line limit: a stored line is shorter
   static constexpr int kWorkSize = 500;
   static constexpr size_t kMaxFileBytes = 64u << 20;  // larger files are not read
 
   STRBuf() : STRBuf(5) {}
   // Size class 0..5 gives 256..8192 slots; any other class is taken as 0.
-  explicit STRBuf(int sizeClass);
+  // lineLimit: a stored line is shorter than this (at least 1).
+  explicit STRBuf(int sizeClass, int lineLimit = kMaxLine);
   ~STRBuf();
   STRBuf(const STRBuf&) = delete;
   STRBuf& operator=(const STRBuf&) = delete;
@@ -37,11 +39,13 @@ class STRBuf {
   bool LoadFresh(const std::string& path);
   // Every readable line followed by LF; the file is replaced whole or not at all.
   bool SaveToFile(const std::string& path) const;
-  // Lines first .. first + n - 1, each followed by CR alone.
-  bool SaveRangeToFile(const std::string& path, int first, int n) const;
+  // Lines first .. first + n - 1, each followed by lineEnd (CR alone unless
+  // asked otherwise); replaced whole or not at all.
+  bool SaveRangeToFile(const std::string& path, int first, int n, const char* lineEnd = "\r") const;
   void Clear();
 
   uint32_t Mask() const { return mask_; }
+  int LineLimit() const { return lineLimit_; }
   // Test hook: the next line's storage cannot be allocated.
   static void FailNextAllocationForTest();
   const std::string& FileName() const { return fileName_; }
@@ -53,11 +57,12 @@ class STRBuf {
   uint32_t extra = 0;
 
  private:
-  std::string Joined(int first, int n, char end) const;
+  std::string Joined(int first, int n, const char* end) const;
   int Start() const { return wrapped_ ? static_cast<int>((count_ + 1) & mask_) : 0; }
 
   char work_[kWorkSize];
   uint32_t mask_;
+  int lineLimit_ = kMaxLine;
   uint32_t count_ = 0;
   bool wrapped_ = false;
   std::vector<std::string> slots_;

@@ -191,6 +191,7 @@ inline constexpr const char* ToolBarFunction2 = "ToolBarFunction2";
 inline constexpr const char* MainMenu = "MainMenu";
 inline constexpr const char* TrendScrollBar = "TrendScrollBar";
 inline constexpr const char* SampleTimeUpDown = "SampleTimeUpDown";
+inline constexpr const char* SamTPanel = "SamTPanel";
 inline constexpr const char* LeftPanel = "LeftPanel";
 inline constexpr const char* PageControl1 = "PageControl1";
 inline constexpr const char* Splitter5 = "Splitter5";

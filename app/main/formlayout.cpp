@@ -342,6 +342,11 @@ void TMainForm::BuildComponents() {
   SampleTimeUpDown->setValue(100);
   ToolBarTrend->addWidget(SampleTimeUpDown);
   ToolBarTrend->addWidget(new QLabel("[ms]", ToolBarTrend));
+  // The interval of the newest trend sample.
+  auto* interval = new QLabel(ToolBarTrend);
+  interval->setObjectName(ui::SamTPanel);
+  interval->setMinimumWidth(90);
+  ToolBarTrend->addWidget(interval);
   ToolBarLadder = NewToolBar(this, ui::ToolBarLadder, 0, kHidden);
   ToolBarCalculation = NewToolBar(this, ui::ToolBarCalculation, 1, kHidden);
   ToolBarFunction = NewToolBar(this, ui::ToolBarFunction, 3, kHidden);

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QPointer>
 #include <QTableWidget>
 #include <QToolBar>
@@ -115,6 +117,31 @@ void Bind(TMainForm* f, const char* name, std::function<void(TMainForm*, QObject
   QObject::connect(a, &QAction::triggered, f, [f, a, handler]() { handler(f, a); });
 }
 
+// The trend tool bar acts on the current trend window.
+TrendWindow* ActiveTrend(TMainForm* f) {
+  TrendTool* tool = seam::Get<TrendTool>();
+  return tool ? tool->Of(f->ActiveChild()) : nullptr;
+}
+
+void AttachTrendToolBar(TMainForm* f) {
+  using Command = void (TrendWindow::*)();
+  const std::pair<const char*, Command> commands[] = {
+      {ui::PauseButton, &TrendWindow::PauseClick},          {ui::KeisenButton, &TrendWindow::KeisenClick},
+      {ui::GraphPrintToolButton, &TrendWindow::PrintClick}, {ui::GraphSaveToolButton, &TrendWindow::BmpSaveClick},
+      {ui::CsvSaveToolButton, &TrendWindow::CsvSaveClick}};
+  for (const auto& [name, command] : commands)
+    Bind(f, name, [command](TMainForm* m, QObject*) {
+      if (TrendWindow* t = ActiveTrend(m)) (t->*command)();
+    });
+  for (const char* n : {ui::PauseButton, ui::KeisenButton})
+    if (QAction* a = f->Act(n)) a->setCheckable(true);
+  if (auto* scroll = qobject_cast<QScrollBar*>(f->Component(ui::TrendScrollBar)))
+    QObject::connect(scroll, &QScrollBar::valueChanged, f, [f](int position) {
+      if (TrendWindow* t = ActiveTrend(f)) t->HistoryScroll(position);
+    });
+  QObject::connect(f->SampleTimeUpDown, &QSpinBox::valueChanged, f, [f](int ms) { f->SampleTimeMs = ms; });
+}
+
 void RegisterTreeCommands() {
   auto progNew = [](TMainForm* f, QObject*) { ProgNewClick(f); };
   for (const char* n : {ui::ProgNew, ui::ProgCopy, ui::ProgramNew, ui::ProgramCopy}) RegisterProjectCommand(n, progNew);
@@ -180,6 +207,7 @@ void AttachMainCommands(TMainForm* f) {
   Bind(f, ui::RlyList, RlyListClick);
   Bind(f, ui::RegList, RegListClick);
   Bind(f, ui::GlobalCross, [](TMainForm* m, QObject*) { GlobalCrossClick(m); });
+  AttachTrendToolBar(f);
   // The trend graph command opens a tool: it follows that tool's seam.
   if (QAction* a = f->Act(ui::TrendGraph)) {
     a->setProperty("seam", QString(seam::kTrendGraph));

@@ -89,6 +89,14 @@ class TrendWindow {
   virtual ~TrendWindow() = default;
   // The program whose relays and registers the window shows.
   virtual std::string ProgramName() const = 0;
+  // The main window's trend tool bar: pause, grid, print, bitmap and CSV save,
+  // and the history scroll bar's new position.
+  virtual void PauseClick() = 0;
+  virtual void KeisenClick() = 0;
+  virtual void PrintClick() = 0;
+  virtual void BmpSaveClick() = 0;
+  virtual void CsvSaveClick() = 0;
+  virtual void HistoryScroll(int position) = 0;
 };
 
 class TrendTool : public WindowTool<TrendWindow> {

@@ -3,10 +3,12 @@
 // KDTQ_CONFIG_HOME when set), holds the program stamp the registry names, and
 // answers the drive's frames until it is stopped (Ctrl+C, SIGTERM). Relay
 // words from 0x2000 switch their bits from read to read and the drive input
-// registers count, so a monitored circuit changes as a running drive's does.
+// registers count, so a monitored circuit changes as a running drive's does;
+// the words the online trend reads by their plain address move too.
 // With an image file (Motorola S-records, as the compiler writes them) the
 // drive holds that user program, for trying the read-back.
 //   simdrive_serve [baud] [image.mot]
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,21 @@ int main(int argc, char** argv) {
   for (uint32_t v = 0; v < 1000; v += 7) counting.push_back(v);
   drive.SetSequence(0xFFFF9792, counting, 2, true);                   // iw0000
   drive.SetSequence(0xFFFF9692, {0x3FC00000, 0x40200000}, 4, true);  // ir0000: 1.5, 2.5
+  // The online trend reads by the plain address: relay bytes that switch at
+  // their own pace, a sine on iw0000 and a ramp on iw0001.
+  for (uint32_t a = 0x2000; a < 0x2100; ++a) {
+    std::vector<uint32_t> relay;
+    const int period = 4 + static_cast<int>(a % 7) * 3;
+    for (int i = 0; i < 2 * period; ++i) relay.push_back(i < period ? 0x0000u : 0xFF00u);
+    drive.SetSequence(a, relay, 2, true);
+  }
+  std::vector<uint32_t> sine, ramp;
+  for (int i = 0; i < 120; ++i) {
+    sine.push_back(static_cast<uint16_t>(static_cast<int16_t>(std::lround(80 * std::sin(i * 2 * M_PI / 120)))));
+    ramp.push_back(static_cast<uint16_t>(static_cast<int16_t>(i < 60 ? -50 + i * 2 : 70 - (i - 60) * 2)));
+  }
+  drive.SetSequence(0x9792, sine, 2, true);  // iw0000
+  drive.SetSequence(0x9794, ramp, 2, true);  // iw0001
   if (argc > 2) {
     // S1/S2/S3 data records into the memory; the rest is skipped.
     std::ifstream in(argv[2]);

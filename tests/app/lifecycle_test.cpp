@@ -322,7 +322,7 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
 
 TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   // Each later tool closes its seam when it comes; this list shrinks with them.
-  // The circuit windows, the circuit editor's menus (EditorMenus, MenuPictures)
+  // The circuit windows, the trend windows, the circuit editor's menus (EditorMenus, MenuPictures)
   // and the read-back fill theirs at the program's entry (tested with them).
   seam::ResetForTest();
   InstallProjectSeams();

@@ -86,7 +86,7 @@ class MainCommands : public ProjectCycle {
 
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the main window's part fills them before its window exists
-  // (the program's entry then adds the circuit windows, the circuit editor's
+  // (the program's entry then adds the circuit windows, the trend windows, the circuit editor's
   // menus and menu pictures and the read-back, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",

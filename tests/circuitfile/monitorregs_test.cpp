@@ -7,6 +7,7 @@
 #include "circuitfile/monitorflow.h"
 #include "circuitfile/monitorregs.h"
 #include "circuitfile/circuitengine.h"
+#include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "tests/circuitfile/blankcircuit.h"
 
@@ -18,7 +19,8 @@ class MonitorRegs : public BlankCircuitTest {
  protected:
   CSTBL* Table() { return engine->table.get(); }
   void WriteChannels(const std::string& line) {
-    ASSERT_TRUE(kdtq::AtomicWriteFile(home.WorkDir() + "PROG", line + "\r\n"));
+    // The program's name followed by the installed [DefFile] "TrendSave" text.
+    ASSERT_TRUE(kdtq::AtomicWriteFile(home.WorkDir() + "PROG" + MainIniReadString("DefFile", "TrendSave", ""), line + "\r\n"));
   }
   MonitorItemRecord ch[kChannels];
 };

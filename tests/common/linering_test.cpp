@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
@@ -56,3 +57,19 @@ TEST(STRBuf, FilesAndFormatting) {
 
 }  // namespace
 }  // namespace kdtq::test
+
+TEST(STRBuf, LineLimitIsTheOwnersAndRangesTakeTheirLineEnd) {
+  kdtq::test::TestHome home(false);
+  const std::string wide(150, 'x');
+  STRBuf standard(0);
+  EXPECT_EQ(-1, standard.Add(wide.c_str()));  // 100 characters or more: refused by default
+  STRBuf rows(0, 400);
+  EXPECT_EQ(0, rows.Add(wide.c_str()));
+  EXPECT_EQ(-1, rows.Add(std::string(400, 'y').c_str()));
+  rows.Add("b");
+  ASSERT_TRUE(rows.SaveRangeToFile(home.Path("crlf.csv"), 0, 2, "\r\n"));
+  EXPECT_EQ(wide + "\r\nb\r\n", kdtq::test::ReadFile(home.Path("crlf.csv")));
+  // A range beyond the lines held writes nothing.
+  EXPECT_FALSE(rows.SaveRangeToFile(home.Path("none.csv"), 1, 2, "\r\n"));
+  EXPECT_FALSE(kdtq::path::FileExists(home.Path("none.csv")));
+}

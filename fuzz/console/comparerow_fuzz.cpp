@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   record.Cap1 = (second >> 2) % 6;
   record.ROM = (second >> 5) == 7 ? 1 : 0;
   const int machine = record.Machine < kModelCount ? record.Machine : 0;
-  kdtq::fuzz::ScratchFile("compare/pfiles/" + std::string(ModelRowOf(machine).Model) + "01-A1.cpf", parts[0]);
+  const std::string definition = "compare/pfiles/" + std::string(ModelRowOf(machine).Model) + "01-A1.cpf";
+  kdtq::fuzz::ScratchFile(definition.c_str(), parts[0]);
   // The table under the name the definition gives, when it is a plain one.
   kdtq::fuzz::ScratchFile("compare/mfiles/CapB.csv", parts[1]);
 

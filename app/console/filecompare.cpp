@@ -129,8 +129,11 @@ CompareRunEnd RunFileCompare(const std::array<std::string, kCompareSlots>& paths
     for (int row = 1; row <= kLastComparedParameter + 1; ++row)
       for (int c = kFirstValueColumn; c <= kJudgeColumn; ++c) g->SetCell(c, row, "");
   }
-  for (int b = 1; b <= 2; ++b)
+  for (int b = 1; b <= 2; ++b) {
     for (int i = 0; i < 5; ++i) view.SetHeaderLabel(b, i, kHeaderLabels[i]);
+    // No file name of an earlier run stays above a column this run leaves empty.
+    for (int k = 0; k < kCompareSlots; ++k) view.SetHeaderField(b, k, "");
+  }
 
   std::array<bool, kCompareSlots> loaded{};
   for (int k = 0; k < kCompareSlots; ++k) {
@@ -176,7 +179,7 @@ CompareRunEnd RunFileCompare(const std::array<std::string, kCompareSlots>& paths
   for (int k = 0; k < kCompareSlots; ++k) {
     if (!loaded[static_cast<size_t>(k)]) continue;
     const CompareFileRecord& r = records[static_cast<size_t>(k)];
-    const int i = k;
+    const int i = k;  // the file index of the row lookup
     const int column = kFirstValueColumn + i;
     for (int n = 0; n <= kLastComparedParameter; ++n) {
       for (int b = 1; b <= 2; ++b) {

@@ -112,7 +112,7 @@ TEST_F(FileCompareTest, File1AndFile3FillTheirColumnsAndMarkWhatDiffers) {
     const char* labels[] = {"File1", "File2", "File3", "File4", ""};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(labels[i], view.labels[b - 1][i]);
     EXPECT_EQ("ref.cds", view.fields[b - 1][0]);
-    EXPECT_EQ("-", view.fields[b - 1][1]);  // a slot not used keeps its text
+    EXPECT_EQ("", view.fields[b - 1][1]);  // no name of an earlier run above an empty column
     EXPECT_EQ("third.cds", view.fields[b - 1][2]);
   }
   EXPECT_EQ("C-5", grid1.Cell(0, 6));
@@ -166,9 +166,12 @@ TEST_F(FileCompareTest, ASecondRunShowsOnlyItsOwnSlots) {
   const std::string f3 = WriteSet("three.cds", {.block1 = {{5, 7}}});
   EXPECT_EQ(CompareRunEnd::kFinished, Run({f1, f2, "", ""}));
   EXPECT_EQ(std::vector<int>{6}, Marked(1));
+  EXPECT_EQ("two.cds", view.fields[0][1]);
   EXPECT_EQ(CompareRunEnd::kFinished, Run({f1, "", f3, ""}));
   EXPECT_TRUE(Marked(1).empty());
   for (int r = 1; r <= 499; ++r) ASSERT_EQ("", grid1.Cell(4, r));
+  EXPECT_EQ("", view.fields[0][1]);
+  EXPECT_EQ("three.cds", view.fields[1][2]);
 }
 
 TEST_F(FileCompareTest, AMissingFileIsReportedAndLeftOut) {
@@ -178,7 +181,7 @@ TEST_F(FileCompareTest, AMissingFileIsReportedAndLeftOut) {
   EXPECT_EQ(CompareRunEnd::kFinished, Run({f1, gone, f3, ""}));
   EXPECT_EQ((std::vector<std::string>{gone + "\r\nmsg39", "FileCompare Finish!"}), reporter.shown);
   EXPECT_EQ(1500, view.maximum);
-  EXPECT_EQ("-", view.fields[0][1]);
+  EXPECT_EQ("", view.fields[0][1]);
   EXPECT_EQ("", grid1.Cell(4, 6));
   EXPECT_EQ(std::vector<int>{6}, Marked(1));
 }

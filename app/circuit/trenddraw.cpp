@@ -48,6 +48,8 @@ bool IsNumber(const std::string& s) {
 
 }  // namespace
 
+QFont CellFont(const std::string& name, double px);
+
 QColor TTrendGraphForm::Colour(uint32_t bgr) const {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>(bgr >> 8 & 0xFF), static_cast<int>(bgr >> 16 & 0xFF));
 }
@@ -73,14 +75,23 @@ void TTrendGraphForm::resizeEvent(QResizeEvent* e) {
   if (GridOn()) DrawGrid();
 }
 
+// The drawing font whose cell (ascent + descent) is px pixels high, as the
+// texts' places in half columns expect.
+QFont CellFont(const std::string& name, double px) {
+  QFont f(ToQ(name));
+  f.setFixedPitch(true);
+  f.setStyleHint(QFont::TypeWriter);
+  const int want = std::max(1, static_cast<int>(px));
+  f.setPixelSize(want);
+  const int cell = QFontMetrics(f).height();
+  if (cell > want) f.setPixelSize(std::max(1, want * want / cell));
+  return f;
+}
+
 void TTrendGraphForm::DrawText(QPainter& p, double halfColumn, int row, const std::string& cp932, bool small) {
   double px = 2 * columnWidth_ <= rowHeight_ ? 1.6 * columnWidth_ : 0.9 * rowHeight_;
   if (small) px -= 1;
-  QFont f(ToQ(fontName_));
-  f.setFixedPitch(true);
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPixelSize(std::max(1, static_cast<int>(px)));
-  p.setFont(f);
+  p.setFont(CellFont(fontName_, px));
   p.setPen(Colour(fontColour_));
   p.setBackgroundMode(Qt::OpaqueMode);
   p.setBackground(Colour(backColour_));
@@ -373,9 +384,7 @@ void TTrendGraphForm::DrawGrid() {
 
 void TTrendGraphForm::DrawTitle(QImage& target) {
   QPainter p(&target);
-  QFont f(ToQ(fontName_));
-  f.setPixelSize(std::max(1, static_cast<int>(0.9 * rowHeight_)));
-  p.setFont(f);
+  p.setFont(CellFont(fontName_, 0.9 * rowHeight_));
   p.setPen(Colour(fontColour_));
   const QString title = ToQ(Text("Title") + Text("trend_title") + " ");
   p.drawText(QPoint(0, 30), title);

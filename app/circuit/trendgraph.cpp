@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
@@ -289,6 +290,8 @@ void TTrendGraphForm::FormShow() {
     // bar serve this window.
     main_->ToolBarTrend->setEnabled(true);
     main_->ToolBarTrend->show();
+    for (const auto& [button, key] : {std::pair{ui::PauseButton, "TrendMenu1"}, std::pair{ui::KeisenButton, "TrendMenu9"}})
+      if (QAction* b = main_->Act(button)) b->setText(MsgQ(key).remove(QRegularExpression("\\(&.\\)")).remove('&').remove("..."));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this);
     int top = UserIniReadInt("TrendGraphFormTop", frame->y());
     int left = UserIniReadInt("TrendGraphFormLeft", frame->x());

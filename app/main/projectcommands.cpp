@@ -1,4 +1,5 @@
 #include "app/main/projectcommands.h"
+#include "app/main/printtool.h"
 #include "app/main/shareddialogs.h"
 #include "app/main/componentnames.h"
 
@@ -120,6 +121,7 @@ void InstallProjectSeams() {
   seam::Set(seam::kFlashFolders, FlashFolders);
   InstallSettingsSeam();
   InstallConversionSeam();
+  InstallPrintSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());
   seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts}));

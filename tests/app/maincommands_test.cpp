@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "app/main/toolwindows.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
@@ -84,13 +86,37 @@ class MainCommands : public ProjectCycle {
 
 }  // namespace
 
+TEST_F(MainCommands, ThePrintCommandShowsThePrintDialogOfTheOpenProject) {
+  auto f = NewFan();
+  std::string caption;
+  int rows = 0;
+  int programs = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("PrintForm", d->objectName().toStdString());
+    caption = d->windowTitle().toStdString();
+    if (auto* grid = d->findChild<QTableWidget*>("StringGrid1")) rows = grid->rowCount();
+    if (auto* list = d->findChild<QListWidget*>("CheckListBox2")) programs = list->count();
+    auto* close = d->findChild<QPushButton*>("Button2");
+    ASSERT_NE(nullptr, close);
+    close->click();
+  });
+  EXPECT_EQ(0, seam::Run(seam::kPrinting, nullptr));
+  EXPECT_EQ("Print", caption);
+  // The project's two programs, for the constants; the circuit grid offers
+  // programs with circuits only, and a new project's have none.
+  EXPECT_EQ(2, programs);
+  EXPECT_EQ(1, rows);
+}
+
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the main window's part fills them before its window exists
   // (the program's entry then adds the circuit windows, the trend windows, the circuit editor's
   // menus and menu pictures and the read-back, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
-                                      "Printing", "Compare", "CrossReference"}),
+                                      "Compare", "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;
@@ -102,7 +128,10 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     waiting[s].push_back(a->objectName().toStdString());
   }
-  for (const char* s : {"Console", "Monitor", "Printing", "TrendGraph"}) EXPECT_FALSE(waiting[s].empty()) << s;
+  for (const char* s : {"Console", "Monitor", "TrendGraph"}) EXPECT_FALSE(waiting[s].empty()) << s;
+  // The print dialog is there.
+  EXPECT_TRUE(waiting["Printing"].empty());
+  EXPECT_NE(nullptr, seam::Get<PrintTool>());
   // The environment colours are there.
   EXPECT_TRUE(waiting["Settings"].empty());
   EXPECT_TRUE(f->Act("Environment")->isEnabled());

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The print dialog as the user works it in the installed program on a virtual
+# screen: the start menu's control block editor, File > New project (the first
+# drive kind, saved as Conveyor.kdpn), the editor's print button; circuits on,
+# the figure frame with a title and a drawing number typed in, the dialog
+# pictured (docs/print-dialog.png, docs/print-dialog-ja.png); then Printer
+# (Qt's print dialog, accepted as it comes: a PDF file when the machine has no
+# printer) and Go, and the printout is checked for its pages. The new project's
+# programs hold no circuits, so the script stores some in them before the
+# print button (print_page_shot --circuits).
+# Needs xvfb-run, xdotool and ImageMagick's import.
+# Usage: bench/print/dialog_screenshot.sh [build-dir]
+set -euo pipefail
+BUILD_DIR=$(realpath "${1:-build}")
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data print_page_shot >/dev/null
+cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+mkdir -p docs
+
+shoot() {  # <LANG> <EIGO> <picture>
+  local home="$work/$2"
+  mkdir -p "$home/config/HalvardOstrel" "$home/data" "$home/projects"
+  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  (cd "$home/projects" && HOME="$home/projects" LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
+    SHOT="$BUILD_DIR/bench-bin/print_page_shot" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      "$0" & pid=$!
+      sleep 8
+      xdotool mousemove 368 196 click 1   # the start menu: control block editor
+      sleep 3
+      xdotool key alt+f                   # File
+      sleep 1
+      xdotool key Return                  # New project
+      sleep 3
+      xdotool key Return                  # the first drive kind: Execute
+      sleep 3
+      xdotool type --delay 50 Conveyor.kdpn
+      xdotool key Return
+      sleep 4
+      wd=$(ls -d "$XDG_DATA_HOME"/KdTqWorkdesk/Temp/)
+      "$SHOT" --circuits "$wd" CONVEYOR_H 12
+      "$SHOT" --circuits "$wd" CONVEYOR_L 5
+      xdotool mousemove 232 33 click 1    # the editor tool bar: print
+      sleep 3
+      # The dialog: the shown window of its size (its caption is not ASCII in
+      # Japanese, which xdotool may not match).
+      w=""
+      for c in $(xdotool search --onlyvisible --name "."); do
+        eval $(xdotool getwindowgeometry --shell "$c")
+        if [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 356 ]; then w=$c; break; fi
+      done
+      [ -n "$w" ] || { echo "the print dialog did not open" >&2; kill $pid; exit 1; }
+      xdotool mousemove $((X + 103)) $((Y + 29)) click 1     # circuits: On
+      sleep 1
+      xdotool mousemove $((X + 200)) $((Y + 218)) click 1    # figure frame
+      sleep 1
+      xdotool key Down Return                                # ... with frame
+      sleep 1
+      xdotool mousemove $((X + 180)) $((Y + 294)) click 1    # title
+      xdotool type --delay 30 "Main line A"
+      xdotool mousemove $((X + 180)) $((Y + 317)) click 1    # drawing number
+      xdotool type --delay 30 "D-12"
+      sleep 1
+      import -window "$w" "$1"
+      xdotool mousemove $((X + 493)) $((Y + 309)) click 1    # Printer
+      sleep 3
+      import -window root "$2/printer.png"
+      xdotool key Return                                     # as it comes
+      sleep 2
+      xdotool mousemove $((X + 333)) $((Y + 309)) click 1    # Go
+      sleep 6
+      import -window root "$2/after.png"
+      xdotool mousemove $((X + 413)) $((Y + 309)) click 1    # Close
+      sleep 2
+      kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$home")
+  # Two programs, a page each, in the PDF file Qt's print dialog offered.
+  local pages
+  pages=$(python3 -c 'import re,sys; print(len(re.findall(rb"/Type\s*/Page(?!s)", open(sys.argv[1],"rb").read())))' \
+    "$home/projects/print.pdf")
+  [ "$pages" = 2 ] || { echo "the printout has $pages pages, not 2" >&2; return 1; }
+}
+shoot en_US.UTF-8 1 docs/print-dialog.png
+shoot ja_JP.UTF-8 0 docs/print-dialog-ja.png

@@ -1,0 +1,203 @@
+#include "print/printjobs.h"
+
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <array>
+
+#include "painter/printsurface.h"
+#include "painter/screentext.h"
+#include "platform/text.h"
+#include "print/figureframe.h"
+#include "print/printini.h"
+#include "print/printpage.h"
+
+namespace {
+
+bool g_running = false;
+
+// The system-definition item's fixed key (its header title key) for a text.
+std::string SystemItemKey(const std::string& text) {
+  for (const auto& [key, value] : ReadPrintIniSection("CheckListBox1"))
+    if (value == text) return key;
+  return text;
+}
+
+// Until a category's printing is installed: one page per selected item with
+// the frame and the page header of the category.
+void HeaderPagesJob(PrintCategory c, PrintDocument& doc) {
+  std::vector<std::string> names;
+  if (c == kPrintCircuits) {
+    for (const CircuitSelection& s : PrintSelection().circuits) names.push_back(s.program);
+  } else {
+    names = PrintSelection().Items(c);
+  }
+  for (const std::string& name : names) {
+    if (PrintJob().stop) break;
+    doc.StartPage();
+    if (c == kPrintSystemDefinition)
+      PrintPageHeader(HeaderTypeOf(c), SystemItemKey(name), name);
+    else
+      PrintPageHeader(HeaderTypeOf(c), HeaderTitleKeyOf(c), name);
+    doc.LetEventsThrough();
+  }
+}
+
+std::array<PrintJobFunction, kPrintCategoryCount>& Jobs() {
+  static std::array<PrintJobFunction, kPrintCategoryCount> jobs;
+  return jobs;
+}
+
+// The desktop's printers: the default printer until the user chooses another.
+class DesktopPrinterChooser : public PrinterChooser {
+ public:
+  DesktopPrinterChooser() : printer_(QPrinter::HighResolution) {}
+  QPrinter& Printer() override { return printer_; }
+  bool Setup(QWidget* parent) override {
+    QPrintDialog dialog(&printer_, parent);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
+ private:
+  QPrinter printer_;
+};
+
+class PdfPrinterChooser : public PrinterChooser {
+ public:
+  explicit PdfPrinterChooser(std::string base) : printer_(QPrinter::HighResolution), base_(std::move(base)) {
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setResolution(600);
+    printer_.setFullPage(true);
+    printer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  }
+  QPrinter& Printer() override { return printer_; }
+  bool Setup(QWidget*) override { return true; }
+  std::unique_ptr<PrintSurface> OpenDocument(PrintCategory c) override {
+    printer_.setOutputFileName(ToQPath(base_ + "-" + std::to_string(++documents_) + ".pdf"));
+    return PrinterChooser::OpenDocument(c);
+  }
+
+ private:
+  QPrinter printer_;
+  std::string base_;
+  int documents_ = 0;
+};
+
+std::unique_ptr<PrinterChooser>& Chooser() {
+  static std::unique_ptr<PrinterChooser> chooser;
+  return chooser;
+}
+
+}  // namespace
+
+void PrintDocument::StartPage() {
+  if (!first_ && !surface_.NewPage()) throw PrintJobError("the printer refused a new page");
+  first_ = false;
+  if (PrintJob().landscape && PrintJob().figureFrame == 16) DrawFigureFrame();
+}
+
+bool PrintDocument::LetEventsThrough() {
+  QCoreApplication::processEvents();
+  return !PrintJob().stop;
+}
+
+void SetPrintJob(PrintCategory category, PrintJobFunction job) { Jobs().at(category) = std::move(job); }
+
+const PrintJobFunction& PrintJobOf(PrintCategory category) {
+  static const std::array<PrintJobFunction, kPrintCategoryCount> builtIn = [] {
+    std::array<PrintJobFunction, kPrintCategoryCount> a;
+    for (int i = 0; i < kPrintCategoryCount; ++i) {
+      const auto c = static_cast<PrintCategory>(i);
+      a[i] = [c](PrintDocument& d) { HeaderPagesJob(c, d); };
+    }
+    return a;
+  }();
+  const PrintJobFunction& installed = Jobs().at(category);
+  return installed ? installed : builtIn.at(category);
+}
+
+int HeaderTypeOf(PrintCategory category) { return static_cast<int>(category) + 1; }
+
+std::string HeaderTitleKeyOf(PrintCategory category) {
+  switch (category) {
+    case kPrintCircuits:
+      return "CircuitList";
+    case kPrintSystemDefinition:
+      return "SysConf";
+    case kPrintConstants:
+      return "70";
+    case kPrintCrossReference:
+      return "Cross";
+    default:
+      return "Comment";
+  }
+}
+
+std::unique_ptr<PrintSurface> PrinterChooser::OpenDocument(PrintCategory) {
+  return std::make_unique<PrinterSurface>(Printer());
+}
+
+void PrinterChooser::SetLandscape(bool landscape) {
+  Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool PrinterChooser::Landscape() { return Printer().pageLayout().orientation() == QPageLayout::Landscape; }
+
+QSize PrinterChooser::PageSize() { return QSize(Printer().width(), Printer().height()); }
+
+PrinterChooser& CurrentPrinterChooser() {
+  if (!Chooser()) Chooser() = std::make_unique<DesktopPrinterChooser>();
+  return *Chooser();
+}
+
+void SetPrinterChooser(std::unique_ptr<PrinterChooser> chooser) { Chooser() = std::move(chooser); }
+
+std::unique_ptr<PrinterChooser> MakePdfPrinterChooser(const std::string& basePath) {
+  return std::make_unique<PdfPrinterChooser>(basePath);
+}
+
+bool PrintRunActive() { return g_running; }
+
+namespace {
+PrintDataCheck& MemoryCheck() {
+  static PrintDataCheck check;
+  return check;
+}
+PrintDataCheck& TraceCheck() {
+  static PrintDataCheck check;
+  return check;
+}
+}  // namespace
+
+void SetMemoryMoveDataCheck(PrintDataCheck check) { MemoryCheck() = std::move(check); }
+void SetTraceDataCheck(PrintDataCheck check) { TraceCheck() = std::move(check); }
+bool MemoryMoveDataExists() { return MemoryCheck() && MemoryCheck()(); }
+bool TraceDataExists() { return TraceCheck() && TraceCheck()(); }
+
+void RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startDocument) {
+  for (int i = 0; i < kPrintCategoryCount; ++i) {
+    if (!on[i] || PrintJob().stop) continue;
+    const auto c = static_cast<PrintCategory>(i);
+    std::unique_ptr<PrintSurface> surface = CurrentPrinterChooser().OpenDocument(c);
+    if (!surface || !surface->Begin()) throw PrintJobError("the printer could not start a document");
+    g_running = true;
+    SetCurrentPrintSurface(surface.get());
+    surface->SetFont(ReadPrintIni("M_Box", "Font2"), PrintFontHeight(kFontStepText));
+    try {
+      if (startDocument) startDocument(c);
+      PrintDocument doc(*surface);
+      PrintJobOf(c)(doc);
+    } catch (...) {
+      surface->Abort();
+      SetCurrentPrintSurface(nullptr);
+      g_running = false;
+      throw;
+    }
+    const bool ended = surface->End();
+    SetCurrentPrintSurface(nullptr);
+    g_running = false;
+    if (!ended) throw PrintJobError("the printer could not finish a document");
+  }
+}

@@ -1,0 +1,153 @@
+// The run of print jobs: documents per category in the fixed order, the stop
+// flag, a failing job's document aborted, the page start with the figure
+// frame, and real documents to PDF counted by their pages.
+#include <stdexcept>
+
+#include "platform/paths.h"
+#include "print/printjobs.h"
+#include "print/printpage.h"
+#include "print/printstate.h"
+#include "tests/print/printfixture.h"
+
+namespace {
+
+using Op = RecordingSurface::Op;
+class PrintRun : public PrintTest {
+ protected:
+  PrintRun() {
+    WriteProjectTree("Conveyor");
+    auto chooser = std::make_unique<RecordingChooser>(&documents);
+    recorder = chooser.get();
+    SetPrinterChooser(std::move(chooser));
+    PrintJob().pageWidth = 4960;
+    PrintJob().pageHeight = 7016;
+  }
+  static int Count(const CallList& calls, Op op) {
+    int n = 0;
+    for (const auto& c : calls) n += c.op == op;
+    return n;
+  }
+  std::vector<CallList> documents;
+  RecordingChooser* recorder = nullptr;
+};
+
+TEST_F(PrintRun, OneDocumentPerCategoryInTheFixedOrder) {
+  std::vector<int> ran;
+  for (int c = 0; c < kPrintCategoryCount; ++c)
+    SetPrintJob(static_cast<PrintCategory>(c), [&ran, c](PrintDocument& d) {
+      ran.push_back(c);
+      EXPECT_EQ(&d.Surface(), CurrentPrintSurface());
+      EXPECT_TRUE(PrintRunActive());
+      d.StartPage();
+      d.StartPage();
+    });
+  const bool on[kPrintCategoryCount] = {true, false, true, true, true};
+  std::vector<PrintCategory> started;
+  RunPrintJobs(on, [&](PrintCategory c) { started.push_back(c); });
+  EXPECT_EQ((std::vector<int>{0, 2, 3, 4}), ran);
+  EXPECT_EQ(recorder->categories, started);
+  ASSERT_EQ(4u, documents.size());
+  for (const CallList& doc : documents) {
+    EXPECT_EQ(Op::kBegin, doc.front().op);
+    EXPECT_EQ(Op::kEnd, doc.back().op);
+    EXPECT_EQ(1, Count(doc, Op::kNewPage));  // the first page starts without a break
+  }
+  EXPECT_FALSE(PrintRunActive());
+  EXPECT_EQ(nullptr, CurrentPrintSurface());
+}
+
+TEST_F(PrintRun, StopEndsTheRunAfterTheCurrentJob) {
+  std::vector<int> ran;
+  SetPrintJob(kPrintCircuits, [&](PrintDocument& d) {
+    ran.push_back(0);
+    for (int item = 0; item < 5; ++item) {
+      d.StartPage();
+      if (item == 1) PrintJob().stop = true;  // what the Stop confirmation does
+      if (!d.LetEventsThrough()) break;
+    }
+  });
+  SetPrintJob(kPrintConstants, [&](PrintDocument&) { ran.push_back(2); });
+  const bool on[kPrintCategoryCount] = {true, false, true, false, false};
+  RunPrintJobs(on, {});
+  EXPECT_EQ(std::vector<int>{0}, ran);
+  ASSERT_EQ(1u, documents.size());
+  EXPECT_EQ(1, Count(documents[0], Op::kNewPage));
+  EXPECT_EQ(Op::kEnd, documents[0].back().op);
+}
+
+TEST_F(PrintRun, AFailingJobAbortsItsDocument) {
+  SetPrintJob(kPrintSystemDefinition, [](PrintDocument& d) {
+    d.StartPage();
+    throw std::runtime_error("paper jam");
+  });
+  const bool on[kPrintCategoryCount] = {false, true, true, false, false};
+  EXPECT_THROW(RunPrintJobs(on, {}), std::runtime_error);
+  ASSERT_EQ(1u, documents.size());
+  EXPECT_EQ(Op::kAbort, documents[0].back().op);
+  EXPECT_EQ(0, Count(documents[0], Op::kEnd));
+  EXPECT_FALSE(PrintRunActive());
+  EXPECT_EQ(nullptr, CurrentPrintSurface());
+}
+
+TEST_F(PrintRun, LandscapePagesWithTheFrameOptionCarryTheFrame) {
+  struct Case {
+    bool landscape;
+    int frame;
+    bool drawn;
+  } cases[] = {{true, 16, true}, {true, 10, false}, {false, 16, false}};
+  for (const Case& k : cases) {
+    documents.clear();
+    PrintJob().landscape = k.landscape;
+    PrintJob().figureFrame = k.frame;
+    PrintJob().pageCounter = 0;
+    PrintSelection().circuits = {{"MAIN", 1, 3}, {"SUB", 1, 1}};
+    const bool on[kPrintCategoryCount] = {true, false, false, false, false};
+    RunPrintJobs(on, {});  // the built-in job: a header page per program
+    ASSERT_EQ(1u, documents.size());
+    const CallList& doc = documents[0];
+    EXPECT_EQ(1, Count(doc, Op::kNewPage));
+    EXPECT_EQ(2, PrintJob().pageCounter);
+    // On each page the frame comes before the header.
+    for (int p = 1; p <= 2; ++p) {
+      int frameCalls = 0;
+      bool headerSeen = false;
+      for (const auto& c : doc) {
+        if (c.page != p) continue;
+        if (c.op == Op::kText && c.text == "Project") headerSeen = true;
+        if (c.op == Op::kRectangle) {
+          ++frameCalls;
+          EXPECT_FALSE(headerSeen);
+        }
+      }
+      EXPECT_EQ(k.drawn, frameCalls > 0) << "page " << p << " " << k.landscape << " " << k.frame;
+      EXPECT_TRUE(headerSeen);
+    }
+  }
+}
+
+TEST_F(PrintRun, DocumentsToPdfHaveTheirPages) {
+  const std::string base = home.Dir() + "out/run";
+  kdtq::path::MakeDirs(home.Dir() + "out/");
+  SetPrinterChooser(MakePdfPrinterChooser(base));
+  // A4 at 600 dpi: about 4960 x 7016 (the PDF keeps whole points).
+  CurrentPrinterChooser().SetLandscape(false);
+  const QSize portrait = CurrentPrinterChooser().PageSize();
+  EXPECT_NEAR(4960, portrait.width(), 3);
+  EXPECT_NEAR(7016, portrait.height(), 3);
+  CurrentPrinterChooser().SetLandscape(true);
+  const QSize page = CurrentPrinterChooser().PageSize();
+  EXPECT_EQ(portrait.transposed(), page);
+  PrintJob().landscape = true;
+  PrintJob().figureFrame = 16;
+  PrintJob().pageWidth = page.width();
+  PrintJob().pageHeight = page.height();
+  PrintSelection().circuits = {{"MAIN", 1, 3}, {"SUB", 1, 1}, {"ALARM", 1, 9}};
+  PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
+  const bool on[kPrintCategoryCount] = {true, false, false, true, false};
+  RunPrintJobs(on, {});
+  EXPECT_EQ(3, PdfPageCount(base + "-1.pdf"));
+  EXPECT_EQ(1, PdfPageCount(base + "-2.pdf"));
+  EXPECT_EQ(4, PrintJob().pageCounter);  // numbers go on across the documents of a run
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
 #include "app/console/modelselectform.h"
+#include "app/console/writemodeform.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   InstallConsoleSeam();
   InstallPageBuilder(&BuildParameterPage);
   InstallFileCompare();
+  InstallTransferHooks();
   InstallCrossReferenceSeam();
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);

@@ -173,3 +173,13 @@ void LookupDriveErrorText(int code, char* text) {
   const int count = static_cast<int>(ini.ReadSection(kErrorMsg).size());
   CopyOut(key < count ? ini.ReadString(kErrorMsg, std::to_string(key), kNoText) : std::string(kNoText), text);
 }
+
+std::string DriveResultText(int result) {
+  char text[kDriveErrorTextSize];
+  // Refusal codes are the printable characters the drive sends after its NAK.
+  if ((result >= 1 && result <= 10) || (result > 0x20 && result < 0x7F))
+    LookupDriveErrorText(result, text);
+  else
+    LookupDriveError(result, text);
+  return text;
+}

@@ -45,3 +45,9 @@ void LookupDriveError(int number, char* text);
 void LookupDriveErrorText(int code, char* text);
 // The [ErrorMsg] key of an exchange result or refusal code; -1 when it has none.
 int DriveErrorTextKey(int code);
+
+// The text of any result a drive exchange or check reports, from the one lookup
+// that has it: exchange results 1 to 10 and the drive's refusal codes through
+// LookupDriveErrorText, the open results, the check results and the callers'
+// own numbers (-5 to -1, 18 to 21, 30 to 32) through LookupDriveError.
+std::string DriveResultText(int result);

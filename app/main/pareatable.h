@@ -22,3 +22,7 @@ using PAreaRecords = std::array<PAreaRecord, kPAreaCount>;
 inline uint8_t PackPAreaAttribute(const PAreaRecord& r) {
   return static_cast<uint8_t>((r.Dot & 3) | ((r.Drive & 1) << 2) | ((r.Unit & 3) << 3) | ((r.Keta & 7) << 5));
 }
+
+inline PAreaRecord UnpackPAreaAttribute(uint8_t b) {
+  return PAreaRecord{b & 3, (b >> 2) & 1, (b >> 3) & 3, (b >> 5) & 7};
+}

@@ -155,6 +155,9 @@ class CommSettingsTool : public seam::Tool {
   // The language chosen in the window (0 Japanese, 1 English), which the main
   // window stores as "EIGO" when the program ends; -1 while no window was made.
   virtual int LanguageIndex() const = 0;
+  // A window of its own over owner with the port settings only (its language
+  // choice and language apply button disabled), shown modally and freed.
+  virtual int RunPortSettings(QWidget* owner) = 0;
 };
 
 // ---- the firmware writer ----------------------------------------------------------

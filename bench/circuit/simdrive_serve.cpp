@@ -6,7 +6,10 @@
 // registers count, so a monitored circuit changes as a running drive's does;
 // the words the online trend reads by their plain address move too.
 // With an image file (Motorola S-records, as the compiler writes them) the
-// drive holds that user program, for trying the read-back.
+// drive holds that user program, for trying the read-back. It also holds a
+// KdTqB 01-A1 parameter set (1.5 kW, control modes 0 and 1, the P-area
+// formats applied) with the defaults of the installed definition file, for the
+// parameter console's read and write.
 //   simdrive_serve [baud] [image.mot]
 #include <cmath>
 #include <csignal>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/commalist.h"
 #include "common/programsettings.h"
 #include "tests/support/simdrive.h"
 
@@ -24,6 +28,42 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
+
+// The default of parameter n for a control mode, from the built definition
+// file's lines (field 4 without its point); 0 when it has none.
+uint16_t DefaultWord(const std::vector<std::string>& lines, int mode, int n) {
+  const size_t at = static_cast<size_t>((mode == 0 ? 2 : 509) + n);
+  if (at >= lines.size()) return 0;
+  const std::vector<std::string> f = SplitCommaList(lines[at]);
+  if (f.size() < 5) return 0;
+  std::string digits;
+  for (char c : f[4])
+    if (c != '.') digits += c;
+  try {
+    return static_cast<uint16_t>(std::stoi(digits));
+  } catch (...) {
+    return 0;
+  }
+}
+
+void LoadParameterSet(kdtq::test::SimDrive& drive) {
+  std::ifstream in(std::string(KDTQ_TEST_DATA_DIR) + "pfiles/KdTqB01-A1.cpf");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  std::vector<uint16_t> block[2];
+  for (int b = 0; b < 2; ++b)
+    for (int n = 0; n < 500; ++n) block[b].push_back(DefaultWord(lines, b, n));
+  block[0][331] = 1;  // the P-area formats are applied
+  block[0][340] = 0;
+  block[0][341] = 2;  // 1.5 kW
+  block[1][340] = 1;
+  std::vector<uint8_t> attributes(100);
+  for (size_t i = 0; i < attributes.size(); ++i) attributes[i] = static_cast<uint8_t>(0xA0 | (i % 3));
+  drive.LoadParameterDrive("KdTqB01-A1", 0x9000, 0xA000, block[0], block[1], attributes);
+}
 
 }  // namespace
 
@@ -57,6 +97,7 @@ int main(int argc, char** argv) {
   }
   drive.SetSequence(0x9792, sine, 2, true);  // iw0000
   drive.SetSequence(0x9794, ramp, 2, true);  // iw0001
+  LoadParameterSet(drive);
   if (argc > 2) {
     // S1/S2/S3 data records into the memory; the rest is skipped.
     std::ifstream in(argv[2]);

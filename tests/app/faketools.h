@@ -200,6 +200,7 @@ class FakeCommSettings : public CommSettingsTool {
   int language;
   int Run(QObject*) override { return 0; }
   int LanguageIndex() const override { return language; }
+  int RunPortSettings(QWidget*) override { return 0; }
 };
 
 }  // namespace faketools

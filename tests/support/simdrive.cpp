@@ -102,6 +102,15 @@ SimDrive::SimDrive() {
     uint32_t address = 0, word = 0;
     if (q.fields.size() != 12 || !ParseAddress(q.fields, address) || !ParseHex(q.fields, 8, 4, word))
       return std::nullopt;
+    {
+      std::lock_guard<std::mutex> l(d.mu_);
+      d.writes_.emplace_back(address, static_cast<uint16_t>(word));
+      auto it = d.refusals_.find(address);
+      if (it != d.refusals_.end() && it->second.second != 0) {
+        if (it->second.second > 0) --it->second.second;
+        return Reply{kNak, std::string(1, it->second.first)};
+      }
+    }
     d.SetWord(address, static_cast<uint16_t>(word));
     return Reply{kAck, "w" + q.fields.substr(0, 8)};
   };
@@ -173,6 +182,33 @@ void SimDrive::SetLong(uint32_t address, uint32_t value) {
   SetWord(address + 2, static_cast<uint16_t>(value));
 }
 
+void SimDrive::InjectFaultAt(uint32_t address, Fault fault, int times, char code) {
+  std::lock_guard<std::mutex> l(mu_);
+  if (times > 0) addressFaults_[address] = AddressFault{fault, code, times};
+}
+
+void SimDrive::RefuseWrites(uint32_t address, char code, int times) {
+  std::lock_guard<std::mutex> l(mu_);
+  refusals_[address] = {code, times};
+}
+
+std::vector<std::pair<uint32_t, uint16_t>> SimDrive::Writes() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return writes_;
+}
+
+void SimDrive::LoadParameterDrive(const std::string& romName, uint32_t base1, uint32_t base2,
+                                  const std::vector<uint16_t>& block1, const std::vector<uint16_t>& block2,
+                                  const std::vector<uint8_t>& attributes) {
+  SetRomName(romName);
+  std::vector<uint16_t> words[2] = {block1, block2};
+  for (std::vector<uint16_t>& w : words) w.resize(500, 0);
+  SetParameterBlock(1, base1, words[0]);
+  SetParameterBlock(2, base2, words[1]);
+  for (size_t i = 0; i < attributes.size() && i < 100; ++i)
+    SetByte(kPAreaAttributeAddress + static_cast<uint32_t>(i), attributes[i]);
+}
+
 void SimDrive::SetParameterBlock(int block, uint32_t base, const std::vector<uint16_t>& words) {
   SetLong(BlockBaseAddress(block), base);
   for (size_t i = 0; i < words.size(); ++i) SetWord(base + 2 * static_cast<uint32_t>(i), words[i]);
@@ -241,6 +277,7 @@ std::vector<std::string> SimDrive::Requests() const {
 void SimDrive::ClearRequests() {
   std::lock_guard<std::mutex> l(mu_);
   requests_.clear();
+  writes_.clear();
 }
 
 void SimDrive::Run() {
@@ -314,7 +351,9 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
     q.fields = frame.substr(3, frame.size() - 7);
     r = Dispatch(q);
   }
-  if (r) {
+  if (r && r->lead == kNak) {
+    reply = std::string{kNak, ' ', r->body.empty() ? 'x' : r->body[0]};
+  } else if (r) {
     reply = std::string(1, static_cast<char>(r->lead)) + " " + r->body;
     reply += Hex(Checksum(reply, 2, reply.size() - 1), 2);
     reply += kCr;
@@ -324,9 +363,15 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
   }
 
   std::optional<std::pair<Fault, char>> fault;
+  uint32_t address = 0;
+  const bool addressed = sumOk && (frame[2] == 'r' || frame[2] == 'w') && ParseAddress(frame.substr(3), address);
   {
     std::lock_guard<std::mutex> l(mu_);
-    if (!faults_.empty()) {
+    auto at = addressed ? addressFaults_.find(address) : addressFaults_.end();
+    if (at != addressFaults_.end()) {
+      fault = std::make_pair(at->second.fault, at->second.code);
+      if (--at->second.times <= 0) addressFaults_.erase(at);
+    } else if (!faults_.empty()) {
       fault = faults_.front();
       faults_.pop_front();
     }

@@ -113,6 +113,23 @@ class SimDrive {
 
   // The next `times` replies carry the fault (code: the NAK code character).
   void InjectFault(Fault fault, int times = 1, char code = 'v');
+  // The next `times` replies to a read or write of exactly this address (word
+  // mark cleared) carry the fault; other requests are answered as usual.
+  void InjectFaultAt(uint32_t address, Fault fault, int times = 1, char code = 'v');
+  // Writes of the word at address are refused with NAK ' ' code and leave the
+  // word as it was: `times` times, then accepted; times < 0 refuses every write.
+  void RefuseWrites(uint32_t address, char code, int times = -1);
+  // Writes received, in order, as (address, word) (the word mark cleared).
+  std::vector<std::pair<uint32_t, uint16_t>> Writes() const;
+
+  // A drive with a parameter set: the ROM name at 0x8024, the two blocks at
+  // their bases (500 words each, missing words 0) and the P-area attribute
+  // bytes (up to 100) at 0x7F6C. The bases must keep the blocks clear of
+  // 0x7F6C..0x7FCF and 0x8014..0x802F.
+  static constexpr uint32_t kPAreaAttributeAddress = 0x7F6C;
+  void LoadParameterDrive(const std::string& romName, uint32_t base1, uint32_t base2,
+                          const std::vector<uint16_t>& block1, const std::vector<uint16_t>& block2,
+                          const std::vector<uint8_t>& attributes = {});
   // Paces every byte sent and received at the line's rate (0: as fast as possible).
   void SetBaud(int baud) { baud_ = baud; }
   // Pause between reply bytes (a slow line), in milliseconds.
@@ -145,7 +162,7 @@ class SimDrive {
 
   int RequestCount() const;
   std::vector<std::string> Requests() const;
-  void ClearRequests();
+  void ClearRequests();  // and the writes
   uint64_t BytesIn() const { return bytesIn_; }
   uint64_t BytesOut() const { return bytesOut_; }
 
@@ -181,6 +198,14 @@ class SimDrive {
   std::map<uint32_t, uint8_t> memory_;
   std::map<uint32_t, Sequence> sequences_;
   std::deque<std::pair<Fault, char>> faults_;
+  struct AddressFault {
+    Fault fault;
+    char code;
+    int times;
+  };
+  std::map<uint32_t, AddressFault> addressFaults_;
+  std::map<uint32_t, std::pair<char, int>> refusals_;
+  std::vector<std::pair<uint32_t, uint16_t>> writes_;
   std::map<char, Handler> handlers_;
   std::vector<std::string> requests_;
   std::atomic<int> baud_{0};

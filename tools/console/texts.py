@@ -212,8 +212,10 @@ CAPTIONS = [
     ("W_Button4", "読込み", "Read"),
     ("W_CB16", "oエリアチェック", "o area check"),
     ("W_GB1", "エリア選択", "Areas"),
-    ("W_RG1", "書込み選択1", "Blocks to write"),
-    ("W_RG2", "書込み選択2", "Areas to write"),
+    # The transfer dialog titles its area choice with W_RG1 and its block choice
+    # with W_RG2 (the items of each come from the other key's section).
+    ("W_RG1", "書込み選択2", "Areas to write"),
+    ("W_RG2", "書込み選択1", "Blocks to write"),
     # File compare dialog.
     ("FileCompForm", "ファイルコンペア", "Compare"),
     ("Fc_GB1", "File1(基準ファイル)", "File1 (reference)"),

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The transfer dialog's pictures in docs/, taken from the installed program on a
+# virtual screen against the simulated drive (build/bench-bin/simdrive_serve,
+# which names its pseudo-terminal as the program's port and holds a KdTqB
+# parameter set): the console's Read command opens the dialog in read mode
+# (docs/transfer-read*.png); after the read, Write opens it in write mode and
+# the picture shows the finished write (docs/transfer-write*.png). English and
+# Japanese. Needs xvfb-run, xdotool and ImageMagick's import.
+# Usage: bench/console/transfer_screenshot.sh [build-dir]
+set -euo pipefail
+BUILD_DIR=$(realpath "${1:-build}")
+cd "$(dirname "$0")/../.."
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data simdrive_serve >/dev/null
+cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+mkdir -p docs
+
+shoot() {  # <LANG> <EIGO> <read picture> <write picture>
+  local home="$work/$2"
+  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  printf '[\\]\r\nEIGO=dword:%s\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
+  local drive=$!
+  sleep 2
+  (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      shot() { w=$(xdotool search --onlyvisible --class KdTqWorkdesk | tail -1); import -window root "$1"; }
+      "$0" & pid=$!
+      sleep 8
+      xdotool mousemove 59 196 click 1      # the start menu: console
+      sleep 3
+      xdotool mousemove 122 8 click 1       # Execute
+      sleep 1
+      xdotool key Down Down Return          # Read
+      sleep 3
+      shot "$1"
+      xdotool key Return                    # the dialog: Read
+      sleep 12
+      xdotool mousemove 122 8 click 1       # Execute
+      sleep 1
+      xdotool key Down Return               # Write
+      sleep 3
+      xdotool key Return                    # the dialog: Write
+      sleep 25
+      shot "$2"
+      kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$OLDPWD/$4")
+  kill $drive
+  wait $drive 2>/dev/null || true
+}
+shoot en_US.UTF-8 1 docs/transfer-read.png docs/transfer-write.png
+shoot ja_JP.UTF-8 0 docs/transfer-read-ja.png docs/transfer-write-ja.png

@@ -32,7 +32,7 @@ TransferTarget ConsoleTransferTarget(TConMainForm* console) {
   t.pages = &console->Pages();
   t.info = &console->Info();
   t.pAreaTable = StartMenu ? &StartMenu->PAreaTable : nullptr;
-  t.cpfLines = console->CpfLines.empty() ? &console->Pages().CpfLines : &console->CpfLines;
+  t.cpfLines = &console->CpfLines;
   t.pageCaption = [console](int block) { return FromQ(console->PageControl1->tabText(block == 1 ? 0 : 1)); };
   return t;
 }

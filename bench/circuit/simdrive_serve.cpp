@@ -7,7 +7,7 @@
 // the words the online trend reads by their plain address move too.
 // With an image file (Motorola S-records, as the compiler writes them) the
 // drive holds that user program, for trying the read-back. It also holds a
-// KdTqB 01-A1 parameter set (1.5 kW, control modes 0 and 1, the P-area
+// KdTqB 01-A1 parameter set (1.5 kW, control mode 0 in both blocks, the P-area
 // formats applied) with the defaults of the installed definition file, for the
 // parameter console's read and write.
 //   simdrive_serve [baud] [image.mot]
@@ -29,10 +29,10 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
-// The default of parameter n for a control mode, from the built definition
-// file's lines (field 4 without its point); 0 when it has none.
-uint16_t DefaultWord(const std::vector<std::string>& lines, int mode, int n) {
-  const size_t at = static_cast<size_t>((mode == 0 ? 2 : 509) + n);
+// The control-mode-0 default of parameter n, from the built definition file's
+// lines (field 4 without its point); 0 when it has none.
+uint16_t DefaultWord(const std::vector<std::string>& lines, int n) {
+  const size_t at = static_cast<size_t>(2 + n);
   if (at >= lines.size()) return 0;
   const std::vector<std::string> f = SplitCommaList(lines[at]);
   if (f.size() < 5) return 0;
@@ -55,11 +55,11 @@ void LoadParameterSet(kdtq::test::SimDrive& drive) {
   }
   std::vector<uint16_t> block[2];
   for (int b = 0; b < 2; ++b)
-    for (int n = 0; n < 500; ++n) block[b].push_back(DefaultWord(lines, b, n));
+    for (int n = 0; n < 500; ++n) block[b].push_back(DefaultWord(lines, n));
   block[0][331] = 1;  // the P-area formats are applied
   block[0][340] = 0;
   block[0][341] = 2;  // 1.5 kW
-  block[1][340] = 1;
+  block[1][340] = 0;
   std::vector<uint8_t> attributes(100);
   for (size_t i = 0; i < attributes.size(); ++i) attributes[i] = static_cast<uint8_t>(0xA0 | (i % 3));
   drive.LoadParameterDrive("KdTqB01-A1", 0x9000, 0xA000, block[0], block[1], attributes);

@@ -11,12 +11,12 @@ set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 cd "$(dirname "$0")/../.."
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data simdrive_serve >/dev/null
 cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
 mkdir -p docs
 
-shoot() {  # <LANG> <EIGO> <read picture> <write picture>
+shoot() {  # <LANG> <EIGO> <x of the Execute menu> <x of its items> <y of the Write button> <read picture> <write picture>
   local home="$work/$2"
   mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
   printf '[\\]\r\nEIGO=dword:%s\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
@@ -25,28 +25,29 @@ shoot() {  # <LANG> <EIGO> <read picture> <write picture>
   sleep 2
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-      shot() { w=$(xdotool search --onlyvisible --class KdTqWorkdesk | tail -1); import -window root "$1"; }
       "$0" & pid=$!
       sleep 8
       xdotool mousemove 59 196 click 1      # the start menu: console
       sleep 3
-      xdotool mousemove 122 8 click 1       # Execute
+      xdotool mousemove $1 8 click 1        # Execute
       sleep 1
-      xdotool key Down Down Return          # Read
+      xdotool mousemove $2 93 click 1       # Read
       sleep 3
-      shot "$1"
+      import -window root "$4"
       xdotool key Return                    # the dialog: Read
-      sleep 12
-      xdotool mousemove 122 8 click 1       # Execute
+      sleep 8
+      xdotool mousemove $1 8 click 1        # Execute
       sleep 1
-      xdotool key Down Return               # Write
+      xdotool mousemove $2 29 click 1       # Write
       sleep 3
-      xdotool key Return                    # the dialog: Write
-      sleep 25
-      shot "$2"
-      kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$OLDPWD/$4")
+      xdotool mousemove 440 427 click 1     # both blocks
+      sleep 1
+      xdotool mousemove 627 $3 click 1      # the dialog: Write
+      sleep 50
+      import -window root "$5"
+      kill $pid' "$work/inst/bin/KdTqWorkdesk" "$3" "$4" "$5" "$OLDPWD/$6" "$OLDPWD/$7")
   kill $drive
   wait $drive 2>/dev/null || true
 }
-shoot en_US.UTF-8 1 docs/transfer-read.png docs/transfer-write.png
-shoot ja_JP.UTF-8 0 docs/transfer-read-ja.png docs/transfer-write-ja.png
+shoot en_US.UTF-8 1 122 137 698 docs/transfer-read.png docs/transfer-write.png
+shoot ja_JP.UTF-8 0 182 204 691 docs/transfer-read-ja.png docs/transfer-write-ja.png

@@ -24,6 +24,7 @@
 #include "common/textlines.h"
 #include "painter/screentext.h"
 #include "platform/paths.h"
+#include "tests/app/consoleteardown.h"
 #include "tests/app/projectfixture.h"
 
 using kdtq::test::ReadFile;
@@ -64,11 +65,7 @@ class CompareDialogTest : public ProjectCycle {
     ASSERT_NE(nullptr, w);
   }
   void TearDown() override {
-    if (TConMainForm* c = ConsoleForm()) {
-      c->CloseConfirmed = true;
-      delete c;
-    }
-    Hooks() = {};
+    FreeConsoleWindow();
     f.reset();
     ProjectCycle::TearDown();
   }

@@ -27,6 +27,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "tests/app/consoleteardown.h"
 #include "tests/app/projectfixture.h"
 
 using kdtq::test::ReadFile;
@@ -72,11 +73,7 @@ class ConsoleWindowTest : public ProjectCycle {
     };
   }
   void TearDown() override {
-    if (TConMainForm* w = ConsoleForm()) {
-      w->CloseConfirmed = true;
-      delete w;
-    }
-    Hooks() = {};
+    FreeConsoleWindow();
     f.reset();
     ProjectCycle::TearDown();
   }

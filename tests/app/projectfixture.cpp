@@ -1,10 +1,13 @@
 #include "tests/app/projectfixture.h"
+#include "tests/app/consoleteardown.h"
 
 #include <QApplication>
 #include <QTreeWidget>
 
 #include <cstdlib>
 
+#include "app/console/conmainform.h"
+#include "app/console/consolestate.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
@@ -29,6 +32,14 @@ QApplication* ProjectApp() {
 }  // namespace
 
 std::string Sj(const char* utf8) { return kdtq::test::Sjis(utf8); }
+
+void FreeConsoleWindow() {
+  if (TConMainForm* c = ConsoleForm()) {
+    c->CloseConfirmed = true;
+    delete c;
+  }
+  Hooks() = {};
+}
 
 ProjectCycle::ProjectCycle() { ProjectApp(); }
 ProjectCycle::~ProjectCycle() = default;

@@ -16,6 +16,7 @@
 #include "app/console/compareform.h"
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
+#include "app/console/invselectform.h"
 #include "app/console/modelselectform.h"
 #include "app/console/writemodeform.h"
 #include "app/main/fatalerror.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   InstallPageBuilder(&BuildParameterPage);
   InstallFileCompare();
   InstallTransferHooks();
+  InstallModelSelectionHook();
   InstallCrossReferenceSeam();
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);

@@ -496,6 +496,8 @@ PageContext& TConMainForm::Pages() {
   c.CMode1 = ModelSelection.CMode1;
   c.CMode2 = ModelSelection.CMode2;
   c.ChangeInProgress = ConsoleState.ChangeInProgress;
+  c.CapacityConversionCase = CapacityConversionCase;
+  c.ProjectNotApplied = ProjectNotApplied;
   c.ApplyProjectFormats = ApplyProjectFormats;
   c.PAreaNameFile = PAreaNameFile;
   return c;
@@ -660,7 +662,7 @@ void TConMainForm::FileComp1Click() {
 }
 
 void TConMainForm::InvChg1Click() {
-  if (Hooks().modelSelection) Hooks().modelSelection(this, true);
+  if (Hooks().modelSelection && Hooks().changeOpenSet) Hooks().modelSelection(this, true);
 }
 
 void TConMainForm::Print1Click(QObject*) {

@@ -8,6 +8,8 @@
 #include "platform/text.h"
 
 ConsoleStateData ConsoleState;
+int CapacityConversionCase = 5;
+uint8_t ProjectNotApplied = 1;
 
 ConsoleHooks& Hooks() {
   static ConsoleHooks hooks;
@@ -19,6 +21,7 @@ std::vector<std::string> EmptyConsoleHooks() {
   std::vector<std::string> out;
   if (!h.buildParameterPage) out.push_back("buildParameterPage");
   if (!h.modelSelection) out.push_back("modelSelection");
+  if (!h.changeOpenSet) out.push_back("changeOpenSet");
   if (!h.write) out.push_back("write");
   if (!h.read) out.push_back("read");
   if (!h.compare) out.push_back("compare");
@@ -70,7 +73,8 @@ const std::array<int8_t, kConsoleMenuItems>* ConsoleMenuState(int state) {
 bool ConsoleMenuItemHooked(const char* item) {
   const std::string n = item;
   const ConsoleHooks& h = Hooks();
-  if (n == "New1" || n == "ConNew" || n == "InvChg1") return static_cast<bool>(h.modelSelection);
+  if (n == "New1" || n == "ConNew") return static_cast<bool>(h.modelSelection);
+  if (n == "InvChg1") return h.modelSelection && h.changeOpenSet;
   if (n == "Write1" || n == "ConLoad") return static_cast<bool>(h.write);
   if (n == "Read1" || n == "ConUnLoad") return static_cast<bool>(h.read);
   if (n == "FileComp1") return static_cast<bool>(h.compare);

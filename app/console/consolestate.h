@@ -22,6 +22,13 @@ struct ConsoleStateData {
 };
 extern ConsoleStateData ConsoleState;
 
+// Set by the model selection's Execute, read by the pages while a change of
+// the open set rebuilds them: the capacity conversion (0 small to small, 1 small
+// to large, 2 large to small, 3 large to large; 5 a new set) and whether the
+// control block editor project's formats were left out (1 at start).
+extern int CapacityConversionCase;
+extern uint8_t ProjectNotApplied;
+
 // Tools of the console that come with later parts. An empty hook leaves its
 // menu items disabled.
 struct ConsoleHooks {
@@ -31,6 +38,10 @@ struct ConsoleHooks {
   std::function<int(TConMainForm*, int cmode, int block, int source)> buildParameterPage;
   // The model selection dialog: for New (change false) or the inverter change.
   std::function<void(TConMainForm*, bool change)> modelSelection;
+  // The rest of the inverter change once its dialog was executed: the open set
+  // taken to the new selection with its values kept. The change is offered
+  // only when this is filled too.
+  std::function<void(TConMainForm*)> changeOpenSet;
   std::function<void(TConMainForm*)> write;    // parameters to the drive
   std::function<void(TConMainForm*)> read;     // parameters from the drive
   std::function<void(TConMainForm*)> compare;  // the file compare dialog, modal

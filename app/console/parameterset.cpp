@@ -208,3 +208,7 @@ SetFileRead ReadSetFileData(const std::string& path, SetFileData& out) {
   if (!ini.SectionExists(kInfo)) return SetFileRead::kNoInfo;
   return inRange ? SetFileRead::kRead : SetFileRead::kBadPArea;
 }
+
+bool WriteInfoSelection(InfoIni& info, int machine, int apply, int cmode1, int cmode2, int cap1, int rom) {
+  return WriteSelection(info, Selection{machine, apply, cmode1, cmode2, cap1, rom});
+}

@@ -90,3 +90,7 @@ SetFileRead ReadSetFileData(const std::string& path, SetFileData& out);
 // lookups; a failed lookup shows message 47 and gives -1.
 // 0 on success: ModelSelection, AreaFirst/AreaLast and the header describe the set.
 int InitParameterSet(const ParameterSetTarget& target, int mode, const std::string& file);
+
+// Writes the six selection keys of [info] as one change of the model
+// information file; false when it could not be written (it is then unchanged).
+bool WriteInfoSelection(InfoIni& info, int machine, int apply, int cmode1, int cmode2, int cap1, int rom);

@@ -92,6 +92,7 @@ class ConsoleWindowTest : public ProjectCycle {
       w->BuildParameterPage(ModelSelection.CMode2, 2, 0);
       w->ShowHeader();
     };
+    Hooks().changeOpenSet = [](TConMainForm*) {};
     Hooks().write = [](TConMainForm*) {};
     Hooks().read = [](TConMainForm*) {};
     Hooks().compare = [](TConMainForm*) {};
@@ -155,7 +156,7 @@ TEST_F(ConsoleWindowTest, TheMenuStatesFollowTheirTableAndTheFilledHooks) {
   EXPECT_TRUE(Enabled(w, "SaveAs1"));
   // The hooks no part has filled yet in this program.
   Hooks() = {};
-  EXPECT_EQ((std::vector<std::string>{"buildParameterPage", "modelSelection", "write", "read", "compare", "print",
+  EXPECT_EQ((std::vector<std::string>{"buildParameterPage", "modelSelection", "changeOpenSet", "write", "read", "compare", "print",
                                       "oneShot"}),
             EmptyConsoleHooks());
 }

@@ -109,7 +109,7 @@ MESSAGES = [
      "The parameter set has changed. Save it?"),
     (71, "パラメータセットを保存しています。", "Saving the parameter set."),
     (72, "保存しました：", "Saved:"),
-    (73, "エリアの書式をプロジェクトから適用しました。", "-area formats were taken from the project."),
+    (73, "：Pエリアの書式をプロジェクトから適用しました。", ": P-area formats were taken from the project."),
     (74, "この容量は選択できません。別の容量を選択してください。",
      "This capacity is not available. Choose another capacity."),
     (75, "この機種では選択された制御モードは使用できません。",

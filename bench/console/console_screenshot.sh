@@ -2,9 +2,13 @@
 # The console's pictures in docs/, taken from the installed program on a
 # virtual screen as a user opens them: the start menu's console button
 # (docs/console*.png) and the project kind window of a new project in the
-# control block editor (docs/model-select*.png). English and
+# control block editor (docs/model-select*.png), and the model selection
+# dialog of the console's New with KdTqB chosen: its ROM tab in full mode
+# (docs/console-new*.png), its options tab (docs/console-new-options*.png)
+# its ROM version menu open (docs/console-new-rom*.png) and the new set it
+# makes in easy mode (docs/console-new-set*.png). English and
 # Japanese. Needs xvfb-run, xdotool and ImageMagick's import.
-# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|kind]
+# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|kind|new]
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 WHAT=${2:-all}
@@ -35,4 +39,26 @@ fi
 if [ "$WHAT" = all ] || [ "$WHAT" = kind ]; then
   run en_US.UTF-8 1 "$kind" docs/model-select.png
   run ja_JP.UTF-8 0 "$kind" docs/model-select-ja.png
+fi
+# The dialog's places differ with the language's font: KdTqB, Full mode, the
+# options tab and the ROM button, the first series and group of the menu, Execute.
+newset() {  # <kdtqb> <full> <options> <rom> <series> <group> <execute> <what>
+  local open='sleep 4; xdotool mousemove 59 196 click 1; sleep 5; xdotool mousemove 36 8 click 1; sleep 1; xdotool mousemove 70 30 click 1; sleep 4'
+  local choose="xdotool mousemove $1 click 1; sleep 1; xdotool mousemove $2 click 1; sleep 1"
+  case $8 in
+    set) echo "$open; xdotool mousemove $1 click 1; sleep 1; xdotool mousemove $7 click 1; sleep 5" ;;
+    rom) echo "$open; $choose" ;;
+    options) echo "$open; $choose; xdotool mousemove $3 click 1; sleep 1" ;;
+    menu) echo "$open; $choose; xdotool mousemove $4 click 1; sleep 1; xdotool mousemove $5; sleep 1.5; xdotool mousemove $6; sleep 1.5" ;;
+  esac
+}
+if [ "$WHAT" = all ] || [ "$WHAT" = new ]; then
+  en=("480 319" "469 529" "580 571" "664 747" "690 758" "820 758" "683 785")
+  ja=("475 320" "464 523" "553 565" "660 735" "686 746" "816 746" "688 772")
+  for what in ${NEW_PICTURES:-rom options menu set}; do
+    suffix=$([ $what = rom ] && echo "" || echo "-$what")
+    suffix=${suffix/-menu/-rom}
+    run en_US.UTF-8 1 "$(newset "${en[@]}" $what)" "docs/console-new$suffix.png"
+    run ja_JP.UTF-8 0 "$(newset "${ja[@]}" $what)" "docs/console-new$suffix-ja.png"
+  done
 fi

@@ -1,5 +1,6 @@
 // The parameter console window: its states and menus, Open, Close, Save, Save
-// As, the set file and the CSV export, with a page builder of the test's own.
+// As, the set file and the CSV export, with the fixture's page builder and
+// with the program's own over an installed definition file.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -22,33 +23,18 @@
 #include "app/main/seams.h"
 #include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"
-#include "app/parampages/pareanames.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/app/consoleteardown.h"
 #include "tests/app/projectfixture.h"
+#include "tests/support/consolefixture.h"
 
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
 
 namespace {
-
-// Fills the eight columns of a block's rows from its values: code "n-k", a
-// name, a range, the default, 0 decimals, "1", the value and "OK" ("NG" for
-// parameter 5); the loaded set's P-area names as the pages do.
-int FixtureBuilder(TConMainForm* form, int, int block, int source) {
-  const BlockValues& v = block == 1 ? Block1Values : Block2Values;
-  for (int p = 0; p < 499; ++p) {
-    const int row = p + 1;
-    const std::string values[8] = {"n-" + std::to_string(p), "Name " + std::to_string(p), "0-100", "0", "0", "1",
-                                   std::to_string(v[p]), p == 5 ? "NG" : "OK"};
-    for (int c = 0; c < 8; ++c) form->SetCell(block, c, row, values[c]);
-  }
-  if (source == 1) LoadPAreaNames(form->Pages(), 1);
-  return 0;
-}
 
 class ConsoleWindowTest : public ProjectCycle {
  protected:
@@ -78,7 +64,7 @@ class ConsoleWindowTest : public ProjectCycle {
     ProjectCycle::TearDown();
   }
   void FillHooks(bool all = true) {
-    Hooks().buildParameterPage = FixtureBuilder;
+    InstallPageBuilder(&kdtq::test::FixturePageBuilder);
     if (!all) return;
     Hooks().modelSelection = [this](TConMainForm* w, bool) {
       if (cancelNew) {
@@ -118,14 +104,13 @@ class ConsoleWindowTest : public ProjectCycle {
         }
     return out;
   }
-  // A set file of the installed model information, values 7 and 499 at the ends.
+  // A set file of the installed KdTqB: values 7, -5 and 499 in block 1, 8 in block 2.
   std::string SetFile(const std::string& name, bool withNames = true) {
     const std::string path = Dir() + name;
     kdtq::path::MakeDirs(Dir());
-    std::string text = "[info]\r\nMachine=1\r\nApply=1\r\nCMode1=0\r\nCMode2=0\r\nCap1=0\r\nROM=0\r\nOwner=keep\r\n";
-    text += "[Parameter1]\r\n0=7\r\n498=-5\r\n499=499\r\n[Parameter2]\r\n0=8\r\n";
-    if (withNames) text += "[P_INFO]\r\n0=Speed, fine\r\n98=Name98\r\n99=Name99\r\n";
-    WriteFile(path, text);
+    kdtq::test::SetFixture set;
+    if (!withNames) set.names.clear();
+    WriteFile(path, kdtq::test::SetFileText(set));
     return path;
   }
 
@@ -422,12 +407,8 @@ TEST_F(ConsoleWindowTest, TheProgramsPageBuilderFillsTheGridsOfAnOpenedKdTqBSet)
   // The builder the program installs, over the installed definition file and
   // capacity tables of the set's model (KdTqB, first ROM version).
   InstallPageBuilder(&BuildParameterPage);
-  const std::string data = KDTQ_TEST_DATA_DIR;
   const std::string exe = f->Config().ExeDir;
-  for (const char* file : {"pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"}) {
-    kdtq::path::MakeDirs(kdtq::path::DirOf(exe + file));
-    WriteFile(exe + file, ReadFile(data + file));
-  }
+  ASSERT_TRUE(kdtq::test::InstallModelPages(exe, "KdTqB01-A1"));
   TConMainForm* w = Open();
   ASSERT_NE(nullptr, w);
   AnswerDialog(SetFile("kdtqb.cds"));

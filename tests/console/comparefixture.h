@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/console/infoini.h"
-#include "tests/parampages/cpfwriter.h"
+#include "tests/support/consolefixture.h"
 #include "tests/parampages/pageworkspace.h"
 #include "tests/support/testenv.h"
 

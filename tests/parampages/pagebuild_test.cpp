@@ -11,7 +11,7 @@
 #include "app/parampages/pageengine.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
-#include "tests/parampages/cpfwriter.h"
+#include "tests/support/consolefixture.h"
 #include "tests/parampages/pagesfixture.h"
 
 namespace kdtq::test {

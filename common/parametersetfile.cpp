@@ -17,12 +17,16 @@ int WriteParameterSetFile(const std::string& path, const ParameterSetWrite& c) {
   // Every key in memory first, then one replace of the whole file.
   file.SetAutoFlush(false);
   bool ok = true;
-  for (const auto& [key, value] : c.info) ok = file.WriteString("info", key, value) && ok;
+  ok = file.WriteStrings("info", c.info) && ok;
+  std::vector<std::pair<std::string, std::string>> block1, block2;
   for (int n = 0; n < c.count; ++n) {
     const std::string key = std::to_string(n);
-    ok = file.WriteInteger("Parameter1", key, c.block1[n]) && ok;
-    ok = file.WriteInteger("Parameter2", key, c.block2[n]) && ok;
+    block1.emplace_back(key, std::to_string(c.block1[n]));
+    block2.emplace_back(key, std::to_string(c.block2[n]));
   }
+  // Each section in one pass: a set has a thousand keys.
+  ok = file.WriteStrings("Parameter1", block1) && ok;
+  ok = file.WriteStrings("Parameter2", block2) && ok;
   if (c.more) ok = c.more(file) && ok;
   // A key that would not read back (a line break in a value) is refused before
   // anything reaches the disk.

@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
@@ -24,24 +25,37 @@ void IniFile::Reload() {
   finalEol_ = data.empty() || data.back() == '\n';
 }
 
+namespace {
+
+// The text without the blanks Trim takes off either end, without a copy: the
+// scans below look at every line of a file at each lookup.
+std::string_view TrimmedView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
 bool IniFile::ParseHeader(const std::string& line, std::string& name) {
-  std::string t = Trim(line);
+  const std::string_view t = TrimmedView(line);
   if (t.size() < 2 || t[0] != '[') return false;
   size_t close = cp932::Find(t, ']');
   if (close == cp932::npos) return false;
-  name = Trim(t.substr(1, close - 1));
+  name = TrimmedView(t.substr(1, close - 1));
   return true;
 }
 
 bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& value) {
-  std::string t = Trim(line);
+  const std::string_view t = TrimmedView(line);
   if (t.empty() || t[0] == ';' || t[0] == '[') return false;
   size_t eq = cp932::Find(t, '=');
   if (eq == cp932::npos) return false;
-  key = Trim(t.substr(0, eq));
-  value = Trim(t.substr(eq + 1));
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-    value = value.substr(1, value.size() - 2);
+  key = TrimmedView(t.substr(0, eq));
+  std::string_view v = TrimmedView(t.substr(eq + 1));
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+  value = v;
   return true;
 }
 
@@ -159,6 +173,68 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
     }
   }
   return Changed(changed);
+}
+
+bool IniFile::WriteStrings(const std::string& section,
+                           const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (Layered(section)) {
+    bool ok = true;
+    for (const auto& [key, value] : entries) ok = WriteString(section, key, value) && ok;
+    return ok;
+  }
+  struct NoCase {
+    bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a, b) < 0; }
+  };
+  // Key -> its line (the first of duplicates, as FindKey), or ~i for the i-th
+  // line this call adds.
+  std::map<std::string, int, NoCase> lineOf;
+  const int s = FindSection(section);
+  if (s >= 0) {
+    const int end = SectionEnd(s);
+    std::string k, v;
+    for (int i = s + 1; i < end; ++i)
+      if (ParseKey(lines_[i].text, k, v)) lineOf.emplace(k, i);
+  }
+  std::vector<std::string> added;
+  bool ok = true, changed = false;
+  for (const auto& [key, value] : entries) {
+    if (!Writable(section, key, value)) {
+      ok = false;
+      continue;
+    }
+    auto it = lineOf.find(key);
+    if (it == lineOf.end()) {
+      lineOf.emplace(key, ~static_cast<int>(added.size()));
+      added.push_back(key + "=" + value);
+      changed = true;
+    } else if (it->second < 0) {
+      added[static_cast<size_t>(~it->second)] = key + "=" + value;
+    } else {
+      // Keep the key as it is spelt in the file.
+      std::string& line = lines_[static_cast<size_t>(it->second)].text;
+      std::string written = line.substr(0, cp932::Find(line, '=') + 1) + value;
+      if (written != line) changed = true;
+      line = std::move(written);
+    }
+  }
+  if (!added.empty()) {
+    std::vector<Line> block;
+    if (s < 0) {
+      if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
+      lines_.push_back({"[" + section + "]"});
+      finalEol_ = true;
+    }
+    for (std::string& l : added) block.push_back({std::move(l)});
+    int at = static_cast<int>(lines_.size());
+    if (s >= 0) {
+      const int end = SectionEnd(s);
+      at = end;
+      while (at > s + 1 && Trim(lines_[at - 1].text).empty()) --at;
+    }
+    lines_.insert(lines_.begin() + at, std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+  }
+  const bool saved = Changed(changed);
+  return ok && saved;
 }
 
 bool IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

@@ -32,6 +32,11 @@ class IniFile {
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
+  // The writes of WriteString for each entry in order, with one look through
+  // the section for them all (a file that is written hundreds of keys at a
+  // time). The file ends as those writes would leave it; false when an entry
+  // was refused (the others are written) or the file could not be written.
+  bool WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;

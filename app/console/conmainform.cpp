@@ -34,6 +34,7 @@
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/textlines.h"
+#include "platform/datahome.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -268,7 +269,7 @@ bool TConMainForm::FormCreate() {
   Block2Values.fill(0);
   if (StartMenu)
     for (PAreaRecord& r : StartMenu->PAreaTable) r = PAreaRecord{0, 0, 0, 5};
-  ProgramDir = main_ ? main_->Config().ExeDir : kdtq::path::ExeDir();
+  ProgramDir = main_ ? main_->Config().ExeDir : kdtq::DataHome();
   ProgramDir = kdtq::path::WithTrailingSep(ProgramDir);
   CpfLines.clear();
   const std::string infoPath = InfoIni::PathIn(ProgramDir);

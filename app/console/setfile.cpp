@@ -14,16 +14,21 @@ int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileCon
   write.block2 = c.block2->data();
   write.count = kBlockParameterCount;
   write.more = [&c](kdtq::IniFile& file) {
-    bool ok = true;
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    Entries dot, drive, unit, keta, names;
     for (int k = 0; k < kPAreaCount; ++k) {
       const std::string key = std::to_string(k);
       const PAreaRecord& r = (*c.pArea)[k];
-      ok = file.WriteInteger("PAreaDot", key, r.Dot) && ok;
-      ok = file.WriteInteger("PAreaDrive", key, r.Drive) && ok;
-      ok = file.WriteInteger("PAreaUnit", key, r.Unit) && ok;
-      ok = file.WriteInteger("PAreaKeta", key, r.Keta) && ok;
-      ok = file.WriteString("P_INFO", key, c.pAreaName ? c.pAreaName(k) : std::string()) && ok;
+      dot.emplace_back(key, std::to_string(r.Dot));
+      drive.emplace_back(key, std::to_string(r.Drive));
+      unit.emplace_back(key, std::to_string(r.Unit));
+      keta.emplace_back(key, std::to_string(r.Keta));
+      names.emplace_back(key, c.pAreaName ? c.pAreaName(k) : std::string());
     }
+    bool ok = true;
+    const std::pair<const char*, const Entries*> sections[] = {
+        {"PAreaDot", &dot}, {"PAreaDrive", &drive}, {"PAreaUnit", &unit}, {"PAreaKeta", &keta}, {"P_INFO", &names}};
+    for (const auto& [section, entries] : sections) ok = file.WriteStrings(section, *entries) && ok;
     return ok;
   };
   return WriteParameterSetFile(path, write);

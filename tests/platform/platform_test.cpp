@@ -157,6 +157,49 @@ TEST_F(PlatformFiles, IniWritesTheDiskOnlyWhenALineChanged) {
   EXPECT_EQ("[s]\r\n k =9\r\n", ReadFile(P("same.ini")));
 }
 
+TEST_F(PlatformFiles, IniBatchWriteEndsAsTheSingleWritesWould) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* file;
+    const char* section;
+    Entries entries;
+    bool ok;
+  };
+  const Case cases[] = {
+      // existing keys (spelling kept, the first of duplicates), new keys after
+      // the last entry before the blank lines, a key repeated in the batch
+      {"; c\r\n[S]\r\n K = 1\r\nk=dup\r\nx=2\r\n\r\n[T]\r\ny=3\r\n", "s",
+       {{"k", "10"}, {"new", "a"}, {"X", "2"}, {"new", "b"}, {"z", ""}}, true},
+      // a missing section goes to the end after one blank line; a missing file
+      {"[T]\r\ny=3\r\n", "U", {{"0", "-5"}, {"1", "Speed, fine"}}, true},
+      {nullptr, "info", {{"Machine", "1"}, {"ROM", "0"}}, true},
+      // refused entries change nothing, the others are written
+      {"[S]\r\na=1\r\n", "S", {{"a", "x\r\ny"}, {"b", "2"}, {"c=d", "3"}, {"a", "4"}}, false},
+      // nothing new: the file stays as it is
+      {"[S]\r\na=1\r\n", "s", {{"A", "1"}}, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    const std::string one = P("one" + std::to_string(n) + ".ini"), all = P("all" + std::to_string(n++) + ".ini");
+    if (c.file) {
+      WriteFile(one, c.file);
+      WriteFile(all, c.file);
+    }
+    IniFile singles(one), batch(all);
+    for (const auto& [k, v] : c.entries) singles.WriteString(c.section, k, v);
+    EXPECT_EQ(c.ok, batch.WriteStrings(c.section, c.entries));
+    EXPECT_EQ(ReadFile(one), ReadFile(all));
+  }
+  // With auto-flush off the batch stays in memory until Flush.
+  IniFile held(P("held.ini"));
+  held.SetAutoFlush(false);
+  ASSERT_TRUE(held.WriteStrings("P", {{"0", "7"}}));
+  EXPECT_FALSE(path::FileExists(P("held.ini")));
+  ASSERT_TRUE(held.Flush());
+  EXPECT_EQ("[P]\r\n0=7\r\n", ReadFile(P("held.ini")));
+}
+
 TEST_F(PlatformFiles, IniKeepsLfFiles) {
   WriteFile(P("lf.ini"), "[s]\nk=1\n");
   IniFile ini(P("lf.ini"));

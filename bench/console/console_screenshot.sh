@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The console's pictures in docs/, taken from the installed program on a
 # virtual screen as a user opens them: the start menu's console button
-# (docs/console*.png) and the project kind window of a new project in the
-# control block editor (docs/model-select*.png), and the model selection
-# dialog of the console's New with KdTqB chosen: its ROM tab in full mode
-# (docs/console-new*.png), its options tab (docs/console-new-options*.png)
-# its ROM version menu open (docs/console-new-rom*.png) and the new set it
-# makes in easy mode (docs/console-new-set*.png). English and
-# Japanese. Needs xvfb-run, xdotool and ImageMagick's import.
-# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|kind|new]
+# (docs/console*.png), a KdTqB parameter set opened through the console's
+# Open button (docs/console-set*.png), the monitor input form from the grid
+# pop-up of the set's first value (docs/console-monitor*.png), the project
+# kind window of a new project in the control block editor
+# (docs/model-select*.png), and the model selection dialog of the console's
+# New with KdTqB chosen: its ROM tab in full mode (docs/console-new*.png), its
+# options tab (docs/console-new-options*.png), its ROM version menu open
+# (docs/console-new-rom*.png) and the new set it makes in easy mode
+# (docs/console-new-set*.png). English and Japanese. Needs xvfb-run, xdotool,
+# ImageMagick's import and python3.
+# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kind|new]
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 WHAT=${2:-all}
@@ -18,9 +21,33 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
 mkdir -p docs
 
+# A KdTqB set (first ROM version, Full mode, capacity code 2) whose values are
+# the definition file's defaults, with names for the first P registers.
+sample_set() {  # <file>
+  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/KdTqB01-A1.cpf" "$1" <<'PY'
+import csv, sys
+lines = open(sys.argv[1], encoding='cp932', newline='').read().split('\r\n')
+values = []
+for n in range(500):
+    f = next(csv.reader([lines[2 + n]]))
+    try:
+        values.append(round(float(f[4]) * 10 ** int(f[5])))
+    except ValueError:
+        values.append(0)
+out = ['[info]', 'Machine=1', 'Apply=1', 'CMode1=0', 'CMode2=0', 'Cap1=2', 'ROM=0']
+for block in (1, 2):
+    out.append('[Parameter%d]' % block)
+    out += ['%d=%d' % (n, v) for n, v in enumerate(values)]
+out.append('[P_INFO]')
+out += ['0=Line speed', '1=Tension reference', '2=Dancer position']
+open(sys.argv[2], 'w', encoding='cp932', newline='').write('\r\n'.join(out) + '\r\n')
+PY
+}
+
 run() {  # <LANG> <EIGO> <script> <picture>
   local home="$work/$2"
   mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  [ -f "$home/projects/pump.cds" ] || sample_set "$home/projects/pump.cds"
   printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
@@ -31,10 +58,22 @@ run() {  # <LANG> <EIGO> <script> <picture>
       kill \$pid" "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$4")
 }
 console='xdotool mousemove 59 196 click 1; sleep 3; xdotool mousemove 20 8 click 1; sleep 1'
+# The console, its Open button, the set's name typed into the file dialog's
+# name field (clicked first: a bare X server gives no window the focus).
+open_set='sleep 4; xdotool mousemove 59 196 click 1; sleep 3; xdotool mousemove 413 34 click 1; sleep 3;
+  xdotool type --delay 40 "$PWD/pump.cds"; xdotool key Return; sleep 4; xdotool mousemove 640 300'
+# ... then a right click on the first value and the pop-up's one item.
+monitor="$open_set"'; xdotool mousemove 730 172 click 3; sleep 1; xdotool mousemove 770 184 click 1; sleep 2'
 kind='sleep 3; xdotool mousemove 368 196 click 1; sleep 4; xdotool mousemove 20 8 click 1; sleep 2; xdotool mousemove 78 29 click 1; sleep 4'
 if [ "$WHAT" = all ] || [ "$WHAT" = console ]; then
   run en_US.UTF-8 1 "$console" docs/console.png
   run ja_JP.UTF-8 0 "$console" docs/console-ja.png
+fi
+if [ "$WHAT" = all ] || [ "$WHAT" = set ]; then
+  run en_US.UTF-8 1 "$open_set" docs/console-set.png
+  run ja_JP.UTF-8 0 "$open_set" docs/console-set-ja.png
+  run en_US.UTF-8 1 "$monitor" docs/console-monitor.png
+  run ja_JP.UTF-8 0 "$monitor" docs/console-monitor-ja.png
 fi
 if [ "$WHAT" = all ] || [ "$WHAT" = kind ]; then
   run en_US.UTF-8 1 "$kind" docs/model-select.png

@@ -4,3 +4,15 @@
 
 // KdTqA, KdTqB, KdTqD, Orvel, KdMvA, NPlx, KdPlx (Machine codes 0, 1, 6, 7, 15, 16, 18).
 const FamilySpec& KdTqBFamily();
+// KdTqSV, KdTqSDS (Machine codes 4, 12): control modes 1 and 2.
+const FamilySpec& SVTqFamily();
+// KdTqC, KvTq (Machine codes 2, 14): control modes 1 and 2.
+const FamilySpec& KdTqCFamily();
+
+// What the vector-control pages (control mode 1 or 2) of the KdTqB, SVTq and
+// KdTqC families share: the mode's bad-block message (50 or 51), the decimal
+// places of 12, 14 and 27 to 30 from the capacity table (28 from column 4 in
+// mode 1 and 3 in mode 2; 30 only in mode 1), a block that ends at a cell
+// without value, and the speed decimal places after a page from a set file or
+// a drive read.
+FamilyModeSpec VectorControlMode(int mode);

@@ -14,8 +14,7 @@ FamilyModeSpec KdTqBMode0() {
       {21, 26, kFromDefinitionFile, 15},  //
       {27, 27, 4, 16},                    //
   };
-  m.fixedDefaults = true;
-  m.rescaleCarried = true;
+  m.missingValue = MissingCapacityValue::kReportAndGoOn;
   return m;
 }
 
@@ -25,8 +24,13 @@ const FamilySpec& KdTqBFamily() {
   static const FamilySpec family = [] {
     FamilySpec f;
     f.name = "KdTqB";
-    f.missingValue = MissingCapacityValue::kReportAndGoOn;
-    f.modes[0] = KdTqBMode0();
+    f.modes = {KdTqBMode0(), VectorControlMode(1), VectorControlMode(2)};
+    for (FamilyModeSpec& m : f.modes)
+      m.fixedDefaults = {{331, FixedValue::kApplyArgument}, {341, FixedValue::kCapacityCode}};
+    f.modes[0].rescale = CarriedRescale::kBeforeStoring;
+    f.modes[1].rescale = CarriedRescale::kBeforeStoring;
+    // Control mode 2 rescales only the rows it shows, after their scaling.
+    f.modes[2].rescale = CarriedRescale::kAfterScaling;
     return f;
   }();
   return family;

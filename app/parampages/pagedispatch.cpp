@@ -29,8 +29,8 @@ struct DispatchRow {
 const DispatchRow kDispatch[] = {
     {{0, 1, 6, 7, 15, 16, 18}, [] { return &KdTqBFamily(); }, {true, true, true}},
     {{3, 19, 20}, NotYetDescribed, {true, true, true}},  // KdTqCH
-    {{2, 14}, NotYetDescribed, {false, true, true}},     // KdTqC
-    {{4, 12}, NotYetDescribed, {false, true, true}},     // SVTq
+    {{2, 14}, [] { return &KdTqCFamily(); }, {false, true, true}},
+    {{4, 12}, [] { return &SVTqFamily(); }, {false, true, true}},
     {{5}, NotYetDescribed, {true, false, false}},        // Tex
     {{8}, NotYetDescribed, {true, true, false}},         // KdTqG
     {{9}, NotYetDescribed, {false, false, true}},        // DC

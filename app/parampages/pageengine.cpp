@@ -8,6 +8,7 @@
 #include "app/parampages/capacitytables.h"
 #include "app/parampages/definitionfile.h"
 #include "app/parampages/pareanames.h"
+#include "app/parampages/speeddecimals.h"
 #include "app/parampages/valuetext.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kFirstPAreaParameter = 399;
 constexpr int kFirstEasyHiddenArea = 3;
-constexpr int kApplyParameter = 331;
-constexpr int kCapacityParameter = 341;
 constexpr int kMotorCapacityParameter = 12;
 constexpr int kRatedCurrentParameter = 14;
 constexpr int kMaxRescaleDecimals = 9;
@@ -28,28 +27,46 @@ struct Malformed {
   std::string code;
 };
 
+// How a block build ended.
+enum class BlockEnd {
+  kBuilt,
+  kMalformed,  // no P-area names; the engine's caller shows the line
+  kEnded,      // the family ended the block at a capacity cell without value
+  kGuarded,    // the guard caught a failure and showed the row's code
+};
+
 class BlockBuilder {
  public:
   BlockBuilder(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply)
-      : ctx_(ctx), spec_(family.modes[static_cast<size_t>(mode)]), family_(family), mode_(mode), block_(block),
-        source_(source), apply_(apply), base_(LineBase(mode)) {}
+      : ctx_(ctx), spec_(family.modes[static_cast<size_t>(mode)]), family_(family), block_(block), source_(source),
+        apply_(apply), base_(LineBase(mode)) {}
 
-  std::optional<Malformed> Run();
+  BlockEnd Run();
+  const Malformed& failure() const { return failure_; }
 
  private:
   std::optional<Malformed> ReadAreaLines();
   std::optional<Malformed> BuildRow(int area, int n);
+  // The capacity table's decimal places (and defaults) of a special row;
+  // `special` tells whether the row is one.
+  std::optional<Malformed> CapacityDefaults(int n, const Malformed& bad, bool& special);
+  // Parameters 12 and 14 of a carried set keep their magnitude; true when rescaled.
+  bool RescaleCarried(int n, int32_t& stored);
+  std::optional<Malformed> SpeedDecimalsPass();
   // Reports a capacity cell without value; false when the family ends the block there.
   bool ReportMissingValue(int n);
+  std::optional<std::string> FixedDefaultText(int n) const;
 
   PageContext& ctx_;
   const FamilyModeSpec& spec_;
   const FamilySpec& family_;
-  const int mode_, block_, source_, apply_, base_;
+  const int block_, source_, apply_, base_;
   int capacity_ = 0;
   bool english_ = false;
   bool ended_ = false;
   std::array<int32_t, kAreaCount> first_{}, last_{};
+  WrittenRows written_;
+  Malformed failure_{0, {}};
 };
 
 Malformed MalformedAt(int line, const std::vector<std::string>& fields) {
@@ -60,21 +77,34 @@ std::optional<int> FieldNumber(const std::vector<std::string>& fields, size_t i)
   return i < fields.size() ? StrictDecimal(fields[i]) : std::nullopt;
 }
 
-std::optional<Malformed> BlockBuilder::Run() {
+BlockEnd BlockBuilder::Run() {
   // The [info] keys and the language flag do not change during a build: read once.
   capacity_ = InfoInteger(ctx_, "Cap1", 0);
   english_ = ReadRegInt("EIGO", 0) != 0;
-  if (std::optional<Malformed> bad = ReadAreaLines()) return bad;
+  if (std::optional<Malformed> bad = ReadAreaLines()) {
+    failure_ = *bad;
+    return BlockEnd::kMalformed;
+  }
+  BlockEnd end = BlockEnd::kBuilt;
   if (block_ == 1 || block_ == 2) {
-    for (int a = 0; a < kAreaCount && !ended_; ++a)
-      for (int n = first_[static_cast<size_t>(a)]; n <= last_[static_cast<size_t>(a)] && !ended_; ++n)
-        if (std::optional<Malformed> bad = BuildRow(a, n)) return bad;
+    std::optional<Malformed> bad;
+    for (int a = 0; a < kAreaCount && !ended_ && !bad; ++a)
+      for (int n = first_[static_cast<size_t>(a)]; n <= last_[static_cast<size_t>(a)] && !ended_ && !bad; ++n)
+        bad = BuildRow(a, n);
+    if (ended_) return BlockEnd::kEnded;
+    if (!bad) bad = SpeedDecimalsPass();
+    if (bad) {
+      failure_ = *bad;
+      if (!family_.guardedWalk) return BlockEnd::kMalformed;
+      ShowReport(ctx_, bad->code.empty() ? MalformedLineText(bad->line, "") : bad->code);
+      end = BlockEnd::kGuarded;
+    }
   }
   if (source_ == 0 && ctx_.ApplyProjectFormats == 1)
     LoadPAreaNames(ctx_, 0);
   else if (source_ == 1 && !ctx_.ChangeInProgress)
     LoadPAreaNames(ctx_, 1);
-  return std::nullopt;
+  return end;
 }
 
 std::optional<Malformed> BlockBuilder::ReadAreaLines() {
@@ -109,7 +139,69 @@ bool BlockBuilder::ReportMissingValue(int n) {
   const std::string text = ConsoleMessage(ctx_, kMessageCapacityValueMissing) + "[" + std::to_string(n) + "]";
   ShowReport(ctx_, text);
   LogReport(ctx_, text);
-  return family_.missingValue == MissingCapacityValue::kReportAndGoOn;
+  return spec_.missingValue == MissingCapacityValue::kReportAndGoOn;
+}
+
+std::optional<Malformed> BlockBuilder::CapacityDefaults(int n, const Malformed& bad, bool& special) {
+  PageRowData& row = ctx_.PageRow;
+  special = false;
+  for (const SpecialParameter& s : spec_.specials) {
+    if (n < s.first || n > s.last) continue;
+    special = true;
+    if (s.decimalsColumn != kFromDefinitionFile) {
+      const std::optional<int> decimals =
+          StrictDecimal(ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.decimalsColumn));
+      if (!decimals) return bad;
+      row.Decimals = *decimals;
+    }
+    const bool tableDefault = s.defaultColumn != kNoCapacityDefault;
+    const std::string raw =
+        tableDefault ? ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.defaultColumn) : "";
+    if ((tableDefault && raw == "-1") || row.Decimals == -1) {
+      if (!ReportMissingValue(n)) {
+        ended_ = true;
+        return std::nullopt;
+      }
+    }
+    if (tableDefault) {
+      const std::optional<int> value = StrictDecimal(raw);
+      if (!value) return bad;
+      const std::optional<std::string> text = FormatDecimalValue(std::to_string(*value), row.Decimals, row.Unsigned);
+      if (!text) return bad;
+      row.Default = *text;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> BlockBuilder::FixedDefaultText(int n) const {
+  for (const FixedDefault& f : spec_.fixedDefaults) {
+    if (f.parameter != n) continue;
+    switch (f.value) {
+      case FixedValue::kApplyArgument:
+        return std::to_string(apply_);
+      case FixedValue::kBlockControlMode:
+        return std::to_string(InfoInteger(ctx_, block_ == 1 ? "CMode1" : "CMode2", 0));
+      case FixedValue::kCapacityCode:
+        return std::to_string(capacity_);
+    }
+  }
+  return std::nullopt;
+}
+
+bool BlockBuilder::RescaleCarried(int n, int32_t& stored) {
+  if (!(source_ == 1 && ctx_.ChangeInProgress && (n == kMotorCapacityParameter || n == kRatedCurrentParameter)))
+    return false;
+  const int decimals = ctx_.PageRow.Decimals;
+  const int old = n == kMotorCapacityParameter ? ctx_.OldMotorCapacityDecimals : ctx_.OldRatedCurrentDecimals;
+  if (old < 0 || old > kMaxRescaleDecimals || decimals < 0 || decimals > kMaxRescaleDecimals) return false;
+  int64_t v = stored;
+  for (int d = old; d < decimals; ++d) v *= 10;
+  for (int d = decimals; d < old; ++d) v /= 10;
+  if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
+  if (v < std::numeric_limits<int32_t>::min()) v = std::numeric_limits<int32_t>::min();
+  stored = static_cast<int32_t>(v);
+  return true;
 }
 
 std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
@@ -125,6 +217,13 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
   row.Default = f[4];
   const Malformed bad{line, row.Code};
 
+  // Some families take the table's decimal places before anything else.
+  bool special = false;
+  if (family_.capacityBeforeFormat) {
+    if (std::optional<Malformed> failed = CapacityDefaults(n, bad, special)) return failed;
+    if (ended_) return std::nullopt;
+  }
+
   // Display format.
   const bool pArea = n >= kFirstPAreaParameter;
   const PAreaRecord* record =
@@ -133,10 +232,14 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
     row.Decimals = record->Dot;
     row.Digits = record->Keta;
   } else {
-    const std::optional<int> decimals = FieldNumber(f, 5), digits = FieldNumber(f, 6);
-    if (!decimals || !digits) return bad;
-    row.Decimals = *decimals;
+    const std::optional<int> digits = FieldNumber(f, 6);
+    if (!digits) return bad;
     row.Digits = *digits;
+    if (!special) {
+      const std::optional<int> decimals = FieldNumber(f, 5);
+      if (!decimals) return bad;
+      row.Decimals = *decimals;
+    }
   }
   const std::optional<int> flags = FieldNumber(f, 7);
   if (!flags) return bad;
@@ -156,56 +259,27 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
     return std::nullopt;
   }
 
-  // Capacity defaults.
-  for (const SpecialParameter& s : spec_.specials) {
-    if (n < s.first || n > s.last) continue;
-    if (s.decimalsColumn != kFromDefinitionFile) {
-      const std::optional<int> decimals =
-          StrictDecimal(ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.decimalsColumn));
-      if (!decimals) return bad;
-      row.Decimals = *decimals;
-    }
-    const std::string raw = ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.defaultColumn);
-    if (raw == "-1" || row.Decimals == -1) {
-      if (!ReportMissingValue(n)) {
-        ended_ = true;
-        return std::nullopt;
-      }
-    }
-    const std::optional<int> value = StrictDecimal(raw);
-    if (!value) return bad;
-    const std::optional<std::string> text = FormatDecimalValue(std::to_string(*value), row.Decimals, row.Unsigned);
-    if (!text) return bad;
-    row.Default = *text;
+  if (!family_.capacityBeforeFormat) {
+    if (std::optional<Malformed> failed = CapacityDefaults(n, bad, special)) return failed;
+    if (ended_) return std::nullopt;
   }
 
-  // The default in the row's own format.
-  const std::optional<int> def = DecimalTextToInt(row.Default);
-  if (!def) return bad;
-  const std::optional<std::string> normalised = FormatDecimalValue(std::to_string(*def), row.Decimals, row.Unsigned);
-  if (!normalised) return bad;
-  row.Default = *normalised;
-  if (spec_.fixedDefaults) {
-    if (n == kApplyParameter) row.Default = std::to_string(apply_);
-    if (n == kCapacityParameter) row.Default = std::to_string(capacity_);
+  // The default in the row's own format, unless a fixed default takes its place.
+  const std::optional<std::string> fixed = FixedDefaultText(n);
+  if (!(fixed && family_.fixedDefaultReplacesLine)) {
+    const std::optional<int> def = DecimalTextToInt(row.Default);
+    if (!def) return bad;
+    const std::optional<std::string> normalised = FormatDecimalValue(std::to_string(*def), row.Decimals, row.Unsigned);
+    if (!normalised) return bad;
+    row.Default = *normalised;
   }
+  if (fixed) row.Default = *fixed;
 
   PageBlockValues* values = ctx_.BlockValues(block_);
   if (!values) return bad;
   int32_t& stored = (*values)[static_cast<size_t>(n)];
   std::string valueText;
-  if (spec_.rescaleCarried && source_ == 1 && ctx_.ChangeInProgress &&
-      (n == kMotorCapacityParameter || n == kRatedCurrentParameter)) {
-    const int old = n == kMotorCapacityParameter ? ctx_.OldMotorCapacityDecimals : ctx_.OldRatedCurrentDecimals;
-    if (old >= 0 && old <= kMaxRescaleDecimals && row.Decimals >= 0 && row.Decimals <= kMaxRescaleDecimals) {
-      int64_t v = stored;
-      for (int d = old; d < row.Decimals; ++d) v *= 10;
-      for (int d = row.Decimals; d < old; ++d) v /= 10;
-      if (v > std::numeric_limits<int32_t>::max()) v = std::numeric_limits<int32_t>::max();
-      if (v < std::numeric_limits<int32_t>::min()) v = std::numeric_limits<int32_t>::min();
-      stored = static_cast<int32_t>(v);
-    }
-  }
+  if (spec_.rescale == CarriedRescale::kBeforeStoring) RescaleCarried(n, stored);
   if (source_ == 0) {
     const std::optional<int> v = DecimalTextToInt(row.Default);
     if (!v) return bad;
@@ -215,6 +289,11 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
 
   if (!ApplyCapacityScaling(ctx_, block_, source_, capacity_, n, row.Default, row.Decimals, row.Unsigned, valueText))
     return bad;
+  if (spec_.rescale == CarriedRescale::kAfterScaling && RescaleCarried(n, stored)) {
+    const std::optional<std::string> text = FormatDecimalValue(std::to_string(stored), row.Decimals, row.Unsigned);
+    if (!text) return bad;
+    valueText = *text;
+  }
 
   if (grid) {
     const int r = n + 1;
@@ -226,7 +305,20 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
     grid->SetCell(kColYukou, r, std::to_string(row.Digits));
     grid->SetCell(kColSetVal, r, source_ == 0 ? row.Default : valueText);
     grid->SetCell(kColDriveSet, r, row.Drive == 16 ? "OK" : "NG");
+    written_.set(static_cast<size_t>(r));
   }
+  return std::nullopt;
+}
+
+std::optional<Malformed> BlockBuilder::SpeedDecimalsPass() {
+  if (!spec_.speedDecimalsPass || (source_ != 1 && source_ != 3)) return std::nullopt;
+  // Block 1's count serves both blocks.
+  const int32_t count = ctx_.Block1Values ? (*ctx_.Block1Values)[kSpeedDecimalsParameter] : 0;
+  int badParameter = 0;
+  if (SpeedChangeDot(ctx_, static_cast<int16_t>(count), static_cast<int16_t>(block_), kSpeedDecimalsAfterBuild,
+                     &written_, &badParameter) == kSpeedDecimalsBadCell)
+    // In a guarded walk the box names the row built last.
+    return Malformed{base_ + badParameter, family_.guardedWalk ? ctx_.PageRow.Code : std::string()};
   return std::nullopt;
 }
 
@@ -243,9 +335,15 @@ std::string MalformedLineText(int lineIndex, const std::string& code) {
 int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply) {
   if (LineBase(mode) < 0 || !family.modes[static_cast<size_t>(mode)].served) return -1;
   BlockBuilder builder(ctx, family, mode, block, source, apply);
-  if (std::optional<Malformed> bad = builder.Run()) {
-    ShowReport(ctx, MalformedLineText(bad->line, bad->code));
-    return -1;
+  switch (builder.Run()) {
+    case BlockEnd::kBuilt:
+      return 0;
+    case BlockEnd::kMalformed:
+      ShowReport(ctx, MalformedLineText(builder.failure().line, builder.failure().code));
+      return -1;
+    case BlockEnd::kEnded:
+    case BlockEnd::kGuarded:
+      return -1;
   }
-  return 0;
+  return -1;
 }

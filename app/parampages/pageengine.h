@@ -3,9 +3,11 @@
 // definition file (ctx.CpfLines) for a model family described as data. Every
 // family is a FamilySpec; the engine runs the same steps for all of them:
 // area lines, then per parameter of each area its line, display format,
-// capacity defaults, normalised default, fixed defaults, carried-value
-// rescaling, stored default, Easy-mode filter, capacity scaling and the row,
-// and at the end the P-area names.
+// title-only pass, capacity defaults, normalised default, fixed defaults,
+// carried-value rescaling, stored default, Easy-mode filter, capacity scaling
+// and the row, and at the end the speed decimal places and the P-area names.
+// Where a family departs from that order or reacts otherwise to a failure, its
+// description says so by the named fields below.
 #include <array>
 #include <string>
 #include <vector>
@@ -14,33 +16,69 @@
 
 // A capacity-table column given by the definition file's field 5 instead.
 inline constexpr int kFromDefinitionFile = -1;
+// No default from the capacity table: the line's default stays and is shown
+// with the table's decimal places.
+inline constexpr int kNoCapacityDefault = -1;
 
 // A parameter (or a run of them) whose decimal places and default come from
 // the model's capacity table.
 struct SpecialParameter {
   int first, last;
   int decimalsColumn;  // or kFromDefinitionFile
-  int defaultColumn;
+  int defaultColumn;   // or kNoCapacityDefault
 };
 
-// What a family does when a capacity cell has no value ("-1").
+// What a family does when a capacity cell has no value ("-1"): both report it
+// (message 52 with "[n]"); ending the block leaves the rows from there on as
+// they were, runs neither the speed pass nor the P-area names and makes the
+// build answer -1.
 enum class MissingCapacityValue { kReportAndGoOn, kReportAndEndBlock };
+
+// The default text of a parameter that does not come from its line.
+enum class FixedValue {
+  kApplyArgument,     // 0 Easy mode, 1 Full mode
+  kBlockControlMode,  // [info] CMode1 for block 1, CMode2 for block 2
+  kCapacityCode,      // [info] Cap1
+};
+struct FixedDefault {
+  int parameter;
+  FixedValue value;
+};
+
+// When parameters 12 and 14 of a set carried over a change are rescaled to
+// keep their magnitude as their decimal places move.
+enum class CarriedRescale {
+  kNone,
+  kBeforeStoring,  // before the default is stored, for every row
+  kAfterScaling,   // after the capacity scaling, only for the rows shown; its value text replaces the scaled one
+};
 
 struct FamilyModeSpec {
   bool served = false;
   // Console message shown (box and memo) for each area line when the block is neither 1 nor 2.
   int badBlockMessage = 49;
   std::vector<SpecialParameter> specials;
-  // Parameter 331's default is the Apply argument, 341's the capacity code.
-  bool fixedDefaults = false;
-  // Parameters 12 and 14 carried over a change keep their magnitude when their
-  // decimal places move.
-  bool rescaleCarried = false;
+  MissingCapacityValue missingValue = MissingCapacityValue::kReportAndGoOn;
+  std::vector<FixedDefault> fixedDefaults;
+  CarriedRescale rescale = CarriedRescale::kNone;
+  // After the walk of a page from a set file or a drive read (sources 1 and
+  // 3): the speed parameters take block 1's value of 342 as decimal places.
+  bool speedDecimalsPass = false;
 };
 
 struct FamilySpec {
   const char* name = "";
-  MissingCapacityValue missingValue = MissingCapacityValue::kReportAndGoOn;
+  // A failure of a row or of the speed pass ends the walk with one box naming
+  // the row's code; the P-area names still load and the build answers -1.
+  // Without it such a failure ends the build at once with a box naming the line.
+  bool guardedWalk = false;
+  // The capacity table's decimal places are read right after a line is split,
+  // for every source (the title-only pass included), before the display format;
+  // a special row then reads its digits and flags from its line but never field 5.
+  bool capacityBeforeFormat = false;
+  // A fixed default takes the place of the line's default, which is not read;
+  // otherwise the line's default is normalised first and then replaced.
+  bool fixedDefaultReplacesLine = false;
   std::array<FamilyModeSpec, 3> modes{};
 };
 
@@ -51,7 +89,9 @@ inline constexpr int kMessageCapacityValueMissing = 52;
 // (also after the bad-block reports); -1 when a line of the definition file is
 // malformed (too few fields, a number that is not one, an area bound outside
 // 0..498, no block for the mode) or a capacity cell is no number: one box names
-// the line and its code, the rows written so far stay, and no P-area names are loaded.
+// the line and its code (or, in a guarded walk, the row's code), the rows
+// written so far stay, and no P-area names are loaded outside a guarded walk.
+// -1 too when the family ends the block at a capacity cell without value.
 int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply);
 
 // The box text of a malformed definition line (line counted from 1 as an

@@ -1,5 +1,5 @@
 // A page build on arbitrary bytes: the first input byte chooses the Machine
-// code, the control mode, the block and the source; the rest is cut into the
+// code, the control mode, the block, the source and the speed decimal places; the rest is cut into the
 // definition file and the capacity table it names. Nothing may overrun, the
 // areas written lie inside the grid, and the answer is 0 or -1.
 #include <cstdint>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kdtq::path::MakeDirs(d + "pfiles/");
     return d;
   }();
-  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10};
+  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10, 4, 12, 14};
   uint8_t choice = size > 0 ? data[0] : 0;
   if (size > 0) {
     ++data;
@@ -31,9 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kdtq::fuzz::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
   kdtq::fuzz::ScratchFile("pages/pfiles/KdTqB01-A1.cpf", parts[0]);
   kdtq::fuzz::ScratchFile("pages/mfiles/CapB.csv", parts[1]);
-  const std::string infoPath =
-      kdtq::fuzz::ScratchFile("pages/infomation.ini", "[info]\r\nMachine=1\r\nCap1=" + std::to_string(choice % 3) +
-                                                          "\r\nApply=" + std::to_string(choice >> 7) + "\r\n");
+  const int machine = kMachines[choice % 13];
+  const int mode = (choice >> 2) % 3, block = 1 + ((choice >> 4) & 1), source = (choice >> 5) % 4;
+  const std::string infoPath = kdtq::fuzz::ScratchFile(
+      "pages/infomation.ini", "[info]\r\nMachine=" + std::to_string(machine) + "\r\nCap1=" +
+                                  std::to_string(choice % 3) + "\r\nApply=" + std::to_string(choice >> 7) +
+                                  "\r\nCMode1=" + std::to_string(mode) + "\r\nCMode2=" + std::to_string(mode) + "\r\n");
   kdtq::IniFile info(infoPath);
   kdtq::test::PageWorkspace w;
   PageContext& ctx = w.ctx;
@@ -41,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.ProgramDir = home;
   ctx.ModelName = "KdTqB";
   ctx.RomVersionText = "01-A1";
-  ctx.MachineCode = kMachines[choice % 10];
+  ctx.MachineCode = machine;
+  // The speed decimal places of a set: from none to beyond what applies.
+  (*ctx.Block1Values)[342] = choice % 11 - 1;
   ctx.ChangeInProgress = (choice & 0x40) != 0;
   ctx.CapacityConversionCase = choice % 4;
   ctx.OldMotorCapacityDecimals = static_cast<int16_t>(choice % 12 - 1);
-  const int mode = (choice >> 2) % 3, block = 1 + ((choice >> 4) & 1), source = (choice >> 5) % 4;
   const int result = BuildParameterPage(ctx, mode, block, source);
   if (result != 0 && result != -1) std::abort();
   for (int i = 0; i < 15; ++i)

@@ -1,7 +1,7 @@
 // The capacity-table readers and the P-area name loader on arbitrary bytes: the
 // first four input bytes choose the line (capacity code) and the column, the
-// rest is the table file and, as it stands, the register list and the set
-// file. Nothing may overrun, and every answer is a cell of the file or "-1".
+// rest is the table file and, as it stands, the register list, the set file
+// and a default text whose decimal point moves. Nothing may overrun, and every answer is a cell of the file or "-1".
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +10,7 @@
 #include "app/parampages/capacitytables.h"
 #include "app/parampages/pagecontext.h"
 #include "app/parampages/pareanames.h"
+#include "app/parampages/speeddecimals.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/paths.h"
 #include "tests/parampages/pageworkspace.h"
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string* cell : {&a, &c})
     if (*cell != "-1" && cell->size() > body.size()) std::abort();
   if (b && b->empty()) std::abort();
+  // The body as a grid cell whose decimal point moves.
+  const std::optional<std::string> moved = ShiftDecimalPlaces(body, line & 15, column & 15);
+  if (moved && moved->size() > body.size() + 2 * kMaxSpeedDecimals + 2) std::abort();
   LoadPAreaNames(ctx, 0);
   LoadPAreaNames(ctx, 1);
   for (int row = kPAreaFirstRow; row < kPAreaFirstRow + kPAreaNameCount; ++row)

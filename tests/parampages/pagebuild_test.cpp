@@ -50,15 +50,6 @@ class PageBuild : public PagesTest {
   CpfFixture cpf;
 };
 
-TEST_F(PageBuild, DispatchServesTheDescribedFamiliesOnly) {
-  for (int code = -1; code <= 21; ++code)
-    for (int mode = 0; mode <= 3; ++mode) {
-      const bool kdtqb = mode == 0 && (code == 0 || code == 1 || code == 6 || code == 7 || code == 15 ||
-                                       code == 16 || code == 18);
-      EXPECT_EQ(kdtqb ? &KdTqBFamily() : nullptr, PageFamilyOf(code, mode)) << code << " " << mode;
-    }
-}
-
 TEST_F(PageBuild, EmsRomsOfAKdTqBArePagedAsEms) {
   for (int rom : {104, 114, 105, 113}) {
     SCOPED_TRACE(rom);
@@ -86,7 +77,7 @@ TEST_F(PageBuild, UnservedPairsAndMissingFilesAnswerMinusOne) {
     EXPECT_EQ(std::vector<std::string>{Sjis(kNoPageBuilderText)}, reporter.shown);
   }
   ctx.MachineCode = 1;
-  EXPECT_EQ(-1, BuildParameterPage(ctx, 1, 1, 0));
+  EXPECT_EQ(-1, BuildParameterPage(ctx, 3, 1, 0));
   // A missing file: message 37 in a box and the memo at each call of the pair; Apply refreshed.
   SetSelection(0, 0, 0);
   ctx.Apply = 1;

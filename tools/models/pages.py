@@ -1,7 +1,16 @@
 """Parameter definition files (pfiles/<model><ROM version>.cpf) and capacity
 tables (mfiles/*.csv) of the page builders, written from the model rows of
 models.py: model names, ROM versions, capacity lists and area pairs come from
-there. Only the families whose pages are built get files (FAMILY_CODES).
+there. Only the families whose pages are built get files (FAMILY_CODES); each
+file holds the blocks of all three control modes.
+
+On the vector-control blocks (control modes 1 and 2) the 28 speed parameters
+are written with no decimal places: after a page is built from a set file or a
+drive read, parameter 342 (0 to 3) moves their point. Parameters 12, 14 and
+27 to 30 take only their decimal places from the capacity table there (columns
+3 to 6) and keep the digits of their file defaults: 12 and 14 (the motor's
+data, entered by the user) default to 0, 27 to 30 are written with the one
+place that columns 3 and 4 give.
 
 A definition file has 1,519 lines: two heading lines, then per control mode a
 block of 500 parameter lines at line 2, 509 and 1019 (the lines between are
@@ -12,9 +21,12 @@ parameter 0 the capacity table's name.
 """
 import models as D
 
-# Machine codes whose pages are built, and the control modes they serve.
-FAMILY_CODES = {0: (0, 1, 2), 1: (0, 1, 2), 6: (0, 1, 2), 7: (0, 1, 2), 15: (0, 1, 2), 16: (0, 1, 2),
-                18: (0, 1, 2)}
+# Machine codes whose pages are built: the KdTqB family (all control modes),
+# KdTqC and KvTq, KdTqSV and KdTqSDS (control modes 1 and 2).
+FAMILY_CODES = {0, 1, 6, 7, 15, 16, 18, 2, 14, 4, 12}
+# Every file holds the blocks of all three control modes, served or not: the
+# file compare takes the capacity table's name from line 2 whatever the mode.
+FILE_MODES = (0, 1, 2)
 
 # Area pairs, areas in the order Fund, A, b, c, d, E, F, G, H, i, J, L, n, o, P.
 AREA_PAIRS = {
@@ -73,6 +85,66 @@ ROLES = {
 }
 
 
+# The speed parameters of the vector-control blocks, in revolutions per minute
+# with no decimal places in the file.
+SPEED_PARAMETERS = [0, 1, 2, 10, 11, 15, 52, 56] + list(range(125, 137)) + [138, 139, 236, 237, 238, 272, 273,
+                                                                             276]
+_SPEED_ROLES = {
+    0: ("最高速度", "Maximum speed", "1800", 16),
+    1: ("基底速度", "Base speed", "1500", 16),
+    2: ("最低速度", "Minimum speed", "0", 16),
+    10: ("上限速度", "Upper speed limit", "1800", 0),
+    11: ("下限速度", "Lower speed limit", "0", 0),
+    15: ("モータ定格回転数", "Motor rated speed", "1450", 17),
+    52: ("ジョグ速度", "Jog speed", "100", 0),
+    56: ("速度到達幅", "Speed reached band", "30", 0),
+    138: ("速度検出レベル1", "Speed detection level 1", "300", 0),
+    139: ("速度検出レベル2", "Speed detection level 2", "1200", 0),
+    236: ("ジャンプ速度1", "Jump speed 1", "0", 0),
+    237: ("ジャンプ速度2", "Jump speed 2", "0", 0),
+    238: ("ジャンプ速度3", "Jump speed 3", "0", 0),
+    272: ("過速度検出レベル", "Overspeed level", "1980", 16),
+    273: ("速度偏差検出レベル", "Speed deviation level", "150", 0),
+    276: ("停止判定速度", "Stop detection speed", "15", 0),
+}
+for _i, _n in enumerate(range(125, 137)):
+    _SPEED_ROLES[_n] = ("多段速度%d" % (_i + 1), "Preset speed %d" % (_i + 1), str(150 * (_i + 1)), 0)
+
+# Roles of the vector-control blocks (control modes 1 and 2) of every family.
+VECTOR_ROLES = {n: _row(jp, en, "0-6000", default, 0, 5, flags) for n, (jp, en, default, flags) in _SPEED_ROLES.items()}
+VECTOR_ROLES.update({
+    12: _row("モータ定格容量", "Motor rated capacity", "0.0-2000.0", "0.0", 1, 5, 17),
+    14: _row("モータ定格電流", "Motor rated current", "0.00-9999.9", "0.00", 2, 5, 17),
+    27: _row("電子サーマルレベル", "Electronic thermal level", "20.0-110.0", "100.0", 1, 4, 0),
+    28: _row("駆動トルク制限", "Motoring torque limit", "0.0-300.0", "150.0", 1, 4, 0),
+    29: _row("回生トルク制限", "Regenerating torque limit", "0.0-300.0", "150.0", 1, 4, 0),
+    30: _row("速度制御比例ゲイン", "Speed control gain", "0.1-100.0", "10.0", 1, 4, 0),
+    342: _row("速度小数点位置", "Speed decimal places", "0-3", "0", 0, 1, 16),
+})
+
+# Roles of the KdTqC and SVTq families' blocks (KdTqC, KvTq; KdTqSV, KdTqSDS):
+# the parameters their capacity scaling names (13 converted, 171 and 190
+# shown doubled at a large capacity) and 340, the SVTq family's control mode.
+_CURRENT_ROLES = {
+    13: _row("過電流検出レベル", "Overcurrent level", "0-9999", "150", 0, 4, 17),
+    171: _row("トルク電流制限", "Torque current limit", "0.0-999.9", "50.0", 1, 4, 0),
+    190: _row("励磁電流", "Excitation current", "0.0-999.9", "10.0", 1, 4, 0),
+    331: _row("運転モード選択", "Operation mode select", "0-3", "0", 0, 1, 16),
+}
+_SV_ROLES = dict(_CURRENT_ROLES)
+_SV_ROLES[340] = _row("制御モード", "Control mode", "1-2", "1", 0, 1, 16)
+FAMILY_ROLES = {2: _CURRENT_ROLES, 14: _CURRENT_ROLES, 4: _SV_ROLES, 12: _SV_ROLES}
+
+
+def _role(code, n, mode):
+    """The row of a parameter with a role in this family and control mode, or None."""
+    if n in FAMILY_ROLES.get(code, {}):
+        return FAMILY_ROLES[code][n]
+    if mode != 0 and n in VECTOR_ROLES:
+        return VECTOR_ROLES[n]
+    return ROLES.get(n)
+
+
 def _area_of(pair, n):
     first, last = AREA_PAIRS[pair]
     for a in range(15):
@@ -93,13 +165,16 @@ def _field(text):
     return '"%s"' % text.replace('"', '""') if (" " in text or "," in text) else text
 
 
-def _generated(pair, n, mode):
+def _generated(pair, n, mode, machine=1):
+    """(code, row) of parameter n of a control mode's block in a file of the
+    area pair; `machine` (a Machine code) picks the family's roles."""
     a, pos = _area_of(pair, n)
     if a is None:
         return "--", _row("予備", "Reserved", "0-0", "0", 0, 1, 0)
     code = "%s-%02d" % (AREA_LETTERS[a], pos)
-    if n in ROLES:
-        return code, ROLES[n]
+    role = _role(machine, n, mode)
+    if role:
+        return code, role
     jp, en = AREA_NAMES[a]
     if a == 14:
         return code, _row("Pレジスタ%02d" % pos, "P register %02d" % pos, "-32768-32767", "0", 0, 5, 16)
@@ -118,10 +193,10 @@ def definition_file(model, version, table):
     lines = ["; %s %s parameter definitions" % (model["name"], version),
              "code,name,name_en,range,default,places,digits,flags,,,first,last,table"]
     lines += [""] * (TOTAL_LINES - 2)
-    for mode in FAMILY_CODES[model["code"]]:
+    for mode in FILE_MODES:
         base = LINE_BASES[mode]
         for n in range(500):
-            code, r = _generated(pair, n, mode)
+            code, r = _generated(pair, n, mode, model["code"])
             fields = [code, _field(r["jp"]), _field(r["en"]), r["rng"], r["default"], str(r["decimals"]),
                       str(r["digits"]), str(r["flags"]), "0", "0"]
             if n < 15:

@@ -37,7 +37,9 @@ shoot() {  # <LANG> <EIGO> <picture> <comments...>
       xdotool mousemove 20 8 click 1      # File
       sleep 1
       xdotool mousemove 78 29 click 1     # New project
-      sleep 15
+      sleep 8
+      xdotool mousemove 628 562 click 1   # the file name field of the dialog
+      xdotool key ctrl+a
       xdotool type --delay 50 Fan.kdpn
       xdotool key Return
       sleep 8

@@ -45,6 +45,50 @@ int STRBuf::Add(const char* line) {
   return static_cast<int>((count_ - 1) & mask_);
 }
 
+int STRBuf::AddText(const char* line) { return Add(line); }
+
+int STRBuf::AddUnlessRepeat(const char* line) {
+  if (!line) return -1;
+  if (*line) {
+    for (int i = Count() - 1; i >= 0; --i) {
+      const char* held = Line(i);
+      if (!held || !*held) continue;
+      if (std::strcmp(held, line) == 0) return Add("");
+      break;
+    }
+  }
+  return Add(line);
+}
+
+bool STRBuf::DeleteLine(int i) {
+  int n = Count();
+  if (i < 0 || i >= n) return false;
+  // The readable lines are laid out again from slot 0 without line i.
+  std::vector<std::string> slots(mask_ + 1);
+  std::vector<bool> used(mask_ + 1, false);
+  int to = 0;
+  for (int j = 0; j < n; ++j) {
+    if (j == i) continue;
+    uint32_t from = static_cast<uint32_t>(Start() + j) & mask_;
+    slots[to].swap(slots_[from]);
+    used[to] = used_[from];
+    ++to;
+  }
+  slots_.swap(slots);
+  used_.swap(used);
+  count_ = static_cast<uint32_t>(to);
+  wrapped_ = false;
+  return true;
+}
+
+int STRBuf::ReplaceLine(const char* line, int i) {
+  if (!line || i < 0 || i >= Count() || std::strlen(line) >= static_cast<size_t>(kMaxLine)) return -1;
+  uint32_t s = static_cast<uint32_t>(Start() + i) & mask_;
+  slots_[s] = line;
+  used_[s] = true;
+  return static_cast<int>(s);
+}
+
 const char* STRBuf::GetLine(int index) const {
   uint32_t s = static_cast<uint32_t>(index) & mask_;
   return used_[s] ? slots_[s].c_str() : nullptr;

@@ -25,6 +25,17 @@ class STRBuf {
   // The slot used, or -1 when the line is too long or could not be stored
   // (nothing stored, count unchanged).
   int Add(const char* line);
+  // Same as Add.
+  int AddText(const char* line);
+  // Adds the line, or an empty line when it is not empty and equals the most
+  // recent non-empty line held (so a run of equal texts shows once).
+  int AddUnlessRepeat(const char* line);
+  // Removes readable line i; the later lines move up by one. false when i is
+  // not a readable line.
+  bool DeleteLine(int i);
+  // Replaces the text of readable line i; the slot, or -1 (nothing changed)
+  // when i is not a readable line or the text is too long.
+  int ReplaceLine(const char* line, int i);
   int Count() const { return wrapped_ ? static_cast<int>(mask_) : static_cast<int>(count_); }
   // Line i, 0 = oldest readable; null for a slot that holds none.
   const char* Line(int i) const;

@@ -55,6 +55,41 @@ TEST(STRBuf, FilesAndFormatting) {
   EXPECT_EQ(b.Count(), 0);
 }
 
+TEST(STRBuf, AddUnlessRepeatLooksBackPastEmptyLines) {
+  STRBuf b(0);
+  for (const char* t : {"A", "A", "B", "", "B"}) b.AddUnlessRepeat(t);
+  ASSERT_EQ(b.Count(), 5);
+  const char* want[] = {"A", "", "B", "", ""};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(b.Line(i), want[i]) << i;
+  EXPECT_EQ(b.AddText("A"), 5);
+  EXPECT_STREQ(b.Line(5), "A");
+}
+
+TEST(STRBuf, DeleteAndReplaceLines) {
+  STRBuf b(0);
+  for (int i = 0; i < 4; ++i) b.Add(std::to_string(i).c_str());
+  EXPECT_TRUE(b.DeleteLine(1));
+  EXPECT_FALSE(b.DeleteLine(3));
+  ASSERT_EQ(b.Count(), 3);
+  EXPECT_STREQ(b.Line(1), "2");
+  EXPECT_STREQ(b.Line(2), "3");
+  EXPECT_GE(b.ReplaceLine("x", 2), 0);
+  EXPECT_STREQ(b.Line(2), "x");
+  EXPECT_EQ(b.ReplaceLine("y", 3), -1);
+  EXPECT_EQ(b.ReplaceLine(std::string(100, 'z').c_str(), 0), -1);
+  EXPECT_STREQ(b.Line(0), "0");
+
+  // On a wrapped ring the newest lines stay in order.
+  STRBuf r(0);
+  for (int i = 0; i < 300; ++i) r.Add(std::to_string(i).c_str());
+  EXPECT_TRUE(r.DeleteLine(0));
+  EXPECT_EQ(r.Count(), 254);
+  EXPECT_STREQ(r.Line(0), "46");
+  EXPECT_STREQ(r.Line(253), "299");
+  r.Add("next");
+  EXPECT_STREQ(r.Line(254), "next");
+}
+
 }  // namespace
 }  // namespace kdtq::test
 

@@ -1,0 +1,191 @@
+#include "dialogs/compareprojectfiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <strings.h>
+
+#include "common/textlines.h"
+#include "platform/atomicfile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int64_t kMaxDataBytes = 16 << 20;
+constexpr size_t kMaxTextFileBytes = 64u << 20;
+
+std::string SizeText(const std::string& sizeErr, size_t n) { return sizeErr + " [" + std::to_string(n) + "]"; }
+
+// A word of the file; words past its end read 0.
+uint32_t WordAt(const std::vector<uint16_t>& words, long w) {
+  return w >= 0 && static_cast<size_t>(w) < words.size() ? words[static_cast<size_t>(w)] : 0u;
+}
+
+uint32_t Mask(long width) {
+  width = std::clamp(width, 0L, 16L);
+  return (1u << width) - 1u;
+}
+
+// Text that is no number reads 0.
+long NumberOf(const std::string& text) {
+  errno = 0;
+  long v = std::strtol(text.c_str(), nullptr, 10);
+  return errno ? 0 : v;
+}
+
+std::vector<std::string> SplitCommas(const std::string& s) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    size_t at = s.find(',', from);
+    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
+// The bytes of n words from word `first` as a zero-terminated text.
+std::string WordsText(const std::vector<uint16_t>& words, long first, long n) {
+  std::string out;
+  for (long k = 0; k < n; ++k) {
+    uint32_t w = WordAt(words, first + k);
+    for (char c : {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)}) {
+      if (!c) return out;
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string ChoiceOf(const kdtq::IniFile& list, const std::string& section, const std::vector<std::string>& keys,
+                     uint32_t word, long shift, long width) {
+  std::string choice;
+  const uint32_t m = Mask(width);
+  shift = std::clamp(shift, 0L, 31L);
+  for (const std::string& k : keys) {
+    uint32_t v = static_cast<uint32_t>(list.ReadInteger(section, k, 0));
+    if (((m << shift) & word) == (v << shift)) choice = k;
+  }
+  return choice;
+}
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  if (kdtq::path::FileExists(path)) ReadTextLines(path, lines, kMaxTextFileBytes, LineEnds::kAnyOfCrLf);
+  return lines;
+}
+
+// The compare INI's display text of a name or value of the compared file k.
+std::string DisplayText(const kdtq::IniFile& texts, const std::string& k, const std::string& name,
+                        const std::string& def) {
+  return name.empty() ? def : texts.ReadString(k, name, def);
+}
+
+}  // namespace
+
+bool ReadDataWords(const std::string& path, std::vector<uint16_t>& words) {
+  words.clear();
+  const int64_t size = kdtq::path::FileSize(path);
+  if (size < 0 || size > kMaxDataBytes || !kdtq::path::FileExists(path)) return false;
+  std::string bytes;
+  if (!kdtq::ReadWholeFile(path, bytes)) return false;
+  words.resize(bytes.size() / 2);
+  for (size_t i = 0; i < words.size(); ++i)
+    words[i] = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+  return true;
+}
+
+void CompareSystemDefinitions(CompareCheckParametor p) {
+  const std::string sizeErr = CompareMessageText(p, "SizeErr");
+  for (const std::string& k : p.mainIni->ReadSection("SysdefPrintList")) {
+    const std::string listName = p.mainIni->ReadString("SysdefPrintList", k, "");
+    if (listName.empty()) continue;
+    const std::string listPath = kdtq::path::FindCaseInsensitive(p.iniDir + listName);
+    if (!kdtq::path::FileExists(listPath)) continue;
+    const kdtq::IniFile list(listPath);
+    const std::string dataFile = list.ReadString("Title", "File", "");
+    if (dataFile.empty()) continue;
+    std::vector<uint16_t> current, compared;
+    const bool haveCurrent = ReadDataWords(p.workFolder + dataFile, current);
+    const bool haveCompared = ReadDataWords(p.comparedFolder + dataFile, compared);
+    if (current.size() == compared.size()) {
+      if (haveCurrent && haveCompared) CompareSystemDefinitionItems(p, listPath, current, compared);
+    } else {
+      p.columns->AddRow(k, "", SizeText(sizeErr, current.size()), SizeText(sizeErr, compared.size()));
+    }
+  }
+}
+
+void CompareSystemDefinitionItems(CompareCheckParametor p, const std::string& listIni,
+                                  const std::vector<uint16_t>& current, const std::vector<uint16_t>& compared) {
+  const kdtq::IniFile list(listIni);
+  const std::string form = list.ReadString("Title", "Form", "");
+  const std::vector<std::string> items = list.ReadSection("Item");
+  const long count = static_cast<long>(items.size());
+  for (long i = 0; i < count; ++i) {
+    const std::string& key = items[static_cast<size_t>(i)];
+    const std::vector<std::string> fields = SplitCommas(list.ReadString("Item", key, ""));
+    if (fields.size() < 3) continue;
+    const long w = NumberOf(fields[0]), s = NumberOf(fields[1]), b = NumberOf(fields[2]);
+    const std::vector<std::string> kinds = list.ReadSection(key);
+    if (kinds.size() == 1 && strcasecmp(kinds[0].c_str(), "Text") == 0) {
+      const long n = list.ReadInteger(key, kinds[0], 0);
+      if (n > 0 && n < 100) {
+        bool differ = false;
+        for (long k = 0; k < n && !differ; ++k) differ = WordAt(current, i + k) != WordAt(compared, i + k);
+        if (differ) p.columns->AddRow(form, key, WordsText(current, i, n), WordsText(compared, i, n));
+      }
+      // The n item keys after a text item describe its words: they are passed over.
+      if (n > 0) i += n;
+    } else if (kinds.size() >= 2) {
+      const std::string a = ChoiceOf(list, key, kinds, WordAt(current, w), s, b);
+      const std::string m = ChoiceOf(list, key, kinds, WordAt(compared, w), s, b);
+      if (a != m) p.columns->AddRow(form, key, a, m);
+    } else {
+      const long shift = std::clamp(s, 0L, 31L);
+      const uint32_t a = (WordAt(current, w) >> shift) & Mask(b);
+      const uint32_t m = (WordAt(compared, w) >> shift) & Mask(b);
+      if (a != m) p.columns->AddRow(form, key, std::to_string(a), std::to_string(m));
+    }
+  }
+}
+
+void CompareListedFiles(CompareCheckParametor p) {
+  const std::string sizeErr = CompareMessageText(p, "SizeErr");
+  const std::string noSetup = CompareMessageText(p, "NoSetup");
+  for (const std::string& k : p.mainIni->ReadSection("CompareFile")) {
+    const std::vector<std::string> current = LinesOf(p.workFolder + k);
+    const std::vector<std::string> compared = LinesOf(p.comparedFolder + k);
+    const std::string title = p.mainIni->ReadString("CompareFile", k, "");
+    if (current.size() != compared.size())
+      p.columns->AddRow(title, "", SizeText(sizeErr, current.size()), SizeText(sizeErr, compared.size()));
+    const size_t n = std::max(current.size(), compared.size());
+    for (size_t j = 0; j < n; ++j) {
+      const bool a = j < current.size(), m = j < compared.size();
+      if (a && m && current[j] == compared[j]) continue;
+      p.columns->AddRow(title, "", a ? current[j] : noSetup, m ? compared[j] : noSetup);
+    }
+  }
+}
+
+void CompareIniFiles(CompareCheckParametor p) {
+  const std::string noSetup = CompareMessageText(p, "NoSetup");
+  const std::string compareIniName = p.mainIni->ReadString("Compare", "IniFile", "");
+  const kdtq::IniFile texts(compareIniName.empty() ? std::string()
+                                                   : kdtq::path::FindCaseInsensitive(p.iniDir + compareIniName));
+  for (const std::string& k : p.mainIni->ReadSection("CompareIni")) {
+    const std::string currentPath = p.workFolder + k, comparedPath = p.comparedFolder + k;
+    if (!kdtq::path::FileExists(currentPath) || !kdtq::path::FileExists(comparedPath)) continue;
+    const kdtq::IniFile current(currentPath), compared(comparedPath);
+    for (const std::string& section : current.ReadSections()) {
+      for (const std::string& key : current.ReadSection(section)) {
+        const std::string value = current.ReadString(section, key, noSetup);
+        const std::string other = compared.ReadString(section, key, noSetup);
+        if (value == other) continue;
+        p.columns->AddRow(DisplayText(texts, k, section, ""), DisplayText(texts, k, key, ""),
+                          DisplayText(texts, k, value, value), DisplayText(texts, k, other, other));
+      }
+    }
+  }
+}

@@ -9,12 +9,13 @@
 
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/dialogs/comparerows.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
 namespace {
 
-using Row = std::vector<std::string>;
+using Row = CompareRow;
 
 std::string Words(const std::vector<uint16_t>& w) {
   std::string b;
@@ -51,12 +52,7 @@ class CompareFiles : public ::testing::Test {
     WriteFile(p.workFolder + "Sys.dat", current);
     WriteFile(p.comparedFolder + "Sys.dat", compared);
   }
-  std::vector<Row> Rows() const {
-    std::vector<Row> out;
-    for (int r = 0; r < columns.RowCount(); ++r)
-      out.push_back({columns.Text(0, r), columns.Text(1, r), columns.Text(2, r), columns.Text(3, r)});
-    return out;
-  }
+  std::vector<Row> Rows() const { return CompareRows(columns); }
 
   TestHome home;
   CompareColumns columns;

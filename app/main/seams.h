@@ -10,10 +10,11 @@
 //
 // Seams filled by this program today: Project, ProgramCommands, EditorMenus,
 // MenuPictures, ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter,
-// VariantAddFiles, ReadBack,
-// MessageList, CommSettings, ListWindows, FirmwareWriter, Customize, Help,
-// AboutBox, CrossReference, Settings, Conversion. Every other seam waits for a tool window or service
-// that is not built yet; its commands stay disabled until it comes.
+// VariantAddFiles, ReadBack, CircuitWindow, TrendGraph, ModelSelect, Console,
+// Printing, MessageList, CommSettings, ListWindows, FirmwareWriter, Customize,
+// Help, AboutBox, CrossReference, Settings, Conversion. Every other seam waits
+// for a tool window or service that is not built yet; its commands stay
+// disabled until it comes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,18 +45,18 @@ inline constexpr const char* kEditorMenus = "EditorMenus";          // circuit p
 inline constexpr const char* kMenuPictures = "MenuPictures";        // pictures of MainMenu / TreePopupMenu
 inline constexpr const char* kVariantAddFiles = "VariantAddFiles";  // standard address lists, variant 0
 inline constexpr const char* kStartMenu = "StartMenu";
-inline constexpr const char* kModelSelect = "ModelSelect";                // waits: the model selection window
+inline constexpr const char* kModelSelect = "ModelSelect";                // the project kind window
 inline constexpr const char* kControlBlockEditor = "ControlBlockEditor";
 inline constexpr const char* kProject = "Project";  // project new/open/save/close/zip commands
 inline constexpr const char* kProgramCommands = "ProgramCommands";  // tree and program commands
 inline constexpr const char* kCircuitWindow = "CircuitWindow";      // CircuitWindowTool
 inline constexpr const char* kTrendGraph = "TrendGraph";            // TrendTool
-inline constexpr const char* kConsole = "Console";                  // waits: ConsoleTool
+inline constexpr const char* kConsole = "Console";                  // ConsoleTool
 inline constexpr const char* kMonitor = "Monitor";                  // waits: MonitorTool
 inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // FirmwareWriterTool
 inline constexpr const char* kReadBack = "ReadBack";                // the program read-back window (filled at the entry)
 inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
-inline constexpr const char* kPrinting = "Printing";                // waits: PrintTool
+inline constexpr const char* kPrinting = "Printing";                // PrintTool
 inline constexpr const char* kConversion = "Conversion";            // the old-series conversion window
 inline constexpr const char* kSettings = "Settings";                // the environment colours dialog
 inline constexpr const char* kCompare = "Compare";                  // waits: CompareTool

@@ -13,8 +13,8 @@
 #include "app/parampages/pageengine.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
-#include "tests/parampages/cpfwriter.h"
 #include "tests/parampages/pagesfixture.h"
+#include "tests/support/consolefixture.h"
 
 namespace kdtq::test {
 namespace {

@@ -21,8 +21,8 @@ constexpr int kDefaultHeight = 296;
 constexpr size_t kMaxFrameBytes = 4u << 20;
 constexpr int kTitleLine = 19;   // line 20 counted from 1
 constexpr int kNumberLine = 20;  // line 21
-constexpr int kSecondSpecFirst = 216;
-constexpr int kSecondSpecLast = 219;
+constexpr int kSecondVariantFirst = 216;
+constexpr int kSecondVariantLast = 219;
 
 int IntField(const std::vector<std::string>& f, size_t i, int def) {
   int v = def;
@@ -73,7 +73,7 @@ void DrawFigureFrameLines(const std::vector<std::string>& lines, PrintSurface& s
     std::vector<std::string> f = SplitCommaList(lines[i], 100);
     if (f.empty()) continue;
     const int li = static_cast<int>(i);
-    if (li >= kSecondSpecFirst && li <= kSecondSpecLast && ctx.specification == 0) continue;
+    if (li >= kSecondVariantFirst && li <= kSecondVariantLast && ctx.variant == 0) continue;
     if ((li == kTitleLine || li == kNumberLine) && f.size() >= 4) {
       f.resize(5);
       f[4] = li == kTitleLine ? ctx.title : ctx.number + "/";
@@ -125,7 +125,7 @@ void DrawFigureFrame() {
   ctx.pageWidth = static_cast<int>(o.pageWidth);
   ctx.pageHeight = static_cast<int>(o.pageHeight);
   ctx.pageCounter = o.pageCounter;
-  ctx.specification = o.frameSpecification;
+  ctx.variant = o.frameVariant;
   ctx.title = o.frameTitle;
   ctx.number = o.frameNumber;
   ctx.bitmapDir = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegString("BmpDir", nullptr, "")));

@@ -12,7 +12,7 @@
 // File units become pixels as x * pageWidth / w (multiply first, in integers).
 // Pen width and font height stay set for the following commands. Line 20 takes
 // the run's title and line 21 its drawing number + "/" as their fifth field;
-// lines 217 to 220 are drawn only with the second specification item. The
+// lines 217 to 220 are drawn only with the second frame variant. The
 // file is only read.
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ struct FigureFrameContext {
   int pageWidth = 0;
   int pageHeight = 0;
   int pageCounter = 0;
-  int specification = 0;  // 0 first item: lines 217..220 skipped
+  int variant = 0;  // 0 first item: lines 217..220 skipped
   std::string title;      // field 5 of line 20 (CP932)
   std::string number;     // field 5 of line 21, "/" added
   std::string bitmapDir;  // ends with '/'

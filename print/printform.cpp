@@ -633,7 +633,7 @@ void TPrintForm::SetUpPrintJob() {
   o.numberBase = ComboBox2->currentIndex() == 1 ? 16 : 10;
   o.landscapeWanted = ComboBox3->currentIndex() == 1;
   o.figureFrame = ComboBox4->currentIndex() == 1 ? 16 : 10;
-  o.frameSpecification = RadioGroupItem[1]->isChecked() ? 1 : 0;
+  o.frameVariant = RadioGroupItem[1]->isChecked() ? 1 : 0;
   PrinterChooser& printer = CurrentPrinterChooser();
   if (RadioButton[2]->isChecked()) {
     printer.SetLandscape(o.landscapeWanted);

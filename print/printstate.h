@@ -22,9 +22,9 @@ struct PrintJobOptions {
   bool stop = false;    // set by the Stop confirmation; every print loop tests it
   double headerX = 1.5;  // Headder_X / Headder_Y: shift of every text
   double headerY = 0;
-  // The figure frame: specification item (0 first, 1 second) and the title and
+  // The figure frame: variant (0 standard, 1 extended) and the title and
   // drawing number of the run, put into the frame when it is drawn.
-  int frameSpecification = 0;
+  int frameVariant = 0;
   std::string frameTitle;
   std::string frameNumber;
 };

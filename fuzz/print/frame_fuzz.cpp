@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrintJob().pageWidth = 6600;
   PrintJob().pageHeight = 4800;
   PrintJob().pageCounter = 2147483000;
-  PrintJob().frameSpecification = size % 2;
+  PrintJob().frameVariant = size % 2;
   PrintJob().frameTitle = std::string(in.substr(0, 40));
   DrawFigureFrame();
   for (const auto& c : page.Calls())

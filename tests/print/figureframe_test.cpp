@@ -99,17 +99,17 @@ TEST_F(FigureFrame, LinesThatAreNoCommandAreSkipped) {
   EXPECT_EQ(4800 / 296, calls[0].fontHeight);
 }
 
-TEST_F(FigureFrame, SecondSpecificationBlockOnlyWithTheSecondItem) {
+TEST_F(FigureFrame, SecondVariantBlockOnlyWithTheSecondItem) {
   std::vector<std::string> lines{"Width,419", "Height,296"};
   lines.resize(216);
   for (int i = 0; i < 4; ++i) lines.push_back("LintTo,1,0," + std::to_string(i) + ",10,10");
   lines.push_back("Rectangle,1,0,0,419,296");  // line 221
   FigureFrameContext c = Page();
-  c.specification = 0;
+  c.variant = 0;
   auto calls = Draw(lines, c);
   ASSERT_EQ(1u, calls.size());
   EXPECT_EQ(Op::kRectangle, calls[0].op);
-  c.specification = 1;
+  c.variant = 1;
   calls = Draw(lines, c);
   ASSERT_EQ(5u, calls.size());
   EXPECT_EQ(Op::kLine, calls[0].op);
@@ -184,12 +184,12 @@ TEST_F(FigureFrame, InstalledFramesDrawOnTheCurrentPageAndStayUnchanged) {
       }
     }
     EXPECT_GE(rectangles, 3);
-    EXPECT_EQ(nullptr, surface.FindText("CUSTOMER"));  // second specification's block
-    PrintJob().frameSpecification = 1;
+    EXPECT_EQ(nullptr, surface.FindText("CUSTOMER"));  // extended variant's block
+    PrintJob().frameVariant = 1;
     surface.Clear();
     DrawFigureFrame();
     EXPECT_NE(nullptr, surface.FindText("CUSTOMER"));
-    PrintJob().frameSpecification = 0;
+    PrintJob().frameVariant = 0;
     EXPECT_EQ(before, ReadFile(path));
   }
 }

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "common/cellcode.h"
 #include "common/programsettings.h"
 #include "painter/colorvalue.h"
 #include "painter/glyphtable.h"
+#include "painter/symbolrows.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -33,6 +35,7 @@ constexpr int kCellBytes = 118;
 constexpr int kMaxPictureSide = 16384;
 
 GlyphTable g_tables[kTableCount];
+int g_owners = 0;  // instances made without a canvas
 char g_clip[kClipRows][kClipRowBytes];
 
 // A float coordinate truncated toward zero, kept inside the int range.
@@ -63,9 +66,34 @@ bool IsPrinterCanvas(const QPainter* c) {
   return d && d->devType() == QInternal::Printer;
 }
 
+}  // namespace
+
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
-}  // namespace
+int TruncCoordinate(float v) { return Trunc(v); }
+
+void ForEachRowWord(const char* row, int firstCell, int wordEnd, char* word,
+                    const std::function<void(int first, const char* word, int length)>& take) {
+  constexpr int kRowBytes = SYMBOL::kRowBytes;
+  const auto byteAt = [row](int p) { return static_cast<unsigned char>(row[p]); };
+  const auto symbolAt = [&](int p) {
+    return p + 1 < kRowBytes && SYMBOL::IsSymbolCode(static_cast<uint16_t>((byteAt(p) << 8) | byteAt(p + 1))) != 0;
+  };
+  int p = 2 * std::max(firstCell, 0);
+  while (p < kRowBytes && row[p] != 0) {
+    if (row[p] != ' ') {
+      if (symbolAt(p)) p += 2;
+      // One run: up to a space, a zero byte, the word end or a symbol cell.
+      const int s = p;
+      int len = 0;
+      while (p < kRowBytes && p != wordEnd && row[p] != ' ' && row[p] != 0 && !symbolAt(2 * (p / 2)))
+        word[len++] = row[p++];
+      word[len] = 0;
+      if (len > 0) take(s, word, len);
+    }
+    ++p;
+  }
+}
 
 int SizeTag(int size) {
   if (size < 1 || size >= 96) return 96;
@@ -84,9 +112,11 @@ GlyphTable* SharedGlyphTable(int tableSize) {
 char* ClipBufferRow(int row) { return row >= 0 && row < kClipRows ? g_clip[row] : nullptr; }
 void ClearClipBuffer() { std::memset(g_clip, 0, sizeof g_clip); }
 
-SYMBOL::SYMBOL(QPainter* canvas) : workRow_(new char[kRowBytes]()) {
-  if (!canvas) {
-    owner_ = true;
+SYMBOL::SYMBOL(QPainter* canvas) : workRow_(new char[kRowBytes + 1]()) {
+  // The first owner loads the tables and the last one frees them, so a
+  // printout's painter leaves the program's tables in place.
+  owner_ = !canvas;
+  if (owner_ && g_owners++ == 0) {
     const std::string dir = IniDirPath();
     for (int k = 0; k < kTableCount; ++k) {
       g_tables[k].Clear();
@@ -107,7 +137,7 @@ SYMBOL::SYMBOL(QPainter* canvas) : workRow_(new char[kRowBytes]()) {
 
 SYMBOL::~SYMBOL() {
   delete[] workRow_;
-  if (owner_)
+  if (owner_ && --g_owners == 0)
     for (GlyphTable& t : g_tables) t.Clear();
 }
 
@@ -246,28 +276,11 @@ void SYMBOL::DrawPowerRail(QPainter* canvas, int x, int y, int column, int row, 
 
 void SYMBOL::DrawRowTexts(QPainter* canvas, const char* rowText, float x, float y, int size, int firstCell) {
   if (!canvas || !rowText) return;
-  const auto byteAt = [rowText](int p) { return static_cast<unsigned char>(rowText[p]); };
-  const auto symbolAt = [&](int p) {
-    return p + 1 < kRowBytes && IsSymbolCode(static_cast<uint16_t>((byteAt(p) << 8) | byteAt(p + 1))) != 0;
-  };
   const QColor fore = ColorFromValue(FontColor), back = ColorFromValue(BackColor);
-  int p = 2 * std::max(firstCell, 0);
-  while (p < kRowBytes && rowText[p] != 0) {
-    if (rowText[p] != ' ') {
-      if (symbolAt(p)) p += 2;
-      // One run: up to a space, a zero byte, byte 118 or a symbol cell.
-      const int s = p;
-      int len = 0;
-      while (p < kRowBytes && p != kCellBytes && rowText[p] != ' ' && rowText[p] != 0 && !symbolAt(2 * (p / 2))) {
-        workRow_[len++] = rowText[p++];
-      }
-      workRow_[len] = 0;
-      const float o = static_cast<float>(s * size / 2);
-      if (len > 0 && x + o >= 0)
-        DrawText(canvas, Trunc(x + o), Trunc(y), workRow_, len, size, fore, back, false);
-    }
-    ++p;
-  }
+  ForEachRowWord(rowText, firstCell, kCellBytes, workRow_, [&](int first, const char* word, int length) {
+    const float o = static_cast<float>(first * size / 2);
+    if (x + o >= 0) DrawText(canvas, Trunc(x + o), Trunc(y), word, length, size, fore, back, false);
+  });
 }
 
 void SYMBOL::ClipRange(char** rows, int operation, int firstRow, int firstCell, int lastRow, int lastCell) {

@@ -3,9 +3,9 @@
 // palettes, dialogs, paper) is drawn by it from the twelve glyph tables
 // Symtbl<n>.dat of the INI folder.
 //
-// The instance made without a canvas owns the tables: it loads them once and
-// frees them when destroyed; only one such instance exists at a time, and every
-// instance draws symbols from its tables. An instance made with a canvas keeps
+// The instances made without a canvas own the tables: the first loads them and
+// the last one destroyed frees them (the program keeps one for its lifetime, a
+// printout makes its own), and every instance draws symbols from them. An instance made with a canvas keeps
 // nothing of it but its font name, so the canvas is passed on every call. A
 // canvas is a QPainter on a widget, an image or a printer; a null canvas draws
 // nothing.
@@ -18,6 +18,7 @@
 #include <string>
 
 class QPainter;
+class PrintSurface;
 
 // The drawing size tag of a requested cell size: the largest of 1, 3, 5, 8, 10,
 // ..., 24, 28, 32, ..., 48, 56, 64, ..., 96 not above it; a size below 1 or of
@@ -78,6 +79,23 @@ class SYMBOL {
   void DrawSymbolPlain(QPainter* canvas, float x, float y, int column, int row, int size) {
     DrawColumnGuide(canvas, x, y, column, row, size, 0);
   }
+  // The same cells on a page surface, black on white, as the printed circuit
+  // diagram draws them. A symbol sets one filled square per glyph bit: side 2
+  // at scales 1 and 2, side 3 at scale 4, so the dots of a glyph overlap; tag 96
+  // draws no symbol. A text cell is one double-byte character (lead and trail
+  // byte) at x, or two single bytes half a tag apart, the font the tag's height.
+  // Blank and control bytes print nothing. Returns the tag.
+  int DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size);
+  // The power rails of a printed circuit (columns 1 and 49): a line down the
+  // middle of the cell, on element rows of column 1 with the stub to the right.
+  void DrawSymbolOnCanvas(PrintSurface& surface, float x, float y, int column, int row, int size);
+  void DrawSymbolPlain(PrintSurface& surface, float x, float y, int column, int row, int size) {
+    DrawSymbolOnCanvas(surface, x, y, column, row, size);
+  }
+  // The words of one 150-byte image row from firstCell on, on a page: x is the
+  // left of cell 0; a word ends at a blank, a zero byte, a symbol cell or 118
+  // bytes after the first cell (the screen form ends every word at byte 118).
+  void DrawRowTexts(PrintSurface& surface, const char* rowText, float x, float y, int size, int firstCell);
   // The red left rail of monitor mode (column 1 only).
   void DrawPowerRail(QPainter* canvas, int x, int y, int column, int row, int size);
   // The text runs of one 150-byte image row from firstCell on; x is the left of

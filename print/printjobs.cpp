@@ -10,6 +10,7 @@
 #include "painter/printsurface.h"
 #include "painter/screentext.h"
 #include "platform/text.h"
+#include "print/circuitprint.h"
 #include "print/figureframe.h"
 #include "print/printini.h"
 #include "print/printpage.h"
@@ -112,6 +113,7 @@ const PrintJobFunction& PrintJobOf(PrintCategory category) {
       const auto c = static_cast<PrintCategory>(i);
       a[i] = [c](PrintDocument& d) { HeaderPagesJob(c, d); };
     }
+    a[kPrintCircuits] = PrintCircuits;
     return a;
   }();
   const PrintJobFunction& installed = Jobs().at(category);

@@ -355,9 +355,9 @@ TEST_F(PrintDialog, GoToPdfPrintsEveryChosenCategory) {
   Choose(form.ComboBox4, 1);
   Click(form.Button1);
   EXPECT_TRUE(boxes.boxes().empty()) << Box(0);
-  EXPECT_EQ(3, PdfPageCount(base + "-1.pdf"));  // a page per program
+  EXPECT_EQ(6, PdfPageCount(base + "-1.pdf"));  // landscape (the frame): a page per circuit
   EXPECT_EQ(3, PdfPageCount(base + "-2.pdf"));  // cross reference of MAIN, ALARM, SUB
-  EXPECT_EQ(6, PrintJob().pageCounter);
+  EXPECT_EQ(9, PrintJob().pageCounter);
 }
 
 TEST_F(PrintDialog, JapaneseCaptions) {

@@ -8,6 +8,7 @@
 #include "print/printpage.h"
 #include "print/printstate.h"
 #include "tests/print/printfixture.h"
+#include "tests/support/circuitfixture.h"
 
 namespace {
 
@@ -100,9 +101,9 @@ TEST_F(PrintRun, LandscapePagesWithTheFrameOptionCarryTheFrame) {
     PrintJob().landscape = k.landscape;
     PrintJob().figureFrame = k.frame;
     PrintJob().pageCounter = 0;
-    PrintSelection().circuits = {{"MAIN", 1, 3}, {"SUB", 1, 1}};
-    const bool on[kPrintCategoryCount] = {true, false, false, false, false};
-    RunPrintJobs(on, {});  // the built-in job: a header page per program
+    PrintSelection().items[kPrintSystemDefinition - 1] = {"SysConf", "SysOper"};
+    const bool on[kPrintCategoryCount] = {false, true, false, false, false};
+    RunPrintJobs(on, {});  // the built-in job: a header page per item
     ASSERT_EQ(1u, documents.size());
     const CallList& doc = documents[0];
     EXPECT_EQ(1, Count(doc, Op::kNewPage));
@@ -141,13 +142,15 @@ TEST_F(PrintRun, DocumentsToPdfHaveTheirPages) {
   PrintJob().figureFrame = 16;
   PrintJob().pageWidth = page.width();
   PrintJob().pageHeight = page.height();
+  // Landscape: a page per circuit; a program without files prints nothing.
+  kdtq::test::BuildSampleProject(home.WorkDir());
   PrintSelection().circuits = {{"MAIN", 1, 3}, {"SUB", 1, 1}, {"ALARM", 1, 9}};
   PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
   const bool on[kPrintCategoryCount] = {true, false, false, true, false};
   RunPrintJobs(on, {});
-  EXPECT_EQ(3, PdfPageCount(base + "-1.pdf"));
+  EXPECT_EQ(4, PdfPageCount(base + "-1.pdf"));
   EXPECT_EQ(1, PdfPageCount(base + "-2.pdf"));
-  EXPECT_EQ(4, PrintJob().pageCounter);  // numbers go on across the documents of a run
+  EXPECT_EQ(5, PrintJob().pageCounter);  // numbers go on across the documents of a run
 }
 
 }  // namespace

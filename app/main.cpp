@@ -30,6 +30,7 @@
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"
+#include "platform/firstframe.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
 #include "platform/msgbox.h"
@@ -37,6 +38,7 @@
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QCoreApplication::setApplicationName("Halvard KdTq Series Workdesk");
+  kdtq::FirstFrameProbe firstFrame;
   // Unattended runs (KDTQ_AUTOCLOSE_MS: the start-up check of the test suite, the
   // start-up benchmark) answer every box with its default and log its text.
   const char* autoClose = std::getenv("KDTQ_AUTOCLOSE_MS");
@@ -88,7 +90,11 @@ int main(int argc, char** argv) {
   seam::Run(seam::kModelSelect, nullptr);
   form.show();
 
-  // Unattended runs close the window after a while.
-  if (autoClose) QTimer::singleShot(std::atoi(autoClose), &form, &QWidget::close);
+  // Unattended runs close the window after a while; timed start-ups once its
+  // first frame is out.
+  if (kdtq::StartupTimingWanted())
+    firstFrame.Watch(&form, [&form] { form.close(); });
+  else if (autoClose)
+    QTimer::singleShot(std::atoi(autoClose), &form, &QWidget::close);
   return app.exec();
 }

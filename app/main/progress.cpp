@@ -58,14 +58,16 @@ QPixmap StartupPicture(bool second) {
   return pm;
 }
 
-QFrame* PictureFrame(QWidget* parent, const char* name, bool second) {
+// The picture is drawn only for the panel that is shown: the other one never is
+// in this run (the choice is made once, at start).
+QFrame* PictureFrame(QWidget* parent, const char* name, bool second, bool shown) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(5);
   auto* image = new QLabel(panel);
   image->setObjectName(second ? "Image2" : "Image1");
-  image->setPixmap(StartupPicture(second));
+  if (shown) image->setPixmap(StartupPicture(second));
   image->setGeometry(5, 5, 500, 300);
   panel->hide();
   return panel;
@@ -91,8 +93,8 @@ TSplashForm::TSplashForm(TMainForm* owner, bool useVane)
   CancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
   CancelButton->hide();
   connect(CancelButton, &QPushButton::clicked, this, &TSplashForm::CancelButtonClick);
-  Panel1 = PictureFrame(this, "Panel1", false);
-  Panel2 = PictureFrame(this, "Panel2", true);
+  Panel1 = PictureFrame(this, "Panel1", false, !useVane);
+  Panel2 = PictureFrame(this, "Panel2", true, useVane);
   StartupCaption = new QLabel(Panel1);
   StartupCaption->hide();  // lies under the picture, as the panel's caption does
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Start-up of the whole program against a bare Qt main window, each as a whole
-# process: from the start of the process to its end right after the first frame
-# of its main window is shown (KDTQ_AUTOCLOSE_MS=0 closes the program's window
-# from a 0 ms timer, as bare_window closes its own). The two are run as pairs,
-# alternately, in a private data home (its first run, which seeds the home, is
-# not counted); the file cache is warm. Prints the median of each and the ratio.
+# process, started alternately as pairs in a private data home (its first run,
+# which seeds the home, is not counted); the file cache is warm. With
+# KDTQ_LAUNCH_US set to the launcher's clock, each process writes on standard
+# error when its first frame went out (the first window the user sees: the
+# program's start-up picture) and when its main window's first frame went out,
+# with the processor time used by then, and closes. Prints the medians and the
+# ratios, and the time of the whole process, close included.
 # Usage: bench/program/startup.sh [build-dir] [pairs]
 set -euo pipefail
 BUILD_DIR=${1:-build}
@@ -19,27 +21,40 @@ export KDTQ_HOME="$root/home/" KDTQ_CONFIG_HOME="$root/config/" XDG_DATA_HOME="$
 export XDG_RUNTIME_DIR="$root/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset KDTQ_NO_FSYNC || true
+# Unattended: every box takes its default answer (the close is by the timing marks).
+export KDTQ_AUTOCLOSE_MS=0
 
-# Wall time of one run in microseconds.
+# One run: prints "<first frame us> <its processor us> <main window us> <its
+# processor us> <whole process us>".
 run() {
-  local t0=$EPOCHREALTIME
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  local err="$root/stderr" t0=$EPOCHREALTIME
+  KDTQ_LAUNCH_US=$t0 timeout 60 "$@" >/dev/null 2>"$err" || { echo "failed: $*" >&2; cat "$err" >&2; exit 1; }
   local t1=$EPOCHREALTIME
-  echo $(( (${t1/./} - ${t0/./}) ))
+  local first main
+  first=$(sed -n 's/^first frame: \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$err" | head -n 1)
+  main=$(sed -n 's/^main window: \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$err" | head -n 1)
+  [[ -n $first && -n $main ]] || { echo "no start-up marks from: $*" >&2; cat "$err" >&2; exit 1; }
+  echo "$first $main $(( ${t1/./} - ${t0/./} ))"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }' | median; }
 
-KDTQ_AUTOCLOSE_MS=0 run "$prog" >/dev/null   # seeds the data home
+run "$prog" >/dev/null   # seeds the data home
 run "$bare" >/dev/null
-progTimes=() bareTimes=()
+progRuns=() bareRuns=()
 for ((i = 0; i < PAIRS; ++i)); do
-  progTimes+=("$(KDTQ_AUTOCLOSE_MS=0 run "$prog")")
-  bareTimes+=("$(run "$bare")")
+  progRuns+=("$(run "$prog")")
+  bareRuns+=("$(run "$bare")")
 done
-p=$(printf '%s\n' "${progTimes[@]}" | median)
-b=$(printf '%s\n' "${bareTimes[@]}" | median)
-awk -v p="$p" -v b="$b" -v n="$PAIRS" 'BEGIN {
-  printf "program start to first frame: %.1f ms (median of %d)\n", p / 1000, n
-  printf "bare Qt main window:          %.1f ms (median of %d)\n", b / 1000, n
-  printf "ratio: %.2f\n", p / b
-}'
+line() {  # <title> <column>
+  local p b
+  p=$(column "$2" "${progRuns[@]}")
+  b=$(column "$2" "${bareRuns[@]}")
+  awk -v t="$1" -v p="$p" -v b="$b" 'BEGIN { printf "%-34s program %7.1f ms, bare Qt main window %7.1f ms, ratio %.2f\n", t, p / 1000, b / 1000, p / b }'
+}
+echo "medians of $PAIRS pairs of whole processes"
+line "first frame, wall:" 1
+line "first frame, processor time:" 2
+line "main window's frame, wall:" 3
+line "main window's frame, processor time:" 4
+line "whole process (close included):" 5

@@ -8,6 +8,15 @@ const FamilySpec& KdTqBFamily();
 const FamilySpec& SVTqFamily();
 // KdTqC, KvTq (Machine codes 2, 14): control modes 1 and 2.
 const FamilySpec& KdTqCFamily();
+// The cut-down families, whose capacity cells come through ReadTableCell:
+// KdTqG (Machine code 8): control modes 0 and 1.
+const FamilySpec& KdTqGFamily();
+// DCPTq (Machine code 11): control mode 0.
+const FamilySpec& DCPTqFamily();
+// KdTqB(EMS) (Machine code 10, also KdTqB sets of the EMS ROM range): control mode 0.
+const FamilySpec& EmsFamily();
+// KdTqR, NPlxR (Machine codes 13, 17): control modes 0 and 1.
+const FamilySpec& KdTqRFamily();
 
 // What the vector-control pages (control mode 1 or 2) of the KdTqB, SVTq and
 // KdTqC families share: the mode's bad-block message (50 or 51), the decimal

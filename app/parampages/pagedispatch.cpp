@@ -32,11 +32,11 @@ const DispatchRow kDispatch[] = {
     {{2, 14}, [] { return &KdTqCFamily(); }, {false, true, true}},
     {{4, 12}, [] { return &SVTqFamily(); }, {false, true, true}},
     {{5}, NotYetDescribed, {true, false, false}},        // Tex
-    {{8}, NotYetDescribed, {true, true, false}},         // KdTqG
+    {{8}, [] { return &KdTqGFamily(); }, {true, true, false}},
     {{9}, NotYetDescribed, {false, false, true}},        // DC
-    {{10}, NotYetDescribed, {true, false, false}},       // EMS
-    {{11}, NotYetDescribed, {true, false, false}},       // DCPTq
-    {{13, 17}, NotYetDescribed, {true, true, false}},    // KdTqR
+    {{10}, [] { return &EmsFamily(); }, {true, false, false}},
+    {{11}, [] { return &DCPTqFamily(); }, {true, false, false}},
+    {{13, 17}, [] { return &KdTqRFamily(); }, {true, true, false}},
 };
 
 bool SafeChar(char c) {

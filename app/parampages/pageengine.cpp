@@ -38,8 +38,8 @@ enum class BlockEnd {
 class BlockBuilder {
  public:
   BlockBuilder(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply)
-      : ctx_(ctx), spec_(family.modes[static_cast<size_t>(mode)]), family_(family), block_(block), source_(source),
-        apply_(apply), base_(LineBase(mode)) {}
+      : ctx_(ctx), spec_(family.modes[static_cast<size_t>(mode)]), family_(family), mode_(mode), block_(block),
+        source_(source), apply_(apply), base_(LineBase(mode)) {}
 
   BlockEnd Run();
   const Malformed& failure() const { return failure_; }
@@ -50,6 +50,15 @@ class BlockBuilder {
   // The capacity table's decimal places (and defaults) of a special row;
   // `special` tells whether the row is one.
   std::optional<Malformed> CapacityDefaults(int n, const Malformed& bad, bool& special);
+  // The cut-down form's capacity cells of a special row, through ReadTableCell.
+  std::optional<Malformed> TableCellDefaults(int n, const Malformed& bad);
+  // The row's default text in its own format; false when it is no number.
+  bool NormaliseDefault();
+  // The steps of a cut-down row after its title pass; false in `shown` when
+  // the Easy filter leaves the row out.
+  std::optional<Malformed> CutDownSteps(int n, bool hidden, const Malformed& bad, bool& shown);
+  // Stores the default (source 0), scales and writes the row.
+  std::optional<Malformed> StoreScaleAndWrite(int n, bool hidden, const Malformed& bad);
   // Parameters 12 and 14 of a carried set keep their magnitude; true when rescaled.
   bool RescaleCarried(int n, int32_t& stored);
   std::optional<Malformed> SpeedDecimalsPass();
@@ -60,7 +69,7 @@ class BlockBuilder {
   PageContext& ctx_;
   const FamilyModeSpec& spec_;
   const FamilySpec& family_;
-  const int block_, source_, apply_, base_;
+  const int mode_, block_, source_, apply_, base_;
   int capacity_ = 0;
   bool english_ = false;
   bool ended_ = false;
@@ -68,6 +77,11 @@ class BlockBuilder {
   WrittenRows written_;
   Malformed failure_{0, {}};
 };
+
+// The cut-down steps of a block (empty: the full template).
+const std::vector<RowStep>& CutDownOf(const FamilyModeSpec& spec, int block) {
+  return block == 2 && !spec.cutDown.block2.empty() ? spec.cutDown.block2 : spec.cutDown.block1;
+}
 
 Malformed MalformedAt(int line, const std::vector<std::string>& fields) {
   return Malformed{line, fields.empty() ? std::string() : fields[0]};
@@ -184,6 +198,8 @@ std::optional<std::string> BlockBuilder::FixedDefaultText(int n) const {
         return std::to_string(InfoInteger(ctx_, block_ == 1 ? "CMode1" : "CMode2", 0));
       case FixedValue::kCapacityCode:
         return std::to_string(capacity_);
+      case FixedValue::kServedControlMode:
+        return std::to_string(mode_);
     }
   }
   return std::nullopt;
@@ -231,6 +247,7 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
   if (record && ((source_ == 0 && ctx_.ApplyProjectFormats == 1) || (source_ == 1 && ctx_.ChangeInProgress))) {
     row.Decimals = record->Dot;
     row.Digits = record->Keta;
+    if (source_ == 1 && block_ == spec_.plainCarriedPAreaBlock && ctx_.ProjectNotApplied) row.Decimals = 0;
   } else {
     const std::optional<int> digits = FieldNumber(f, 6);
     if (!digits) return bad;
@@ -259,6 +276,12 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
     return std::nullopt;
   }
 
+  if (!CutDownOf(spec_, block_).empty()) {
+    bool shown = true;
+    if (std::optional<Malformed> failed = CutDownSteps(n, hidden, bad, shown)) return failed;
+    return shown ? StoreScaleAndWrite(n, false, bad) : std::nullopt;
+  }
+
   if (!family_.capacityBeforeFormat) {
     if (std::optional<Malformed> failed = CapacityDefaults(n, bad, special)) return failed;
     if (ended_) return std::nullopt;
@@ -266,15 +289,64 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
 
   // The default in the row's own format, unless a fixed default takes its place.
   const std::optional<std::string> fixed = FixedDefaultText(n);
-  if (!(fixed && family_.fixedDefaultReplacesLine)) {
-    const std::optional<int> def = DecimalTextToInt(row.Default);
-    if (!def) return bad;
-    const std::optional<std::string> normalised = FormatDecimalValue(std::to_string(*def), row.Decimals, row.Unsigned);
-    if (!normalised) return bad;
-    row.Default = *normalised;
-  }
+  if (!(fixed && family_.fixedDefaultReplacesLine) && !NormaliseDefault()) return bad;
   if (fixed) row.Default = *fixed;
+  return StoreScaleAndWrite(n, hidden, bad);
+}
 
+bool BlockBuilder::NormaliseDefault() {
+  PageRowData& row = ctx_.PageRow;
+  const std::optional<int> def = DecimalTextToInt(row.Default);
+  if (!def) return false;
+  const std::optional<std::string> normalised = FormatDecimalValue(std::to_string(*def), row.Decimals, row.Unsigned);
+  if (!normalised) return false;
+  row.Default = *normalised;
+  return true;
+}
+
+std::optional<Malformed> BlockBuilder::TableCellDefaults(int n, const Malformed& bad) {
+  PageRowData& row = ctx_.PageRow;
+  // Past the headings; a code too large for that reads as a missing line.
+  const int line = capacity_ <= std::numeric_limits<int>::max() - 2 ? capacity_ + 2 : -1;
+  const std::string& table = ctx_.CapacityTableFile;
+  for (const SpecialParameter& s : spec_.specials) {
+    if (n < s.first || n > s.last) continue;
+    if (s.decimalsColumn != kFromDefinitionFile) {
+      const std::optional<int> decimals = StrictDecimal(ReadTableCell(ctx_, table, line, s.decimalsColumn));
+      if (!decimals) return bad;
+      row.Decimals = *decimals;
+    }
+    if (s.defaultColumn != kNoCapacityDefault) row.Default = ReadTableCell(ctx_, table, line, s.defaultColumn);
+    if (spec_.cutDown.normaliseCells && !NormaliseDefault()) return bad;
+  }
+  return std::nullopt;
+}
+
+std::optional<Malformed> BlockBuilder::CutDownSteps(int n, bool hidden, const Malformed& bad, bool& shown) {
+  for (RowStep step : CutDownOf(spec_, block_)) {
+    switch (step) {
+      case RowStep::kNormaliseDefault:
+        if (!NormaliseDefault()) return bad;
+        break;
+      case RowStep::kFixedDefaults:
+        if (const std::optional<std::string> fixed = FixedDefaultText(n)) ctx_.PageRow.Default = *fixed;
+        break;
+      case RowStep::kEasyFilter:
+        if (hidden) {
+          shown = false;
+          return std::nullopt;
+        }
+        break;
+      case RowStep::kCapacityDefaults:
+        if (std::optional<Malformed> failed = TableCellDefaults(n, bad)) return failed;
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Malformed> BlockBuilder::StoreScaleAndWrite(int n, bool hidden, const Malformed& bad) {
+  PageRowData& row = ctx_.PageRow;
   PageBlockValues* values = ctx_.BlockValues(block_);
   if (!values) return bad;
   int32_t& stored = (*values)[static_cast<size_t>(n)];
@@ -295,7 +367,7 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
     valueText = *text;
   }
 
-  if (grid) {
+  if (ParameterGrid* grid = ctx_.Grid(block_)) {
     const int r = n + 1;
     grid->SetCell(kColArea, r, row.Code);
     grid->SetCell(kColTitle, r, english_ ? row.NameE : row.NameJ);

@@ -7,7 +7,9 @@
 // carried-value rescaling, stored default, Easy-mode filter, capacity scaling
 // and the row, and at the end the speed decimal places and the P-area names.
 // Where a family departs from that order or reacts otherwise to a failure, its
-// description says so by the named fields below.
+// description says so by the named fields below; the smaller families run a
+// cut-down form (CutDownForm) with their own order of the steps before the
+// default is stored.
 #include <array>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@ enum class FixedValue {
   kApplyArgument,     // 0 Easy mode, 1 Full mode
   kBlockControlMode,  // [info] CMode1 for block 1, CMode2 for block 2
   kCapacityCode,      // [info] Cap1
+  kServedControlMode, // the control mode the page is built for
 };
 struct FixedDefault {
   int parameter;
@@ -53,6 +56,21 @@ enum class CarriedRescale {
   kAfterScaling,   // after the capacity scaling, only for the rows shown; its value text replaces the scaled one
 };
 
+// The steps of a row in a cut-down family, between the title pass and the
+// capacity scaling, in the order the family runs them.
+enum class RowStep { kNormaliseDefault, kFixedDefaults, kEasyFilter, kCapacityDefaults };
+
+// The cut-down form of the builder: capacity cells come through ReadTableCell
+// (line capacity code + 2) and are taken as they stand, a failing one as "-1"
+// with that reader's box only; the steps before the default is stored run in
+// the order given for the block, so a row the Easy filter leaves out stores no
+// default; nothing carried is rescaled.
+struct CutDownForm {
+  std::vector<RowStep> block1, block2;
+  // Each capacity default is normalised with the row's decimal places as it is read.
+  bool normaliseCells = false;
+};
+
 struct FamilyModeSpec {
   bool served = false;
   // Console message shown (box and memo) for each area line when the block is neither 1 nor 2.
@@ -64,6 +82,11 @@ struct FamilyModeSpec {
   // After the walk of a page from a set file or a drive read (sources 1 and
   // 3): the speed parameters take block 1's value of 342 as decimal places.
   bool speedDecimalsPass = false;
+  // The cut-down form (no steps: the full template).
+  CutDownForm cutDown;
+  // The block (0: none) whose P-area rows, re-paged from a carried set while
+  // the project is not applied, show no decimal places.
+  int plainCarriedPAreaBlock = 0;
 };
 
 struct FamilySpec {

@@ -4,6 +4,7 @@
 // areas written lie inside the grid, and the answer is 0 or -1.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kdtq::path::MakeDirs(d + "pfiles/");
     return d;
   }();
-  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10, 4, 12, 14};
+  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10, 4, 12, 14, 8, 11, 13, 17};
   uint8_t choice = size > 0 ? data[0] : 0;
   if (size > 0) {
     ++data;
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       kdtq::fuzz::SplitParts(std::string_view(reinterpret_cast<const char*>(data), size), 2);
   kdtq::fuzz::ScratchFile("pages/pfiles/KdTqB01-A1.cpf", parts[0]);
   kdtq::fuzz::ScratchFile("pages/mfiles/CapB.csv", parts[1]);
-  const int machine = kMachines[choice % 13];
+  const int machine = kMachines[choice % std::size(kMachines)];
   const int mode = (choice >> 2) % 3, block = 1 + ((choice >> 4) & 1), source = (choice >> 5) % 4;
   const std::string infoPath = kdtq::fuzz::ScratchFile(
       "pages/infomation.ini", "[info]\r\nMachine=" + std::to_string(machine) + "\r\nCap1=" +
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The speed decimal places of a set: from none to beyond what applies.
   (*ctx.Block1Values)[342] = choice % 11 - 1;
   ctx.ChangeInProgress = (choice & 0x40) != 0;
+  ctx.ProjectNotApplied = choice & 1;
   ctx.CapacityConversionCase = choice % 4;
   ctx.OldMotorCapacityDecimals = static_cast<int16_t>(choice % 12 - 1);
   const int result = BuildParameterPage(ctx, mode, block, source);

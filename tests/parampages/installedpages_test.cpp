@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/parampages/pagedispatch.h"
+#include "app/parampages/pageengine.h"
 #include "app/parampages/speeddecimals.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -47,7 +48,8 @@ TEST_F(InstalledPages, EveryDefinitionFileOfABuiltFamilyPagesWithoutReport) {
                           "\r\nCMode1=" + std::to_string(mode) + "\r\nCMode2=" + std::to_string(mode) + "\r\n");
             info->Reload();
             // KdTqA drives, and KdTqB drives of these ROM positions, show no speed decimal places.
-            const bool speedDecimals = mode != 0 && code != 0 && code != 1;
+            const bool speedDecimals =
+                PageFamilyOf(code, mode)->modes[static_cast<size_t>(mode)].speedDecimalsPass && code != 0 && code != 1;
             for (int source = 0; source <= 3; ++source)
               for (int block = 1; block <= 2; ++block) {
                 SCOPED_TRACE(testing::Message() << model << versions[static_cast<size_t>(rom)] << " mode " << mode

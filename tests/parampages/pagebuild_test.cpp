@@ -57,15 +57,11 @@ TEST_F(PageBuild, EmsRomsOfAKdTqBArePagedAsEms) {
     SetSelection(1, 0, rom);
     reporter.Clear();
     const bool ems = rom >= 105 && rom <= 113;
-    EXPECT_EQ(ems ? -1 : 0, Build(1, 0));
+    EXPECT_EQ(0, Build(1, 0));
     EXPECT_EQ(ems ? 10 : 1, ctx.MachineCode);
-    if (ems) {
-      // The EMS pages are not described yet: the pair is answered as unserved.
-      EXPECT_EQ(std::vector<std::string>{Sjis(kNoPageBuilderText)}, reporter.shown);
-      EXPECT_TRUE(reporter.logged.empty());
-    } else {
-      EXPECT_TRUE(reporter.shown.empty());
-    }
+    EXPECT_TRUE(reporter.shown.empty());
+    // The EMS page gives 331 its line's default instead of the application mode.
+    EXPECT_EQ(ems ? "31" : "1", Cell(kColIniSet, 331));
   }
 }
 

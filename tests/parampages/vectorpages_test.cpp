@@ -95,6 +95,8 @@ TEST_F(VectorPages, DispatchServesTheVectorFamiliesInModesOneAndTwo) {
                                    : vector && (code == 4 || code == 12) ? &SVTqFamily()
                                    : vector && (code == 2 || code == 14) ? &KdTqCFamily()
                                                                          : nullptr;
+      // The cut-down families have their own test.
+      if (code == 8 || code == 10 || code == 11 || code == 13 || code == 17) continue;
       EXPECT_EQ(expected, PageFamilyOf(code, mode)) << code << " " << mode;
     }
 }

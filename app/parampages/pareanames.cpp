@@ -34,8 +34,8 @@ void LoadPAreaNames(PageContext& ctx, int kind) {
   for (int i = 0; i < kPAreaNameCount; ++i) {
     std::string name;
     if (kind == 0) {
-      name = AfterLeadingCharacters(file.ReadString("Register", RegisterKeyOf(i), ""));
-      if (name.empty() || name == "0") name = kNoName;
+      const std::string stored = AfterLeadingCharacters(file.ReadString("Register", RegisterKeyOf(i), ""));
+      name = stored.empty() || stored == "0" ? std::string(kNoName) : stored;
     } else {
       name = file.ReadString("P_INFO", std::to_string(i), kNoName);
     }

@@ -11,7 +11,8 @@
 # (docs/console-new-rom*.png) and the new set it makes in easy mode
 # (docs/console-new-set*.png). English and Japanese. Needs xvfb-run, xdotool,
 # ImageMagick's import and python3.
-# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kind|new]
+# A KdTqG set opened the same way gives docs/console-kdtqg*.png.
+# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kdtqg|kind|new]
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 WHAT=${2:-all}
@@ -21,23 +22,34 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
 mkdir -p docs
 
-# A KdTqB set (first ROM version, Full mode, capacity code 2) whose values are
-# the definition file's defaults, with names for the first P registers.
-sample_set() {  # <file>
-  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/KdTqB01-A1.cpf" "$1" <<'PY'
+# A set of the first ROM version (Full mode, capacity code 2) whose values are
+# the definition file's defaults, with names for the first P registers: a
+# KdTqB set in control mode 0, or a KdTqG set whose block 2 is in control mode 1.
+sample_set() {  # <file> [kdtqg]
+  local model=KdTqB machine=1 cmode2=0
+  [ "${2:-}" = kdtqg ] && model=KdTqG machine=8 cmode2=1
+  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/${model}01-A1.cpf" "$1" "$machine" "$cmode2" <<'PY'
 import csv, sys
 lines = open(sys.argv[1], encoding='cp932', newline='').read().split('\r\n')
-values = []
-for n in range(500):
-    f = next(csv.reader([lines[2 + n]]))
-    try:
-        values.append(round(float(f[4]) * 10 ** int(f[5])))
-    except ValueError:
-        values.append(0)
-out = ['[info]', 'Machine=1', 'Apply=1', 'CMode1=0', 'CMode2=0', 'Cap1=2', 'ROM=0']
-for block in (1, 2):
+machine, cmode2 = int(sys.argv[3]), int(sys.argv[4])
+bases = {0: 2, 1: 509, 2: 1019}
+
+
+def values(base):
+    out = []
+    for n in range(500):
+        f = next(csv.reader([lines[base + n]]))
+        try:
+            out.append(round(float(f[4]) * 10 ** int(f[5])))
+        except ValueError:
+            out.append(0)
+    return out
+
+
+out = ['[info]', 'Machine=%d' % machine, 'Apply=1', 'CMode1=0', 'CMode2=%d' % cmode2, 'Cap1=2', 'ROM=0']
+for block, base in ((1, bases[0]), (2, bases[cmode2])):
     out.append('[Parameter%d]' % block)
-    out += ['%d=%d' % (n, v) for n, v in enumerate(values)]
+    out += ['%d=%d' % (n, v) for n, v in enumerate(values(base))]
 out.append('[P_INFO]')
 out += ['0=Line speed', '1=Tension reference', '2=Dancer position']
 open(sys.argv[2], 'w', encoding='cp932', newline='').write('\r\n'.join(out) + '\r\n')
@@ -48,6 +60,7 @@ run() {  # <LANG> <EIGO> <script> <picture>
   local home="$work/$2"
   mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
   [ -f "$home/projects/pump.cds" ] || sample_set "$home/projects/pump.cds"
+  [ -f "$home/projects/fan.cds" ] || sample_set "$home/projects/fan.cds" kdtqg
   printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
@@ -62,6 +75,7 @@ console='xdotool mousemove 59 196 click 1; sleep 3; xdotool mousemove 20 8 click
 # name field (clicked first: a bare X server gives no window the focus).
 open_set='sleep 4; xdotool mousemove 59 196 click 1; sleep 3; xdotool mousemove 413 34 click 1; sleep 3;
   xdotool type --delay 40 "$PWD/pump.cds"; xdotool key Return; sleep 4; xdotool mousemove 640 300'
+open_kdtqg=${open_set/pump.cds/fan.cds}
 # ... then a right click on the first value and the pop-up's one item.
 monitor="$open_set"'; xdotool mousemove 730 172 click 3; sleep 1; xdotool mousemove 770 184 click 1; sleep 2'
 kind='sleep 3; xdotool mousemove 368 196 click 1; sleep 4; xdotool mousemove 20 8 click 1; sleep 2; xdotool mousemove 78 29 click 1; sleep 4'
@@ -74,6 +88,10 @@ if [ "$WHAT" = all ] || [ "$WHAT" = set ]; then
   run ja_JP.UTF-8 0 "$open_set" docs/console-set-ja.png
   run en_US.UTF-8 1 "$monitor" docs/console-monitor.png
   run ja_JP.UTF-8 0 "$monitor" docs/console-monitor-ja.png
+fi
+if [ "$WHAT" = all ] || [ "$WHAT" = kdtqg ]; then
+  run en_US.UTF-8 1 "$open_kdtqg" docs/console-kdtqg.png
+  run ja_JP.UTF-8 0 "$open_kdtqg" docs/console-kdtqg-ja.png
 fi
 if [ "$WHAT" = all ] || [ "$WHAT" = kind ]; then
   run en_US.UTF-8 1 "$kind" docs/model-select.png

@@ -4,6 +4,11 @@ models.py: model names, ROM versions, capacity lists and area pairs come from
 there. Only the families whose pages are built get files (FAMILY_CODES); each
 file holds the blocks of all three control modes.
 
+The KdTqG, KdTqB(EMS), DCPTq, KdTqR and NPlxR pages read a few single cells of
+their tables (CELL_FAMILY_CODES): rated currents, current limits, carrier
+frequency and converter voltages per capacity (_family_cells); their tables
+are as wide as those pages read (TABLE_WIDTHS).
+
 On the vector-control blocks (control modes 1 and 2) the 28 speed parameters
 are written with no decimal places: after a page is built from a set file or a
 drive read, parameter 342 (0 to 3) moves their point. Parameters 12, 14 and
@@ -22,8 +27,11 @@ parameter 0 the capacity table's name.
 import models as D
 
 # Machine codes whose pages are built: the KdTqB family (all control modes),
-# KdTqC and KvTq, KdTqSV and KdTqSDS (control modes 1 and 2).
-FAMILY_CODES = {0, 1, 6, 7, 15, 16, 18, 2, 14, 4, 12}
+# KdTqC and KvTq, KdTqSV and KdTqSDS (control modes 1 and 2); KdTqG, KdTqB(EMS),
+# DCPTq, KdTqR and NPlxR, whose pages read a few capacity cells as they stand.
+VECTOR_FAMILY_CODES = {0, 1, 6, 7, 15, 16, 18, 2, 14, 4, 12}
+CELL_FAMILY_CODES = {8, 10, 11, 13, 17}
+FAMILY_CODES = VECTOR_FAMILY_CODES | CELL_FAMILY_CODES
 # Every file holds the blocks of all three control modes, served or not: the
 # file compare takes the capacity table's name from line 2 whatever the mode.
 FILE_MODES = (0, 1, 2)
@@ -133,14 +141,74 @@ _CURRENT_ROLES = {
 }
 _SV_ROLES = dict(_CURRENT_ROLES)
 _SV_ROLES[340] = _row("制御モード", "Control mode", "1-2", "1", 0, 1, 16)
-FAMILY_ROLES = {2: _CURRENT_ROLES, 14: _CURRENT_ROLES, 4: _SV_ROLES, 12: _SV_ROLES}
+
+# Roles of the families whose pages read single capacity cells. Their control
+# mode and capacity code rows (300/301 or 340/341) have no decimal places, so
+# the console shows plain numbers; the parameters their capacity scaling names
+# are currents.
+_MODE_ROW = _row("制御モード", "Control mode", "0-1", "0", 0, 1, 16)
+_CAPACITY_ROW = _row("容量コード", "Capacity code", "0-40", "0", 0, 2, 16)
+_CARRIER_ROW = _row("キャリア周波数", "Carrier frequency", "1.0-15.0", "5.0", 1, 3, 0)
+
+
+def _current(jp, en, default="50.0"):
+    return _row(jp, en, "0.0-999.9", default, 1, 4, 0)
+
+
+_G_ROLES = {
+    0: _current("電流制限レベル", "Current limit level", "150.0"),
+    3: _current("過電流検出レベル", "Overcurrent trip level", "200.0"),
+    10: _row("モータ無負荷電流", "Motor no-load current", "0.0-6553.5", "0.0", 1, 5, 1),
+    11: _row("モータ一次抵抗", "Motor primary resistance", "0.000-65.535", "0.000", 3, 5, 1),
+    96: _current("トルク電流制限", "Torque current limit", "100.0"),
+    104: _current("励磁電流", "Excitation current", "30.0"),
+    116: _current("過負荷検出レベル", "Overload detection level", "120.0"),
+    160: _row("電子サーマル電流", "Thermal overload current", "0.01-9999.9", "0.00", 2, 5, 17),
+    202: _current("電流検出レベル1", "Current detection level 1", "100.0"),
+    220: _current("駆動電流制限", "Motoring current limit", "150.0"),
+    223: _current("回生電流制限", "Regenerating current limit", "150.0"),
+    224: _current("直流制動電流", "DC braking current", "50.0"),
+    300: _MODE_ROW,
+    301: _CAPACITY_ROW,
+    303: _CARRIER_ROW,
+}
+_DCP_ROLES = {
+    10: _current("出力電流制限", "Output current limit", "100.0"),
+    11: _current("過電流検出レベル", "Overcurrent level", "150.0"),
+    17: _row("定格出力電流", "Rated output current", "0.01-9999.9", "0.00", 2, 5, 17),
+    24: _row("電流立上り時間", "Current ramp time", "0.0-3600.0", "0.0", 1, 5, 0),
+    340: _MODE_ROW,
+    341: _CAPACITY_ROW,
+    358: _current("電流モニタ倍率", "Current monitor scale", "100.0"),
+}
+for _i in range(4):
+    _DCP_ROLES[323 + _i] = _row("電流制限%d" % (_i + 1), "Current limit %d" % (_i + 1), "0.01-9999.9", "0.00", 2,
+                                5, 1)
+_EMS_ROLES = {6: _current("過負荷電流レベル", "Overload current level", "50.0")}
+_R_ROLES = {
+    0: _current("定格入力電流", "Rated input current", "50.0"),
+    10: _row("直流電圧指令", "DC bus voltage reference", "0.0-800.0", "330.0", 1, 4, 16),
+    11: _row("入力電流制限", "Input current limit", "0.0-6553.5", "0.0", 1, 5, 1),
+    62: _current("力行電流制限", "Powering current limit", "150.0"),
+    63: _current("回生電流制限", "Regenerating current limit", "150.0"),
+    66: _current("電流検出レベル", "Current detection level", "100.0"),
+    116: _current("過負荷検出レベル", "Overload detection level", "120.0"),
+    132: _row("過電流検出レベル", "Overcurrent level", "0.0-6553.5", "0.0", 1, 5, 1),
+    133: _row("過負荷レベル", "Overload level", "0.0-6553.5", "0.0", 1, 5, 1),
+    300: _MODE_ROW,
+    301: _CAPACITY_ROW,
+    303: _CARRIER_ROW,
+}
+
+FAMILY_ROLES = {2: _CURRENT_ROLES, 14: _CURRENT_ROLES, 4: _SV_ROLES, 12: _SV_ROLES, 8: _G_ROLES,
+                11: _DCP_ROLES, 10: _EMS_ROLES, 13: _R_ROLES, 17: _R_ROLES}
 
 
 def _role(code, n, mode):
     """The row of a parameter with a role in this family and control mode, or None."""
     if n in FAMILY_ROLES.get(code, {}):
         return FAMILY_ROLES[code][n]
-    if mode != 0 and n in VECTOR_ROLES:
+    if mode != 0 and code in VECTOR_FAMILY_CODES and n in VECTOR_ROLES:
         return VECTOR_ROLES[n]
     return ROLES.get(n)
 
@@ -215,17 +283,42 @@ def _size(name):
     return float(number)
 
 
+# Columns of the capacity tables: every family's table is as wide as its
+# pages read (the cell readers of the smaller families take any column).
+TABLE_WIDTHS = {8: 18, 10: 16, 11: 36}
+
+
+def _family_cells(code, kw, amps, current_places):
+    """Cells that the pages of the single-cell families read, beyond the
+    common ones (1 rated current, 5 its places, 15 accel/decel time)."""
+    carrier = 50 if kw <= 22 else 30                    # 0.1 kHz
+    if code == 8:
+        return {7: int(round(amps * 0.35 * 10)),       # 10 no-load current, 0.1 A (vector)
+                15: carrier,                           # 303
+                17: min(65535, int(round(1500 / kw)))}  # 11 primary resistance, mOhm (vector)
+    if code == 11:
+        return {35: int(round(amps * 1.5 * 10 ** current_places))}  # 323-326, places of column 5
+    if code in (13, 17):
+        return {7: 3300 if kw <= 75 else 3400,         # 10 DC bus voltage, 0.1 V
+                15: carrier,                           # 303
+                17: int(round(amps * 1.2 * 10)),       # 11, 0.1 A
+                25: int(round(amps * 2.0 * 10)),       # 132, 0.1 A
+                26: int(round(amps * 1.5 * 10))}       # 133, 0.1 A
+    return {}
+
+
 def capacity_table(model, motor_places):
     """One line per capacity code after two headings, and two spare lines:
-    plain integers, TABLE_COLUMNS columns."""
+    plain integers, as many columns as the family's pages read."""
+    columns = TABLE_WIDTHS.get(model["code"], TABLE_COLUMNS)
     names = D.CAPACITIES[model["capacity"]]
-    head = ["code"] + ["c%d" % i for i in range(1, TABLE_COLUMNS)]
+    head = ["code"] + ["c%d" % i for i in range(1, columns)]
     lines = [",".join(head), "; %s capacity table (%s)" % (model["name"], model["capacity"])]
     for code, name in enumerate(names + ["//", "//"]):
         kw = _size(name)
-        row = [code] + [0] * (TABLE_COLUMNS - 1)
+        row = [code] + [0] * (columns - 1)
         if kw <= 0:
-            row[1:] = [-1] * (TABLE_COLUMNS - 1)
+            row[1:] = [-1] * (columns - 1)
         else:
             amps = kw * 4.1 + 0.6                       # rated current at 200 V class
             current_places = 2 if amps < 100 else 1 if amps < 1000 else 0
@@ -240,9 +333,12 @@ def capacity_table(model, motor_places):
             row[8] = int(round(kw * 10 ** places))      # 12 default (unsigned word)
             row[12] = 60 if kw < 7.5 else 30 if kw < 55 else 20  # 19 default, 0.1 %
             row[15] = int(round((5 + kw / 10) * 10))    # 21-26 defaults, 0.1 s
-            row[16] = 1000                              # 27 default, 100.0 %
-            for c in range(17, TABLE_COLUMNS):
+            if columns > 16:
+                row[16] = 1000                          # 27 default, 100.0 %
+            for c in range(17, columns):
                 row[c] = int(round(kw * 10)) + c
+            for c, v in _family_cells(model["code"], kw, amps, current_places).items():
+                row[c] = v
         lines.append(",".join(str(v) for v in row))
     return "\n".join(lines) + "\n"
 

@@ -198,6 +198,17 @@ int CcmData::Get(const char* regName, char* out) const {
   return static_cast<int>(std::strlen(out));
 }
 
+int CcmData::GetByAddress(int area, int address, char* out) const {
+  if (out) out[0] = 0;
+  if (area < 0 || area >= kCmtAreas || counts_[area] == 0) return -2;
+  if (!out || address < 0 || address > 0xFFFF) return -1;
+  const int k = Find(area, static_cast<uint16_t>(address));
+  if (k < 0) return -1;
+  std::memcpy(out, text_[k], kCmtTextSize);
+  out[kCmtTextSize] = 0;
+  return static_cast<int>(std::strlen(out));
+}
+
 int CcmData::Set(const char* regName, const char* text, int mode) {
   if (!regName || !text) return 0;
   if (First(regName, 6).empty()) return 0;

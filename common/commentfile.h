@@ -46,6 +46,9 @@ class CcmData {
   int Write(const char* path);
   // out (7 bytes) gets the comment of regName: its length, or -1.
   int Get(const char* regName, char* out) const;
+  // out (7 bytes) gets the comment of address in area (0..25): its length, -1
+  // when the address has none, -2 when the area holds no comment at all.
+  int GetByAddress(int area, int address, char* out) const;
   // Stores text (its first 6 bytes) as regName's comment; mode 1 keeps an
   // existing one. 0, -1 (no comment area) or -2 (file full).
   int Set(const char* regName, const char* text, int mode);

@@ -32,6 +32,11 @@ bool CompareColumns::AddPlainRow(const std::string& label, const std::string& na
 
 bool CompareColumns::Add(std::array<const std::string*, kColumns> texts, bool showOnce) {
   if (!Room()) return false;
+  if (pending_) {
+    texts[0] = &pendingLabel_;
+    texts[1] = &pendingName_;
+    showOnce = false;
+  }
   for (int c = 0; c < kColumns; ++c) {
     const std::string t = Fit(*texts[c]);
     if (showOnce && c < 2)
@@ -39,7 +44,19 @@ bool CompareColumns::Add(std::array<const std::string*, kColumns> texts, bool sh
     else
       columns_[c].AddText(t.c_str());
   }
+  pending_ = false;
   return true;
+}
+
+void CompareColumns::LabelNextRow(const std::string& label, const std::string& name) {
+  pendingLabel_ = label;
+  pendingName_ = name;
+  pending_ = true;
+}
+
+bool CompareColumns::ReplaceTexts(int r, const std::string& current, const std::string& compared) {
+  if (r < 0 || r >= RowCount()) return false;
+  return columns_[2].ReplaceLine(Fit(current).c_str(), r) >= 0 && columns_[3].ReplaceLine(Fit(compared).c_str(), r) >= 0;
 }
 
 std::string CompareColumns::Text(int c, int r) const {

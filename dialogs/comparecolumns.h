@@ -31,6 +31,14 @@ class CompareColumns {
   bool AddPlainRow(const std::string& label, const std::string& name, const std::string& current,
                    const std::string& compared);
 
+  // The next row added shows label and name as given (every column) in place
+  // of its own; DropLabel forgets a label that no row took. A run of rows of
+  // one item so carries the item's name on its first row only.
+  void LabelNextRow(const std::string& label, const std::string& name);
+  void DropLabel() { pending_ = false; }
+  // Columns 2 and 3 of row r get new texts; false when there is no such row.
+  bool ReplaceTexts(int r, const std::string& current, const std::string& compared);
+
   int RowCount() const { return columns_[0].Count(); }
   bool Cut() const { return cut_; }
   const STRBuf& Column(int c) const { return columns_[c]; }
@@ -47,6 +55,8 @@ class CompareColumns {
   STRBuf columns_[kColumns];
   std::string cutText_;
   bool cut_ = false;
+  bool pending_ = false;
+  std::string pendingLabel_, pendingName_;
 };
 
 // What every compare step receives. Folders end with '/'.
@@ -57,6 +67,7 @@ struct CompareCheckParametor {
   std::string workFolder;      // the current project's files
   std::string iniDir;          // installed INI files
   const kdtq::IniFile* mainIni = nullptr;
+  int programRow = -1;  // the row of the program being compared, -1: none
 };
 
 // Text of key in the main INI's [CompareMessage] ("" when absent).

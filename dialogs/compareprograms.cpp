@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "dialogs/comparecircuits.h"
+#include "common/codetable.h"
 #include "common/paramfile.h"
 #include "common/paramregister.h"
 #include "common/textlines.h"
@@ -131,7 +133,8 @@ void ComparePrograms(CompareCheckParametor p) {
         return strcasecmp(name.c_str(), other.c_str()) == 0;
       });
       if (!listed) continue;
-      p.columns->AddRow(name, "", "", "");
+      const int row = p.columns->RowCount();
+      p.programRow = p.columns->AddRow(name, "", "", "") ? row : -1;
       PrmProc a(name.c_str());
       a.ReadFile((p.workFolder + name + ".par").c_str());
       const std::string comparedPar = p.comparedFolder + name + ".par";
@@ -139,12 +142,18 @@ void ComparePrograms(CompareCheckParametor p) {
         // Without a readable compared file there is nothing to set against the
         // current values: say so instead of listing no difference.
         p.columns->AddRow(CompareMessageText(p, "UseMark"), "", "", CompareMessageText(p, "NoSetup"));
-        continue;
+      } else {
+        PrmProc m(name.c_str());
+        m.ReadFile(comparedPar.c_str());
+        CompareUseMarks(p, a, m);
+        CompareParameters(p, a, m);
       }
-      PrmProc m(name.c_str());
-      m.ReadFile(comparedPar.c_str());
-      CompareUseMarks(p, a, m);
-      CompareParameters(p, a, m);
+      CompareCircuitFiles(p, name);
     }
   }
+  p.programRow = -1;
+  const std::string global = p.mainIni->ReadString("ProjectFileList", "GlobalCmt", "Global.gct");
+  if (global.empty()) return;
+  CSTBL table;
+  CompareComments(p, p.workFolder + global, p.comparedFolder + global, table);
 }

@@ -50,31 +50,15 @@ struct Par {
   }
 };
 
-class CompareProgramsStep : public ::testing::Test {
+class CompareProgramsStep : public CompareStepTest {
  protected:
-  CompareProgramsStep() : columns("cut") {
-    home.WriteStandardRegistry(true);
-    WriteFile(home.Path("Cmp.ini"),
-              "[CompareMessage]\r\nNoSetup=(none)\r\nUseMark=Use\r\npoint=Points\r\nparametor=Param\r\n"
-              "timer=Timer\r\n[NoltCompareFile]\r\nTk1List.txt=\r\nSubList.txt=\r\n");
-    main = std::make_unique<IniFile>(home.Path("Cmp.ini"));
-    p.columns = &columns;
-    p.comparedFolder = home.Path("Saved/Old/");
-    p.workFolder = home.WorkDir();
-    p.iniDir = home.Path("Ini/");
-    p.mainIni = main.get();
-    path::MakeDirs(p.comparedFolder);
-  }
+  CompareProgramsStep()
+      : CompareStepTest("[CompareMessage]\r\nNoSetup=(none)\r\nUseMark=Use\r\npoint=Points\r\nparametor=Param\r\n"
+                        "timer=Timer\r\n[NoltCompareFile]\r\nTk1List.txt=\r\nSubList.txt=\r\n") {}
   void Programs(const std::string& current, const std::string& compared) {
     WriteFile(p.workFolder + "Tk1List.txt", current);
     WriteFile(p.comparedFolder + "Tk1List.txt", compared);
   }
-  std::vector<Row> Rows() const { return CompareRows(columns); }
-
-  TestHome home;
-  CompareColumns columns;
-  std::unique_ptr<IniFile> main;
-  CompareCheckParametor p;
 };
 
 TEST_F(CompareProgramsStep, UseMarksAndValuesOfProgramsInBothLists) {

@@ -131,13 +131,29 @@ void CompareSystemDefinitionItems(CompareCheckParametor p, const std::string& li
     const std::vector<std::string> kinds = list.ReadSection(key);
     if (kinds.size() == 1 && strcasecmp(kinds[0].c_str(), "Text") == 0) {
       const long n = list.ReadInteger(key, kinds[0], 0);
+      // A list keeps a text item on the index of its first word, with one item
+      // key for each word it covers; a list written for the parameter grid
+      // names the word in the item (not 0, not its index) and has no keys for
+      // the covered words.
+      const bool ownWord = w > 0 && w != i;
+      const long first = ownWord ? w : i;
       if (n > 0 && n < 100) {
         bool differ = false;
-        for (long k = 0; k < n && !differ; ++k) differ = WordAt(current, i + k) != WordAt(compared, i + k);
-        if (differ) p.columns->AddRow(form, key, WordsText(current, i, n), WordsText(compared, i, n));
+        for (long k = 0; k < n && !differ; ++k) differ = WordAt(current, first + k) != WordAt(compared, first + k);
+        if (differ) p.columns->AddRow(form, key, WordsText(current, first, n), WordsText(compared, first, n));
       }
-      // The n item keys after a text item describe its words: they are passed over.
-      if (n > 0) i += n;
+      if (ownWord) {
+        // Items on words the text covers are passed over.
+        while (i + 1 < count) {
+          const std::vector<std::string> next = SplitCommas(list.ReadString("Item", items[static_cast<size_t>(i + 1)], ""));
+          const long nw = next.empty() ? -1 : NumberOf(next[0]);
+          if (nw < w || nw >= w + std::max(n, 0L)) break;
+          ++i;
+        }
+      } else if (n > 0) {
+        // The n item keys after a text item describe its words: they are passed over.
+        i += n;
+      }
     } else if (kinds.size() >= 2) {
       const std::string a = ChoiceOf(list, key, kinds, WordAt(current, w), s, b);
       const std::string m = ChoiceOf(list, key, kinds, WordAt(compared, w), s, b);

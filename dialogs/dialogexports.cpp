@@ -13,6 +13,7 @@
 #include "common/messages.h"
 #include "common/textcopy.h"
 #include "dialogs/bitprmform.h"
+#include "dialogs/compareform.h"
 #include "dialogs/boundededit.h"
 #include "dialogs/inputqueryform.h"
 #include "dialogs/keiroform.h"
@@ -53,7 +54,11 @@ void ResourceDialog() {
   form.exec();
 }
 
-void CompareCheckGrid(const char*, const char*) {}
+void CompareCheckGrid(const char* comparedFile, const char* currentName) {
+  TCompareForm form;
+  form.SetProject(comparedFile, currentName);
+  form.exec();
+}
 
 int KeiroSettei(int captionNumber) {
   TKeiroForm form(captionNumber);

@@ -35,7 +35,10 @@ DIALOG_EXPORT int TrendCsvDialog(int samples, int* start, int* count);
 // Edits the bits first .. last - 1 of words (wordCount words) as toggle buttons.
 DIALOG_EXPORT void BitPrmDialog(uint16_t* words, int wordCount, int unused, int first, int last, const char* caption,
                                 const char* groupCaption, const char* label);
-// Project compare (returns at once until its form exists).
+// Project compare of the open project (its files in the work folder, its name
+// currentName) with a saved project file "<D><N>.kdpn" (its files in "<D><N>/"):
+// the differences in a window, shown modally. Both texts are cut to the form's
+// buffers (499 and 99 bytes).
 DIALOG_EXPORT void CompareCheckGrid(const char* comparedFile, const char* currentName);
 // Connection route to the controller; texts by caption number (5: the OK button
 // reads "OK"). 1 after OK (route applied and stored), 2 cancelled.

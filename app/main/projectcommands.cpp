@@ -121,6 +121,7 @@ void InstallProjectSeams() {
   seam::Set(seam::kFlashFolders, FlashFolders);
   InstallSettingsSeam();
   InstallConversionSeam();
+  InstallCompareSeam();
   InstallPrintSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());

@@ -3,6 +3,7 @@
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
 #include "app/main/seams.h"
+#include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "common/textcopy.h"
 #include "convert/convertexports.h"
@@ -40,6 +41,21 @@ void InstallSettingsSeam() {
     return 0;
   });
 }
+
+namespace {
+// The project compare of the shared dialog library behind the main window's
+// compare command.
+class SharedProjectCompare : public CompareTool {
+ public:
+  int Run(QObject*) override { return -1; }
+  int Compare(const std::string& projectFile, const std::string& projectName) override {
+    CompareCheckGrid(projectFile.c_str(), projectName.c_str());
+    return 0;
+  }
+};
+}  // namespace
+
+void InstallCompareSeam() { seam::Install<CompareTool>(std::make_shared<SharedProjectCompare>()); }
 
 void InstallConversionSeam() {
   seam::Set(seam::kConversion, [](QObject*) {

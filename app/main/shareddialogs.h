@@ -14,5 +14,7 @@ int SharedTreeAddDialog(int preset, std::string& name);
 void InstallSharedDialogs();
 // The environment colours dialog behind the main window's "Environment" command.
 void InstallSettingsSeam();
+// The project compare behind the main window's compare command.
+void InstallCompareSeam();
 // The old-series conversion window behind the start menu's conversion button.
 void InstallConversionSeam();

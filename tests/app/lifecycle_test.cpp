@@ -328,7 +328,7 @@ TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   InstallProjectSeams();
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow", "TrendGraph",
                                       "Console", "Monitor", "ReadBack", "OnlineCommands",
-                                      "Compare", "CrossReference"}),
+                                      "CrossReference"}),
             seam::OpenNames());
   // Without them every seam is open.
   seam::ResetForTest();

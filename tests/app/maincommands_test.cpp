@@ -116,7 +116,7 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // menus and menu pictures and the read-back, tested with them).
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
                                       "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
-                                      "Compare", "CrossReference"}),
+                                      "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
   // Every command bound to an open seam is disabled, whatever its wanted state;

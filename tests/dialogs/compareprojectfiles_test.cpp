@@ -17,15 +17,6 @@ namespace {
 
 using Row = CompareRow;
 
-std::string Words(const std::vector<uint16_t>& w) {
-  std::string b;
-  for (uint16_t v : w) {
-    b += static_cast<char>(v & 0xFF);
-    b += static_cast<char>(v >> 8);
-  }
-  return b;
-}
-
 class CompareFiles : public ::testing::Test {
  protected:
   CompareFiles() : home(false), columns("cut") {
@@ -90,7 +81,7 @@ TEST_F(CompareFiles, SystemDefinitionItemsOfEachKind) {
   a[7] = 0x0100;  // On
   m[7] = 0x0300;  // no choice matches
   a[1] = 1;       // N1 shows it; T1 (also word 1) is passed over with the text
-  Data(Words(a), Words(m));
+  Data(CompareWords(a), CompareWords(m));
   CompareSystemDefinitions(p);
   const std::vector<Row> want = {
       {"System", "N1", "1", "0"},
@@ -109,7 +100,7 @@ TEST_F(CompareFiles, TextItemComparesWordsFromItsOwnIndexAndNextItemIsAfterIt) {
   std::vector<uint16_t> a(20, 0), m(20, 0);
   m[12] = 'x';  // word 12: inside the text
   m[14] = 2;    // item 14 is looked at
-  Data(Words(a), Words(m));
+  Data(CompareWords(a), CompareWords(m));
   CompareSystemDefinitions(p);
   const std::vector<Row> want = {{"System", "Text", "", ""}, {"", "After", "0", "2"}};
   EXPECT_EQ(Rows(), want);  // word 40 of a 20-word file reads 0 on both sides
@@ -117,14 +108,14 @@ TEST_F(CompareFiles, TextItemComparesWordsFromItsOwnIndexAndNextItemIsAfterIt) {
 
 TEST_F(CompareFiles, ChoiceWithTwoMatchingKeysShowsTheLast) {
   List("Pick=0,0,0\r\nV=1,0,16\r\n", "[Pick]\r\nFirst=0\r\nLast=0\r\n");
-  Data(Words({0, 1}), Words({0, 2}));
+  Data(CompareWords({0, 1}), CompareWords({0, 2}));
   CompareSystemDefinitions(p);
   EXPECT_EQ(Rows(), (std::vector<Row>{{"System", "V", "1", "2"}}));
 }
 
 TEST_F(CompareFiles, DataFilesOfOtherSizesGiveOneSizeRow) {
   List("A=40,0,16\r\n");
-  Data(Words(std::vector<uint16_t>(10, 1)), Words(std::vector<uint16_t>(11, 1)));
+  Data(CompareWords(std::vector<uint16_t>(10, 1)), CompareWords(std::vector<uint16_t>(11, 1)));
   CompareSystemDefinitions(p);
   EXPECT_EQ(Rows(), (std::vector<Row>{{"System", "", "Size [10]", "Size [11]"}}));
 
@@ -141,7 +132,7 @@ TEST_F(CompareFiles, DataFilesOfOtherSizesGiveOneSizeRow) {
   // Equal words past the end: an item on word 40 of a 10-word file reads 0.
   CompareColumns same;
   p.columns = &same;
-  Data(Words(std::vector<uint16_t>(10, 1)), Words(std::vector<uint16_t>(10, 2)));
+  Data(CompareWords(std::vector<uint16_t>(10, 1)), CompareWords(std::vector<uint16_t>(10, 2)));
   CompareSystemDefinitions(p);
   EXPECT_EQ(same.RowCount(), 0);
 }

@@ -4,6 +4,7 @@
 // folder, and a main INI of the test's own labels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ inline std::vector<CompareRow> CompareRows(const CompareColumns& columns) {
   for (int r = 0; r < columns.RowCount(); ++r)
     out.push_back({columns.Text(0, r), columns.Text(1, r), columns.Text(2, r), columns.Text(3, r)});
   return out;
+}
+
+// 16-bit words as the bytes of a data file (little-endian).
+inline std::string CompareWords(const std::vector<uint16_t>& w) {
+  std::string b;
+  for (uint16_t v : w) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  }
+  return b;
 }
 
 class CompareStepTest : public ::testing::Test {

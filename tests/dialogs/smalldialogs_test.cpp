@@ -152,9 +152,8 @@ TEST_F(TreeAdd, CancelReturnsZeroAndLeavesTheName) {
   EXPECT_TRUE(name.GuardIntact());
 }
 
-TEST(DialogExports, LaterFormsReturnAtOnce) {
+TEST(DialogExports, RelayTrendSettingsReturnAtOnce) {
   DialogTestApp();
-  CompareCheckGrid("a.kdpn", "b");
   TrendSetDialogRelay("prog", nullptr);
   EXPECT_EQ(nullptr, QApplication::activeModalWidget());
 }

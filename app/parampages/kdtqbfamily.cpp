@@ -1,8 +1,5 @@
 #include "app/parampages/families.h"
 
-namespace {
-
-// Capacity-table columns of the family's control-mode-0 pages.
 FamilyModeSpec KdTqBMode0() {
   FamilyModeSpec m;
   m.served = true;
@@ -17,8 +14,6 @@ FamilyModeSpec KdTqBMode0() {
   m.missingValue = MissingCapacityValue::kReportAndGoOn;
   return m;
 }
-
-}  // namespace
 
 const FamilySpec& KdTqBFamily() {
   static const FamilySpec family = [] {

@@ -16,9 +16,6 @@ constexpr int kMachineEms = 10;
 constexpr int kFirstEmsRom = 105;
 constexpr int kLastEmsRom = 113;
 
-// A family whose description has not been written yet serves nothing.
-const FamilySpec* NotYetDescribed() { return nullptr; }
-
 struct DispatchRow {
   std::initializer_list<int> machines;
   const FamilySpec* (*family)();
@@ -28,12 +25,12 @@ struct DispatchRow {
 // In the order the dispatch tests them; at most one row serves a code and mode.
 const DispatchRow kDispatch[] = {
     {{0, 1, 6, 7, 15, 16, 18}, [] { return &KdTqBFamily(); }, {true, true, true}},
-    {{3, 19, 20}, NotYetDescribed, {true, true, true}},  // KdTqCH
+    {{3, 19, 20}, [] { return &KdTqCHFamily(); }, {true, true, true}},
     {{2, 14}, [] { return &KdTqCFamily(); }, {false, true, true}},
     {{4, 12}, [] { return &SVTqFamily(); }, {false, true, true}},
-    {{5}, NotYetDescribed, {true, false, false}},        // Tex
+    {{5}, [] { return &TexFamily(); }, {true, false, false}},
     {{8}, [] { return &KdTqGFamily(); }, {true, true, false}},
-    {{9}, NotYetDescribed, {false, false, true}},        // DC
+    {{9}, [] { return &DCFamily(); }, {false, false, true}},
     {{10}, [] { return &EmsFamily(); }, {true, false, false}},
     {{11}, [] { return &DCPTqFamily(); }, {true, false, false}},
     {{13, 17}, [] { return &KdTqRFamily(); }, {true, true, false}},

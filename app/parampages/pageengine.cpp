@@ -1,5 +1,6 @@
 #include "app/parampages/pageengine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -25,6 +26,8 @@ constexpr int kMaxRescaleDecimals = 9;
 struct Malformed {
   int line;
   std::string code;
+  // The box to show instead of the line's (a capacity cell that is no number).
+  std::string box = {};
 };
 
 // How a block build ended.
@@ -59,6 +62,10 @@ class BlockBuilder {
   std::optional<Malformed> CutDownSteps(int n, bool hidden, const Malformed& bad, bool& shown);
   // Stores the default (source 0), scales and writes the row.
   std::optional<Malformed> StoreScaleAndWrite(int n, bool hidden, const Malformed& bad);
+  // A capacity cell of the row's code as the family reads it; nullopt (and
+  // `failure` set) when the cell is no number.
+  std::optional<int> CapacityCell(int column, const Malformed& bad, std::optional<Malformed>& failure,
+                                  std::string* raw = nullptr);
   // Parameters 12 and 14 of a carried set keep their magnitude; true when rescaled.
   bool RescaleCarried(int n, int32_t& stored);
   std::optional<Malformed> SpeedDecimalsPass();
@@ -156,30 +163,65 @@ bool BlockBuilder::ReportMissingValue(int n) {
   return spec_.missingValue == MissingCapacityValue::kReportAndGoOn;
 }
 
+std::optional<int> BlockBuilder::CapacityCell(int column, const Malformed& bad, std::optional<Malformed>& failure,
+                                              std::string* raw) {
+  std::optional<std::string> text;
+  if (family_.wholeNumberCells)
+    text = ReadCHCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, column);
+  else
+    text = ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, column);
+  const std::optional<int> value = text ? StrictDecimal(*text) : std::nullopt;
+  if (!value) {
+    failure = bad;
+    failure->box = CapacityCellText(ctx_.CapacityTableFile, capacity_, column, bad.code);
+    return std::nullopt;
+  }
+  if (raw) *raw = *text;
+  return value;
+}
+
 std::optional<Malformed> BlockBuilder::CapacityDefaults(int n, const Malformed& bad, bool& special) {
   PageRowData& row = ctx_.PageRow;
   special = false;
+  std::optional<Malformed> failed;
   for (const SpecialParameter& s : spec_.specials) {
-    if (n < s.first || n > s.last) continue;
+    if (n < s.first || n > s.last || (s.onlyBlock != 0 && s.onlyBlock != block_)) continue;
     special = true;
     if (s.decimalsColumn != kFromDefinitionFile) {
-      const std::optional<int> decimals =
-          StrictDecimal(ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.decimalsColumn));
-      if (!decimals) return bad;
+      const std::optional<int> decimals = CapacityCell(s.decimalsColumn, bad, failed);
+      if (!decimals) return failed;
       row.Decimals = *decimals;
     }
-    const bool tableDefault = s.defaultColumn != kNoCapacityDefault;
-    const std::string raw =
-        tableDefault ? ReadCapacityTableCell(ctx_, ctx_.CapacityTableFile, capacity_, s.defaultColumn) : "";
-    if ((tableDefault && raw == "-1") || row.Decimals == -1) {
-      if (!ReportMissingValue(n)) {
-        ended_ = true;
-        return std::nullopt;
+    bool missing = row.Decimals == -1;
+    std::optional<int64_t> value;
+    if (s.defaultColumn == kWholeLineDefault) {
+      const std::optional<int> whole = StrictDecimal(row.Default);
+      if (!whole) return bad;
+      value = *whole;
+    } else if (s.defaultColumn != kNoCapacityDefault) {
+      std::string raw;
+      const std::optional<int> cell = CapacityCell(s.defaultColumn, bad, failed, &raw);
+      if (!cell) return failed;
+      if (s.defaultCellChecked && raw == "-1") missing = true;
+      value = *cell;
+      if (s.divisorColumn != kNoDivisor) {
+        const std::optional<int> divisor = CapacityCell(s.divisorColumn, bad, failed);
+        if (!divisor) return failed;
+        if (*divisor == 0) {
+          // No quotient: the row goes on as with a cell without value.
+          missing = true;
+          value = -1;
+        } else {
+          value = std::clamp<int64_t>(*value * 10 / *divisor, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max());
+        }
       }
     }
-    if (tableDefault) {
-      const std::optional<int> value = StrictDecimal(raw);
-      if (!value) return bad;
+    if (missing && !ReportMissingValue(n)) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    if (value) {
       const std::optional<std::string> text = FormatDecimalValue(std::to_string(*value), row.Decimals, row.Unsigned);
       if (!text) return bad;
       row.Default = *text;
@@ -232,6 +274,8 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
   row.Range = f[3];
   row.Default = f[4];
   const Malformed bad{line, row.Code};
+  const bool hidden = ctx_.Apply == 0 && area >= kFirstEasyHiddenArea;
+  if (hidden && block_ == 2 && family_.block2EasyFilterFirst) return std::nullopt;
 
   // Some families take the table's decimal places before anything else.
   bool special = false;
@@ -269,7 +313,6 @@ std::optional<Malformed> BlockBuilder::BuildRow(int area, int n) {
   }
 
   ParameterGrid* grid = ctx_.Grid(block_);
-  const bool hidden = ctx_.Apply == 0 && area >= kFirstEasyHiddenArea;
   if (source_ == 2) {
     if (hidden) row.NameJ = row.NameE = "";
     if (grid) grid->SetCell(kColTitle, n + 1, english_ ? row.NameE : row.NameJ);
@@ -404,6 +447,15 @@ std::string MalformedLineText(int lineIndex, const std::string& code) {
   return text;
 }
 
+std::string CapacityCellText(const std::string& table, int capacity, int column, const std::string& code) {
+  std::string text, capacityWord;
+  GetMsgText(text, "PageErr2");
+  GetMsgText(capacityWord, "PageErr3");
+  text += " " + table + " " + capacityWord + " " + std::to_string(capacity) + " [" + std::to_string(column) + "]";
+  if (!code.empty()) text += " (" + code + ")";
+  return text;
+}
+
 int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply) {
   if (LineBase(mode) < 0 || !family.modes[static_cast<size_t>(mode)].served) return -1;
   BlockBuilder builder(ctx, family, mode, block, source, apply);
@@ -411,7 +463,8 @@ int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int blo
     case BlockEnd::kBuilt:
       return 0;
     case BlockEnd::kMalformed:
-      ShowReport(ctx, MalformedLineText(builder.failure().line, builder.failure().code));
+      ShowReport(ctx, builder.failure().box.empty() ? MalformedLineText(builder.failure().line, builder.failure().code)
+                                                    : builder.failure().box);
       return -1;
     case BlockEnd::kEnded:
     case BlockEnd::kGuarded:

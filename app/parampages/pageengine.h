@@ -21,13 +21,26 @@ inline constexpr int kFromDefinitionFile = -1;
 // No default from the capacity table: the line's default stays and is shown
 // with the table's decimal places.
 inline constexpr int kNoCapacityDefault = -1;
+// The line's default read as a whole number (one with a point fails the row)
+// and shown with the table's decimal places.
+inline constexpr int kWholeLineDefault = -2;
+// No divisor: the default is the default column's cell itself.
+inline constexpr int kNoDivisor = 0;
 
 // A parameter (or a run of them) whose decimal places and default come from
 // the model's capacity table.
 struct SpecialParameter {
   int first, last;
   int decimalsColumn;  // or kFromDefinitionFile
-  int defaultColumn;   // or kNoCapacityDefault
+  int defaultColumn;   // or kNoCapacityDefault, kWholeLineDefault
+  // The default is the default column's cell x 10 / this column's cell,
+  // truncated toward zero; a divisor of 0 counts as a cell without value and
+  // the default is then -1.
+  int divisorColumn = kNoDivisor;
+  // Whether a default cell "-1" is reported; decimal places of -1 always are.
+  bool defaultCellChecked = true;
+  // The one block (1 or 2) the row applies in; 0 for both.
+  int onlyBlock = 0;
 };
 
 // What a family does when a capacity cell has no value ("-1"): both report it
@@ -102,6 +115,12 @@ struct FamilySpec {
   // A fixed default takes the place of the line's default, which is not read;
   // otherwise the line's default is normalised first and then replaced.
   bool fixedDefaultReplacesLine = false;
+  // Every capacity cell is read as a whole number written plainly ("007" is
+  // "7"); a cell that is none fails the row with a box naming the table.
+  bool wholeNumberCells = false;
+  // In block 2, Easy mode hides the rows of areas 3 on before anything else:
+  // no title, no stored default, for every source.
+  bool block2EasyFilterFirst = false;
   std::array<FamilyModeSpec, 3> modes{};
 };
 
@@ -116,6 +135,10 @@ inline constexpr int kMessageCapacityValueMissing = 52;
 // written so far stay, and no P-area names are loaded outside a guarded walk.
 // -1 too when the family ends the block at a capacity cell without value.
 int BuildBlockPage(PageContext& ctx, const FamilySpec& family, int mode, int block, int source, int apply);
+
+// The box text of a capacity cell that is no number: the table, the capacity
+// code, the column and the row's code.
+std::string CapacityCellText(const std::string& table, int capacity, int column, const std::string& code);
 
 // The box text of a malformed definition line (line counted from 1 as an
 // editor shows it).

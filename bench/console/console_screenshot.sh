@@ -11,8 +11,9 @@
 # (docs/console-new-rom*.png) and the new set it makes in easy mode
 # (docs/console-new-set*.png). English and Japanese. Needs xvfb-run, xdotool,
 # ImageMagick's import and python3.
-# A KdTqG set opened the same way gives docs/console-kdtqg*.png.
-# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kdtqg|kind|new]
+# A KdTqG set opened the same way gives docs/console-kdtqg*.png, a KdTqCH set
+# (block 1 in control mode 0, block 2 in control mode 1) docs/console-ch-set*.png.
+# Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kdtqg|chset|kind|new]
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 WHAT=${2:-all}
@@ -24,11 +25,13 @@ mkdir -p docs
 
 # A set of the first ROM version (Full mode, capacity code 2) whose values are
 # the definition file's defaults, with names for the first P registers: a
-# KdTqB set in control mode 0, or a KdTqG set whose block 2 is in control mode 1.
-sample_set() {  # <file> [kdtqg]
-  local model=KdTqB machine=1 cmode2=0
-  [ "${2:-}" = kdtqg ] && model=KdTqG machine=8 cmode2=1
-  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/${model}01-A1.cpf" "$1" "$machine" "$cmode2" <<'PY'
+# KdTqB set in control mode 0, or a KdTqG or KdTqCH set whose block 2 is in
+# control mode 1.
+sample_set() {  # <file> [kdtqg|kdtqch]
+  local model=KdTqB01-A1 machine=1 cmode2=0
+  [ "${2:-}" = kdtqg ] && model=KdTqG01-A1 machine=8 cmode2=1
+  [ "${2:-}" = kdtqch ] && model=KdTqCH00-A1 machine=3 cmode2=1
+  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/${model}.cpf" "$1" "$machine" "$cmode2" <<'PY'
 import csv, sys
 lines = open(sys.argv[1], encoding='cp932', newline='').read().split('\r\n')
 machine, cmode2 = int(sys.argv[3]), int(sys.argv[4])
@@ -61,6 +64,7 @@ run() {  # <LANG> <EIGO> <script> <picture>
   mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
   [ -f "$home/projects/pump.cds" ] || sample_set "$home/projects/pump.cds"
   [ -f "$home/projects/fan.cds" ] || sample_set "$home/projects/fan.cds" kdtqg
+  [ -f "$home/projects/charger.cds" ] || sample_set "$home/projects/charger.cds" kdtqch
   printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
@@ -92,6 +96,10 @@ fi
 if [ "$WHAT" = all ] || [ "$WHAT" = kdtqg ]; then
   run en_US.UTF-8 1 "$open_kdtqg" docs/console-kdtqg.png
   run ja_JP.UTF-8 0 "$open_kdtqg" docs/console-kdtqg-ja.png
+fi
+if [ "$WHAT" = all ] || [ "$WHAT" = chset ]; then
+  run en_US.UTF-8 1 "${open_set/pump.cds/charger.cds}" docs/console-ch-set.png
+  run ja_JP.UTF-8 0 "${open_set/pump.cds/charger.cds}" docs/console-ch-set-ja.png
 fi
 if [ "$WHAT" = all ] || [ "$WHAT" = kind ]; then
   run en_US.UTF-8 1 "$kind" docs/model-select.png

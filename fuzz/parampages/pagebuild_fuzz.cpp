@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kdtq::path::MakeDirs(d + "pfiles/");
     return d;
   }();
-  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10, 4, 12, 14, 8, 11, 13, 17};
+  static const int kMachines[] = {0, 1, 6, 7, 15, 16, 18, 3, 2, 10, 4, 12, 14, 8, 11, 13, 17, 19, 5, 9};
   uint8_t choice = size > 0 ? data[0] : 0;
   if (size > 0) {
     ++data;

@@ -417,12 +417,14 @@ TEST_F(ModelSelectionDialog, ExecuteWritesTheSelectionAndBuildsBothPages) {
   EXPECT_FALSE(w->Fields[0][0]->text().isEmpty()) << "the header shows the new set";
   EXPECT_EQ(0, w->ApplyProjectFormats);
 
-  // A model whose pages nobody builds yet: the build's box, the dialog stays.
+  // A model whose definition files are missing: the build's box, the dialog stays.
+  for (const auto& entry : std::filesystem::directory_iterator(f->Config().ExeDir + "pfiles"))
+    if (entry.path().filename().string().rfind("KdTqCH", 0) == 0) std::filesystem::remove(entry.path());
   Show();
   Choose(2, "KdTqCH");
   boxes.Clear();
   d->ExecuteClick();
-  EXPECT_TRUE(BoxShown(kNoPageBuilderText) || BoxShown(w->Message(37)));
+  EXPECT_TRUE(BoxShown(w->Message(37)));
   EXPECT_EQ(QDialog::Rejected, d->result());
 }
 

@@ -11,6 +11,7 @@
 #include "app/parampages/pagecontext.h"
 #include "platform/inifile.h"
 #include "tests/parampages/pageworkspace.h"
+#include "tests/support/consolefixture.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
@@ -26,6 +27,33 @@ class PagesTest : public ::testing::Test, protected PageWorkspace {
 
   TestHome home{false};
   std::unique_ptr<IniFile> info;
+};
+
+// A model as the family tests page it.
+struct PageModel {
+  const char* name;
+  int machine;
+};
+
+// Pages a model through BuildParameterPage from pfiles/<name>01-A1.cpf, written
+// from `cpf`, with the language flag off.
+class ModelPagesTest : public PagesTest {
+ protected:
+  ModelPagesTest();
+  // Chooses the model, writes its [info] selection and its definition file.
+  void Use(const PageModel& m, int cap, int apply, int cmode1, int cmode2);
+  // [info] of the selection (Machine of the model, ROM 0).
+  void Select(int cap, int apply, int cmode1, int cmode2);
+  void WriteCpf();
+  int Build(int mode, int block, int source);
+  std::string Cell(int col, int n, int block = 1) const;
+  // Marks every cell of both grids so that untouched rows can be told.
+  void MarkGrids();
+  // An opened set whose P-area names the page loads.
+  void OpenSet();
+
+  PageModel model{};
+  CpfFixture cpf;
 };
 
 }  // namespace kdtq::test

@@ -19,11 +19,7 @@
 namespace kdtq::test {
 namespace {
 
-// A family's model as the tests page it.
-struct Model {
-  const char* name;
-  int machine;
-};
+using Model = PageModel;
 const Model kKdTqD{"KdTqD", 6};
 const Model kKdTqB{"KdTqB", 1};
 const Model kSV{"KdTqSV", 4};
@@ -31,32 +27,18 @@ const Model kSDS{"KdTqSDS", 12};
 const Model kKdTqC{"KdTqC", 2};
 const Model kKvTq{"KvTq", 14};
 
-class VectorPages : public PagesTest {
+class VectorPages : public ModelPagesTest {
  protected:
   VectorPages() {
-    path::MakeDirs(home.Path("pfiles/"));
     cpf.table = "Vec.csv";
-    WriteRegInt("EIGO", 0);
     Use(kKdTqD);
     SetTable(3, 1, 2, 2);
   }
-  void Use(const Model& m) {
-    model = m;
-    ctx.ModelName = m.name;
-    ctx.RomVersionText = "01-A1";
-    ctx.MachineCode = m.machine;
-    Select();
-    WriteCpf();
-  }
+  void Use(const Model& m) { ModelPagesTest::Use(m, 0, 1, 1, 2); }
   // [info] of the selection: both blocks in vector control.
   void Select(int cap = 0, int apply = 1, int cmode1 = 1, int cmode2 = 2) {
-    WriteFile(home.Path("infomation.ini"),
-              "[info]\r\nMachine=" + std::to_string(model.machine) + "\r\nCMode1=" + std::to_string(cmode1) +
-                  "\r\nCMode2=" + std::to_string(cmode2) + "\r\nApply=" + std::to_string(apply) +
-                  "\r\nCap1=" + std::to_string(cap) + "\r\nROM=0\r\n");
-    info->Reload();
+    ModelPagesTest::Select(cap, apply, cmode1, cmode2);
   }
-  void WriteCpf() { WriteFile(home.Path("pfiles/") + model.name + "01-A1.cpf", CpfText(cpf)); }
   // Capacity codes 0 to 29 alike, with the decimal places of columns 3 to 6.
   void SetTable(int c3, int c4, int c5, int c6) {
     std::string text = "kVA,1,2,3,4,5,6,7,8\r\nheading\r\n";
@@ -65,24 +47,6 @@ class VectorPages : public PagesTest {
               std::to_string(c5) + "," + std::to_string(c6) + ",0,37,0,0,0,50,0,0,60,70,80\r\n";
     WriteTable("Vec.csv", text);
   }
-  int Build(int mode, int block, int source) { return BuildParameterPage(ctx, mode, block, source); }
-  std::string Cell(int col, int n, int block = 1) const { return (block == 1 ? grid1 : grid2).Cell(col, n + 1); }
-  // Marks every row of both grids so that untouched rows can be told.
-  void MarkGrids() {
-    for (int r = 1; r < kGridRows; ++r)
-      for (int col = 0; col < kGridColumns; ++col) {
-        grid1.SetCell(col, r, "kept");
-        grid2.SetCell(col, r, "kept");
-      }
-  }
-  // An opened set whose P-area names the page loads.
-  void OpenSet() {
-    ctx.CurrentFile = home.Path("set.cds");
-    WriteFile(ctx.CurrentFile, "[P_INFO]\r\n0=Name\r\n");
-  }
-
-  Model model{};
-  CpfFixture cpf;
 };
 
 TEST_F(VectorPages, DispatchServesTheVectorFamiliesInModesOneAndTwo) {
@@ -91,10 +55,13 @@ TEST_F(VectorPages, DispatchServesTheVectorFamiliesInModesOneAndTwo) {
       const bool kdtqb = mode <= 2 && (code == 0 || code == 1 || code == 6 || code == 7 || code == 15 ||
                                        code == 16 || code == 18);
       const bool vector = mode == 1 || mode == 2;
-      const FamilySpec* expected = kdtqb                             ? &KdTqBFamily()
-                                   : vector && (code == 4 || code == 12) ? &SVTqFamily()
-                                   : vector && (code == 2 || code == 14) ? &KdTqCFamily()
-                                                                         : nullptr;
+      const FamilySpec* expected = kdtqb                                           ? &KdTqBFamily()
+                                   : vector && (code == 4 || code == 12)               ? &SVTqFamily()
+                                   : vector && (code == 2 || code == 14)               ? &KdTqCFamily()
+                                   : mode <= 2 && (code == 3 || code == 19 || code == 20) ? &KdTqCHFamily()
+                                   : mode == 0 && code == 5                            ? &TexFamily()
+                                   : mode == 2 && code == 9                            ? &DCFamily()
+                                                                                       : nullptr;
       // The cut-down families have their own test.
       if (code == 8 || code == 10 || code == 11 || code == 13 || code == 17) continue;
       EXPECT_EQ(expected, PageFamilyOf(code, mode)) << code << " " << mode;

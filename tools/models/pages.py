@@ -31,7 +31,11 @@ import models as D
 # DCPTq, KdTqR and NPlxR, whose pages read a few capacity cells as they stand.
 VECTOR_FAMILY_CODES = {0, 1, 6, 7, 15, 16, 18, 2, 14, 4, 12}
 CELL_FAMILY_CODES = {8, 10, 11, 13, 17}
-FAMILY_CODES = VECTOR_FAMILY_CODES | CELL_FAMILY_CODES
+# The chopper family KdTqCH, NPlxCHD, NPlxCHU (all control modes), KdTqB(Tex)
+# (control mode 0) and KdTqB(DCM) (control mode 2, with the vector blocks'
+# speed parameters).
+CH_CODES = {3, 19, 20}
+FAMILY_CODES = VECTOR_FAMILY_CODES | CELL_FAMILY_CODES | CH_CODES | {5, 9}
 # Every file holds the blocks of all three control modes, served or not: the
 # file compare takes the capacity table's name from line 2 whatever the mode.
 FILE_MODES = (0, 1, 2)
@@ -203,12 +207,66 @@ _R_ROLES = {
 FAMILY_ROLES = {2: _CURRENT_ROLES, 14: _CURRENT_ROLES, 4: _SV_ROLES, 12: _SV_ROLES, 8: _G_ROLES,
                 11: _DCP_ROLES, 10: _EMS_ROLES, 13: _R_ROLES, 17: _R_ROLES}
 
+# Roles of the chopper family (DC-DC converters; every control mode): the rows
+# its capacity table fills (8, 9, 14, 17, 19, 21, 203, 255), its fixed rows
+# (331, 340, 341) and the rows its capacity scaling names (1, 10, 12, 151, 170,
+# 358). Their file defaults are placeholders where the table gives them.
+_CH_ROLES = {
+    0: _row("運転指令選択", "Run command source", "0-3", "0", 0, 1, 16),
+    1: _row("最大出力電流", "Maximum output current", "0.0-999.9", "50.0", 1, 4, 0),
+    2: _row("出力電圧指令", "Output voltage command", "0-800", "380", 0, 3, 16),
+    3: _row("電流指令選択", "Current command source", "0-4", "1", 0, 1, 16),
+    8: _row("過電流検出レベル1", "Overcurrent level 1", "0-9999", "0", 0, 4, 1),
+    9: _row("電流制御ゲイン", "Current control gain", "0.00-99.99", "0.00", 2, 4, 0),
+    10: _row("出力電流上限", "Output current upper limit", "0.0-999.9", "50.0", 1, 4, 0),
+    12: _row("定格出力電流", "Rated output current", "0.0-999.9", "50.0", 1, 4, 17),
+    14: _row("定格入力電流", "Rated input current", "0.0-999.9", "0.0", 1, 4, 17),
+    17: _row("過電流検出レベル2", "Overcurrent level 2", "0-9999", "0", 0, 4, 1),
+    19: _row("電圧制御ゲイン", "Voltage control gain", "0.0-99.9", "0.0", 1, 3, 0),
+    21: _row("ソフトスタート時間", "Soft start time", "0.0-60.0", "0.0", 1, 3, 0),
+    151: _row("電流検出レベル", "Current detection level", "0.0-999.9", "25.0", 1, 4, 0),
+    170: _row("出力電流制限", "Output current limit", "0.0-999.9", "55.0", 1, 4, 0),
+    203: _row("過電圧検出レベル", "Overvoltage level", "0-999", "0", 0, 3, 1),
+    255: _row("電流リプル許容値", "Ripple current limit", "0.0-999.9", "0.0", 1, 4, 0),
+    331: _row("適用モード", "Application mode", "0-1", "0", 0, 1, 16),
+    340: _row("制御モード", "Control mode", "0-2", "0", 0, 1, 16),
+    341: _row("容量コード", "Capacity code", "0-40", "0", 0, 2, 16),
+    358: _row("過負荷検出レベル", "Overload level", "0.0-999.9", "60.0", 1, 4, 0),
+}
+for _c in CH_CODES:
+    FAMILY_ROLES[_c] = _CH_ROLES
+
+# KdTqB(Tex): the KdTqB rows and 269, whose file default is a whole number
+# that the capacity table's column 5 places in block 1 ("150" with two places
+# is 1.50).
+FAMILY_ROLES[5] = dict(ROLES)
+FAMILY_ROLES[5][269] = _row("張力制御ゲイン", "Tension control gain", "0-999", "150", 0, 3, 0)
+
+# KdTqB(DCM), control mode 2 (area pair 5): the armature's data (12, 14), the
+# field current (29), the times of 21 to 27, the capacity code and the rows
+# its capacity scaling names (13 converted, 166; 151 and 170 shown doubled at
+# a large capacity). The speed parameters are the vector blocks' (no places).
+FAMILY_ROLES[9] = dict(_CURRENT_ROLES)
+FAMILY_ROLES[9].update({
+    12: _row("電機子定格容量", "Armature rated capacity", "0.0-2000.0", "0.0", 1, 5, 17),
+    14: _row("電機子定格電流", "Armature rated current", "0.00-9999.9", "0.00", 2, 5, 17),
+    29: _row("界磁定格電流", "Rated field current", "0.0-99.9", "0.0", 1, 3, 17),
+    151: _row("電機子電流制限", "Armature current limit", "0-300", "150", 0, 3, 0),
+    166: _row("界磁電流制限", "Field current limit", "0.0-99.9", "10.0", 1, 3, 0),
+    170: _row("電流検出レベル", "Current detection level", "0-300", "100", 0, 3, 0),
+    341: ROLES[341],
+})
+for _n in range(21, 28):
+    FAMILY_ROLES[9][_n] = ROLES[_n]
+
 
 def _role(code, n, mode):
     """The row of a parameter with a role in this family and control mode, or None."""
     if n in FAMILY_ROLES.get(code, {}):
         return FAMILY_ROLES[code][n]
-    if mode != 0 and code in VECTOR_FAMILY_CODES and n in VECTOR_ROLES:
+    if code in CH_CODES:
+        return None
+    if mode != 0 and (code in VECTOR_FAMILY_CODES or code == 9) and n in VECTOR_ROLES:
         return VECTOR_ROLES[n]
     return ROLES.get(n)
 
@@ -304,6 +362,8 @@ def _family_cells(code, kw, amps, current_places):
                 17: int(round(amps * 1.2 * 10)),       # 11, 0.1 A
                 25: int(round(amps * 2.0 * 10)),       # 132, 0.1 A
                 26: int(round(amps * 1.5 * 10))}       # 133, 0.1 A
+    if code == 9:
+        return {17: int(round((1 + kw * 0.05) * 10))}  # 29 rated field current, 0.1 A
     return {}
 
 
@@ -343,6 +403,35 @@ def capacity_table(model, motor_places):
     return "\n".join(lines) + "\n"
 
 
+def ch_capacity_table(model, legs):
+    """The chopper family's table: 14 columns of whole numbers, one line per
+    capacity code (DC amperes) after two headings, two spare lines of -1.
+    Column 7 (the converter's legs, the divisor of 255) is never 0."""
+    names = D.CAPACITIES[model["capacity"]]
+    lines = ["code,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13",
+             "; %s capacity table (%s)" % (model["name"], model["capacity"])]
+    for code, name in enumerate(names + ["//", "//"]):
+        amps = _size(name)
+        row = [code] + [-1] * 13
+        if amps > 0:
+            n = legs if amps >= 200 else 1
+            row[1] = int(round(amps * 10))            # 14 default, 0.1 A
+            row[2] = 0
+            row[3] = 2                                # places of 9
+            row[4] = 1
+            row[5] = 1                                # places of 14 and 255
+            row[6] = 1
+            row[7] = n                                # legs: 255 = column 12 x 10 / legs
+            row[8] = 50 if amps < 200 else 30         # 19 default, 0.1
+            row[9] = int(round(20 + amps / 40))       # 21 default, 0.1 s
+            row[10] = 150 if amps < 200 else 100      # 9 default, 0.01
+            row[11] = int(round(amps * 1.5))          # 8 and 17 defaults, A
+            row[12] = int(round(amps * 0.2 * n))      # 255 before the division, A
+            row[13] = 410                             # 203 default, V
+        lines.append(",".join(str(v) for v in row))
+    return "\n".join(lines) + "\n"
+
+
 def table_name(model, version_index, versions):
     """The last ROM version of a model shows the motor capacity with two places."""
     return "%s_%d.csv" % (model["name"], 2 if version_index == len(versions) - 1 else 1)
@@ -354,7 +443,8 @@ def outputs(join):
         if m["code"] not in FAMILY_CODES:
             continue
         for places in (1, 2):
-            out[join("home", "mfiles", "%s_%d.csv" % (m["name"], places))] = capacity_table(m, places)
+            table = ch_capacity_table(m, 2 * places) if m["code"] in CH_CODES else capacity_table(m, places)
+            out[join("home", "mfiles", "%s_%d.csv" % (m["name"], places))] = table
         for i, version in enumerate(m["versions"]):
             out[join("home", "pfiles", "%s%s.cpf" % (m["name"], version))] = definition_file(
                 m, version, table_name(m, i, m["versions"]))

@@ -210,24 +210,25 @@ FAMILY_ROLES = {2: _CURRENT_ROLES, 14: _CURRENT_ROLES, 4: _SV_ROLES, 12: _SV_ROL
 # Roles of the chopper family (DC-DC converters; every control mode): the rows
 # its capacity table fills (8, 9, 14, 17, 19, 21, 203, 255), its fixed rows
 # (331, 340, 341) and the rows its capacity scaling names (1, 10, 12, 151, 170,
-# 358). Their file defaults are placeholders where the table gives them.
+# 358). Where the table gives the default, the file holds that of the KdTqCH's
+# capacity code 2 (DC 150A), which a set of file defaults shows.
 _CH_ROLES = {
     0: _row("運転指令選択", "Run command source", "0-3", "0", 0, 1, 16),
     1: _row("最大出力電流", "Maximum output current", "0.0-999.9", "50.0", 1, 4, 0),
     2: _row("出力電圧指令", "Output voltage command", "0-800", "380", 0, 3, 16),
     3: _row("電流指令選択", "Current command source", "0-4", "1", 0, 1, 16),
-    8: _row("過電流検出レベル1", "Overcurrent level 1", "0-9999", "0", 0, 4, 1),
-    9: _row("電流制御ゲイン", "Current control gain", "0.00-99.99", "0.00", 2, 4, 0),
+    8: _row("過電流検出レベル1", "Overcurrent level 1", "0-9999", "225", 0, 4, 1),
+    9: _row("電流制御ゲイン", "Current control gain", "0.00-99.99", "1.50", 2, 4, 0),
     10: _row("出力電流上限", "Output current upper limit", "0.0-999.9", "50.0", 1, 4, 0),
     12: _row("定格出力電流", "Rated output current", "0.0-999.9", "50.0", 1, 4, 17),
-    14: _row("定格入力電流", "Rated input current", "0.0-999.9", "0.0", 1, 4, 17),
-    17: _row("過電流検出レベル2", "Overcurrent level 2", "0-9999", "0", 0, 4, 1),
-    19: _row("電圧制御ゲイン", "Voltage control gain", "0.0-99.9", "0.0", 1, 3, 0),
-    21: _row("ソフトスタート時間", "Soft start time", "0.0-60.0", "0.0", 1, 3, 0),
+    14: _row("定格入力電流", "Rated input current", "0.0-999.9", "150.0", 1, 4, 17),
+    17: _row("過電流検出レベル2", "Overcurrent level 2", "0-9999", "225", 0, 4, 1),
+    19: _row("電圧制御ゲイン", "Voltage control gain", "0.0-99.9", "5.0", 1, 3, 0),
+    21: _row("ソフトスタート時間", "Soft start time", "0.0-60.0", "2.4", 1, 3, 0),
     151: _row("電流検出レベル", "Current detection level", "0.0-999.9", "25.0", 1, 4, 0),
     170: _row("出力電流制限", "Output current limit", "0.0-999.9", "55.0", 1, 4, 0),
-    203: _row("過電圧検出レベル", "Overvoltage level", "0-999", "0", 0, 3, 1),
-    255: _row("電流リプル許容値", "Ripple current limit", "0.0-999.9", "0.0", 1, 4, 0),
+    203: _row("過電圧検出レベル", "Overvoltage level", "0-999", "410", 0, 3, 1),
+    255: _row("電流リプル許容値", "Ripple current limit", "0.0-999.9", "30.0", 1, 4, 0),
     331: _row("適用モード", "Application mode", "0-1", "0", 0, 1, 16),
     340: _row("制御モード", "Control mode", "0-2", "0", 0, 1, 16),
     341: _row("容量コード", "Capacity code", "0-40", "0", 0, 2, 16),

@@ -1,5 +1,6 @@
 #include "common/driveframe.h"
 
+#include <algorithm>
 #include <cstring>
 
 void ToHexDigits(int value, char* dest, int n) {
@@ -76,17 +77,18 @@ void BuildReadRequest(uint32_t address, int count, AddressForm form, uint8_t out
   PutSum(out, 13);
 }
 
-void BuildWriteRequest(uint32_t address, uint16_t word, uint8_t out[kWriteRequestSize]) {
+void BuildWriteRequest(uint32_t address, uint16_t word, uint8_t out[kWriteRequestSize], AddressForm form) {
   out[0] = kEnq;
   out[1] = kBlank;
   out[2] = 'w';
-  PutAddress(address, AddressForm::kWordAccess, out + 3);
+  PutAddress(address, form == AddressForm::kMonitor ? AddressForm::kPlain : form, out + 3);
   ToHexDigits(word, reinterpret_cast<char*>(out + 11), 4);
   PutSum(out, 15);
 }
 
-int CheckReadReply(const uint8_t request[kReadRequestSize], const uint8_t* reply, size_t got, int count) {
-  if (count < 1 || count > kMaxReadCount) return kFrameWriteFailed;
+int CheckReadReply(const uint8_t request[kReadRequestSize], const uint8_t* reply, size_t got, int count,
+                   int minCount, int maxCount) {
+  if (count < std::max(minCount, 0) || count > std::min(maxCount, kMaxFrameCount)) return kFrameWriteFailed;
   const size_t expect = ReadReplySize(count);
   if (got != expect) {
     if (got > 0 && reply[0] == kNak) return got > 1 && reply[1] == kBlank ? kFrameNak : kFrameNakBadForm;

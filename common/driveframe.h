@@ -53,6 +53,10 @@ inline constexpr size_t kWriteReplySize = 15;
 // The largest count of one read: its reply fits a 400-byte receive buffer.
 inline constexpr int kMaxReadCount = 191;
 inline constexpr size_t kMaxReplySize = 2 * kMaxReadCount + 17;
+// The largest count the two-digit count field can carry (the drive monitor's
+// reads go up to it; their reply buffer holds kMaxFrameReplySize bytes).
+inline constexpr int kMaxFrameCount = 255;
+inline constexpr size_t kMaxFrameReplySize = 2 * kMaxFrameCount + 17;
 constexpr size_t ReadReplySize(int count) { return 2 * static_cast<size_t>(count) + 17; }
 
 // How a request writes its address.
@@ -67,16 +71,20 @@ uint8_t Checksum(const uint8_t* frame, size_t from, size_t to);
 // True when both characters are hex digits (either case).
 bool IsHexPair(const uint8_t* p);
 
-// count: 1..kMaxReadCount (only its low 8 bits are sent).
+// count: 0..kMaxFrameCount (only its low 8 bits are sent).
 void BuildReadRequest(uint32_t address, int count, AddressForm form, uint8_t out[kReadRequestSize]);
-// Always word access.
-void BuildWriteRequest(uint32_t address, uint16_t word, uint8_t out[kWriteRequestSize]);
+// Word access unless another form is asked for (kMonitor is not a write form
+// and counts as kPlain).
+void BuildWriteRequest(uint32_t address, uint16_t word, uint8_t out[kWriteRequestSize],
+                       AddressForm form = AddressForm::kWordAccess);
 
-// Judges got bytes received for a read of count (1..kMaxReadCount) bytes:
-// kFrameOk, a result 3 to 10, or kFrameTryAgain. Checks in this order: length,
+// Judges got bytes received for a read of count (minCount..maxCount, at most
+// kMaxFrameCount) bytes: kFrameOk, a result 3 to 10, or kFrameTryAgain; a count
+// outside the limits gives kFrameWriteFailed. Checks in this order: length,
 // first byte, second byte, LF, CR, echo of command/address/count, checksum, data
 // digits.
-int CheckReadReply(const uint8_t request[kReadRequestSize], const uint8_t* reply, size_t got, int count);
+int CheckReadReply(const uint8_t request[kReadRequestSize], const uint8_t* reply, size_t got, int count,
+                   int minCount = 1, int maxCount = kMaxReadCount);
 // Judges got bytes received for a write: kFrameOk, a result 3 or 5 to 10,
 // kFrameTryAgain, or the value of a refusal's code character (kRetryCode
 // included; the caller tries that one again). A code that is no printable

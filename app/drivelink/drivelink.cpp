@@ -1,5 +1,6 @@
 #include "app/drivelink/drivelink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdlib>
 
@@ -12,33 +13,59 @@ namespace {
 constexpr int kAttempts = 10;
 constexpr int kMaxTextCount = 15;
 
-// One read exchange: up to 10 attempts, each judged only by its own bytes.
-// reply: room for the reply of count bytes.
-int ReadExchange(DriveLinkToken token, int address, int count, AddressForm form, uint8_t* reply) {
-  if (count < 1 || count > kMaxReadCount) return kFrameWriteFailed;
-  uint8_t request[kReadRequestSize];
-  BuildReadRequest(static_cast<uint32_t>(address), count, form, request);
-  const size_t expect = ReadReplySize(count);
-  DriveLinkPort& port = DriveLinkPort::Instance();
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    size_t got = 0;
-    if (port.Transfer(token, request, sizeof request, reply, expect, &got) != kFrameOk) return kFrameWriteFailed;
-    const int r = CheckReadReply(request, reply, got, count);
-    if (r != kFrameTryAgain) return r;
-  }
-  return kFrameNoReply;
-}
-
 // A read on the link of whoever opened it; decode gets the checked reply.
 template <typename Decode>
 int ReadOnOwnersLink(int address, int count, AddressForm form, Decode decode) {
   uint8_t reply[kMaxReplySize];
-  const int r = ReadExchange(DriveLinkPort::Instance().Owner(), address, count, form, reply);
+  ExchangeRules rules;
+  rules.readAddress = form;
+  const int r = ReadExchange(rules, DriveLinkPort::Instance().Owner(), static_cast<uint32_t>(address), count, reply);
   if (r == kFrameOk) decode(reply);
   return r;
 }
 
 }  // namespace
+
+int ReadExchange(const ExchangeRules& rules, DriveLinkToken token, uint32_t address, int count, uint8_t* reply) {
+  if (!reply || count < std::max(rules.minCount, 0) || count > std::min(rules.maxCount, kMaxFrameCount))
+    return kFrameWriteFailed;
+  uint8_t request[kReadRequestSize];
+  BuildReadRequest(address, count, rules.readAddress, request);
+  const size_t expect = ReadReplySize(count);
+  DriveLinkPort& port = DriveLinkPort::Instance();
+  bool lastWithoutStx = false;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    size_t got = 0;
+    if (port.Transfer(token, request, sizeof request, reply, expect, &got) != kFrameOk) return kFrameWriteFailed;
+    int r = CheckReadReply(request, reply, got, count, rules.minCount, rules.maxCount);
+    lastWithoutStx = r == kFrameBadStart && rules.retryBadStart;
+    if (lastWithoutStx) r = kFrameTryAgain;
+    if (r != kFrameTryAgain) return r;
+  }
+  return lastWithoutStx ? kFrameBadStart : kFrameNoReply;
+}
+
+int WriteExchange(const ExchangeRules& rules, DriveLinkToken token, uint32_t address, uint16_t word) {
+  DriveLinkPort& port = DriveLinkPort::Instance();
+  uint8_t request[kWriteRequestSize];
+  BuildWriteRequest(address, word, request, rules.writeAddress);
+  uint8_t reply[kWriteReplySize];
+  bool refusedForNow = false;  // the last attempt was refused with 'v'
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    size_t got = 0;
+    if (port.Transfer(token, request, sizeof request, reply, sizeof reply, &got) != kFrameOk) return kFrameWriteFailed;
+    const int r = CheckWriteReply(request, reply, got);
+    if (r == kFrameTryAgain || r == kRetryCode) {
+      refusedForNow = r == kRetryCode;
+      continue;
+    }
+    // A refusal's code character (anything above the results 0..10).
+    if (rules.refusedWriteIsFour && r > kFrameBadSum) return kFrameNak;
+    return r;
+  }
+  if (!refusedForNow) return kFrameNoReply;
+  return rules.refusedWriteIsFour ? kFrameNak : kRetryCode;
+}
 
 DriveLinkPort& DriveLinkPort::Instance() {
   static DriveLinkPort port;
@@ -159,21 +186,6 @@ int ReadDriveText(int address, int count, char* out) {
 }
 
 int WriteDriveWord(int address, int value) {
-  DriveLinkPort& port = DriveLinkPort::Instance();
-  const DriveLinkToken token = port.Owner();
-  uint8_t request[kWriteRequestSize];
-  BuildWriteRequest(static_cast<uint32_t>(address), static_cast<uint16_t>(value), request);
-  uint8_t reply[kWriteReplySize];
-  bool refusedForNow = false;  // the last attempt was refused with 'v'
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    size_t got = 0;
-    if (port.Transfer(token, request, sizeof request, reply, sizeof reply, &got) != kFrameOk) return kFrameWriteFailed;
-    const int r = CheckWriteReply(request, reply, got);
-    if (r == kFrameTryAgain || r == kRetryCode) {
-      refusedForNow = r == kRetryCode;
-      continue;
-    }
-    return r;
-  }
-  return refusedForNow ? kRetryCode : kFrameNoReply;
+  return WriteExchange(ExchangeRules{}, DriveLinkPort::Instance().Owner(), static_cast<uint32_t>(address),
+                       static_cast<uint16_t>(value));
 }

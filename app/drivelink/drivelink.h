@@ -74,6 +74,30 @@ class DriveLinkPort {
   int timeOutMs_ = 100;
 };
 
+// How an exchange on the link forms its requests and judges its replies. The
+// link's own reads and writes below use the defaults; the drive monitor's
+// exchanges use rules of their own (app/monitor/monitorlink.h), on the same
+// port and codec.
+struct ExchangeRules {
+  driveframe::AddressForm readAddress = driveframe::AddressForm::kPlain;
+  driveframe::AddressForm writeAddress = driveframe::AddressForm::kWordAccess;
+  int minCount = 1;                            // read counts minCount..maxCount
+  int maxCount = driveframe::kMaxReadCount;    // at most driveframe::kMaxFrameCount
+  // A full-length read reply that does not begin with STX is tried again like a
+  // missing one; when the last attempt brought such a reply the result is 5.
+  bool retryBadStart = false;
+  // A refused write ends with 4 (kFrameNak) whatever its code; 'v' is still
+  // tried again, and 4 is also the result when the last attempt was a 'v'.
+  bool refusedWriteIsFour = false;
+};
+
+// One read exchange of count bytes at address on the link of token (up to 10
+// attempts, each judged only by its own bytes). reply: room for
+// driveframe::ReadReplySize(count) bytes; on 0 it holds the checked reply.
+int ReadExchange(const ExchangeRules& rules, DriveLinkToken token, uint32_t address, int count, uint8_t* reply);
+// One write exchange of a 16-bit word at address on the link of token.
+int WriteExchange(const ExchangeRules& rules, DriveLinkToken token, uint32_t address, uint16_t word);
+
 // The operations of the link, each on the open link whoever opened it. Results
 // of the exchanges: driveframe::FrameResult (0 to 10), or for a write refused by
 // the drive the value of its code character (118, 'v', after 10 refusals with

@@ -156,10 +156,7 @@ void TKdMonitor::FormCreate() {
   if (machine < 0 || machine >= CB_Mac->count()) machine = BadSetting("Machine", StarterSetting("Machine"));
   SelectIndex(CB_Mac, machine);
   // 11. Definition file of the chosen model.
-  std::string file;
-  if (CB_Mac->currentIndex() >= 0)
-    file = s.ModelInfoIni->ReadString("MoniMES", (*s.ModelKeyList)[CB_Mac->currentIndex()], "");
-  if (file.empty()) file = "TraceBkTq.mes";
+  const std::string file = ModelDefinitionFile(CB_Mac->currentIndex());
   const std::string defPath = kdtq::path::FindCaseInsensitive(s.ExeFolder + kdtq::path::ToSlash(file));
   s.DefinitionList = std::make_unique<SettingsList>();
   if (!kdtq::path::FileExists(defPath) || !s.DefinitionList->LoadFromFile(defPath)) {
@@ -295,9 +292,6 @@ void TKdMonitor::CbName0Change(QObject*) {}
 void TKdMonitor::CbUnit0Change(QObject*) {}
 void TKdMonitor::CbScale0Change(QObject*) {}
 void TKdMonitor::CheckFlgVClick(QObject*) {}
-void TKdMonitor::CB_MacChange(QObject*) {}
-void TKdMonitor::ChannelInitialize1Click(QObject*) {}
-void TKdMonitor::RadioGroup1Click(QObject*) {}
 void TKdMonitor::LoadfromKdTq1Click(QObject*) {}
 void TKdMonitor::BuExecClick(QObject*) {}
 void TKdMonitor::OpenLogFile1Click(QObject*) {}

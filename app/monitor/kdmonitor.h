@@ -68,6 +68,22 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // 0 level "5", shown).
   void ResetChannelRow(int i);
 
+  // ---- drive model, definitions and ratings (monitormodel.cpp) -------------------
+  // The definition file of the chosen model position into DefinitionList.
+  void LoadModelDefinitions();
+  // The file [MoniMES] names for a model position ("TraceBkTq.mes" when none).
+  std::string ModelDefinitionFile(int position) const;
+  // Reads the connected drive's rating words (the caller holds the link open);
+  // true when every read succeeded.
+  bool ReadDriveRatings();
+  // Recomputes the per-drive ScaleGroupFactors and the model's rows of
+  // ScaleChoices.
+  void ComputeDriveScaleFactors();
+  // A signed 16-bit sample or rating as unsigned where the model and channel ask
+  // for it (mode 10 always; 0 trace-back, 1 storage, 2 trend by the channel's
+  // signal; any other mode: a notice, value unchanged).
+  double UnsignedChannelValue(double value, int position, int channel, int mode) const;
+
   // ---- captions ----------------------------------------------------------------
   void LoadMonitorCaptions();
 

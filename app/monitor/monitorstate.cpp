@@ -54,6 +54,11 @@ MonitorShared& State() {
 
 void ResetStateForTest() { Holder().reset(); }
 
+ScaleFactors StartScaleGroupFactors() {
+  // Groups 13 and above depend on the model and start at 0.
+  return {1, 1, 1, 1, 0.02, 1, 0.1, 0.09765625, 0.01, 0.0054931640625, 1, 0.005, 1, 0, 0, 0, 0, 0, 0, 0};
+}
+
 const std::array<const char*, kZeroLevelFixedItems>& ZeroLevelItems() {
   static const std::array<const char*, kZeroLevelFixedItems> items = {
       "0",     "0.25", "0.5",  "0.75", "1",     "1.25",   "1.5",    "1.75", "2",    "3",    "4",    "5",

@@ -49,6 +49,10 @@ struct ChannelDef {
 };
 
 using ScaleTable = std::array<std::array<std::string, kScaleChoicesPerGroup>, kScaleGroups>;
+// Display value per raw count, by scale group.
+using ScaleFactors = std::array<double, kScaleGroups>;
+
+ScaleFactors StartScaleGroupFactors();
 
 struct MonitorShared {
   MonitorShared();
@@ -71,6 +75,13 @@ struct MonitorShared {
   std::array<std::string, 4> FilterCaptions;
   int DriveCapacity = 0, DriveControlMode = 0, DriveTopSpeed = 0, DrivePoles = 0;
   int DriveSetBlock = 0;
+  // -1 multiplies the top speed by 10, 1 by 0.1, 2 by 0.01, any other value by 1.
+  int DriveSpeedScaleCode = 0;
+  uint16_t DriveRomVersion = 0;  // packed as hex nibbles: 01-A1 is 0x01A1
+  // 1 the model's file of [MoniMES], 2 DefinitionFileName, 3 a KdPlx drive
+  // (12-character ROM name); 0 before any drive was seen.
+  uint16_t DefinitionKind = 0;
+  ScaleFactors ScaleGroupFactors = StartScaleGroupFactors();
   std::string MonitorTitle = "Kd Monitor";
   std::string ModeCaption;
   std::atomic<bool> StopRequest{false};

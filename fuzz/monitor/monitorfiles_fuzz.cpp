@@ -1,7 +1,8 @@
 // The drive monitor's files from outside: a definition file, the settings file,
 // the caption file and a linker map file, each any bytes. The definitions fill
 // the window's lists, the settings bring rows back and are written again, the
-// caption messages and the map symbols are read; nothing may read past a list
+// caption messages and the map symbols are read, the display factors are
+// computed from the capacity lists; nothing may read past a list
 // or a line, and every index the lists get must be one they hold.
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (window->Cb0Lvl[c]->count() > kdmon::kZeroLevelFixedItems + 1) std::abort();
     if (window->CbUnit[c]->count() > 17) std::abort();
   }
+  // The capacity, current and factor lists index by the drive's capacity code.
+  s.DriveCapacity = static_cast<int>(size % 90) - 5;
+  s.DriveControlMode = static_cast<int>(size % 3);
+  s.DriveTopSpeed = static_cast<int>(size % 7000);
+  s.DrivePoles = static_cast<int>(size % 5) + 1;
+  s.DriveSpeedScaleCode = static_cast<int>(size % 4) - 1;
+  window->ComputeDriveScaleFactors();
   kdmon::SettingsList caption;
   caption.SetText(parts[2]);
   kdmon::ParseCaptionMessages(caption.Lines());

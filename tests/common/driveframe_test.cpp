@@ -134,3 +134,36 @@ TEST(DriveFrame, WriteReplyAndRefusalCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wider limits for readers with a larger reply buffer, and a write that sends
+// its address as it is.
+TEST(DriveFrame, CountLimitsAndPlainWriteAddress) {
+  uint8_t req[kReadRequestSize];
+  BuildReadRequest(0x520, 0, AddressForm::kPlain, req);
+  const std::string empty = Reply('\x02', "r0000052000");
+  ASSERT_EQ(empty.size(), ReadReplySize(0));
+  EXPECT_EQ(CheckRead(req, empty, 0), kFrameWriteFailed);  // the link's own limits: 1..191
+  EXPECT_EQ(CheckReadReply(req, reinterpret_cast<const uint8_t*>(empty.data()), empty.size(), 0, 0, kMaxFrameCount),
+            kFrameOk);
+  BuildReadRequest(0x520, 255, AddressForm::kPlain, req);
+  const std::string full = Reply('\x02', "r00000520FF" + std::string(510, 'a'));
+  ASSERT_EQ(full.size(), kMaxFrameReplySize);
+  EXPECT_EQ(CheckReadReply(req, reinterpret_cast<const uint8_t*>(full.data()), full.size(), 255, 0, kMaxFrameCount),
+            kFrameOk);
+  EXPECT_EQ(CheckReadReply(req, reinterpret_cast<const uint8_t*>(full.data()), full.size(), 256, 0, 1000),
+            kFrameWriteFailed);
+  EXPECT_EQ(CheckReadReply(req, reinterpret_cast<const uint8_t*>(full.data()), full.size(), -1, -5, 10),
+            kFrameWriteFailed);
+
+  uint8_t w[kWriteRequestSize];
+  BuildWriteRequest(0x00040520, 0, w, AddressForm::kPlain);
+  EXPECT_EQ(Text(w, sizeof w).substr(2, 13), "w000405200000");
+  BuildWriteRequest(0x520, 0, w, AddressForm::kPlain);
+  EXPECT_EQ(Text(w, sizeof w), "\x05 w000005200000BE\r\n");
+  BuildWriteRequest(0x520, 0, w);
+  EXPECT_EQ(Text(w, sizeof w).substr(2, 9), "w00040520");
+}
+
+}  // namespace

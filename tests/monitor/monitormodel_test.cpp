@@ -169,6 +169,23 @@ TEST_F(MonitorModelTest, ModelListCommandsAndShowBoxes) {
   EXPECT_EQ(boxes.boxes().back().text, CaptionMessage(1));
 }
 
+// In storage and trend mode a model change brings the new model's signals into
+// the name lists and keeps the operator's rows.
+TEST_F(MonitorModelTest, StorageModeTakesTheNewModelsSignals) {
+  WriteSettings(Starter("Mode=1\nMachine=0\nNamI2=5\nColor2=7"));
+  TKdMonitor* w = Open();
+  ASSERT_EQ(w->CreationEndedAt(), 0);
+  const int before = State().LastChannelDefIndex;
+  w->CB_Mac->setCurrentIndex(kPosKdTqG);
+  w->LoadModelDefinitions();
+  EXPECT_EQ(Definitions(), InstalledDefinitions("TraceBkTq_G.mes"));
+  EXPECT_NE(State().LastChannelDefIndex, before);
+  EXPECT_EQ(w->CbName[0]->count(), State().LastChannelDefIndex + 1);
+  EXPECT_EQ(w->ChannelNameBox[2]->currentIndex(), 5);
+  EXPECT_EQ(w->ChannelColorBox[2]->currentIndex(), 7);
+  EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
+}
+
 TEST_F(MonitorModelTest, DisplayFactorsByDriveAndModel) {
   TKdMonitor* w = OpenAt(0);
   MonitorShared& s = State();
@@ -388,6 +405,15 @@ TEST_F(MonitorModelTest, FailedCapacityReadInTheIdentificationClosesTheLink) {
   EXPECT_TRUE(DriveLinkPort::Instance().IsOpen());
 }
 
+// The identification code of the drive a model position serves.
+int IdentityOfPosition(int p) {
+  static const int kCodes[kServedPositions] = {kIdKdTqB,    kIdKdTqC,    kIdKdTqR,   kIdKdTqCH,  kIdKdTqCH,  kIdKdTqSV,
+                                               kIdKdTqBTex, -1,          -1,         kIdKdTqG,   kIdKdTqBDCM, kIdKdTqBEMS,
+                                               kIdDCPTq,    kIdKdTqSDS,  kIdKvTq,    kIdKdMvA,   kIdNPlx,    kIdNPlxR,
+                                               kIdKdPlx,    kIdNPlxCHD,  kIdNPlxCHD, kIdKdTqR};
+  return kCodes[p];
+}
+
 // Every served model's installed definition file, against the drive memory the
 // simulated drive keeps for it: the ratings read and give finite factors.
 TEST_F(MonitorModelTest, InstalledDefinitionFilesGiveRatingsAndFactors) {
@@ -403,6 +429,17 @@ TEST_F(MonitorModelTest, InstalledDefinitionFilesGiveRatingsAndFactors) {
     for (const char* key : {"CAPADRS", "INVADRS", "TOPADRS", "POLADRS", "A04ADRS", "N02ADRS", "EEPADRS", "BLKADRS",
                             "NMBADRS", "RAMADRS", "PLCADRS"})
       AddressOf(key);
+    // The family's drive: its ROM name identifies the model of the position.
+    char name[kRomNameBufferSize];
+    ASSERT_EQ(ReadRomName(name), 0) << file;
+    const int code = IdentifyConnectedDrive(name);
+    EXPECT_EQ(code, IdentityOfPosition(p)) << file << " " << name;
+    TakeDriveRom(code, name);
+    EXPECT_EQ(State().DefinitionKind, code == kIdKdPlx ? 3 : 1) << file;
+    EXPECT_NE(State().DriveRomVersion, 0) << file;
+    if (code == kIdKdTqCH) {
+      EXPECT_EQ(ChRomGeneration(true, name), p == kPosKdTqCH1 ? 0 : 1) << name;
+    }
     EXPECT_TRUE(w->ReadDriveRatings()) << file;
     State().ScaleGroupFactors = StartScaleGroupFactors();
     w->ComputeDriveScaleFactors();
@@ -412,6 +449,16 @@ TEST_F(MonitorModelTest, InstalledDefinitionFilesGiveRatingsAndFactors) {
     EXPECT_NE(State().ScaleGroupFactors[0], 1) << file << ": rated current of capacity " << State().DriveCapacity;
   }
   EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
+  // The later CH ROM's drive: kind 2, its own file.
+  ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq_CHP.mes"));
+  char name[kRomNameBufferSize];
+  ASSERT_EQ(ReadRomName(name), 0);
+  TakeDriveRom(IdentifyConnectedDrive(name), name);
+  EXPECT_EQ(State().DefinitionKind, 2) << name;
+  w->CB_Mac->setCurrentIndex(kPosKdTqCH);
+  w->LoadModelDefinitions();
+  EXPECT_EQ(Definitions(), InstalledDefinitions("TraceBkTq_CHP.mes"));
+  EXPECT_TRUE(w->ReadDriveRatings());
 }
 
 }  // namespace

@@ -163,8 +163,35 @@ std::vector<SimDrive::MonitorMemoryRow> SimDrive::MonitorMemoryRows() {
   return rows;
 }
 
+std::vector<SimDrive::MonitorDriveRow> SimDrive::MonitorDriveRows() {
+  std::vector<MonitorDriveRow> rows;
+  std::ifstream in(std::string(KDTQ_SOURCE_DIR) + "tests/support/monitordrives.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    MonitorDriveRow r;
+    std::string base;
+    unsigned capacity = 0;
+    if (s >> r.file >> r.romName >> base >> capacity) {
+      r.block1Base = static_cast<uint32_t>(std::stoul(base, nullptr, 16));
+      r.capacity = static_cast<uint16_t>(capacity);
+      rows.push_back(r);
+    }
+  }
+  return rows;
+}
+
 bool SimDrive::LoadMonitorMemory(const std::string& definitionFile) {
   bool any = false;
+  for (const MonitorDriveRow& r : MonitorDriveRows()) {
+    if (r.file != definitionFile) continue;
+    SetText(kRomNameAddress, std::string(r.romName + std::string(12, '\0')).substr(0, 12));
+    std::vector<uint16_t> block(342, 0);
+    block[341] = r.capacity;
+    SetParameterBlock(1, r.block1Base, block);
+    any = true;
+  }
   for (const MonitorMemoryRow& r : MonitorMemoryRows()) {
     if (r.file != definitionFile) continue;
     const uint32_t a = static_cast<uint32_t>(std::stoul(r.address, nullptr, 16));

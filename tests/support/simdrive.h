@@ -92,9 +92,18 @@ class SimDrive {
   void SetRomName(const std::string& name) { SetText(kRomNameAddress, name); }
 
   // Loads the drive memory that tests/support/monitordrive.txt gives for a
-  // monitor definition file (rating words, trace-back store, signal words);
-  // false when the file names no such definition file.
+  // monitor definition file (rating words, trace-back store, signal words) and
+  // the drive of that file in tests/support/monitordrives.txt (its ROM name at
+  // 0x8024, the base of setting block 1 at 0x8014 and the capacity parameter
+  // of the identification); false when the file names no such definition file.
   bool LoadMonitorMemory(const std::string& definitionFile);
+  struct MonitorDriveRow {
+    std::string file, romName;
+    uint32_t block1Base = 0;
+    uint16_t capacity = 0;  // block-1 parameter 341
+  };
+  // The rows of tests/support/monitordrives.txt (empty when it cannot be read).
+  static std::vector<MonitorDriveRow> MonitorDriveRows();
   struct MonitorMemoryRow {
     std::string file, key, address;  // address: 8 hex digits
     int bytes = 0;

@@ -3,11 +3,13 @@
 (monitordata.py): the model list of infomation.ini, the definition file of
 every served drive family, the caption file in both languages, the starter
 settings, and the drive memory the simulated drive holds for each family (so
-the addresses the definition files name and the ones the tests serve agree).
+the addresses the definition files name and the ones the tests serve agree),
+with the ROM name of each family's drive.
 
   genmonitor.py [<data-dir>]           write the files
   genmonitor.py [<data-dir>] --check   exit 1 when a written file would differ
 """
+import importlib.util
 import os
 import sys
 
@@ -170,12 +172,37 @@ def drive_memory():
     return "\n".join(out) + "\n"
 
 
+def console_models():
+    """The parameter console's model description (tools/models/models.py)."""
+    spec = importlib.util.spec_from_file_location("console_models", os.path.join(HERE, "..", "models", "models.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def drives():
+    """Lines "<definition file> <ROM name> <block-1 base> <capacity code>": the
+    drive the simulated drive plays for each family."""
+    M = console_models()
+    by_name = {m["name"]: m for m in M.MODELS}
+    out = ["# The drive of each monitor definition file for the simulated drive: ROM name",
+           "# (from the parameter console's model description), base of setting block 1",
+           "# and its capacity parameter (written by tools/monitor/genmonitor.py)."]
+    for fam in sorted(D.FAMILIES):
+        model, version = D.DRIVES[fam]
+        name = M.example_rom_name(by_name[model], version)
+        assert len(name) in (10, 12) and " " not in name, name
+        out.append("%s %s %08X %d" % (D.FAMILIES[fam]["file"], name, D.BLOCK1_BASE, D.FAMILIES[fam]["rating"][0]))
+    return "\n".join(out) + "\n"
+
+
 def outputs():
     files = {"home/infomation.ini.d/40-monitor.ini": model_list(),
              "home/Ini/MoniIndicateMsg.smg": caption_file("ja"),
              "home/Inie/MoniIndicateMsg.smg": caption_file("en"),
              "home/TraceBkTq.ini": starter_settings(),
-             "../tests/support/monitordrive.txt": drive_memory()}
+             "../tests/support/monitordrive.txt": drive_memory(),
+             "../tests/support/monitordrives.txt": drives()}
     for fam in D.FAMILIES:
         files["home/" + D.FAMILIES[fam]["file"]] = definition_file(fam)
     served = {fam for _, fam in D.MODELS} | {"CHP"}

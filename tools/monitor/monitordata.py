@@ -83,6 +83,37 @@ FAMILIES = {
                    rating=(4, 1, 3000, 1, 0)),
 }
 
+# ---- the drive the simulated drive plays for each family -----------------------
+# (model name of the parameter console's model description, ROM version): its
+# ROM name is the one that description gives a drive of that model, so the
+# identification of the ROM name leads to the family's list position. The
+# later CH ROM 31-Ax is one the console does not list.
+DRIVES = {
+    "AB": ("KdTqB", "01-A1"),
+    "C": ("KdTqC", "01-A1"),
+    "R": ("KdTqR", "01-A1"),
+    "R2": ("KdTqR", "02-A1"),
+    "CH": ("KdTqCH", "00-A2"),
+    "CH2": ("KdTqCH", "00-A1"),
+    "CHP": ("KdTqCH", "31-A5"),
+    "SV": ("KdTqSV", "00-A1"),
+    "Tex": ("KdTqB(Tex)", "11-A1"),
+    "G": ("KdTqG", "01-A1"),
+    "DCM": ("KdTqB(DCM)", "21-A2"),
+    "EMS": ("KdTqB(EMS)", "E1-A1"),
+    "DCP": ("DCPTq", "01-A1"),
+    "SDS": ("KdTqSDS", "01-A2"),
+    "Kv": ("KvTq", "00-A1"),
+    "MvA": ("KdMvA", "01-A1"),
+    "NPlx": ("NPlx", "01-A1"),
+    "NPlxR": ("NPlxR", "01-A1"),
+    "Plx": ("KdPlx", "01-001"),
+    "NPlxCH": ("NPlxCHD", "01-A1"),
+}
+# Base of setting block 1 (kept at 0x8014); its parameter 341 is the capacity
+# code that tells a KdTqA from a KdTqB drive.
+BLOCK1_BASE = 0x00003000
+
 # Offsets of the rating words and the trace-back store from a family's prm base.
 # (key, offset, bytes read, what the simulated drive holds there)
 ADDRESS_KEYS = [

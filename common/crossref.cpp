@@ -283,6 +283,13 @@ void CrossReference::Reset() {
   std::memset(names_.get(), 0, sizeof(CrossNameEntry) * kMaxEntries);
 }
 
+void CrossReference::SetNameEntries(const std::vector<CrossNameEntry>& entries) {
+  Reset();
+  mode_ = 2;
+  count_ = static_cast<int>(std::min<size_t>(entries.size(), kMaxEntries));
+  if (count_ > 0) std::memcpy(names_.get(), entries.data(), sizeof(CrossNameEntry) * static_cast<size_t>(count_));
+}
+
 bool CrossReference::Room() {
   if (stopped_) return false;
   if (count_ < kMaxEntries) return true;

@@ -154,6 +154,10 @@ class CrossReference {
   using CircuitWriter = int (*)(const char* file, int circuitNo, int size, const void* data, int kind);
   static void SetCircuitWriterForTest(CircuitWriter writer);
 
+  // Clears the table and fills it in name mode with the given entries (at most
+  // kMaxEntries), as a caller gathered them (the printed jump list).
+  void SetNameEntries(const std::vector<CrossNameEntry>& entries);
+
   int Count() const { return count_; }
   int Mode() const { return mode_; }  // 1 register mode, 2 name mode
   int TargetArea() const { return targetArea_; }

@@ -11,6 +11,8 @@
 #include "painter/screentext.h"
 #include "platform/text.h"
 #include "print/circuitprint.h"
+#include "print/constantprint.h"
+#include "print/crossprint.h"
 #include "print/figureframe.h"
 #include "print/printini.h"
 #include "print/printpage.h"
@@ -114,6 +116,9 @@ const PrintJobFunction& PrintJobOf(PrintCategory category) {
       a[i] = [c](PrintDocument& d) { HeaderPagesJob(c, d); };
     }
     a[kPrintCircuits] = PrintCircuits;
+    a[kPrintConstants] = PrintConstants;
+    a[kPrintCrossReference] = PrintCrossReference;
+    a[kPrintComments] = PrintComments;
     return a;
   }();
   const PrintJobFunction& installed = Jobs().at(category);

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "platform/paths.h"
+#include "common/paramfile.h"
+#include "print/circuitprint.h"
 #include "print/printjobs.h"
 #include "print/printpage.h"
 #include "print/printstate.h"
@@ -151,6 +153,56 @@ TEST_F(PrintRun, DocumentsToPdfHaveTheirPages) {
   EXPECT_EQ(4, PdfPageCount(base + "-1.pdf"));
   EXPECT_EQ(1, PdfPageCount(base + "-2.pdf"));
   EXPECT_EQ(5, PrintJob().pageCounter);  // numbers go on across the documents of a run
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintRun, TheSampleProjectPrintsCircuitsConstantsAndCrossReferenceToPdf) {
+  const std::string base = home.Dir() + "out/sample";
+  kdtq::path::MakeDirs(home.Dir() + "out/");
+  SetPrinterChooser(MakePdfPrinterChooser(base));
+  CurrentPrinterChooser().SetLandscape(false);
+  const QSize page = CurrentPrinterChooser().PageSize();
+  PrintJob().pageWidth = page.width();
+  PrintJob().pageHeight = page.height();
+  kdtq::test::BuildSampleProject(home.WorkDir());
+  kdtq::test::WriteFile(home.WorkDir() + "Tk1List.txt", "MAIN\r\n");
+  kdtq::test::WriteFile(home.WorkDir() + "Tk2List.txt", "SUB\r\n");
+  PrmHead h{};
+  h.format = kPrmFormat;
+  h.ki = 6, h.ts = 4, h.pi = 1, h.piGroup[0] = 3;
+  kdtq::test::WriteFile(home.WorkDir() + "MAIN.par", std::string(reinterpret_cast<const char*>(&h), sizeof h));
+  PrintSelection().circuits = {{"MAIN", 1, 3}};
+  PrintSelection().items[kPrintConstants - 1] = {"MAIN"};
+  PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
+  const bool on[kPrintCategoryCount] = {true, false, true, true, false};
+  RunPrintJobs(on, {});
+  EXPECT_EQ(2, PdfPageCount(base + "-1.pdf"));  // three circuits, two a page
+  EXPECT_EQ(3, PdfPageCount(base + "-2.pdf"));  // ki, TS, pi
+  EXPECT_EQ(1, PdfPageCount(base + "-3.pdf"));  // MR and YR of MAIN
+  EXPECT_EQ(6, PrintJob().pageCounter);
+}
+
+TEST_F(PrintRun, StopAfterTheFirstProgramEndsTheRun) {
+  kdtq::test::BuildSampleProject(home.WorkDir());
+  PrintSelection().circuits = {{"MAIN", 1, 3}, {"SUB", 1, 1}};
+  PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
+  pCircuit::SetImageHookForTest([](int circuit, char**) {
+    if (circuit == 3) PrintJob().stop = true;  // pressed while MAIN's last circuit prints
+  });
+  const bool on[kPrintCategoryCount] = {true, false, false, true, false};
+  RunPrintJobs(on, {});
+  pCircuit::SetImageHookForTest({});
+  ASSERT_EQ(1u, documents.size());  // the cross reference never starts
+  bool sub = false, main = false;
+  for (const auto& c : documents[0]) {
+    sub = sub || (c.op == Op::kText && c.text == "SUB");
+    main = main || (c.op == Op::kText && c.text == "MAIN");
+  }
+  EXPECT_TRUE(main);
+  EXPECT_FALSE(sub);
 }
 
 }  // namespace

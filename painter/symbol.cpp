@@ -72,6 +72,8 @@ bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x8
 
 int TruncCoordinate(float v) { return Trunc(v); }
 
+const char* CellFontFamily() { return kCellFontFamily; }
+
 void ForEachRowWord(const char* row, int firstCell, int wordEnd, char* word,
                     const std::function<void(int first, const char* word, int length)>& take) {
   constexpr int kRowBytes = SYMBOL::kRowBytes;

@@ -3,6 +3,8 @@
 // image row, the trail-byte test and the truncation of float coordinates.
 #include <functional>
 
+// The fixed-pitch family of cell texts (a half-width character is half a cell).
+const char* CellFontFamily();
 // A Shift-JIS trail byte (0x40..0x7E, 0x80..0xFC).
 bool IsTrailByte(unsigned char b);
 // A float coordinate truncated toward zero, kept inside the int range.

@@ -9,6 +9,22 @@
 
 namespace {
 bool IsElementRow(int row) { return ((row % 3) + 3) % 3 == 1; }
+
+// Cell texts in the fixed-pitch cell font of a height; the surface's font comes
+// back afterwards.
+class CellFont {
+ public:
+  CellFont(PrintSurface& s, int height) : s_(s), family_(s.FontFamily()), height_(s.FontHeight()) {
+    s_.SetFont(CellFontFamily(), height);
+    s_.SetTextColor(Qt::black);
+  }
+  ~CellFont() { s_.SetFont(family_, height_); }
+
+ private:
+  PrintSurface& s_;
+  std::string family_;
+  int height_;
+};
 }  // namespace
 
 int SYMBOL::DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size) {
@@ -29,8 +45,7 @@ int SYMBOL::DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, f
     return g;
   }
   const auto first = static_cast<unsigned char>(code >> 8), second = static_cast<unsigned char>(code & 0xFF);
-  surface.SetTextColor(Qt::black);
-  surface.SetFontHeight(g);
+  const CellFont font(surface, g);
   const int x0 = TruncCoordinate(x), y0 = TruncCoordinate(y);
   if (IsLeadByte(first) && IsTrailByte(second)) {
     surface.Text(x0, y0, std::string{static_cast<char>(first), static_cast<char>(second)});
@@ -58,8 +73,7 @@ void SYMBOL::DrawSymbolOnCanvas(PrintSurface& surface, float x, float y, int col
 
 void SYMBOL::DrawRowTexts(PrintSurface& surface, const char* rowText, float x, float y, int size, int firstCell) {
   if (!rowText) return;
-  surface.SetTextColor(Qt::black);
-  surface.SetFontHeight(size);
+  const CellFont font(surface, size);
   const int start = 2 * (firstCell > 0 ? firstCell : 0);
   ForEachRowWord(rowText, firstCell, start + 118, workRow_, [&](int first, const char* word, int length) {
     const float o = static_cast<float>(first * size / 2);

@@ -5,10 +5,11 @@
 # the figure frame with a title and a drawing number typed in, the dialog
 # pictured (docs/print-dialog.png, docs/print-dialog-ja.png); then Printer
 # (Qt's print dialog, accepted as it comes: a PDF file when the machine has no
-# printer) and Go, and the printout is checked for its pages. The new project's
+# printer) and Go, and the printout is checked for its pages; its first page is
+# rendered with Ghostscript (docs/print-pdf-page.png, -ja.png). The new project's
 # programs hold no circuits, so the script stores some in them before the
 # print button (print_page_shot --circuits).
-# Needs xvfb-run, xdotool and ImageMagick's import.
+# Needs xvfb-run, xdotool, ImageMagick's import and Ghostscript.
 # Usage: bench/print/dialog_screenshot.sh [build-dir]
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
@@ -19,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
 mkdir -p docs
 
-shoot() {  # <LANG> <EIGO> <picture>
+shoot() {  # <LANG> <EIGO> <picture> <page picture>
   local home="$work/$2"
   mkdir -p "$home/config/HalvardOstrel" "$home/data" "$home/projects"
   printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
@@ -74,11 +75,14 @@ shoot() {  # <LANG> <EIGO> <picture>
       xdotool mousemove $((X + 413)) $((Y + 309)) click 1    # Close
       sleep 2
       kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$home")
-  # Two programs, a page each, in the PDF file Qt's print dialog offered.
+  # Landscape with the frame: a page per circuit (12 + 5), in the PDF file Qt's
+  # print dialog offered.
   local pages
   pages=$(python3 -c 'import re,sys; print(len(re.findall(rb"/Type\s*/Page(?!s)", open(sys.argv[1],"rb").read())))' \
     "$home/projects/print.pdf")
-  [ "$pages" = 2 ] || { echo "the printout has $pages pages, not 2" >&2; return 1; }
+  [ "$pages" = 17 ] || { echo "the printout has $pages pages, not 17" >&2; return 1; }
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -dFirstPage=1 -dLastPage=1 -sOutputFile="$4" \
+    "$home/projects/print.pdf"
 }
-shoot en_US.UTF-8 1 docs/print-dialog.png
-shoot ja_JP.UTF-8 0 docs/print-dialog-ja.png
+shoot en_US.UTF-8 1 docs/print-dialog.png docs/print-pdf-page.png
+shoot ja_JP.UTF-8 0 docs/print-dialog-ja.png docs/print-pdf-page-ja.png

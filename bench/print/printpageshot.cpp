@@ -2,6 +2,8 @@
 // frame with its title and drawing number, and the page header of a circuit
 // page, in English or Japanese.
 // Usage: print_page_shot <picture.png> en|ja
+//        print_page_shot --circuit-page <picture.png> en|ja
+//          (the first circuit page of a small program, portrait)
 //        print_page_shot --circuits <work folder> <program> <count>
 //          (stores count ladder circuits in a program of a work folder, for
 //          the dialog's picture: a new project's programs have none)
@@ -14,17 +16,83 @@
 #include <string>
 
 #include "common/messages.h"
+#include "common/paramfile.h"
 #include "painter/printsurface.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "painter/symbol.h"
+#include "print/circuitprint.h"
 #include "print/figureframe.h"
+#include "print/printjobs.h"
 #include "print/printini.h"
 #include "print/printpage.h"
 #include "print/printstate.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 
+namespace {
+
+// Program MAIN: ladder lines with contact comments and a right-margin text, and
+// a circuit with a DIF function block of two arguments.
+void WriteShotProgram(const std::string& work) {
+  using kdtq::test::ElementRecord;
+  using kdtq::test::TextRecord;
+  kdtq::test::WriteProgram(
+      work, "MAIN",
+      {{ElementRecord().Line(1, 1, 0).Line(4, 2, 1).Line(7, 0x10, 2).Bytes(),
+        TextRecord().Add(1, 96, "START").Add(4, 96, "RUN").Bytes()},
+       {ElementRecord()
+            .Reg(1, 2, 0, kdtq::test::kAreaMR, 3)
+            .Raw(1, 10, 113, {2, ' ', ' ', ' ', ' ', ' ', ' ', 70, 0, 3, 0, 33, 0, 1, 0})
+            .Reg(4, 2, 3, kdtq::test::kAreaXR, 1)
+            .Reg(4, 86, 6, kdtq::test::kAreaYR, 4)
+            .Bytes(),
+        TextRecord().Add(4, 96, "ALARM").Bytes()}});
+  // Room for the block's constant ki0003.
+  PrmHead head{};
+  head.format = kPrmFormat;
+  head.ki = 8;
+  std::string par(reinterpret_cast<const char*>(&head), sizeof head);
+  par += std::string(2 * 8, '\0');
+  par[sizeof head + 6] = 25;  // ki0003 = 25
+  kdtq::test::WriteFile(work + "MAIN.par", par);
+}
+
+int CircuitPage(const std::string& picture, bool english) {
+  kdtq::test::TestHome home;
+  home.WriteStandardRegistry(english);
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", english ? 1 : 0);
+  kdtq::test::WriteFile(home.WorkDir() + "newproject.txt",
+                        kdtq::Utf8ToCp932(english ? "Conveyor line 3\r\n" : "第3コンベヤライン\r\n"));
+  WriteShotProgram(home.WorkDir());
+  // A4 portrait at 150 dpi.
+  ImageSurface page(QSize(1240, 1754));
+  PrintJob() = PrintJobOptions{};
+  PrintJob().pageWidth = 1240;
+  PrintJob().pageHeight = 1754;
+  PrintJob().jumpOption = 1;
+  if (!page.Begin()) return 1;
+  SetCurrentPrintSurface(&page);
+  page.SetFont(ReadPrintIni("M_Box", "Font2"), PrintFontHeight(kFontStepText));
+  {
+    SYMBOL glyphs(nullptr);
+    PrintDocument doc(page);
+    pCircuit print(doc, {{"MAIN", 1, 2}}, 0);
+  }
+  page.End();
+  SetCurrentPrintSurface(nullptr);
+  ClosePrintIni();
+  FreeMsgFiles();
+  return page.Pages().at(0).save(QString::fromStdString(picture)) ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--circuit-page") {
+    QApplication app(argc, argv);
+    return CircuitPage(argv[2], std::string(argv[3]) != "ja");
+  }
   if (argc == 5 && std::string(argv[1]) == "--circuits") {
     std::vector<std::pair<std::string, std::string>> circuits;
     for (int i = 0; i < std::atoi(argv[4]); ++i)

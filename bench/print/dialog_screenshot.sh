@@ -81,7 +81,7 @@ shoot() {  # <LANG> <EIGO> <picture> <page picture>
   pages=$(python3 -c 'import re,sys; print(len(re.findall(rb"/Type\s*/Page(?!s)", open(sys.argv[1],"rb").read())))' \
     "$home/projects/print.pdf")
   [ "$pages" = 17 ] || { echo "the printout has $pages pages, not 17" >&2; return 1; }
-  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 -dFirstPage=1 -dLastPage=1 -sOutputFile="$4" \
+  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -dFirstPage=1 -dLastPage=1 -sOutputFile="$4" \
     "$home/projects/print.pdf"
 }
 shoot en_US.UTF-8 1 docs/print-dialog.png docs/print-pdf-page.png

@@ -16,6 +16,7 @@
 #include "app/console/compareform.h"
 #include "app/console/conmainform.h"
 #include "app/console/infoini.h"
+#include "app/console/gridediting.h"
 #include "app/console/invselectform.h"
 #include "app/console/modelselectform.h"
 #include "app/console/writemodeform.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   InstallFileCompare();
   InstallTransferHooks();
   InstallModelSelectionHook();
+  InstallGridEditingHooks();
   InstallCrossReferenceSeam();
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);

@@ -153,7 +153,7 @@ void TConMainForm::BuildControls() {
     }
     header->addStretch();
     v->addLayout(header);
-    auto* grid = new QTableWidget(kTableRows, 8, sheet);
+    auto* grid = new ConsoleGrid(this, b + 1, kTableRows, 8, sheet);
     grid->setObjectName(b == 0 ? "StringGrid1" : "StringGrid2");
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(24);
@@ -498,6 +498,8 @@ PageContext& TConMainForm::Pages() {
   c.CMode2 = ModelSelection.CMode2;
   c.ChangeInProgress = ConsoleState.ChangeInProgress;
   c.CapacityConversionCase = CapacityConversionCase;
+  c.OldMotorCapacityDecimals = OldMotorCapacityDecimals;
+  c.OldRatedCurrentDecimals = OldRatedCurrentDecimals;
   c.ProjectNotApplied = ProjectNotApplied;
   c.ApplyProjectFormats = ApplyProjectFormats;
   c.PAreaNameFile = PAreaNameFile;

@@ -7,9 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/console/consolegrid.h"
 #include "app/console/consolestate.h"
 #include "app/console/infoini.h"
 #include "app/console/parameterset.h"
@@ -26,7 +28,7 @@ class QTabWidget;
 class QTableWidget;
 class TMainForm;
 
-class TConMainForm : public QWidget, public ConsoleWindow {
+class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHandlers {
   Q_OBJECT
  public:
   // Use CreateConsoleWindow: it refuses when the console's files are missing.
@@ -76,6 +78,28 @@ class TConMainForm : public QWidget, public ConsoleWindow {
   // The page builder hook (or, while it is empty, the "no page builder" box): 0 or -1.
   int BuildParameterPage(int cmode, int block, int source);
 
+  // ---- editing in the grids (one handler for both grids, block 1 or 2)
+  void GridKeyDown(int block, int key) override;
+  bool GridSelectCell(int block, int col, int row) override;
+  void GridMouseWheel(int block) override;
+  void GridMouseDown(int block) override;
+  void GridSetEditText(int block, int col, int row, const std::string& text) override;
+  // One-shot input for block 1 or 2 (Blk1, Blk2), and its end (OneIn1).
+  void OneShotBlockClick(int block);
+  void OneIn1Click();
+  // The rest of the inverter change once its dialog was executed: the open set
+  // taken to the new selection with its values kept, and the report of what
+  // the change altered.
+  void ChangeOpenSet();
+  // The display form of the block's stored value of parameter row - 1 (nullopt
+  // when it cannot be written), and that form put into the row's value cell.
+  std::optional<std::string> StoredValueText(int block, int row);
+  void ShowStoredValue(int block, int row);
+  // Whether the row's value cell takes no input.
+  bool RowReadOnly(int block, int row);
+  // The control mode of the block in the model information file.
+  int BlockControlMode(int block);
+
   // Console message n (its text, "ErrMessage=-1" past the list), in a box,
   // and with memo also as a line of the main window's message memo.
   std::string Message(int n) const;
@@ -111,6 +135,15 @@ class TConMainForm : public QWidget, public ConsoleWindow {
   bool SelectionCancelled = false;
   bool CloseConfirmed = false;
   int ApplyProjectFormats = 0;
+  // The last key press met a text that is no value (either grid).
+  bool NonNumericEntry = false;
+  // The current row at the last key press in grid 1 / grid 2.
+  int LastKeyRow1 = 0;
+  int LastKeyRow2 = 0;
+  // Decimal places of parameters 12 and 14 before the last change of the open
+  // set (-1: not known).
+  int16_t OldMotorCapacityDecimals = 0;
+  int16_t OldRatedCurrentDecimals = 0;
   std::string PAreaNameFile;
 
   // controls
@@ -142,6 +175,7 @@ class TConMainForm : public QWidget, public ConsoleWindow {
 
  private:
   void BuildControls();
+  static void SetMarker(QFrame* panel, bool red);
   void BuildMenus();
   QAction* AddItem(QMenu* menu, const char* name, void (TConMainForm::*slot)());
   void SetFileCaption(const std::string& path);

@@ -1,5 +1,9 @@
 #include "app/console/consolestate.h"
 
+#include <optional>
+
+#include "common/commalist.h"
+#include "common/decimaltext.h"
 #include "common/programsettings.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
@@ -90,6 +94,16 @@ int CpfModeLineOffset(int cmode) {
   // Callers have no use for the value; the first mode's offset keeps their
   // indexes inside the lines.
   return 2;
+}
+
+bool UnsignedParameterFlag(const std::vector<std::string>& cpfLines, int cmode, int parameter) {
+  if (cmode < 0 || cmode > 2 || parameter < 0) return false;
+  const size_t at = static_cast<size_t>(CpfModeLineOffset(cmode) + parameter);
+  if (at >= cpfLines.size()) return false;
+  const std::vector<std::string> f = SplitCommaList(cpfLines[at]);
+  if (f.size() <= 7) return false;
+  const std::optional<int> flags = StrictDecimal(f[7]);
+  return flags && (*flags & 1);
 }
 
 bool ListChangedSettings(const std::vector<std::string>& oldValues, const std::vector<std::string>& codes,

@@ -72,6 +72,10 @@ bool ConsoleMenuItemHooked(const char* item);
 // Index in the definition lines of parameter 0 of a control mode; -1 (after
 // the message) for a mode other than 0..3.
 int CpfModeLineOffset(int cmode);
+// The unsigned flag (bit 0 of field 7) of parameter `parameter`'s definition
+// line under control mode cmode (0..2); false for a missing line or field, or
+// another mode.
+bool UnsignedParameterFlag(const std::vector<std::string>& cpfLines, int cmode, int parameter);
 // Lines "[code]old -> new" for rows 1..499 whose code is not empty and whose
 // text changed ("none" for an empty side); true when a line was added.
 bool ListChangedSettings(const std::vector<std::string>& oldValues, const std::vector<std::string>& codes,

@@ -68,10 +68,7 @@ std::pair<int, int> AreaBounds(const TransferTarget& t, int cmode, int k, int ma
 }
 
 bool UnsignedParameter(const TransferTarget& t, int cmode, int parameter) {
-  const std::vector<std::string> f = DefinitionFields(t, cmode, parameter);
-  if (f.size() <= 7) return false;
-  const std::optional<int> flags = StrictDecimal(f[7]);
-  return flags && (*flags & 1);
+  return t.cpfLines && UnsignedParameterFlag(*t.cpfLines, cmode, parameter);
 }
 
 // Closes the link unless it is another user's (an open refused with -5).

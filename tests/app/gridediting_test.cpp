@@ -308,6 +308,28 @@ TEST_F(GridEditingTest, EnterStoresAValueAndASharedAreaFollowsInTheOtherBlock) {
   EXPECT_EQ("", Shown(1, 10));
 }
 
+TEST_F(GridEditingTest, ADoubledParameterOfALargeDriveIsShownDoubledAndStoredHalved) {
+  // Parameter 151 is shown doubled by a KdTqB above capacity code 21.
+  constexpr int kScaled = 151;
+  for (int cap : {21, 22}) {
+    OpenSet(Set({{kScaled, 150}}, {}, 1, cap));
+    const int places = std::stoi(w->Cell(1, kColDotpos, kScaled + 1));
+    EXPECT_EQ(*StoredValueDisplayText(cap > 21 ? 300 : 150, places, 0, false), Shown(1, kScaled)) << cap;
+    EXPECT_EQ(Shown(1, kScaled), *w->StoredValueText(1, kScaled + 1)) << cap;
+    // A typed value is stored halved (and shown as typed).
+    Click(1, kScaled + 1);
+    Key(1, Qt::Key_Backspace);
+    Type(1, Typed("4", kScaled).c_str());
+    Key(1, Qt::Key_Return);
+    int32_t typed = 4;
+    for (int d = 0; d < places; ++d) typed *= 10;
+    EXPECT_EQ(cap > 21 ? typed / 2 : typed, Block1Values[kScaled]) << cap;
+    EXPECT_EQ(Typed("4", kScaled), Shown(1, kScaled)) << cap;
+    ConsoleState.Modified = false;
+    ASSERT_TRUE(w->Close1Click());
+  }
+}
+
 TEST_F(GridEditingTest, TheCompareViewSelectsOnlyTheDriveColumnAndEmptiesEditedCells) {
   OpenSet(Set({{kParamF3, 2}}));
   Click(1, 20);

@@ -84,8 +84,23 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   void GridMouseWheel(int block) override;
   void GridMouseDown(int block) override;
   void GridSetEditText(int block, int col, int row, const std::string& text) override;
+  // The grids' events by their own names: each grid's twin is the one handler
+  // above with its block.
+  void StringGrid1KeyDown(int key) { GridKeyDown(1, key); }
+  void StringGrid2KeyDown(int key) { GridKeyDown(2, key); }
+  bool StringGrid1SelectCell(int col, int row) { return GridSelectCell(1, col, row); }
+  bool StringGrid2SelectCell(int col, int row) { return GridSelectCell(2, col, row); }
+  void StringGrid1MouseWheelUp() { GridMouseWheel(1); }
+  void StringGrid2MouseWheelUp() { GridMouseWheel(2); }
+  void StringGrid1MouseDown() { GridMouseDown(1); }
+  void StringGrid2MouseDown() { GridMouseDown(2); }
+  void StringGrid1SetEditText(int block, int col, int row, const std::string& text) {
+    GridSetEditText(block, col, row, text);
+  }
   // One-shot input for block 1 or 2 (Blk1, Blk2), and its end (OneIn1).
   void OneShotBlockClick(int block);
+  void Blk1Click() { OneShotBlockClick(1); }
+  void Blk2Click() { OneShotBlockClick(2); }
   void OneIn1Click();
   // The rest of the inverter change once its dialog was executed: the open set
   // taken to the new selection with its values kept, and the report of what

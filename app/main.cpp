@@ -19,6 +19,7 @@
 #include "app/console/gridediting.h"
 #include "app/console/invselectform.h"
 #include "app/console/modelselectform.h"
+#include "app/console/parameterprintform.h"
 #include "app/console/writemodeform.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   InstallConsoleSeam();
   InstallPageBuilder(&BuildParameterPage);
   InstallFileCompare();
+  InstallParameterPrint();
   InstallTransferHooks();
   InstallModelSelectionHook();
   InstallGridEditingHooks();

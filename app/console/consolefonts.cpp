@@ -18,6 +18,7 @@ QFont ConsoleFont(ConsoleFontRole role) {
       {"ConsoleFontDialog", "IPAPMincho", "Times New Roman", 13},
       {"ConsoleFontChoice", "IPAPMincho", "Times New Roman", 12},
       {"ConsoleFontMonitor", "IPAPGothic", "Times New Roman", 12},
+      {"ConsoleFontPrintout", "IPAPMincho", "Times New Roman", 12},
   };
   const Role& r = kRoles[static_cast<int>(role)];
   std::string family = ReadRegString(r.key, nullptr, "");

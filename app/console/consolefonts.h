@@ -10,6 +10,7 @@ enum class ConsoleFontRole {
   Dialog,   // the project kind window (13 px)
   Choice,   // its choice group (12 px)
   Monitor,  // the monitor input form (12 px)
+  Printout, // the parameter printout (its sizes are the page's)
 };
 
 QFont ConsoleFont(ConsoleFontRole role);

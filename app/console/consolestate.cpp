@@ -124,6 +124,9 @@ bool ListChangedSettings(const std::vector<std::string>& oldValues, const std::v
 
 std::string ConsoleTextFile() { return kdtq::path::FindCaseInsensitive(IniDirPath() + "ConIndicateMsg.smg"); }
 
+const char* const kAreaCaptionKeys[15] = {"Fundarea", "Aarea", "Barea", "Carea", "Darea", "Earea", "Farea", "Garea",
+                                         "Harea",    "Iarea", "Jarea", "Larea", "Narea", "Oarea", "Parea"};
+
 std::vector<std::string> LoadConsoleMessages(const std::string& path) {
   std::vector<std::string> out;
   if (!kdtq::path::FileExists(path)) return out;

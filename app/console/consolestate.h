@@ -81,6 +81,10 @@ bool UnsignedParameterFlag(const std::vector<std::string>& cpfLines, int cmode, 
 bool ListChangedSettings(const std::vector<std::string>& oldValues, const std::vector<std::string>& codes,
                          const std::vector<std::string>& newValues, std::vector<std::string>& lines);
 
+// Caption keys of the 15 area check boxes of the console's dialogs, in area
+// order (Fund, A, b, c, d, E, F, G, H, i, J, L, n, o, P).
+extern const char* const kAreaCaptionKeys[15];
+
 // The console text file in the texts folder.
 std::string ConsoleTextFile();
 // The numbered messages: as many entries as [IndicateMessage] has keys; entry

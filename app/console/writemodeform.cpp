@@ -29,8 +29,6 @@ namespace {
 
 constexpr char kInfo[] = "info";
 constexpr size_t kMaxTextFileBytes = 1u << 20;
-constexpr const char* kAreaKeys[15] = {"Fundarea", "Aarea", "Barea", "Carea", "Darea", "Earea", "Farea", "Garea",
-                                       "Harea",    "Iarea", "Jarea", "Larea", "Narea", "Oarea", "Parea"};
 constexpr const char* kAreaDesign[15] = {"Fund", "A", "B", "C", "D", "E", "F", "G",
                                          "H",    "I", "J", "L area", "n area", "O area", "P"};
 
@@ -184,7 +182,7 @@ void TWriteModeForm::FormShow() {
   const std::string path = ConsoleTextFile();
   if (!ReadTextLines(path, lines, kMaxTextFileBytes)) lines.clear();
   auto caption = [&lines](const std::string& key) { return ToQ(ConsoleCaption(lines, key)); };
-  for (int k = 1; k <= 15; ++k) CheckBox[k]->setText(caption(kAreaKeys[k - 1]));
+  for (int k = 1; k <= 15; ++k) CheckBox[k]->setText(caption(kAreaCaptionKeys[k - 1]));
   QLabel* labels[6] = {Label1, Label2, Label3, Label4, Label5, Label6};
   for (int i = 0; i < 6; ++i) labels[i]->setText(caption("W_Label" + std::to_string(i + 1)));
   if (WritesAreaNParameters(Machine())) Label3->setText(caption("W_Label3GR"));

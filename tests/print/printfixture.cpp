@@ -1,7 +1,5 @@
 #include "tests/print/printfixture.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <stdexcept>
 
 #include "common/messages.h"
@@ -68,12 +66,6 @@ void PrintTest::OpenRecording(int width, int height, bool landscape) {
 }
 
 QPrinter& RecordingChooser::Printer() { throw std::logic_error("a recording has no printer"); }
-
-int PdfPageCount(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  return static_cast<int>(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page(?!s)")));
-}
 
 int RecordedPages(const CallList& calls) {
   int pages = 0;

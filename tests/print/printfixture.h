@@ -11,6 +11,7 @@
 
 #include "painter/printsurface.h"
 #include "print/printjobs.h"
+#include "tests/support/pdfpages.h"
 #include "tests/support/testenv.h"
 
 using CallList = std::vector<RecordingSurface::Call>;
@@ -50,8 +51,7 @@ class RecordingChooser : public PrinterChooser {
   std::vector<CallList>* log_;
 };
 
-// Pages of a PDF file; -1 when it cannot be read.
-int PdfPageCount(const std::string& path);
+using kdtq::test::PdfPageCount;
 // Pages of a recorded document.
 int RecordedPages(const CallList& calls);
 

@@ -237,10 +237,15 @@ CAPTIONS = [
     ("P_Button2", "閉じる", "Close"),
     ("P_Button3", "プリンタ設定", "Printer..."),
     ("P_GB2", "プリントエリア", "Areas to print"),
+    ("P_CB16", "ページ番号の非表示", "Hide page numbers"),
     ("P_RG1", "印刷設定", "Blocks to print"),
     ("P_NoAreaMsg", "印刷するエリアを選択してください。", "Tick at least one area to print."),
     ("P_Title", "ファイルコンペア：", "File compare:"),
     ("P_Label", "パラメータファイル比較表", "Parameter file comparison"),
+    ("P_NoRangeMsg", "定義ファイルにエリアの範囲がないため印刷しません：",
+     "The definition file gives no parameter range for this area; it is not printed:"),
+    ("P_PrinterMsg", "印刷できませんでした。プリンタ設定を確認してください。",
+     "The printer could not print. Check the printer settings."),
 ]
 
 # Left positions (pixels) of the console's header labels, edits and controls.

@@ -21,22 +21,7 @@ mkdir -p docs
 
 # A KdTqB set (first ROM version, Full mode) holding the definition file's defaults.
 sample_set() {  # <file>
-  python3 - "$work/inst/share/KdTqWorkdesk/pfiles/KdTqB01-A1.cpf" "$1" <<'PY'
-import csv, sys
-lines = open(sys.argv[1], encoding='cp932', newline='').read().split('\r\n')
-values = []
-for n in range(500):
-    f = next(csv.reader([lines[2 + n]]))
-    try:
-        values.append(round(float(f[4]) * 10 ** int(f[5])))
-    except ValueError:
-        values.append(0)
-out = ['[info]', 'Machine=1', 'Apply=1', 'CMode1=0', 'CMode2=0', 'Cap1=2', 'ROM=0']
-for block in (1, 2):
-    out.append('[Parameter%d]' % block)
-    out += ['%d=%d' % (n, v) for n, v in enumerate(values)]
-open(sys.argv[2], 'w', encoding='cp932', newline='').write('\r\n'.join(out) + '\r\n')
-PY
+  python3 bench/console/sampleset.py "$work/inst/share/KdTqWorkdesk/pfiles/KdTqB01-A1.cpf" "$1"
 }
 
 pages() {  # <pdf>: its page objects
@@ -53,11 +38,12 @@ run() {
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       "$0" & pid=$!
-      sleep 8
-      xdotool mousemove 59 196 click 1; sleep 3                       # the console
-      xdotool mousemove 413 34 click 1; sleep 3                       # Open
-      xdotool type --delay 40 "$PWD/pump.cds"; xdotool key Return; sleep 4
-      xdotool mousemove 339 34 click 1; sleep 3                       # the console print button
+      export LC_ALL=C.UTF-8                                           # xdotool types any text
+      sleep 12
+      xdotool mousemove 59 196 click 1; sleep 5                       # the console
+      xdotool mousemove 413 34 click 1; sleep 5                       # Open
+      xdotool type --delay 40 "$PWD/pump.cds"; xdotool key Return; sleep 6
+      xdotool mousemove 339 34 click 1; sleep 4                       # the console print button
       read -r yt yd yq ym <<<"$6"
       xdotool mousemove 590 $yt click 1; xdotool type --delay 40 "$2"
       xdotool mousemove 485 $yd click 1; xdotool type --delay 40 "2026/12/14"
@@ -68,7 +54,7 @@ run() {
       for p in $7 $8 $9; do xdotool mousemove ${p/,/ } click 1; done
       sleep 1
       import -window root "$1"
-      xdotool mousemove 866 ${10} click 1; sleep 3                    # Print: Qt asks for the file
+      xdotool mousemove 866 ${10} click 1; sleep 4                    # Print: Qt asks for the file
       read -r yf px py <<<"${11}"
       xdotool mousemove 650 $yf click --repeat 3 1; xdotool key ctrl+a
       xdotool type --delay 20 "$PWD/params.pdf"
@@ -78,7 +64,7 @@ run() {
         xdotool mousemove ${b/,/ } click 1; sleep 1
         xdotool mousemove ${c/,/ } click 1; sleep 1
       fi
-      xdotool mousemove $px $py click 1; sleep 5
+      xdotool mousemove $px $py click 1; sleep 8
       kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/docs/param-print-dialog$3.png" \
       "$4" "$5" "$6" "$7" "$8" "$9" "${10}" "${11}" "${12}" "${13}" "${14}")
   echo "$home/projects/params.pdf: $(pages "$home/projects/params.pdf") pages"

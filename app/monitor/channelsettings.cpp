@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/monitor/channeldefs.h"
+#include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
@@ -14,33 +15,6 @@
 namespace kdmon {
 
 namespace {
-
-constexpr int kDefRole = Qt::UserRole;       // index in ChannelDefs
-constexpr int kNameRole = Qt::UserRole + 1;  // the name as CP932 bytes
-
-QString Screen(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
-
-void AddSignal(QComboBox* list, const std::string& name, int def) {
-  list->addItem(Screen(name));
-  list->setItemData(list->count() - 1, def, kDefRole);
-  list->setItemData(list->count() - 1, QByteArray::fromStdString(name), kNameRole);
-}
-
-std::string ItemName(const QComboBox* list, int item) {
-  QVariant v = list->itemData(item, kNameRole);
-  if (v.isValid()) return v.toByteArray().toStdString();
-  return kdtq::Utf8ToCp932(list->itemText(item).toStdString());
-}
-
-// The ChannelDef of the selected item, or null.
-const ChannelDef* SelectedDef(const QComboBox* list) {
-  int i = list->currentIndex();
-  if (i < 0) return nullptr;
-  bool ok = false;
-  int d = list->itemData(i, kDefRole).toInt(&ok);
-  if (!ok || d < 0 || d >= kChannelDefCount) return nullptr;
-  return &State().ChannelDefs[d];
-}
 
 void FillRow(QComboBox* list, int count, const std::string& filler) {
   while (list->count() < count) list->addItem(Screen(filler));
@@ -209,17 +183,13 @@ void TKdMonitor::RefillUnitAndScaleLists(bool keepSelection) {
     units->clear();
     scales->clear();
     if (!d) continue;  // a row without a signal has no units and scales
-    units->addItem(Screen(d->UnitText));
-    for (const std::string& b : d->BitNames) units->addItem(Screen(b));
+    FillUnitList(units, *d);
     int u = keepSelection ? oldUnit : (d->UnitText.empty() ? 1 : 0);
     if (u < 0 || u >= units->count()) u = keepSelection ? -1 : 0;
     units->setCurrentIndex(u);
     const int n = ChannelNameBox[c]->currentIndex();
     const bool filtered = n >= kFirstFilteredSignal && n <= kLastFilteredSignal;
-    int group = d->ScaleGroup;
-    if (group < 0 || group >= kScaleGroups) group = kBitScaleGroup;
-    const auto& row = (u <= 0 || filtered) ? s.ScaleChoices[group] : s.ScaleChoices[kBitScaleGroup];
-    for (const std::string& t : row) scales->addItem(Screen(t));
+    FillScaleList(scales, *d, u > 0 && !filtered);
     int sc = keepSelection ? oldScale : 3;
     if (sc >= scales->count()) sc = -1;
     scales->setCurrentIndex(sc);

@@ -288,10 +288,6 @@ void TKdMonitor::Ver1Click(QObject*) {
 
 void TKdMonitor::Traceback1Click(MonitorMode) {}
 void TKdMonitor::Traceback1Click(QObject*) {}
-void TKdMonitor::CbName0Change(QObject*) {}
-void TKdMonitor::CbUnit0Change(QObject*) {}
-void TKdMonitor::CbScale0Change(QObject*) {}
-void TKdMonitor::CheckFlgVClick(QObject*) {}
 void TKdMonitor::LoadfromKdTq1Click(QObject*) {}
 void TKdMonitor::BuExecClick(QObject*) {}
 void TKdMonitor::OpenLogFile1Click(QObject*) {}
@@ -302,7 +298,10 @@ void TKdMonitor::PrintClick(QObject*) {}
 void TKdMonitor::Copy1Click(QObject*) {}
 void TKdMonitor::Help2Click(QObject*) {}
 void TKdMonitor::Timer1Timer() {}
-void TKdMonitor::DrawGraph() {}
+bool TKdMonitor::DrawGraph() { return true; }
+void TKdMonitor::DrawFlagGraph() {}
+void TKdMonitor::PrepareLiveChannels() {}
+void TKdMonitor::DrawCursorLine(const QPoint&, const QPoint&) {}
 
 // ---- opening ---------------------------------------------------------------------------
 

@@ -110,7 +110,31 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void Help2Click(QObject* sender);
   void Ver1Click(QObject* sender);
   void Timer1Timer();
-  void DrawGraph();
+
+  // ---- the graph (filled by the drawing) -----------------------------------------
+  // Draws the whole graph; false when its picture could not be allocated (out of
+  // drawing resources).
+  virtual bool DrawGraph();
+  virtual void DrawFlagGraph();
+  // Makes the live trend plot take the rows' current settings.
+  virtual void PrepareLiveChannels();
+  // Draws the cursor line with the inverting pen (a second call erases it).
+  virtual void DrawCursorLine(const QPoint& top, const QPoint& bottom);
+
+  // ---- the record on display and the cursor read-out (recorddisplay.cpp) -----------
+  void ShowTraceBackRecord();
+  // Writes the rows' values and the cursor time; slot -1: at the cursor position,
+  // else that trend ring slot.
+  void ShowCursorValues(int slot);
+  void UpdateCursor();
+
+  // ---- channel display controls (channelcontrols.cpp) --------------------------------
+  void PickUserZeroLevel(QObject* sender);
+  // The horizontal scale item of the last handled change: the fallback when a
+  // redraw runs out of drawing resources.
+  int LastHScaleIndex = 0;
+  // The flag view is on while CheckFlgV is ticked.
+  bool FlagViewOn() const;
 
   // A line in the main window's message list (CP932).
   void AddMemoLine(const std::string& text);
@@ -183,6 +207,9 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   int SettingInt(const char* key, int fallback);
   int BadSetting(const char* key, int fallback);
   int ChannelOf(const QObject* control, const std::array<QComboBox*, kChannelCount>& boxes) const;
+  // Redraw after a display setting changed: the graph (and the flag view in the
+  // trace-back mode) when data are on display, else the live trend's set-up.
+  void RedrawAfterChange();
 
   TMainForm* main_;
   int creationEndedAt_ = 0;

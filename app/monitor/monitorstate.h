@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/monitor/settingslist.h"
+#include "app/monitor/tracerecord.h"
 
 class QImage;
 
@@ -39,6 +40,8 @@ constexpr int kZeroLevelUserItem = 48;
 constexpr int kZeroLevelDefaultItem = 11;  // "5"
 constexpr int kPaletteSize = 21;
 constexpr int kGraphColorItems = 18;  // background and grid lists
+constexpr int kTrendSlotCount = 16384;
+constexpr int kMaxTraceBlocks = 10;
 
 // One signal a channel can show.
 struct ChannelDef {
@@ -92,6 +95,32 @@ struct MonitorShared {
   int64_t PerfFrequency = 0;
   double MsPerCount = -1.0;
   std::unique_ptr<QImage> GraphBitmap;
+
+  // ---- the record and the samples on display ----
+  TraceRecord Record{};        // the trace-back or storage record
+  uint16_t ExtendedRecord = 0; // 1: Record came in the 3320-byte form
+  int ChannelCount = 0;        // channels of the data on display
+  int SampleCount = 0;         // samples per channel
+  int SamplePitchMs = 0;       // 0 to 255
+  std::vector<int32_t> SampleTimeMs = std::vector<int32_t>(kTrendSlotCount);  // ms of each sample
+  // Trend samples by ring slot; TrendHead is the slot of the next sample.
+  std::vector<std::array<int16_t, kChannels>> TrendRing = std::vector<std::array<int16_t, kChannels>>(kTrendSlotCount);
+  std::atomic<int> TrendHead{0};
+  // Graph geometry the cursor uses.
+  int GraphLeft = 35;
+  double PixelsPerMs = 0.0;
+  bool CursorDrawn = false;
+
+  // ---- the stored trace-back blocks of the connected drive ----
+  struct TraceBlockEntry {
+    int32_t Stamp = 0;
+    int32_t Index = 0;
+  };
+  int32_t TraceBlockBase = 0;
+  int32_t TraceBlockSize = 0;
+  int32_t TraceBlockCount = 0;
+  std::array<TraceBlockEntry, kMaxTraceBlocks> TraceBlockList{};
+  int32_t ChosenBlock = -1;
 };
 
 // The one set of the program.

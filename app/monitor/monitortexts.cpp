@@ -27,6 +27,12 @@ const FixedRow kFixed[] = {
     {"MapFileOpen", "The File cannot be opened."},
     {"SettingsKeyBad", "設定ファイル TraceBkTq.ini のキー %s が読めないため、既定値 %s を使います。"},
     {"ScaleGroupBad", "信号 %s のスケールグループ %d は範囲外のため、13 を使います。"},
+    {"NotImplementedModel", "未実装の機種です"},
+    {"TraceBlockCountBad", "ドライブが報告するトレースバックブロック数が 0 から 10 の範囲にないため、読み出しません: "},
+    {"TraceBlockSizeBad", "ドライブが報告するトレースバックブロックの大きさがレコードと合わないため、読み出しません: "},
+    {"RecordChannelShort", "チャンネル定義の項目が足りないため、足りない項目は空とします: "},
+    {"RecordChannelGroupBad", "チャンネル定義のスケールグループが 0 から 19 の数値でないため、0 を使います: "},
+    {"NoControllerBase", "定義ファイルに PLCADRS がないため、内蔵コントローラのレジスタとするチャンネルはありません。"},
 };
 static_assert(sizeof kFixed / sizeof kFixed[0] == static_cast<size_t>(Fixed::Count));
 

@@ -38,6 +38,13 @@ enum class Fixed {
   MapFileOpen,
   SettingsKeyBad,   // printf form: key, value used
   ScaleGroupBad,    // printf form: signal name, group
+  NotImplementedModel,
+  // Memo lines; the value in question follows the text.
+  TraceBlockCountBad,
+  TraceBlockSizeBad,
+  RecordChannelShort,
+  RecordChannelGroupBad,
+  NoControllerBase,
   Count
 };
 // The caption file key of a fixed text.

@@ -177,5 +177,7 @@ TEST(MonitorInstalledData, SimulatedDriveServesTheDefinitionFilesAddresses) {
   ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
   EXPECT_EQ(drive.Word(0x00402000), 20) << "capacity code of the starter's drive";
   EXPECT_EQ(drive.Word(0x00402004), 1500);
-  EXPECT_EQ(drive.Word(0x00402016), 3320) << "low word of the block size";
+  EXPECT_EQ(drive.Word(0x00402016), 3312) << "low word of the block size: the short form of most drives";
+  ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq_NPlx.mes"));
+  EXPECT_EQ(drive.Word(drive.MonitorKeyAddress("BLKADRS") + 2), 3320) << "NPlx drives keep the long form";
 }

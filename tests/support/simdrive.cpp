@@ -183,6 +183,7 @@ std::vector<SimDrive::MonitorDriveRow> SimDrive::MonitorDriveRows() {
 }
 
 bool SimDrive::LoadMonitorMemory(const std::string& definitionFile) {
+  monitorFile_ = definitionFile;
   bool any = false;
   for (const MonitorDriveRow& r : MonitorDriveRows()) {
     if (r.file != definitionFile) continue;
@@ -202,6 +203,35 @@ bool SimDrive::LoadMonitorMemory(const std::string& definitionFile) {
     any = true;
   }
   return any;
+}
+
+uint32_t SimDrive::MonitorKeyAddress(const std::string& key) const {
+  for (const MonitorMemoryRow& r : MonitorMemoryRows())
+    if (r.file == monitorFile_ && r.key == key) return static_cast<uint32_t>(std::stoul(r.address, nullptr, 16));
+  return 0;
+}
+
+void SimDrive::SetTraceBlock(int index, const std::vector<uint8_t>& record, bool longForm, bool spoilCheck) {
+  // The form the drive keeps, words low byte first as the PC holds them.
+  std::vector<uint8_t> block(record.begin(), record.begin() + std::min<size_t>(record.size(), 3320));
+  block.resize(3320, 0);
+  if (!longForm) block.erase(block.begin() + 92, block.begin() + 100);
+  // Check word: all words of the block, the check word included, sum to 0xFFFF.
+  uint16_t sum = 0;
+  for (size_t i = 0; i + 2 < block.size(); i += 2) sum = static_cast<uint16_t>(sum + (block[i] | block[i + 1] << 8));
+  uint16_t check = static_cast<uint16_t>(0xFFFF - sum);
+  if (spoilCheck) check ^= 0x0001;
+  block[block.size() - 2] = static_cast<uint8_t>(check);
+  block[block.size() - 1] = static_cast<uint8_t>(check >> 8);
+  const uint32_t eep = MonitorKeyAddress("EEPADRS");
+  const uint32_t base = ((static_cast<uint32_t>(Word(eep)) << 16) | Word(eep + 2)) + 0x40000;
+  const uint32_t size = static_cast<uint32_t>(block.size());
+  SetLong(MonitorKeyAddress("BLKADRS"), size);
+  const uint32_t countAt = MonitorKeyAddress("NMBADRS");
+  if (((static_cast<uint32_t>(Word(countAt)) << 16) | Word(countAt + 2)) < static_cast<uint32_t>(index + 1))
+    SetLong(countAt, static_cast<uint32_t>(index + 1));
+  const uint32_t at = base + static_cast<uint32_t>(index) * size;
+  for (size_t i = 0; i + 1 < block.size(); i += 2) SetWord(at + static_cast<uint32_t>(i), block[i] | block[i + 1] << 8);
 }
 
 void SimDrive::SetLong(uint32_t address, uint32_t value) {

@@ -111,6 +111,17 @@ class SimDrive {
   };
   // The rows of tests/support/monitordrive.txt (empty when it cannot be read).
   static std::vector<MonitorMemoryRow> MonitorMemoryRows();
+  // The drive address of a key of the definition file last loaded with
+  // LoadMonitorMemory (0 when it names none).
+  uint32_t MonitorKeyAddress(const std::string& key) const;
+  // Stored trace-back blocks (after LoadMonitorMemory): lays record (3320 bytes
+  // in the PC's byte order) into block `index` at the base the definitions give
+  // (the "EEPADRS" value + 0x40000), every word high byte first, in the 3320-byte
+  // form or the 3312-byte form most drives keep (without record bytes 92 to 99),
+  // with a right check word for that form (a wrong one when spoilCheck). Sets the
+  // block size word for the form and raises the block count word to index + 1.
+  // The record's counter (byte 78) orders the blocks.
+  void SetTraceBlock(int index, const std::vector<uint8_t>& record, bool longForm, bool spoilCheck = false);
 
   // Values that change from read to read: every read that starts at address
   // serves the next value of the sequence (bytes 2 or 4 per value, high byte
@@ -205,6 +216,7 @@ class SimDrive {
   void AdvanceSequence(uint32_t address);
 
   std::map<uint32_t, uint8_t> memory_;
+  std::string monitorFile_;  // the definition file of LoadMonitorMemory
   std::map<uint32_t, Sequence> sequences_;
   std::deque<std::pair<Fault, char>> faults_;
   struct AddressFault {

@@ -164,6 +164,8 @@ def drive_memory():
         cap, mode, top, poles, scale = f["rating"]
         values = dict(capacity=cap, control=mode, top=top, poles=poles, poles_ch=poles, speedscale=scale,
                       ramstart=f["ram"] + 0x1000, **D.STORE)
+        if fam in D.LONG_RECORD_FAMILIES:
+            values["blockbytes"] = 3320
         for key, off, size, what in D.ADDRESS_KEYS:
             if size:
                 out.append("%s %s %08X %d %d" % (f["file"], key, f["prm"] + off, size, values[what]))

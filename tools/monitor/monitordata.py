@@ -129,7 +129,10 @@ ADDRESS_KEYS = [
     ("RAMADRS", 0x1C, 4, "ramstart"),
     ("PLCADRS", 0x20, 0, None),  # an address itself, not read
 ]
-STORE = dict(eeprom=0x00100000, blockbytes=3320, blocks=8)
+STORE = dict(eeprom=0x00100000, blockbytes=3312, blocks=8)
+# Families whose drives keep their trace-back records in the 3320-byte form
+# (the others keep 3312 bytes, without external fault words 3 and 4).
+LONG_RECORD_FAMILIES = {"NPlx", "NPlxR"}
 
 # Capacity tables: index = the drive's capacity code.
 CAP_200 = [("0.4kW", 3.0), ("0.75kW", 5.0), ("1.5kW", 8.0), ("2.2kW", 11.0), ("3.7kW", 17.5),
@@ -316,6 +319,17 @@ FIXED_TEXTS = [
      "Key %s of the settings file TraceBkTq.ini cannot be read; the default %s is used."),
     ("ScaleGroupBad", "信号 %s のスケールグループ %d は範囲外のため、13 を使います。",
      "Signal %s has scale group %d, outside 0 to 19; group 13 is used."),
+    ("NotImplementedModel", "未実装の機種です", "This drive model is not implemented."),
+    ("TraceBlockCountBad", "ドライブが報告するトレースバックブロック数が 0 から 10 の範囲にないため、読み出しません: ",
+     "The drive reports a trace-back block count outside 0 to 10; nothing is read: "),
+    ("TraceBlockSizeBad", "ドライブが報告するトレースバックブロックの大きさがレコードと合わないため、読み出しません: ",
+     "The drive reports a trace-back block size that does not fit the record; nothing is read: "),
+    ("RecordChannelShort", "チャンネル定義の項目が足りないため、足りない項目は空とします: ",
+     "A channel definition has fewer fields than its kind needs; the missing fields are empty: "),
+    ("RecordChannelGroupBad", "チャンネル定義のスケールグループが 0 から 19 の数値でないため、0 を使います: ",
+     "A channel definition's scale group is not a number from 0 to 19; group 0 is used: "),
+    ("NoControllerBase", "定義ファイルに PLCADRS がないため、内蔵コントローラのレジスタとするチャンネルはありません。",
+     "The definition file has no PLCADRS; no channel is taken as a register of the built-in controller."),
 ]
 MESSAGES = [
     ("設定ファイル TraceBkTq.ini がありません。", "The settings file TraceBkTq.ini is missing."),

@@ -1,0 +1,48 @@
+#include "app/monitor/generalformat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kdmon {
+
+namespace {
+
+// Drops trailing zeros of the decimals and a decimal point left alone.
+void TrimDecimals(std::string& s) {
+  if (s.find('.') == std::string::npos) return;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+}
+
+}  // namespace
+
+std::string FormatGeneral(double value, int significantDigits) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0.0) return "0";
+  const int digits = std::clamp(significantDigits, 1, 18);
+  // Round to the significant digits first: the exponent is that of the rounded
+  // value (99999.7 at 5 digits is 1E+05).
+  char sci[64];
+  std::snprintf(sci, sizeof sci, "%.*E", digits - 1, value);
+  const char* e = std::strchr(sci, 'E');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  if (exponent >= digits || std::fabs(value) < 0.00001) {
+    std::string mantissa(sci, e ? static_cast<size_t>(e - sci) : std::strlen(sci));
+    TrimDecimals(mantissa);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return mantissa + tail;
+  }
+  char fixed[80];
+  std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), value);
+  std::string out = fixed;
+  TrimDecimals(out);
+  if (out == "-0") out = "0";
+  return out;
+}
+
+}  // namespace kdmon

@@ -288,7 +288,6 @@ void TKdMonitor::Ver1Click(QObject*) {
 
 void TKdMonitor::Traceback1Click(MonitorMode) {}
 void TKdMonitor::Traceback1Click(QObject*) {}
-void TKdMonitor::LoadfromKdTq1Click(QObject*) {}
 void TKdMonitor::BuExecClick(QObject*) {}
 void TKdMonitor::OpenLogFile1Click(QObject*) {}
 void TKdMonitor::SaveLogFile1Click(QObject*) {}

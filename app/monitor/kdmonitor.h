@@ -35,6 +35,7 @@ class TRadioGroup;
 
 namespace kdmon {
 
+class TForm3;
 constexpr int kChannelCount = 10;
 
 class TKdMonitor : public QWidget, public MonitorWindow {
@@ -127,6 +128,13 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // else that trend ring slot.
   void ShowCursorValues(int slot);
   void UpdateCursor();
+
+  // ---- the stored trace-back blocks of the drive (traceback.cpp) ---------------------
+  // The block list of the open link's drive in dialog; true when a block was
+  // chosen with OK. code: the drive's identification.
+  bool ChooseTraceBlock(TForm3& dialog, int code);
+  // Reads the chosen block into the record and checks it.
+  bool ReadTraceBlock(TForm3& dialog, int code);
 
   // ---- channel display controls (channelcontrols.cpp) --------------------------------
   void PickUserZeroLevel(QObject* sender);

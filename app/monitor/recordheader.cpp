@@ -4,6 +4,7 @@
 
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/generalformat.h"
+#include "app/monitor/monitormodel.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/settingslist.h"
 
@@ -27,17 +28,16 @@ struct ModelRow {
   int entry;
 };
 constexpr ModelRow kModels[] = {
-    {0x0002, "KdTqC", 1},     {0x0003, "KdTqR", 2},   {0x0004, "KdTqCH", 3},    {0x0005, "KdTqSV", 5},
-    {0x0006, "KdTqB(Tex)", 6}, {0x0007, "KdTqD", 7},  {0x0008, "Orvel", 8},     {0x0009, "KdTqG", 9},
-    {0x000A, "KdTqBDCM", 10}, {0x000B, "DCPTq", 12},  {0x000C, "KdTqSDS", 13},  {0x000D, "KdTqCAT", 14},
-    {0x000E, "KdMvA", 15},    {0x0100, "NPlx", 16},   {0x0103, "NPlxR", 17},    {0x0104, "NPlxCHd", 19},
-    {0x0105, "NPlxCHu", 20},  {0x0200, "KdPlx", 18},
+    {kRecKdTqC, "KdTqC", 1},     {kRecKdTqR, "KdTqR", 2},   {kRecKdTqCH, "KdTqCH", 3},    {kRecKdTqSV, "KdTqSV", 5},
+    {kRecKdTqBTex, "KdTqB(Tex)", 6}, {kRecKdTqD, "KdTqD", 7},  {kRecOrvel, "Orvel", 8},     {kRecKdTqG, "KdTqG", 9},
+    {kRecKdTqBDCM, "KdTqBDCM", 10}, {kRecDCPTq, "DCPTq", 12},  {kRecKdTqSDS, "KdTqSDS", 13},  {kRecKdTqCAT, "KdTqCAT", 14},
+    {kRecKdMvA, "KdMvA", 15},    {kRecNPlx, "NPlx", 16},   {kRecNPlxR, "NPlxR", 17},    {kRecNPlxCHd, "NPlxCHd", 19},
+    {kRecNPlxCHu, "NPlxCHu", 20},  {kRecKdPlx, "KdPlx", 18},
 };
-constexpr uint16_t kModelKdPlx = 0x0200;
 
 }  // namespace
 
-bool ShowsExtendedFaults(uint16_t modelCode) { return modelCode == 0x0100 || modelCode == 0x0103; }
+bool ShowsExtendedFaults(uint16_t modelCode) { return modelCode == kRecNPlx || modelCode == kRecNPlxR; }
 
 RecordHeaderTexts HeaderTexts(const TraceRecord& r, int sampleCount) {
   RecordHeaderTexts t;
@@ -47,7 +47,7 @@ RecordHeaderTexts HeaderTexts(const TraceRecord& r, int sampleCount) {
   t.time = HighLow(r.TimeWord, ':');
   t.triggerPoint = std::to_string(sampleCount - r.SamplesAfterTrigger) + "%";
   char rom[16];
-  if (r.ModelCode == kModelKdPlx)
+  if (r.ModelCode == kRecKdPlx)
     std::snprintf(rom, sizeof rom, "%05u", static_cast<unsigned>(r.RomVersion));
   else
     std::snprintf(rom, sizeof rom, "%04X", static_cast<unsigned>(r.RomVersion));
@@ -66,7 +66,7 @@ RecordModel RecordModelOf(uint16_t modelCode, int capacity, const std::string& r
     if (row.code == modelCode) {
       m.text = row.text;
       m.entry = row.entry;
-      if (modelCode == kRecordModelCh) m.entry = chRomGeneration == 0 ? 3 : 4;
+      if (modelCode == kRecKdTqCH) m.entry = chRomGeneration == 0 ? 3 : 4;
       return m;
     }
   // Any other code: the KdTqA/B family, told apart by the capacity.

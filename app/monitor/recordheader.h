@@ -46,7 +46,6 @@ struct RecordModel {
   int entry = 0;
 };
 RecordModel RecordModelOf(uint16_t modelCode, int capacity, const std::string& romText, int chRomGeneration);
-constexpr uint16_t kRecordModelCh = 0x0004;
 
 // The single item of the horizontal scale list and the caption of its label.
 std::string HorizontalScaleItem(int pitchMs);

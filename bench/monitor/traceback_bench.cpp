@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr uint32_t kBlock = 0x00140000;
+// The block store, and the address the monitor reads it at (the word-access mark).
+constexpr uint32_t kStore = 0x00100000;
+constexpr uint32_t kBlock = kStore + 0x40000;
 
 void BM_TraceBlockRead(benchmark::State& state) {
   std::vector<uint8_t> record(kdmon::kTraceRecordBytes);
@@ -21,7 +23,7 @@ void BM_TraceBlockRead(benchmark::State& state) {
       state, static_cast<int>(state.range(0)), 1,
       [](kdtq::test::SimDrive& drive) {
         for (uint32_t i = 0; i < kdmon::kShortTraceRecordBytes; i += 2)
-          drive.SetWord(kBlock + i, static_cast<uint16_t>(i * 13));
+          drive.SetWord(kStore + i, static_cast<uint16_t>(i * 13));
       },
       [&record](int) { return kdmon::ReadStoredBlock(kBlock, kdmon::kShortTraceRecordBytes, record.data()); });
 }

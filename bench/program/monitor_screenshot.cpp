@@ -1,21 +1,29 @@
 // Writes pictures of the drive monitor as a user sees it:
-//   monitor_screenshot <window.png> <dialogs.png> [en|ja] [stay]
+//   monitor_screenshot <window.png> <dialogs.png> [en|ja] [stay | <record.png>]
 // The window: the main window with the monitor opened as its maximised child,
-// as creation leaves it (the starter settings). The dialogs: the trace-back
+// as creation leaves it (the starter settings). The record: the same window after
+// "Load from drive" has read a trace-back block from a simulated drive, with the
+// cursor read-out at one sample. The dialogs: the trace-back
 // block list, the user-defined channel, the map file symbol (after Update on a
 // small map file) and the user-defined 0 level, side by side.
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QSlider>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/circuit/radiogroup.h"
 #include "app/main/mainform.h"
@@ -25,11 +33,13 @@
 #include "app/monitor/monitordialogs.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/tracerecord.h"
 #include "bench/program/benchhome.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "tests/support/simdrive.h"
 
 namespace {
 
@@ -40,6 +50,42 @@ QPixmap Shot(QWidget& w) {
   QPixmap p = w.grab();
   w.hide();
   return p;
+}
+
+// A trace-back record of a KdTqB drive tripping on over-current while it
+// accelerates: six channels (speeds, torque, current, DC bus, fault flags).
+std::vector<uint8_t> TripRecord() {
+  kdmon::TraceRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.PitchWord = 0x0A01;  // 10 ms, trigger on channel 1
+  r.SamplesAfterTrigger = 39;
+  for (int k = 0; k < 6; ++k) kdmon::SplitWords(0x00FF4000 + 2 * k, r.ChannelAddress[k]);
+  r.Counter = 57;
+  r.RunTime = 12873;
+  kdmon::SplitWords(0x00000011, r.ExtFault[0]);
+  r.ModelCode = 0x0001;
+  r.RomVersion = 0x01A1;
+  r.TopSpeed = 1500;
+  r.Poles = 4;
+  r.ModeWord = 0x0001;
+  r.Capacity = 20;
+  r.DateWord = 0x0C0D;
+  r.TimeWord = 0x1633;
+  r.DataLength = 1600;
+  const int channels = 6, samples = 1584 / channels + 1;
+  for (int i = 0; i < samples; ++i) {
+    const double t = i / static_cast<double>(samples - 1);
+    const double command = std::min(1.0, t * 1.3) * 1200;
+    const double trip = t > 0.85 ? std::exp(-(t - 0.85) * 30) : 1.0;
+    const int16_t v[6] = {static_cast<int16_t>(command), static_cast<int16_t>(command * trip - 40 * std::sin(t * 40)),
+                          static_cast<int16_t>((t < 0.85 ? 60 + 25 * std::sin(t * 25) : 0) * 10),
+                          static_cast<int16_t>((t < 0.85 ? 180 + 900 * std::max(0.0, t - 0.7) : 0) * 10),
+                          static_cast<int16_t>(3000 + (t > 0.85 ? 500 * trip : 60 * std::sin(t * 15))),
+                          static_cast<int16_t>(t > 0.85 ? 0x0001 : 0x0000)};
+    for (int k = 0; k < channels; ++k) r.SampleBuffer[i * channels + k] = v[k];
+  }
+  const uint8_t* b = kdmon::RecordBytes(r);
+  return std::vector<uint8_t>(b, b + kdmon::kTraceRecordBytes);
 }
 
 }  // namespace
@@ -77,6 +123,33 @@ int main(int argc, char** argv) {
   monitor->FormActivate();
   QApplication::processEvents();
   bool ok = form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+
+  // The record read from a simulated drive, as "Load from drive" reads it.
+  const bool recordShot = argc >= 5 && std::strcmp(argv[4], "stay") != 0;
+  if (recordShot) {
+    kdtq::test::SimDrive drive;
+    drive.RegisterAsPort();
+    drive.LoadMonitorMemory("TraceBkTq.mes");
+    std::vector<uint8_t> older = TripRecord();
+    older[78] = 56;
+    drive.SetTraceBlock(0, older, false);
+    drive.SetTraceBlock(1, TripRecord(), false);
+    QTimer::singleShot(200, []() {
+      if (auto* d = qobject_cast<kdmon::TForm3*>(QApplication::activeModalWidget())) {
+        d->RadioGroup1->SetItemIndex(0);
+        d->Button1->click();
+      }
+    });
+    monitor->LoadfromKdTq1Click(monitor->LoadfromKdTq1);
+    monitor->CbUnit[5]->setCurrentIndex(1);
+    monitor->TrackBar1->setEnabled(true);
+    monitor->TrackBar1->setRange(0, std::max(0, kdmon::State().SampleCount - 1));
+    monitor->TrackBar1->setValue(200);
+    monitor->CheckBox1->setChecked(true);
+    monitor->UpdateCursor();
+    QApplication::processEvents();
+    ok = form.grab().save(QString::fromLocal8Bit(argv[4]), "PNG") && ok;
+  }
 
   // The four dialogs.
   kdmon::TForm3 blocks(nullptr);

@@ -224,7 +224,9 @@ void SimDrive::SetTraceBlock(int index, const std::vector<uint8_t>& record, bool
   block[block.size() - 2] = static_cast<uint8_t>(check);
   block[block.size() - 1] = static_cast<uint8_t>(check >> 8);
   const uint32_t eep = MonitorKeyAddress("EEPADRS");
-  const uint32_t base = ((static_cast<uint32_t>(Word(eep)) << 16) | Word(eep + 2)) + 0x40000;
+  // The store begins at the "EEPADRS" value; the monitor reads it at that value +
+  // 0x40000, the word-access mark.
+  const uint32_t base = (static_cast<uint32_t>(Word(eep)) << 16) | Word(eep + 2);
   const uint32_t size = static_cast<uint32_t>(block.size());
   SetLong(MonitorKeyAddress("BLKADRS"), size);
   const uint32_t countAt = MonitorKeyAddress("NMBADRS");

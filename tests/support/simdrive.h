@@ -115,8 +115,9 @@ class SimDrive {
   // LoadMonitorMemory (0 when it names none).
   uint32_t MonitorKeyAddress(const std::string& key) const;
   // Stored trace-back blocks (after LoadMonitorMemory): lays record (3320 bytes
-  // in the PC's byte order) into block `index` at the base the definitions give
-  // (the "EEPADRS" value + 0x40000), every word high byte first, in the 3320-byte
+  // in the PC's byte order) into block `index` of the store the definitions give
+  // (at the "EEPADRS" value; read at that value + 0x40000, the word-access mark),
+  // every word high byte first, in the 3320-byte
   // form or the 3312-byte form most drives keep (without record bytes 92 to 99),
   // with a right check word for that form (a wrong one when spoilCheck). Sets the
   // block size word for the form and raises the block count word to index + 1.

@@ -130,8 +130,8 @@ void AttachTrendToolBar(TMainForm* f) {
       {ui::GraphPrintToolButton, &TrendWindow::PrintClick}, {ui::GraphSaveToolButton, &TrendWindow::BmpSaveClick},
       {ui::CsvSaveToolButton, &TrendWindow::CsvSaveClick}};
   for (const auto& [name, command] : commands)
-    Bind(f, name, [command](TMainForm* m, QObject*) {
-      if (TrendWindow* t = ActiveTrend(m)) (t->*command)();
+    Bind(f, name, [call = command](TMainForm* m, QObject*) {
+      if (TrendWindow* t = ActiveTrend(m)) (t->*call)();
     });
   for (const char* n : {ui::PauseButton, ui::KeisenButton})
     if (QAction* a = f->Act(n)) a->setCheckable(true);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "app/circuit/radiogroup.h"
 #include "app/drivelink/drivelink.h"
+#include "app/main/mainform.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"
 #include "app/monitor/monitormodel.h"
@@ -243,4 +245,23 @@ TEST_F(TraceBackRead, EveryEndingClosesTheLink) {
   EXPECT_NE(std::string::npos, Boxes().find(CaptionMessage(7))) << Boxes();
   EXPECT_TRUE(DriveLinkPort::Instance().IsOpen()) << "another opener's link stays open";
   CloseDriveLink();
+}
+
+TEST_F(TraceBackRead, TheStatusBarGrowsARowOfStarsWhileTheBlockIsRead) {
+  window.reset();
+  Open(true);
+  State().MonitorMode = 0;
+  drive.SetTraceBlock(0, RecordBytesOf(5, 1, 1), false);
+  std::string longest;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&]() {
+    const std::string m = main->statusBar()->currentMessage().toStdString();
+    if (m.size() > longest.size()) longest = m;
+  });
+  watch.start(0);
+  Load(0);
+  watch.stop();
+  // 104 pieces: a star after each odd one.
+  EXPECT_EQ(kdtq::Cp932ToUtf8(CaptionMessage(6)) + std::string(52, '*'), longest);
+  EXPECT_EQ("", main->statusBar()->currentMessage().toStdString()) << "emptied after a good read";
 }

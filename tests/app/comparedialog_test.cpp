@@ -32,12 +32,6 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-std::string CaptionOfConsole(const char* key) {
-  std::vector<std::string> lines;
-  ReadTextLines(ConsoleTextFile(), lines, 1 << 20);
-  return ConsoleCaption(lines, key);
-}
-
 class CompareDialogTest : public ProjectCycle {
  protected:
   void SetUp() override {
@@ -46,15 +40,10 @@ class CompareDialogTest : public ProjectCycle {
     Hooks() = {};
     f = Start(1);
     const std::string exe = kdtq::path::WithTrailingSep(f->Config().ExeDir);
-    const std::string data = KDTQ_TEST_DATA_DIR;
-    if (!kdtq::path::FileExists(exe + "infomation.ini")) WriteFile(exe + "infomation.ini", ReadFile(data + "infomation.ini"));
+    if (!kdtq::path::FileExists(exe + "infomation.ini")) CopyInstalledData(exe, {"infomation.ini"});
     // The installed definitions of one model in two ROM versions (the later one
     // shows parameter 12 with two places), with their tables.
-    for (const char* file : {"pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv",
-                             "mfiles/KdTqB_2.csv"}) {
-      kdtq::path::MakeDirs(exe + std::string(file).substr(0, 7));
-      WriteFile(exe + file, ReadFile(data + file));
-    }
+    CopyInstalledData(exe, {"pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
     seam::Run(seam::kStartMenu, nullptr);
     InstallConsoleSeam();
     InstallFileCompare();
@@ -105,8 +94,8 @@ class CompareDialogTest : public ProjectCycle {
 TEST_F(CompareDialogTest, OnlyFile1IsRefusedAndTheConsoleReturnsToNoSet) {
   const std::string one = Set("one.cds", 0, "0=1\r\n");
   Compare([&](TCompare* d) {
-    EXPECT_EQ(ToQ(CaptionOfConsole("FileCompForm")), d->windowTitle());
-    EXPECT_EQ(ToQ(CaptionOfConsole("Fc_GB1")), d->GroupBox[0]->title());
+    EXPECT_EQ(ToQ(InstalledConsoleCaption("FileCompForm")), d->windowTitle());
+    EXPECT_EQ(ToQ(InstalledConsoleCaption("Fc_GB1")), d->GroupBox[0]->title());
     EXPECT_TRUE(ConsoleState.SetOpen);
     EXPECT_EQ(5, w->MenuState());
     AnswerDialog(one);

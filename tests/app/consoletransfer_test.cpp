@@ -32,12 +32,8 @@ class ConsoleTransferTest : public ProjectCycle {
     ConsoleState = {};
     Hooks() = {};
     f = Start(1);
-    const std::string data = KDTQ_TEST_DATA_DIR;
     const std::string exe = f->Config().ExeDir;
-    for (const char* file : {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"}) {
-      kdtq::path::MakeDirs(kdtq::path::DirOf(exe + file));
-      WriteFile(exe + file, ReadFile(data + file));
-    }
+    CopyInstalledData(exe, {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
     seam::Run(seam::kStartMenu, nullptr);
     InstallConsoleSeam();
     InstallPageBuilder(&BuildParameterPage);

@@ -54,11 +54,8 @@ class GridEditingTest : public ProjectCycle {
     f = Start(1);
     const std::string data = KDTQ_TEST_DATA_DIR;
     const std::string exe = f->Config().ExeDir;
-    for (const char* file : {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv",
-                             "mfiles/KdTqB_2.csv"}) {
-      kdtq::path::MakeDirs(kdtq::path::DirOf(exe + file));
-      WriteFile(exe + file, ReadFile(data + file));
-    }
+    CopyInstalledData(exe, {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv",
+                            "mfiles/KdTqB_2.csv"});
     // The model lists and conversion tables of the model selection dialog.
     std::filesystem::copy(data + "ofiles", exe + "ofiles",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

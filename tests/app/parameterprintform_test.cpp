@@ -41,12 +41,6 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-std::string ConsoleText(const char* key) {
-  std::vector<std::string> lines;
-  ReadTextLines(ConsoleTextFile(), lines, 1 << 20);
-  return ConsoleCaption(lines, key);
-}
-
 class PrintFormTest : public ProjectCycle {
  protected:
   void SetUp() override {
@@ -55,8 +49,7 @@ class PrintFormTest : public ProjectCycle {
     Hooks() = {};
     f = Start(1);
     const std::string exe = kdtq::path::WithTrailingSep(f->Config().ExeDir);
-    if (!kdtq::path::FileExists(exe + "infomation.ini"))
-      WriteFile(exe + "infomation.ini", kdtq::test::ReadFile(std::string(KDTQ_TEST_DATA_DIR) + "infomation.ini"));
+    if (!kdtq::path::FileExists(exe + "infomation.ini")) CopyInstalledData(exe, {"infomation.ini"});
     seam::Run(seam::kStartMenu, nullptr);
     InstallConsoleSeam();
     InstallPageBuilder(&BuildParameterPage);
@@ -111,9 +104,9 @@ TEST_F(PrintFormTest, EasyModeOffersThreeAreasAndTakesTheSetsHeader) {
   d.FormShow();
   for (int k = 1; k <= 15; ++k) EXPECT_EQ(k <= 3, d.CheckBox[k]->isEnabled()) << k;
   EXPECT_FALSE(d.CheckBox[20]->isEnabled());
-  EXPECT_EQ(ToQ(ConsoleText("PrintForm")), d.windowTitle());
-  EXPECT_EQ(ToQ(ConsoleText("Aarea")), d.CheckBox[2]->text());
-  EXPECT_EQ(ToQ(ConsoleText("P_Label7")), d.Label7->text());
+  EXPECT_EQ(ToQ(InstalledConsoleCaption("PrintForm")), d.windowTitle());
+  EXPECT_EQ(ToQ(InstalledConsoleCaption("Aarea")), d.CheckBox[2]->text());
+  EXPECT_EQ(ToQ(InstalledConsoleCaption("P_Label7")), d.Label7->text());
   EXPECT_EQ(w->Fields[0][0]->text() + " " + w->Fields[0][3]->text(), d.Edit2->text());
   // KdTqB is no model 3, 19 or 20: the control modes come from the hints.
   ASSERT_FALSE(w->Fields[0][1]->toolTip().isEmpty());
@@ -180,7 +173,7 @@ TEST_F(PrintFormTest, RangesComeFromEachBlocksDefinitionLines) {
   EXPECT_GT(r.first2[1], r.last2[1]);
   ASSERT_EQ(1u, missing.size());
   EXPECT_NE(std::string::npos, missing[0].find(FromQ(d.CheckBox[15]->text())));
-  EXPECT_EQ(0u, missing[0].find(ConsoleText("P_NoRangeMsg")));
+  EXPECT_EQ(0u, missing[0].find(InstalledConsoleCaption("P_NoRangeMsg")));
 }
 
 TEST_F(PrintFormTest, NothingTickedShowsTheMessageThenTwoBlocksPrintToPdf) {
@@ -189,7 +182,7 @@ TEST_F(PrintFormTest, NothingTickedShowsTheMessageThenTwoBlocksPrintToPdf) {
   d.FormShow();
   EXPECT_EQ(1, d.Button1Click());
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(ConsoleText("P_NoAreaMsg"), boxes.boxes()[0].text);
+  EXPECT_EQ(InstalledConsoleCaption("P_NoAreaMsg"), boxes.boxes()[0].text);
   EXPECT_FALSE(kdtq::path::FileExists(pdf));
   // Fund (0..9), A (10..49), P (399..498): 152 row positions, four pages a block.
   Tick(d, {1, 2, 15});
@@ -265,7 +258,7 @@ TEST_F(PrintFormTest, CompareViewPrintsTheComparesAreaRowsForBothBlocks) {
   for (int n = pair.First[12]; n <= pair.Last[12]; ++n) expected.push_back("row" + std::to_string(n + 1));
   EXPECT_EQ(expected, codes);
   EXPECT_EQ("row301", codes.front());
-  EXPECT_NE(nullptr, surface.FindText(ConsoleText("P_Label")));
+  EXPECT_NE(nullptr, surface.FindText(InstalledConsoleCaption("P_Label")));
   ConsoleState.CompareView = false;
 }
 

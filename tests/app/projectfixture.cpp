@@ -8,6 +8,7 @@
 
 #include "app/console/conmainform.h"
 #include "app/console/consolestate.h"
+#include "app/console/consolestate.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
@@ -18,6 +19,7 @@
 #include "app/main/startmenu.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
+#include "common/textlines.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -32,6 +34,21 @@ QApplication* ProjectApp() {
 }  // namespace
 
 std::string Sj(const char* utf8) { return kdtq::test::Sjis(utf8); }
+
+void CopyInstalledData(const std::string& exeDir, std::initializer_list<const char*> files) {
+  const std::string data = KDTQ_TEST_DATA_DIR;
+  const std::string exe = kdtq::path::WithTrailingSep(exeDir);
+  for (const char* file : files) {
+    kdtq::path::MakeDirs(kdtq::path::DirOf(exe + file));
+    kdtq::test::WriteFile(exe + file, kdtq::test::ReadFile(data + file));
+  }
+}
+
+std::string InstalledConsoleCaption(const char* key) {
+  std::vector<std::string> lines;
+  ReadTextLines(ConsoleTextFile(), lines, 1 << 20);
+  return ConsoleCaption(lines, key);
+}
 
 void FreeConsoleWindow() {
   if (TConMainForm* c = ConsoleForm()) {

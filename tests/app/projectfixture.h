@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,3 +43,9 @@ class ProjectCycle : public ::testing::Test {
 };
 
 std::string Sj(const char* utf8);
+
+// Copies installed data files (named relative to the data folder, such as
+// "pfiles/KdTqB01-A1.cpf") into the program folder exeDir, making their folders.
+void CopyInstalledData(const std::string& exeDir, std::initializer_list<const char*> files);
+// The caption of a key in the installed console text file.
+std::string InstalledConsoleCaption(const char* key);

@@ -32,31 +32,16 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-class CompareDialogTest : public ProjectCycle {
+class CompareDialogTest : public ConsoleCycle {
  protected:
   void SetUp() override {
-    ProjectCycle::SetUp();
-    ConsoleState = {};
-    Hooks() = {};
-    f = Start(1);
-    const std::string exe = kdtq::path::WithTrailingSep(f->Config().ExeDir);
-    if (!kdtq::path::FileExists(exe + "infomation.ini")) CopyInstalledData(exe, {"infomation.ini"});
+    ConsoleCycle::SetUp();
     // The installed definitions of one model in two ROM versions (the later one
     // shows parameter 12 with two places), with their tables.
-    CopyInstalledData(exe, {"pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
-    seam::Run(seam::kStartMenu, nullptr);
-    InstallConsoleSeam();
+    PrepareConsole({"pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
     InstallFileCompare();
     Hooks().print = [](TConMainForm*) {};
-    ConsoleActive = 1;
-    ASSERT_EQ(0, seam::Run(seam::kConsole, nullptr));
-    w = ConsoleForm();
-    ASSERT_NE(nullptr, w);
-  }
-  void TearDown() override {
-    FreeConsoleWindow();
-    f.reset();
-    ProjectCycle::TearDown();
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
   }
   // File compare with the dialog driven by `use` while it is shown.
   void Compare(const std::function<void(TCompare*)>& use) {
@@ -87,8 +72,6 @@ class CompareDialogTest : public ProjectCycle {
     return out;
   }
 
-  std::unique_ptr<TMainForm> f;
-  TConMainForm* w = nullptr;
 };
 
 TEST_F(CompareDialogTest, OnlyFile1IsRefusedAndTheConsoleReturnsToNoSet) {

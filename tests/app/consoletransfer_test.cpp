@@ -25,23 +25,14 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-class ConsoleTransferTest : public ProjectCycle {
+class ConsoleTransferTest : public ConsoleCycle {
  protected:
   void SetUp() override {
-    ProjectCycle::SetUp();
-    ConsoleState = {};
-    Hooks() = {};
-    f = Start(1);
-    const std::string exe = f->Config().ExeDir;
-    CopyInstalledData(exe, {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
-    seam::Run(seam::kStartMenu, nullptr);
-    InstallConsoleSeam();
+    ConsoleCycle::SetUp();
+    PrepareConsole({"pfiles/KdTqB01-A1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
     InstallPageBuilder(&BuildParameterPage);
     InstallTransferHooks();
-    ConsoleActive = 1;
-    EXPECT_EQ(0, seam::Run(seam::kConsole, nullptr));
-    w = ConsoleForm();
-    ASSERT_NE(nullptr, w);
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
     // A KdTqB 01-A1 drive of 1.5 kW, control mode 0 in both blocks, easy mode.
     std::vector<uint16_t> b1(500), b2(500);
     for (size_t p = 0; p < 500; ++p) {
@@ -54,11 +45,6 @@ class ConsoleTransferTest : public ProjectCycle {
     b2[340] = 0;
     drive.LoadParameterDrive("KdTqB01-A1", 0x9000, 0xA000, b1, b2);
     drive.RegisterAsPort();
-  }
-  void TearDown() override {
-    FreeConsoleWindow();
-    f.reset();
-    ProjectCycle::TearDown();
   }
   // Runs a console command whose dialog is modal: `inDialog` acts in the shown
   // dialog, which is closed afterwards unless it closed itself.
@@ -75,8 +61,6 @@ class ConsoleTransferTest : public ProjectCycle {
     (w->*command)(nullptr);
   }
 
-  std::unique_ptr<TMainForm> f;
-  TConMainForm* w = nullptr;
   kdtq::test::SimDrive drive;
   std::string memo;
 };

@@ -36,18 +36,11 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-class ConsoleWindowTest : public ProjectCycle {
+class ConsoleWindowTest : public ConsoleCycle {
  protected:
   void SetUp() override {
-    ProjectCycle::SetUp();
-    ConsoleState = {};
-    Hooks() = {};
-    f = Start(1);
-    const std::string info = f->Config().ExeDir + "infomation.ini";
-    if (!kdtq::path::FileExists(info))
-      WriteFile(info, ReadFile(std::string(KDTQ_TEST_DATA_DIR) + "infomation.ini"));
-    seam::Run(seam::kStartMenu, nullptr);
-    InstallConsoleSeam();
+    ConsoleCycle::SetUp();
+    PrepareConsole();
     Services().fileDialog = [this](const FileDialogRequest&, std::string& chosen) {
       if (dialogAnswers.empty() || dialogAnswers.front().empty()) {
         if (!dialogAnswers.empty()) dialogAnswers.pop_front();
@@ -57,11 +50,6 @@ class ConsoleWindowTest : public ProjectCycle {
       dialogAnswers.pop_front();
       return true;
     };
-  }
-  void TearDown() override {
-    FreeConsoleWindow();
-    f.reset();
-    ProjectCycle::TearDown();
   }
   void FillHooks(bool all = true) {
     InstallPageBuilder(&kdtq::test::FixturePageBuilder);
@@ -86,9 +74,8 @@ class ConsoleWindowTest : public ProjectCycle {
     Hooks().oneShot = [](TConMainForm*, int) {};
   }
   TConMainForm* Open() {
-    ConsoleActive = 1;
-    EXPECT_EQ(0, seam::Run(seam::kConsole, nullptr));
-    return ConsoleForm();
+    OpenConsole();
+    return w;
   }
   bool Enabled(TConMainForm* w, const char* item) {
     if (QAction* a = w->Item(item)) return a->isEnabled();
@@ -114,7 +101,6 @@ class ConsoleWindowTest : public ProjectCycle {
     return path;
   }
 
-  std::unique_ptr<TMainForm> f;
   bool cancelNew = false;
 };
 

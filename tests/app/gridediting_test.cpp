@@ -44,37 +44,20 @@ constexpr int kParamF3 = 173;       // F-03, block's own
 constexpr int kFirstN = 340;        // n-0
 constexpr int kOperationMode = 331; // L-21
 
-class GridEditingTest : public ProjectCycle {
+class GridEditingTest : public ConsoleCycle {
  protected:
   void SetUp() override {
-    ProjectCycle::SetUp();
-    ConsoleState = {};
-    Hooks() = {};
-    ModelSelection = {};
-    f = Start(1);
-    const std::string data = KDTQ_TEST_DATA_DIR;
-    const std::string exe = f->Config().ExeDir;
-    CopyInstalledData(exe, {"infomation.ini", "pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv",
-                            "mfiles/KdTqB_2.csv"});
+    ConsoleCycle::SetUp();
     // The model lists and conversion tables of the model selection dialog.
-    std::filesystem::copy(data + "ofiles", exe + "ofiles",
+    std::filesystem::copy(std::string(KDTQ_TEST_DATA_DIR) + "ofiles", ExeDir() + "ofiles",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    seam::Run(seam::kStartMenu, nullptr);
-    InstallConsoleSeam();
+    PrepareConsole({"pfiles/KdTqB01-A1.cpf", "pfiles/KdTqB41-B1.cpf", "mfiles/KdTqB_1.csv", "mfiles/KdTqB_2.csv"});
     InstallPageBuilder(&BuildParameterPage);
     InstallTransferHooks();
     InstallModelSelectionHook();
     InstallGridEditingHooks();
-    ConsoleActive = 1;
-    EXPECT_EQ(0, seam::Run(seam::kConsole, nullptr));
-    w = ConsoleForm();
-    ASSERT_NE(nullptr, w);
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
     w->resize(1000, 700);
-  }
-  void TearDown() override {
-    FreeConsoleWindow();
-    f.reset();
-    ProjectCycle::TearDown();
   }
   // Opens a KdTqB 01-A1 set of 1.5 kW (capacity code 2), full mode.
   void OpenSet(kdtq::test::SetFixture set = {}) {
@@ -156,8 +139,6 @@ class GridEditingTest : public ProjectCycle {
     return out;
   }
 
-  std::unique_ptr<TMainForm> f;
-  TConMainForm* w = nullptr;
 };
 
 TEST_F(GridEditingTest, TypedTextIsKeptOrThrownAwayAsTheKeysSay) {

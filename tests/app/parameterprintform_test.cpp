@@ -41,24 +41,15 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-class PrintFormTest : public ProjectCycle {
+class PrintFormTest : public ConsoleCycle {
  protected:
   void SetUp() override {
-    ProjectCycle::SetUp();
-    ConsoleState = {};
-    Hooks() = {};
-    f = Start(1);
-    const std::string exe = kdtq::path::WithTrailingSep(f->Config().ExeDir);
-    if (!kdtq::path::FileExists(exe + "infomation.ini")) CopyInstalledData(exe, {"infomation.ini"});
-    seam::Run(seam::kStartMenu, nullptr);
-    InstallConsoleSeam();
+    ConsoleCycle::SetUp();
+    PrepareConsole();
     InstallPageBuilder(&BuildParameterPage);
     InstallParameterPrint();
-    ASSERT_TRUE(kdtq::test::InstallModelPages(exe, "KdTqB01-A1"));
-    ConsoleActive = 1;
-    ASSERT_EQ(0, seam::Run(seam::kConsole, nullptr));
-    w = ConsoleForm();
-    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(kdtq::test::InstallModelPages(ExeDir(), "KdTqB01-A1"));
+    ASSERT_NO_FATAL_FAILURE(OpenConsole());
     pdf = Dir() + "print.pdf";
     kdtq::path::MakeDirs(Dir());
     QPrinter& printer = console::ParameterPrinter();
@@ -71,9 +62,7 @@ class PrintFormTest : public ProjectCycle {
     console::SetParameterPrinterSetup(nullptr);
     console::ParameterPrinter().setOutputFileName(QString());
     AreaFirst = AreaLast = nullptr;
-    FreeConsoleWindow();
-    f.reset();
-    ProjectCycle::TearDown();
+    ConsoleCycle::TearDown();
   }
   // Opens a KdTqB set in easy (apply 0) or full mode.
   void OpenSet(int apply) {
@@ -93,8 +82,6 @@ class PrintFormTest : public ProjectCycle {
     for (int k : boxesToTick) d.CheckBox[k]->click();
   }
 
-  std::unique_ptr<TMainForm> f;
-  TConMainForm* w = nullptr;
   std::string pdf;
 };
 

@@ -8,7 +8,7 @@
 
 #include "app/console/conmainform.h"
 #include "app/console/consolestate.h"
-#include "app/console/consolestate.h"
+#include "app/console/parameterset.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
@@ -124,4 +124,34 @@ bool ProjectCycle::BoxShown(const std::string& text) const {
   for (const auto& b : boxes.boxes())
     if (b.text == text) return true;
   return false;
+}
+
+void ConsoleCycle::SetUp() {
+  ProjectCycle::SetUp();
+  ConsoleState = {};
+  Hooks() = {};
+  ModelSelection = {};
+  f = Start(1);
+}
+
+void ConsoleCycle::TearDown() {
+  FreeConsoleWindow();
+  w = nullptr;
+  f.reset();
+  ProjectCycle::TearDown();
+}
+
+std::string ConsoleCycle::ExeDir() const { return kdtq::path::WithTrailingSep(f->Config().ExeDir); }
+
+void ConsoleCycle::PrepareConsole(std::initializer_list<const char*> installedFiles) {
+  CopyInstalledData(ExeDir(), installedFiles);
+  seam::Run(seam::kStartMenu, nullptr);
+  InstallConsoleSeam();
+}
+
+void ConsoleCycle::OpenConsole() {
+  ConsoleActive = 1;
+  ASSERT_EQ(0, seam::Run(seam::kConsole, nullptr));
+  w = ConsoleForm();
+  ASSERT_NE(nullptr, w);
 }

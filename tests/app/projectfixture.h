@@ -13,6 +13,7 @@
 #include "tests/support/testenv.h"
 
 class TMainForm;
+class TConMainForm;
 
 class ProjectCycle : public ::testing::Test {
  protected:
@@ -40,6 +41,23 @@ class ProjectCycle : public ::testing::Test {
   std::deque<std::string> dialogAnswers;
   std::vector<std::string> dialogTitles;
   int dialogCount = 0;
+};
+
+// A started main window for the console's window tests: the console's state
+// and hooks are cleared before and the console window is freed after each test.
+class ConsoleCycle : public ProjectCycle {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Copies installed data files beside the program, then starts the start menu
+  // and fills the console's seam.
+  void PrepareConsole(std::initializer_list<const char*> installedFiles = {});
+  // Opens the console window through its seam (as the start menu does) into w.
+  void OpenConsole();
+  std::string ExeDir() const;
+
+  std::unique_ptr<TMainForm> f;
+  TConMainForm* w = nullptr;
 };
 
 std::string Sj(const char* utf8);

@@ -9,18 +9,12 @@
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/circuit/trend_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data simdrive_serve >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 
 shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
   local home="$work/$2" display=":$4"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2"
   KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >/dev/null &
   local drive=$!
   Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &

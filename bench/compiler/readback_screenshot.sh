@@ -8,21 +8,15 @@
 # Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/compiler/readback_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data compiler_tests simdrive_serve >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data compiler_tests simdrive_serve
 # The image of a compiled two-program project with comments.
 KDTQ_GOLDEN_OUT="$work" QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests-bin/compiler_tests" \
   --gtest_filter='RoundTrip.*' >/dev/null
-mkdir -p docs
 
 shoot() {  # <LANG> <EIGO> <window title (unused)> <picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2"
   KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 "$work/ReadBack.mot" >/dev/null &
   local drive=$!
   sleep 1

@@ -10,12 +10,8 @@
 # Needs xvfb-run, xdotool, ImageMagick's import and python3.
 # Usage: bench/console/compare_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}"
 
 # <share> <folder> <three names>: the set files.
 write_sets() {
@@ -62,8 +58,7 @@ PY
 # (the places differ with the language's fonts)
 run() {
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2" COM=sz:COM1
   write_sets "$work/inst/share/KdTqWorkdesk" "$home/projects" "$4" "$5" "$6"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '

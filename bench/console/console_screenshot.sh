@@ -15,13 +15,9 @@
 # (block 1 in control mode 0, block 2 in control mode 1) docs/console-ch-set*.png.
 # Usage: bench/console/console_screenshot.sh [build-dir] [all|console|set|kdtqg|chset|kind|new]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}"
 WHAT=${2:-all}
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
 
 # A set of the first ROM version (Full mode, capacity code 2) whose values are
 # the definition file's defaults, with names for the first P registers: a
@@ -61,11 +57,10 @@ PY
 
 run() {  # <LANG> <EIGO> <script> <picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  shot_home "$home" "$2" COM=sz:COM1
   [ -f "$home/projects/pump.cds" ] || sample_set "$home/projects/pump.cds"
   [ -f "$home/projects/fan.cds" ] || sample_set "$home/projects/fan.cds" kdtqg
   [ -f "$home/projects/charger.cds" ] || sample_set "$home/projects/charger.cds" kdtqch
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c "
       \"\$0\" & pid=\$!

@@ -11,13 +11,8 @@
 # Needs xvfb-run, xdotool, ImageMagick's import and python3.
 # Usage: bench/console/paramprint_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-cmake --build "$BUILD_DIR" --target KdTqWorkdesk param_print_shot kdtq_data >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk param_print_shot kdtq_data
 
 # A KdTqB set (first ROM version, Full mode) holding the definition file's defaults.
 sample_set() {  # <file>
@@ -32,8 +27,7 @@ pages() {  # <pdf>: its page objects
 # <area boxes "x y" x3> <Print y> <print dialog: file y, Print x y> <landscape: "" or "Properties x y;Landscape x y;OK x y">
 run() {
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2" COM=sz:COM1
   sample_set "$home/projects/pump.cds"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '

@@ -8,18 +8,12 @@
 # Japanese. Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/console/transfer_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data simdrive_serve >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 
 shoot() {  # <LANG> <EIGO> <x of the Execute menu> <x of its items> <y of the Write button> <read picture> <write picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2"
   KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
   local drive=$!
   sleep 2

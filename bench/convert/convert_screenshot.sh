@@ -6,13 +6,9 @@
 # xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/convert/convert_screenshot.sh [build-dir] [seconds to start]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}"
 START=${2:-12}
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
 
 # Inside the virtual screen: <picture> <old file>.
 steps='
@@ -33,8 +29,7 @@ steps='
 
 run() {  # <LANG> <EIGO> <picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2" COM=sz:COM1
   cp "$work/inst/share/KdTqWorkdesk/Convert/Samples/LkSample_kind0.csl" "$home/projects/site.csl"
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c "$steps" \

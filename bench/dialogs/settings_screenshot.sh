@@ -7,18 +7,12 @@
 # (docs/settings-program-ja.png). Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/dialogs/settings_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data
 
 shoot() {  # <LANG> <EIGO> <picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2" COM=sz:COM1
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       "$0" & pid=$!

@@ -5,17 +5,11 @@
 # (docs/comm-settings-ja.png). Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/drivelink/screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --build "$BUILD_DIR" >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" all
 
 shoot() {  # <LANG> <EIGO> <picture>
-  mkdir -p "$work/$2/config/HalvardOstrel" "$work/$2/data" "$work/$2/run"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$work/$2/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$work/$2" "$2" COM=sz:COM1
   LANG=$1 XDG_DATA_HOME="$work/$2/data" KDTQ_CONFIG_HOME="$work/$2/config" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       "$0" & pid=$!

@@ -7,18 +7,12 @@
 # Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/drivelink/writer_screenshot.sh [build-dir]
 set -euo pipefail
-BUILD_DIR=$(realpath "${1:-build}")
-cd "$(dirname "$0")/../.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --build "$BUILD_DIR" --target KdTqWorkdesk kdtq_data >/dev/null
-cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
-mkdir -p docs
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data
 
 shoot() {  # <LANG> <EIGO> <caption> <picture>
   local home="$work/$2"
-  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
-  printf '[\\]\r\nEIGO=dword:%s\r\nCOM=sz:COM1\r\n' "$2" >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+  shot_home "$home" "$2" COM=sz:COM1
   # Two records of a stand-in write-control program at FFFF8000.
   printf 'S315FFFF8000000000000000000000000000000000006C\r\nS705FFFF80007C\r\n' \
     >"$home/data/KdTqWorkdesk/UspQ2Mot.mot"

@@ -1,0 +1,34 @@
+# The common start of the picture scripts (sourced, not run).
+#
+# shot_begin <build-dir> [target...]
+#   BUILD_DIR: the build folder made absolute; the working folder becomes the
+#   source tree; work: a scratch folder removed when the script ends; the given
+#   targets are built (unless NO_BUILD is set or none are given) and the program
+#   is installed into $work/inst; docs/ exists.
+# shot_home <home> <EIGO> [registry line...]
+#   A private user home for one run of the installed program: its settings
+#   folder with the language switch (EIGO 1 English, 0 Japanese) and the given
+#   extra registry lines, its data folder and a projects folder.
+
+shot_begin() {
+  BUILD_DIR=$(realpath "$1")
+  shift
+  cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if [ $# -gt 0 ] && [ -z "${NO_BUILD:-}" ]; then
+    cmake --build "$BUILD_DIR" --target "$@" >/dev/null
+  fi
+  cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
+  mkdir -p docs
+}
+
+shot_home() {
+  local home=$1 eigo=$2 line
+  shift 2
+  mkdir -p "$home/config/HalvardOstrel" "$home/data/KdTqWorkdesk" "$home/projects"
+  {
+    printf '[\\]\r\nEIGO=dword:%s\r\n' "$eigo"
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+}

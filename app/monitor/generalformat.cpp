@@ -1,6 +1,7 @@
 #include "app/monitor/generalformat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +27,11 @@ std::string FormatGeneral(double value, int significantDigits) {
   const int digits = std::clamp(significantDigits, 1, 18);
   // Round to the significant digits first: the exponent is that of the rounded
   // value (99999.7 at 5 digits is 1E+05).
+  // Formatted without the locale: the decimal point is "." everywhere.
   char sci[64];
-  std::snprintf(sci, sizeof sci, "%.*E", digits - 1, value);
-  const char* e = std::strchr(sci, 'E');
+  const std::to_chars_result rs = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, digits - 1);
+  *rs.ptr = '\0';
+  const char* e = std::strchr(sci, 'e');
   const int exponent = e ? std::atoi(e + 1) : 0;
   if (exponent >= digits || std::fabs(value) < 0.00001) {
     std::string mantissa(sci, e ? static_cast<size_t>(e - sci) : std::strlen(sci));
@@ -38,8 +41,9 @@ std::string FormatGeneral(double value, int significantDigits) {
     return mantissa + tail;
   }
   char fixed[80];
-  std::snprintf(fixed, sizeof fixed, "%.*f", std::max(0, digits - 1 - exponent), value);
-  std::string out = fixed;
+  const std::to_chars_result rf =
+      std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, std::max(0, digits - 1 - exponent));
+  std::string out(fixed, rf.ptr);
   TrimDecimals(out);
   if (out == "-0") out = "0";
   return out;

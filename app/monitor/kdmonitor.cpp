@@ -296,10 +296,8 @@ void TKdMonitor::SaveCSVFileOrg1Click(QObject*) {}
 void TKdMonitor::PrintClick(QObject*) {}
 void TKdMonitor::Copy1Click(QObject*) {}
 void TKdMonitor::Help2Click(QObject*) {}
-void TKdMonitor::Timer1Timer() {}
 bool TKdMonitor::DrawGraph() { return true; }
 void TKdMonitor::DrawFlagGraph() {}
-void TKdMonitor::PrepareLiveChannels() {}
 void TKdMonitor::DrawCursorLine(const QPoint&, const QPoint&) {}
 
 // ---- opening ---------------------------------------------------------------------------

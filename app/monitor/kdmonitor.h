@@ -10,6 +10,7 @@
 //   monitorlayout.cpp    the controls (what a form resource would hold)
 //   channelsettings.cpp  channel definitions, the per-channel settings, the unit
 //                        and scale lists
+//   livewindow.cpp       the strip chart while a trend is sampled
 #include <QPoint>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/main/toolwindows.h"
+#include "app/monitor/liveplot.h"
 
 class QAction;
 class QCheckBox;
@@ -119,6 +121,16 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   virtual void DrawFlagGraph();
   // Makes the live trend plot take the rows' current settings.
   virtual void PrepareLiveChannels();
+
+  // ---- the live trend plot (livewindow.cpp) ------------------------------------------
+  // Hides the scroll box and sets up the strip chart in its place: the picture,
+  // the grid and the channels. The trend start then clears Live.LivePenDown, sets
+  // Live.LiveDrawnIndex and TrendHead to 0 and starts Timer1.
+  void PrepareLivePlot();
+  // One tick of the strip chart: draws the trend slots published since the last
+  // tick and shows the picture.
+  void LiveTick();
+  LivePlotState Live;
   // Draws the cursor line with the inverting pen (a second call erases it).
   virtual void DrawCursorLine(const QPoint& top, const QPoint& bottom);
 
@@ -206,6 +218,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   bool event(QEvent* e) override;
 
  private:

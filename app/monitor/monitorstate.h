@@ -106,6 +106,8 @@ struct MonitorShared {
   // Trend samples by ring slot; TrendHead is the slot of the next sample.
   std::vector<std::array<int16_t, kChannels>> TrendRing = std::vector<std::array<int16_t, kChannels>>(kTrendSlotCount);
   std::atomic<int> TrendHead{0};
+  // Milliseconds between the sample of each ring slot and the one before it.
+  std::vector<int32_t> TrendStepMs = std::vector<int32_t>(kTrendSlotCount);
   // Graph geometry the cursor uses.
   int GraphLeft = 35;
   double PixelsPerMs = 0.0;

@@ -1,10 +1,9 @@
 #include "dialogs/compareprojectfiles.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <strings.h>
 
+#include "common/definitionfile.h"
 #include "common/textlines.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
@@ -22,52 +21,19 @@ uint32_t WordAt(const std::vector<uint16_t>& words, long w) {
   return w >= 0 && static_cast<size_t>(w) < words.size() ? words[static_cast<size_t>(w)] : 0u;
 }
 
-uint32_t Mask(long width) {
-  width = std::clamp(width, 0L, 16L);
-  return (1u << width) - 1u;
-}
-
-// Text that is no number reads 0.
-long NumberOf(const std::string& text) {
-  errno = 0;
-  long v = std::strtol(text.c_str(), nullptr, 10);
-  return errno ? 0 : v;
-}
-
-std::vector<std::string> SplitCommas(const std::string& s) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    size_t at = s.find(',', from);
-    out.push_back(s.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 1;
-  }
-}
-
-// The bytes of n words from word `first` as a zero-terminated text.
+// The text of n words from word `first`; a text reaching past the words is
+// left empty.
 std::string WordsText(const std::vector<uint16_t>& words, long first, long n) {
-  std::string out;
-  for (long k = 0; k < n; ++k) {
-    uint32_t w = WordAt(words, first + k);
-    for (char c : {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)}) {
-      if (!c) return out;
-      out += c;
-    }
-  }
-  return out;
+  std::string text;
+  kdtq::definition::WordsText(words.data(), static_cast<long>(words.size()), first, n, text);
+  return text;
 }
 
-std::string ChoiceOf(const kdtq::IniFile& list, const std::string& section, const std::vector<std::string>& keys,
-                     uint32_t word, long shift, long width) {
-  std::string choice;
-  const uint32_t m = Mask(width);
-  shift = std::clamp(shift, 0L, 31L);
-  for (const std::string& k : keys) {
-    uint32_t v = static_cast<uint32_t>(list.ReadInteger(section, k, 0));
-    if (((m << shift) & word) == (v << shift)) choice = k;
-  }
-  return choice;
+// The last choice the field of the word holds (empty: none).
+std::string ChoiceOf(const kdtq::definition::DefinitionFile& list, const std::string& item, uint16_t word,
+                     const kdtq::definition::BitField& f) {
+  const std::vector<std::string> held = list.ChoicesHeld(item, word, f);
+  return held.empty() ? std::string() : held.back();
 }
 
 std::vector<std::string> LinesOf(const std::string& path) {
@@ -119,50 +85,59 @@ void CompareSystemDefinitions(CompareCheckParametor p) {
 
 void CompareSystemDefinitionItems(CompareCheckParametor p, const std::string& listIni,
                                   const std::vector<uint16_t>& current, const std::vector<uint16_t>& compared) {
-  const kdtq::IniFile list(listIni);
-  const std::string form = list.ReadString("Title", "Form", "");
-  const std::vector<std::string> items = list.ReadSection("Item");
+  namespace def = kdtq::definition;
+  def::DefinitionFile list;
+  if (!list.Open(listIni)) return;
+  const std::string form = list.Ini().ReadString("Title", "Form", "");
+  const std::vector<std::string> items = list.Items();
   const long count = static_cast<long>(items.size());
   for (long i = 0; i < count; ++i) {
     const std::string& key = items[static_cast<size_t>(i)];
-    const std::vector<std::string> fields = SplitCommas(list.ReadString("Item", key, ""));
-    if (fields.size() < 3) continue;
-    const long w = NumberOf(fields[0]), s = NumberOf(fields[1]), b = NumberOf(fields[2]);
-    const std::vector<std::string> kinds = list.ReadSection(key);
-    if (kinds.size() == 1 && strcasecmp(kinds[0].c_str(), "Text") == 0) {
-      const long n = list.ReadInteger(key, kinds[0], 0);
-      // A list keeps a text item on the index of its first word, with one item
-      // key for each word it covers; a list written for the parameter grid
-      // names the word in the item (not 0, not its index) and has no keys for
-      // the covered words.
-      const bool ownWord = w > 0 && w != i;
-      const long first = ownWord ? w : i;
-      if (n > 0 && n < 100) {
-        bool differ = false;
-        for (long k = 0; k < n && !differ; ++k) differ = WordAt(current, first + k) != WordAt(compared, first + k);
-        if (differ) p.columns->AddRow(form, key, WordsText(current, first, n), WordsText(compared, first, n));
-      }
-      if (ownWord) {
-        // Items on words the text covers are passed over.
-        while (i + 1 < count) {
-          const std::vector<std::string> next = SplitCommas(list.ReadString("Item", items[static_cast<size_t>(i + 1)], ""));
-          const long nw = next.empty() ? -1 : NumberOf(next[0]);
-          if (nw < w || nw >= w + std::max(n, 0L)) break;
-          ++i;
+    if (def::EntryFields(list.ItemEntry(key)).size() < 3) continue;
+    const def::BitField f = def::ParseField(list.ItemEntry(key));
+    const long w = f.word;
+    switch (list.KindOfWordItem(key)) {
+      case def::WordItemKind::kText: {
+        const long n = list.Ini().ReadInteger(key, "Text", 0);
+        // A list keeps a text item on the index of its first word, with one item
+        // key for each word it covers; a list written for the parameter grid
+        // names the word in the item (not 0, not its index) and has no keys for
+        // the covered words.
+        const bool ownWord = w > 0 && w != i;
+        const long first = ownWord ? w : i;
+        if (n > 0 && n < 100) {
+          bool differ = false;
+          for (long k = 0; k < n && !differ; ++k) differ = WordAt(current, first + k) != WordAt(compared, first + k);
+          if (differ) p.columns->AddRow(form, key, WordsText(current, first, n), WordsText(compared, first, n));
         }
-      } else if (n > 0) {
-        // The n item keys after a text item describe its words: they are passed over.
-        i += n;
+        if (ownWord) {
+          // Items on words the text covers are passed over.
+          while (i + 1 < count) {
+            const std::vector<std::string> next = def::EntryFields(list.ItemEntry(items[static_cast<size_t>(i + 1)]));
+            const long nw = next.empty() ? -1 : def::TextToInt(next[0]);
+            if (nw < w || nw >= w + std::max(n, 0L)) break;
+            ++i;
+          }
+        } else if (n > 0) {
+          // The n item keys after a text item describe its words: they are passed over.
+          i += n;
+        }
+        break;
       }
-    } else if (kinds.size() >= 2) {
-      const std::string a = ChoiceOf(list, key, kinds, WordAt(current, w), s, b);
-      const std::string m = ChoiceOf(list, key, kinds, WordAt(compared, w), s, b);
-      if (a != m) p.columns->AddRow(form, key, a, m);
-    } else {
-      const long shift = std::clamp(s, 0L, 31L);
-      const uint32_t a = (WordAt(current, w) >> shift) & Mask(b);
-      const uint32_t m = (WordAt(compared, w) >> shift) & Mask(b);
-      if (a != m) p.columns->AddRow(form, key, std::to_string(a), std::to_string(m));
+      case def::WordItemKind::kChoice: {
+        const std::string a = ChoiceOf(list, key, static_cast<uint16_t>(WordAt(current, w)), f);
+        const std::string m = ChoiceOf(list, key, static_cast<uint16_t>(WordAt(compared, w)), f);
+        if (a != m) p.columns->AddRow(form, key, a, m);
+        break;
+      }
+      case def::WordItemKind::kButton:
+      case def::WordItemKind::kNumber: {
+        const def::BitField bits{0, std::clamp(f.shift, 0, 15), std::clamp(f.width, 0, 16)};
+        const uint32_t a = (WordAt(current, w) >> bits.shift) & def::FieldMask(bits.width);
+        const uint32_t m = (WordAt(compared, w) >> bits.shift) & def::FieldMask(bits.width);
+        if (a != m) p.columns->AddRow(form, key, std::to_string(a), std::to_string(m));
+        break;
+      }
     }
   }
 }

@@ -36,99 +36,14 @@ namespace kdtq {
 namespace paramgrid {
 
 namespace {
-constexpr int kMaxWords = 32768;     // a word file holds at most 64 KiB
 constexpr int kFontPoints = 9;
-constexpr int kMaxTextWords = 99;
-constexpr size_t kMaxTextFileBytes = 4u << 20;  // a settings text file, far below this
 
 BitPrmDialogFn& BitDialog() {
   static BitPrmDialogFn fn;
   return fn;
 }
 
-// A default entry: "name=value" trimmed around the first "=", or the plain text.
-std::string DefaultLine(const std::string& entry) {
-  const size_t eq = cp932::Find(entry, '=');
-  if (eq == cp932::npos) return entry;
-  return Trim(entry.substr(0, eq)) + "=" + Trim(entry.substr(eq + 1));
-}
-
-std::vector<std::string> Fields(const std::string& entry) {
-  CommaText ct(entry.c_str());
-  std::vector<std::string> out;
-  for (int i = 0; i < ct.Count(); ++i) out.emplace_back(ct.Get(i));
-  return out;
-}
-
-uint16_t Mask(int width) {
-  return width >= 16 ? 0xFFFF : static_cast<uint16_t>((1u << width) - 1u);
-}
-
 }  // namespace
-
-BitField ParseField(const std::string& entry) {
-  CommaText ct(entry.c_str());
-  BitField f;
-  if (ct.Count() < 3) return f;
-  f.word = TextToInt(ct.Get(0));
-  f.shift = TextToInt(ct.Get(1));
-  f.width = TextToInt(ct.Get(2));
-  return f;
-}
-
-bool FieldFits(const BitField& f, int count) {
-  return f.word >= 0 && f.word < count && f.width >= 1 && f.width <= 16 && f.shift >= 0 &&
-         f.shift <= 16 - f.width;
-}
-
-int ReadField(uint16_t word, const BitField& f) {
-  if (f.width >= 16) return static_cast<int16_t>(word);
-  return (word >> f.shift) & Mask(f.width);
-}
-
-uint16_t WriteField(uint16_t word, const BitField& f, int v) {
-  const uint16_t m = static_cast<uint16_t>(Mask(f.width) << f.shift);
-  const uint16_t bits = static_cast<uint16_t>((static_cast<unsigned>(v) & Mask(f.width)) << f.shift);
-  return static_cast<uint16_t>((word & ~m) | bits);
-}
-
-bool ParseIntText(const std::string& text, int& out) {
-  std::string t = text;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.erase(t.begin());
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  if (t.empty()) return false;
-  int base = 10;
-  size_t pos = 0;
-  bool neg = false;
-  if (t[pos] == '-' || t[pos] == '+') neg = t[pos++] == '-';
-  if (pos < t.size() && t[pos] == '$') {
-    base = 16;
-    ++pos;
-  }
-  if (pos >= t.size() || pos + 10 < t.size()) return false;
-  char* end = nullptr;
-  long long v = std::strtoll(t.c_str() + pos, &end, base);
-  if (end == nullptr || *end != '\0' || t[pos] == '-' || t[pos] == '+' || t[pos] == ' ') return false;
-  if (neg) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-int TextToInt(const std::string& text) {
-  int v = 0;
-  return ParseIntText(text, v) ? v : 0;
-}
-
-void FieldRange(int width, int& min, int& max) {
-  if (width >= 16) {
-    min = -32768;
-    max = 65535;
-  } else {
-    min = 0;
-    max = width < 1 ? 0 : (1 << width) - 1;
-  }
-}
 
 bool RuleAccepts(const ValueRule& rule, const std::string& text) {
   switch (rule.kind) {
@@ -159,62 +74,53 @@ std::string ParamGridModel::Caption() const { return ini_ ? ini_->ReadString("Ti
 std::string ParamGridModel::Layout() const { return ini_ ? ini_->ReadString("Title", "Def", "") : ""; }
 int ParamGridModel::ColWidth() const { return ini_ ? ini_->ReadInteger("Title", "ColWidth", 100) : 100; }
 
-std::vector<std::string> ParamGridModel::ItemKeys(const std::string& name) const {
-  return ini_ ? ini_->ReadSection(name) : std::vector<std::string>{};
-}
+std::vector<std::string> ParamGridModel::ItemKeys(const std::string& name) const { return def_.ItemKeys(name); }
 
 std::vector<std::string> ParamGridModel::Headings() const {
-  return ini_ && Layout() == "B" ? ini_->ReadSection("Item") : std::vector<std::string>{};
+  return ini_ && Layout() == "B" ? def_.Items() : std::vector<std::string>{};
 }
 
 const std::vector<std::string>* ParamGridModel::TextFile(int n) const {
-  if (n < 1 || n > kTextFileCount || !textFiles_[n - 1]) return nullptr;
-  return &*textFiles_[n - 1];
+  if (n < 1 || n > kTextFileCount || !text_.lists[n - 1]) return nullptr;
+  return &*text_.lists[n - 1];
 }
 
 int ParamGridModel::Load(const std::string& definitionFile) {
-  const std::string defPath = iniDir_ + path::ToSlash(definitionFile);
-  if (definitionFile.empty() || !path::FileExists(defPath)) return kNoDefinition;
-  ini_ = std::make_unique<IniFile>(defPath);
+  if (definitionFile.empty() || !def_.Open(iniDir_ + path::ToSlash(definitionFile))) return kNoDefinition;
+  ini_ = &def_.Ini();
   ini_->SetAutoFlush(false);
   rows_.clear();
   const std::string layout = Layout();
   if (layout == "A") {
-    for (const auto& key : ini_->ReadSection("Item")) rows_.push_back({key, ""});
+    for (const auto& key : def_.Items()) rows_.push_back({key, ""});
   } else if (layout == "B") {
     // Column 0 holds the row numbers under the first heading.
     const auto headings = Headings();
     rows_.push_back({headings.empty() ? std::string() : headings[0], ""});
     for (int r = 1; r < kDesignRows; ++r) rows_.push_back({std::to_string(r - 1), ""});
   }
-  const std::string file = ini_->ReadString("Title", "File", "");
-  if (file == "TextRead") {
-    mode_ = DataMode::kTextData;
-    return LoadTextData();
-  }
-  if (file.empty()) {
-    mode_ = DataMode::kLentWords;
-    LoadLentWords();
-    return kOk;
+  switch (def_.StoreKind()) {
+    case definition::Store::kTextData:
+      mode_ = DataMode::kTextData;
+      return LoadTextData();
+    case definition::Store::kOwnerWords:
+      mode_ = DataMode::kLentWords;
+      LoadLentWords();
+      return kOk;
+    case definition::Store::kWordFile:
+      break;
   }
   mode_ = DataMode::kWordFile;
   return LoadWordFile();
 }
 
 int ParamGridModel::LoadWordFile() {
-  const std::string file = ini_->ReadString("Title", "File", "");
+  const std::string file = def_.DataFile();
   if (!IsPlainFileName(file)) return kReadError;
   dataPath_ = workDir_ + file;
-  int count = ini_->ReadInteger("Title", "Word", 0);
-  if (count < 0 || count > kMaxWords) count = 0;
+  const int count = def_.WordCount();
   if (path::FileExists(dataPath_)) {
-    std::string image;
-    if (!ReadWholeFile(dataPath_, image)) return kReadError;
-    image.resize(static_cast<size_t>(count) * 2, '\0');  // cut or extend with zero bytes
-    words_.assign(count, 0);
-    for (int i = 0; i < count; ++i)
-      words_[i] = static_cast<uint16_t>(static_cast<uint8_t>(image[2 * i]) |
-                                        (static_cast<uint8_t>(image[2 * i + 1]) << 8));
+    if (!definition::ReadWordFile(dataPath_, count, words_)) return kReadError;
     hasWords_ = writable_ = wordFileExisted_ = true;
     WordsToRows();
     return kOk;
@@ -236,49 +142,22 @@ void ParamGridModel::LoadLentWords() {
 }
 
 int ParamGridModel::LoadTextData() {
-  int rc = kOk;
-  // Files exist for the page from "Default1" upward, up to the first missing section.
-  for (int n = 0; n < kTextFileCount; ++n) {
-    const auto entries = ini_->ReadSectionLines("Default" + std::to_string(n + 1));
-    if (entries.empty()) break;
-    std::vector<std::string> lines;
-    for (const auto& e : entries) lines.push_back(DefaultLine(e));
-    textFiles_[n] = std::move(lines);
-    textCount_ = n + 1;
-  }
-  for (int n = 0; n < textCount_; ++n) {
-    const std::string name = ini_->ReadString("Title", "File" + std::to_string(n + 1), "");
-    if (name.empty()) continue;  // no file: the defaults are shown and nothing is written
-    if (!IsPlainFileName(name)) {
-      textFiles_[n].reset();
-      rc = kReadError;
-      continue;
-    }
-    const std::string p = workDir_ + name;
-    if (path::FileExists(p)) {
-      std::vector<std::string> lines;
-      if (!ReadTextLines(p, lines, kMaxTextFileBytes)) {
-        // Not shown and not written back: the file on disk stays as it is.
-        textFiles_[n].reset();
-        rc = kReadError;
-        continue;
-      }
-      textFiles_[n] = std::move(lines);
-    }
-    textPaths_[n] = p;
-  }
+  // A file that could not be read is not shown and not written back: the file
+  // on disk stays as it is. Without a file the defaults are shown and nothing
+  // is written.
+  text_ = definition::ReadTextLists(def_, workDir_);
   TextToRows();
-  return rc;
+  return text_.readError ? kReadError : kOk;
 }
 
 bool ParamGridModel::TextEntry(const std::string& name, int& file, int& line,
                                std::vector<std::string>& fields) const {
-  fields = Fields(ini_->ReadString("Item", name, ""));
-  if (fields.size() < 3) return false;
-  file = TextToInt(fields[0]) - 1;
-  line = TextToInt(fields[1]) - 1;
-  if (file < 0 || file >= kTextFileCount || !textFiles_[file]) return false;
-  return line >= 0 && line < static_cast<int>(textFiles_[file]->size());
+  definition::TextItem item;
+  if (!def_.TextItemOf(name, item) || !definition::TextItemLine(text_, item)) return false;
+  fields = definition::EntryFields(def_.ItemEntry(name));
+  file = item.list - 1;
+  line = item.line - 1;
+  return true;
 }
 
 void ParamGridModel::TextToRows() {
@@ -287,20 +166,12 @@ void ParamGridModel::TextToRows() {
   for (size_t r = 1; r < rows_.size(); ++r) {
     Row& row = rows_[r];
     if (!TextEntry(row.name, file, line, f)) continue;
-    const std::string& text = (*textFiles_[file])[line];
+    const std::vector<std::string>& list = *text_.lists[file];
     if (f[2] == "Text") {
-      row.value = text;
+      row.value = list[line];
     } else if (f.size() >= 4 && f[2] == "Values") {
-      std::string v;
-      for (const auto& l : *textFiles_[file]) {
-        const size_t eq = cp932::Find(l, '=');
-        if (CompareNoCase(l.substr(0, eq), f[3]) == 0) {
-          v = eq == cp932::npos ? std::string() : l.substr(eq + 1);
-          break;
-        }
-      }
-      for (const auto& k : ItemKeys(row.name))
-        if (ini_->ReadString(row.name, k, "") == v) row.value = k;
+      const auto keys = def_.KeysWithValue(row.name, definition::ListValue(list, f[3]).value_or(""));
+      if (!keys.empty()) row.value = keys.back();
     }
   }
 }
@@ -311,7 +182,7 @@ void ParamGridModel::RowsToText() {
   for (size_t r = 1; r < rows_.size(); ++r) {
     const Row& row = rows_[r];
     if (!TextEntry(row.name, file, line, f)) continue;
-    std::string& text = (*textFiles_[file])[line];
+    std::string& text = (*text_.lists[file])[line];
     if (f[2] == "Text")
       text = row.value;
     else if (f.size() >= 4 && f[2] == "Values")
@@ -322,12 +193,12 @@ void ParamGridModel::RowsToText() {
 int ParamGridModel::StoreTextData() {
   RowsToText();
   int rc = kOk;
-  for (int n = 0; n < textCount_; ++n) {
-    if (!textFiles_[n] || textPaths_[n].empty()) continue;
+  for (int n = 0; n < text_.count; ++n) {
+    if (!text_.lists[n] || text_.paths[n].empty()) continue;
     std::string data;
-    for (const auto& l : *textFiles_[n]) data += l + "\r\n";
-    NoteChange(textPaths_[n], data);
-    if (!AtomicWriteFile(textPaths_[n], data)) rc = kWriteError;
+    for (const auto& l : *text_.lists[n]) data += l + "\r\n";
+    NoteChange(text_.paths[n], data);
+    if (!AtomicWriteFile(text_.paths[n], data)) rc = kWriteError;
   }
   return rc;
 }
@@ -345,33 +216,23 @@ void ParamGridModel::WordsToRows() {
   }
   for (size_t r = 1; r < rows_.size(); ++r) {
     Row& row = rows_[r];
-    const BitField f = ParseField(ini_->ReadString("Item", row.name, ""));
-    const auto keys = ItemKeys(row.name);
-    if (keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0) {
-      const int n = ini_->ReadInteger(row.name, "Text", 0);
-      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word > count - n) {
-        row.value.clear();
+    const BitField f = ParseField(def_.ItemEntry(row.name));
+    switch (def_.KindOfWordItem(row.name)) {
+      case definition::WordItemKind::kText:
+        if (!definition::WordsText(words_.data(), count, f.word, def_.TextWords(row.name), row.value))
+          row.value.clear();
         continue;
-      }
-      std::string text;
-      for (int i = 0; i < n; ++i) {
-        const uint16_t w = words_[f.word + i];
-        text.push_back(static_cast<char>(w & 0xFF));
-        text.push_back(static_cast<char>(w >> 8));
-      }
-      row.value = text.substr(0, text.find('\0'));
-      continue;
+      case definition::WordItemKind::kChoice:
+        if (FieldFits(f, count)) {
+          const auto held = def_.ChoicesHeld(row.name, words_[f.word], f);
+          if (!held.empty()) row.value = held.back();
+        }
+        continue;
+      case definition::WordItemKind::kButton:
+      case definition::WordItemKind::kNumber:
+        if (FieldFits(f, count)) row.value = std::to_string(ReadField(words_[f.word], f));
+        continue;
     }
-    if (!FieldFits(f, count)) continue;
-    const uint16_t word = words_[f.word];
-    if (keys.size() >= 2) {
-      for (const auto& k : keys) {
-        const int v = ini_->ReadInteger(row.name, k, 0);
-        if (WriteField(0, f, ReadField(word, f)) == WriteField(0, f, v)) row.value = k;
-      }
-      continue;
-    }
-    row.value = std::to_string(ReadField(word, f));
   }
 }
 
@@ -380,11 +241,12 @@ void ParamGridModel::RowsToWords() {
   const int count = static_cast<int>(words_.size());
   for (size_t r = 1; r < rows_.size(); ++r) {
     const Row& row = rows_[r];
-    const BitField f = ParseField(ini_->ReadString("Item", row.name, ""));
+    const BitField f = ParseField(def_.ItemEntry(row.name));
     const auto keys = ItemKeys(row.name);
-    if (keys.size() == 1 && CompareNoCase(keys[0], "Text") == 0) {
-      const int n = ini_->ReadInteger(row.name, "Text", 0);
-      if (n < 1 || n > kMaxTextWords || f.word < 0 || f.word > count - n) continue;
+    const definition::WordItemKind kind = def_.KindOfWordItem(row.name);
+    if (kind == definition::WordItemKind::kText) {
+      const int n = def_.TextWords(row.name);
+      if (n == 0 || f.word < 0 || f.word > count - n) continue;
       std::string bytes = row.value.substr(0, static_cast<size_t>(2 * n));
       bytes.resize(static_cast<size_t>(2 * n), '\0');
       for (int i = 0; i < n; ++i)
@@ -392,7 +254,7 @@ void ParamGridModel::RowsToWords() {
                                                    (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
       continue;
     }
-    if (keys.size() == 1 && CompareNoCase(keys[0], "Button") == 0) continue;
+    if (kind == definition::WordItemKind::kButton) continue;
     if (!FieldFits(f, count)) continue;
     int v = 0;
     if (keys.size() >= 2) {
@@ -440,15 +302,14 @@ int ParamGridModel::StoreDefinition() {
 
 bool ParamGridModel::IsButtonRow(int row) const {
   if (!ini_ || row < 1 || row >= static_cast<int>(rows_.size())) return false;
-  const auto keys = ItemKeys(rows_[row].name);
-  return keys.size() == 1 && CompareNoCase(keys[0], "Button") == 0;
+  return def_.OnlyKey(rows_[row].name, "Button");
 }
 
 bool ParamGridModel::BitButtonCaption(int row, std::string& caption) const {
-  if (!IsButtonRow(row)) return false;
-  const auto f = Fields(ini_->ReadString(rows_[row].name, "Button", ""));
-  if (f.empty() || f[0] != "BIN") return false;
-  caption = f.size() > 1 ? f[1] : std::string();
+  definition::ButtonItem b;
+  if (!IsButtonRow(row) || !def_.Button(rows_[row].name, b)) return false;
+  if (b.fields.empty() || b.fields[0] != "BIN") return false;
+  caption = b.fields.size() > 1 ? b.fields[1] : std::string();
   return true;
 }
 
@@ -456,22 +317,16 @@ bool ParamGridModel::RunBitButton(int row, const std::string& formCaption) {
   std::string caption;
   if (!BitButtonCaption(row, caption) || !BitDialog() || !hasWords_) return false;
   const std::string& name = rows_[row].name;
-  const auto item = Fields(ini_->ReadString("Item", name, ""));
+  const auto item = definition::EntryFields(def_.ItemEntry(name));
   const int a = item.size() > 0 ? TextToInt(item[0]) : 0;
   const int c = item.size() > 2 ? TextToInt(item[2]) : 0;
-  const auto b = Fields(ini_->ReadString(name, "Button", ""));
-  if (b.size() < 7) return false;
-  const int count = TextToInt(b[2]);
-  const int first = TextToInt(b[3]);
-  const int last = TextToInt(b[4]);
+  definition::ButtonItem b;
+  if (!def_.Button(name, b) || b.fields.size() < 7) return false;
   // The dialog touches the given words and, through its toggles, word i div 16
   // for each toggle i: all of them must lie inside the word table.
-  // Reckoned in 64 bits: the numbers come from the definition file as written.
-  const int64_t span = int64_t{last} - first;
-  const int64_t toggles = std::clamp<int64_t>(span == 16 ? int64_t{count} * 16 : span, 0, 256);
-  const int64_t touched = std::max<int64_t>(count, (toggles + 15) / 16);
-  if (count < 1 || a < 0 || a + touched > static_cast<int64_t>(words_.size())) return false;
-  BitDialog()(words_.data() + a, count, c, first, last, formCaption, b[5], b[6]);
+  const int64_t touched = std::max(b.wordCount, b.WordsReached());
+  if (b.wordCount < 1 || a < 0 || a + touched > static_cast<int64_t>(words_.size())) return false;
+  BitDialog()(words_.data() + a, b.wordCount, c, b.first, b.end, formCaption, b.fields[5], b.fields[6]);
   return true;
 }
 
@@ -492,11 +347,11 @@ ValueRule ParamGridModel::RuleOf(int row) const {
     return rule;
   }
   if (!hasWords_ || only("Button") || only("NotEdit")) return rule;
-  const BitField field = ParseField(ini_->ReadString("Item", name, ""));
+  const BitField field = ParseField(def_.ItemEntry(name));
   const int count = static_cast<int>(words_.size());
   if (only("Text")) {
-    const int n = ini_->ReadInteger(name, "Text", 0);
-    if (n >= 1 && n <= kMaxTextWords && field.word >= 0 && field.word <= count - n) {
+    const int n = def_.TextWords(name);
+    if (n >= 1 && field.word >= 0 && field.word <= count - n) {
       rule.kind = ValueRule::Kind::kText;
       rule.maxBytes = 2 * n;
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/definitionfile.h"
+
 class QTableWidget;
 class QComboBox;
 class QLineEdit;
@@ -29,31 +31,21 @@ class IniFile;
 
 namespace paramgrid {
 
-constexpr int kTextFileCount = 5;
+constexpr int kTextFileCount = definition::kListCount;
 constexpr int kMaxLentWords = 256;
 constexpr int kItemButtonSlots = 100;
 constexpr int kDesignRows = 5;
 constexpr int kRowHeight = 24;
 
-// Bits shift .. shift+width-1 of word `word`.
-struct BitField {
-  int word = 0;
-  int shift = 0;
-  int width = 0;
-};
-
-// "word,shift,width"; fewer than three fields give 0,0,0.
-BitField ParseField(const std::string& entry);
-// The field lies inside a table of `count` words and has a usable width.
-bool FieldFits(const BitField& f, int count);
-// Field value: a full 16-bit field reads signed, narrower fields unsigned.
-int ReadField(uint16_t word, const BitField& f);
-// Stores v (masked to the field) into the field's bits of word.
-uint16_t WriteField(uint16_t word, const BitField& f, int v);
-// Decimal integer, "$" marks hexadecimal; 0 when the text is no integer.
-int TextToInt(const std::string& text);
-// The same reading, false when the text is no integer (out unchanged then).
-bool ParseIntText(const std::string& text, int& out);
+// The field arithmetic of the definition files.
+using definition::BitField;
+using definition::FieldFits;
+using definition::FieldRange;
+using definition::ParseField;
+using definition::ParseIntText;
+using definition::ReadField;
+using definition::TextToInt;
+using definition::WriteField;
 
 // What a row's value may be: the editor checks a changed text against it before
 // the cell takes it, so nothing is stored cut, masked or as 0 without a word.
@@ -70,9 +62,6 @@ struct ValueRule {
   std::vector<std::string> choices;
 };
 bool RuleAccepts(const ValueRule& rule, const std::string& text);
-// The values a field of `width` bits stores as written: 0 .. 2^width - 1, for a
-// full word -32768 .. 65535 (-1 and 65535 store the same bits).
-void FieldRange(int width, int& min, int& max);
 
 // The shared bit parameter dialog: edits the bits of `words` in place (modal).
 // Installed by the dialog library's owner; while none is installed the item
@@ -120,8 +109,8 @@ class ParamGridModel {
   // Writes the definition file (with the window bounds set before) back.
   int StoreDefinition();
 
-  bool HasDefinition() const { return ini_ != nullptr; }
-  IniFile* Definition() { return ini_.get(); }
+  bool HasDefinition() const { return def_.IsOpen(); }
+  IniFile* Definition() { return def_.IsOpen() ? &def_.Ini() : nullptr; }
   DataMode Mode() const { return mode_; }
   std::string Caption() const;
   std::string Layout() const;
@@ -162,7 +151,8 @@ class ParamGridModel {
 
   std::string iniDir_;
   std::string workDir_;
-  std::unique_ptr<IniFile> ini_;
+  definition::DefinitionFile def_;
+  IniFile* ini_ = nullptr;  // the open definition file (def_'s), null before Load
   DataMode mode_ = DataMode::kNone;
   std::vector<Row> rows_;
   std::vector<uint16_t> words_;
@@ -170,9 +160,7 @@ class ParamGridModel {
   bool wordFileExisted_ = false;
   bool writable_ = false;  // the word store may be written back
   std::string dataPath_;
-  std::array<std::optional<std::vector<std::string>>, kTextFileCount> textFiles_;
-  std::array<std::string, kTextFileCount> textPaths_;  // empty: not written back
-  int textCount_ = 0;  // files declared by "Default1" upward
+  definition::TextLists text_;  // a text page's lists and their files
   bool changed_ = false;
   void NoteChange(const std::string& path, const std::string& data);
 };

@@ -627,6 +627,7 @@ void TPrintForm::SetUpPrintJob() {
     if (rowState_[r] == kRowSelected) sel.circuits.push_back({programs_[r - 1].name, editFirst_[r], editLast_[r]});
   for (int c = 1; c <= 4; ++c)
     sel.items[c - 1] = CheckList(c)->isEnabled() ? CheckedTexts(CheckList(c)) : std::vector<std::string>{};
+  sel.ioParameters = CheckBox1->isChecked();
 
   PrintJobOptions& o = PrintJob();
   o.jumpOption = std::max(0, ComboBox1->currentIndex());

@@ -16,17 +16,11 @@
 #include "print/figureframe.h"
 #include "print/printini.h"
 #include "print/printpage.h"
+#include "print/sysdefprint.h"
 
 namespace {
 
 bool g_running = false;
-
-// The system-definition item's fixed key (its header title key) for a text.
-std::string SystemItemKey(const std::string& text) {
-  for (const auto& [key, value] : ReadPrintIniSection("CheckListBox1"))
-    if (value == text) return key;
-  return text;
-}
 
 // Until a category's printing is installed: one page per selected item with
 // the frame and the page header of the category.
@@ -47,6 +41,16 @@ void HeaderPagesJob(PrintCategory c, PrintDocument& doc) {
     doc.LetEventsThrough();
   }
 }
+
+}  // namespace
+
+std::string SystemItemKey(const std::string& text) {
+  for (const auto& [key, value] : ReadPrintIniSection("CheckListBox1"))
+    if (value == text) return key;
+  return text;
+}
+
+namespace {
 
 std::array<PrintJobFunction, kPrintCategoryCount>& Jobs() {
   static std::array<PrintJobFunction, kPrintCategoryCount> jobs;
@@ -116,6 +120,7 @@ const PrintJobFunction& PrintJobOf(PrintCategory category) {
       a[i] = [c](PrintDocument& d) { HeaderPagesJob(c, d); };
     }
     a[kPrintCircuits] = PrintCircuits;
+    a[kPrintSystemDefinition] = PrintSystemDefinition;
     a[kPrintConstants] = PrintConstants;
     a[kPrintCrossReference] = PrintCrossReference;
     a[kPrintComments] = PrintComments;

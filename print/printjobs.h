@@ -51,6 +51,9 @@ const PrintJobFunction& PrintJobOf(PrintCategory category);
 // print one header page per selected item with them).
 int HeaderTypeOf(PrintCategory category);
 std::string HeaderTitleKeyOf(PrintCategory category);
+// The fixed key of a system-definition item text (Print.ini [CheckListBox1]),
+// which is also its header title key; the text itself when no key names it.
+std::string SystemItemKey(const std::string& text);
 
 class PrinterChooser {
  public:

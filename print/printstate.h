@@ -47,6 +47,8 @@ struct PrintSelections {
   // The checked item texts (CP932) of the system definition, constants, cross
   // reference and comments lists (index = category - 1).
   std::array<std::vector<std::string>, 4> items;
+  // The system configuration prints each unit's IO parameters (CheckBox1).
+  bool ioParameters = true;
   const std::vector<std::string>& Items(PrintCategory c) const { return items.at(c - 1); }
 };
 PrintSelections& PrintSelection();

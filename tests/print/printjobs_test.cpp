@@ -105,7 +105,14 @@ TEST_F(PrintRun, LandscapePagesWithTheFrameOptionCarryTheFrame) {
     PrintJob().pageCounter = 0;
     PrintSelection().items[kPrintSystemDefinition - 1] = {"SysConf", "SysOper"};
     const bool on[kPrintCategoryCount] = {false, true, false, false, false};
-    RunPrintJobs(on, {});  // the built-in job: a header page per item
+    // A job that prints a header page per item.
+    SetPrintJob(kPrintSystemDefinition, [](PrintDocument& d) {
+      for (const std::string& key : PrintSelection().Items(kPrintSystemDefinition)) {
+        d.StartPage();
+        PrintPageHeader(kHeaderSystemDefinition, key, key);
+      }
+    });
+    RunPrintJobs(on, {});
     ASSERT_EQ(1u, documents.size());
     const CallList& doc = documents[0];
     EXPECT_EQ(1, Count(doc, Op::kNewPage));

@@ -4,8 +4,10 @@ as UTF-8 sources under data/:
   IOInf.ini   groups and their kinds, controller and communication kinds, the
               master modules' offsets, the words of the texts (per language)
   Module.ini  the modules of each group, and per module its codes and IO words
-  IODef.ini   the operation of each module and the parameter words of each
-              operation
+  IODef.ini   the operation of each module, the parameter words of each
+              operation and the parameter page of each operation
+  IOPrm*.ini  the parameter pages (per language): one item per parameter, read
+              from the unit's record of the IO definition table
 
   geniocatalogue.py [<data-dir>]           write the files
   geniocatalogue.py [<data-dir>] --check   exit 1 when a written file would differ
@@ -36,6 +38,16 @@ def validate():
     masters = [m[0] for m in D.MODULES if m[1] == "RM-MASTER_LIST"]
     assert sorted(masters) == sorted(m[0] for m in D.MASTERS), "every master has its offsets"
     assert all(m[1] in (0, 1, 2) and m[2] in (0, 1) for m in D.MASTERS)
+    for op, name, _, _, items in D.PARAMETER_PAGES:
+        assert op in ops, "page of unknown operation %s" % op
+        last = D.PARAM_WORD0 + ops[op]
+        for item in items:
+            en, ja, word, shift, width, kind = item
+            reach = word + (kind[1] if kind and kind[0] == "text" else
+                            (kind[1] if kind and kind[0] == "button" else 1))
+            assert D.PARAM_WORD0 <= word and reach <= last, "%s %s: outside the operation's words" % (name, en)
+            assert 0 <= shift and (kind and kind[0] == "text" or 1 <= width <= 16 - shift), "%s %s" % (name, en)
+            assert "=" not in en + ja and "[" not in en + ja, "%s %s" % (name, en)
 
 
 def ioinf(lang):
@@ -72,17 +84,49 @@ def iodef_ini():
     out += ["%s=%s" % (m[0], m[6]) for m in D.MODULES]
     out += ["", "; Operation: parameter words, title.", "[IOOperPrm]"]
     out += ['%s=%d,"%s"' % o for o in D.OPERATIONS]
+    out += ["", "; The parameter page (definition file of the INI folder) of each operation.", "[IniFile]"]
+    out += ["Parametor%s=%s" % (p[0], p[1]) for p in D.PARAMETER_PAGES]
+    return "\n".join(out) + "\n"
+
+
+def parameter_page(page, lang):
+    op, _, en_title, ja_title, items = page
+    words = dict((o[0], o[1]) for o in D.OPERATIONS)[op]
+    en = lang == "en"
+    out = ["; Parameter page of operation %s (%d words from word %d of the unit's record)." %
+           (op, words, D.PARAM_WORD0),
+           "; [Item] name=word,shift,width; each item's own section gives its kind.",
+           "[Title]", "Form=%s" % (en_title if en else ja_title), "Def=A", "ColWidth=160", "File=", "",
+           "[Item]", "%s=" % ("Item" if en else "項目")]
+    for it in items:
+        out.append("%s=%d,%d,%d" % (it[0] if en else it[1], it[2], it[3], it[4]))
+    for it in items:
+        kind = it[5]
+        if kind is None:
+            continue
+        out += ["", "[%s]" % (it[0] if en else it[1])]
+        if kind[0] == "text":
+            out.append("Text=%d" % kind[1])
+        elif kind[0] == "button":
+            out.append("Button=BIN,%s,%d,%d,%d,%s,%s" % ("Set..." if en else "設定...", kind[1], kind[2], kind[3],
+                                                       it[0] if en else it[1], it[0] if en else it[1]))
+        else:
+            out += ["%s=%d" % (c[0] if en else c[1], c[2]) for c in kind[1]]
     return "\n".join(out) + "\n"
 
 
 def outputs():
-    return {
+    files = {
         "home/Ini/IOInf.ini": ioinf("ja"),
         "home/Inie/IOInf.ini": ioinf("en"),
         "home/Ini/Module.ini": module_ini("ja"),
         "home/Inie/Module.ini": module_ini("en"),
         "shared-ini/IODef.ini": iodef_ini(),
     }
+    for page in D.PARAMETER_PAGES:
+        files["home/Ini/" + page[1]] = parameter_page(page, "ja")
+        files["home/Inie/" + page[1]] = parameter_page(page, "en")
+    return files
 
 
 def main(argv):

@@ -20,6 +20,7 @@
 #include "platform/fileio.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/syncqueue.h"
 #include "platform/text.h"
 
 using namespace kdtq::zip;
@@ -77,17 +78,17 @@ bool ExpandMember(const Member& m, std::string* out, char* work) {
 
 // The finished members of one unpack, waiting in a private scratch folder
 // inside the target ("<target>/.unpack-XXXXXX/", made at the first member).
-// Each is written there and its write-back started at once; the data of all of
-// them is forced to the disk together, then each takes its name in the target
-// by one rename, and the target folder is synced once. A member that fails, a
-// full disk or a kill at any moment leaves the target's previous files whole
-// (a kill leaves the scratch folder, which the next start clears away).
+// Each is written there and handed to a sync queue at once, so that the disk
+// takes the data of all of them together while the next members are expanded;
+// when every one is synced, each takes its name in the target by one rename,
+// and the target folder is synced once. A member that fails, a full disk or a
+// kill at any moment leaves the target's previous files whole (a kill leaves
+// the scratch folder, which the next start clears away).
 class ScratchFolder {
  public:
   explicit ScratchFolder(std::string targetOnDisk) : target_(std::move(targetOnDisk)) {}
   ~ScratchFolder() {
-    for (const File& f : files_)
-      if (f.fd >= 0) ::close(f.fd);
+    syncs_.Finish();
     if (!folder_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(folder_, ec);
@@ -104,27 +105,23 @@ class ScratchFolder {
     File f;
     f.dest = dest;
     f.scratch = folder_ + std::to_string(files_.size());
-    f.fd = kdtq::io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
-    if (f.fd < 0) return false;
-    bool ok = kdtq::io::WriteAll(f.fd, data.data(), data.size(), f.scratch.c_str());
-    if (ok) {
-      // Every member's data goes to the disk at once; Finish waits for it.
-      ::sync_file_range(f.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-      KeepModeAndTime(f.fd, kdtq::disk::Name(dest), h);
-    }
-    if (!ok) {
-      ::close(f.fd);
+    const int fd = kdtq::io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
+    if (fd < 0) return false;
+    if (!kdtq::io::WriteAll(fd, data.data(), data.size(), f.scratch.c_str())) {
+      ::close(fd);
       ::unlink(f.scratch.c_str());
       return false;
     }
+    // The data starts for the disk now; the queue waits for it.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    KeepModeAndTime(fd, kdtq::disk::Name(dest), h);
+    f.sync = syncs_.Add(fd, f.scratch);
     auto [latest, isNew] = latest_.try_emplace(dest, files_.size());
     if (!isNew) {
       files_[latest->second].replaced = true;
       latest->second = files_.size();
     }
     files_.push_back(std::move(f));
-    // Files are kept open for the one sync at the end, a bounded number at a time.
-    if (++open_ >= kOpenAtOnce) SyncOpen();
     return true;
   }
 
@@ -133,14 +130,15 @@ class ScratchFolder {
   // Puts every finished member in place; reports each that could not be, and
   // returns the number put in place.
   int Finish(const std::function<void(const std::string& dest)>& failed) {
-    SyncOpen();
+    syncs_.Finish();
     int placed = 0;
     for (File& f : files_) {
+      const bool synced = syncs_.Synced(f.sync);
       if (f.replaced) {
-        placed += f.synced ? 1 : 0;  // unpacked, then overwritten by the later member
+        placed += synced ? 1 : 0;  // unpacked, then overwritten by the later member
         continue;
       }
-      if (f.synced && kdtq::io::Rename(f.scratch, kdtq::disk::Name(f.dest)))
+      if (synced && kdtq::io::Rename(f.scratch, kdtq::disk::Name(f.dest)))
         ++placed;
       else
         failed(f.dest);
@@ -150,12 +148,10 @@ class ScratchFolder {
   }
 
  private:
-  static constexpr int kOpenAtOnce = 64;
   struct File {
     std::string dest;     // the system's path in the target
     std::string scratch;  // on disk, in the scratch folder
-    int fd = -1;
-    bool synced = false;
+    size_t sync = 0;      // its number in the sync queue
     bool replaced = false;  // a later member of the same name took its place
   };
 
@@ -164,16 +160,6 @@ class ScratchFolder {
     if (!::mkdtemp(tmpl.data())) return false;
     folder_ = tmpl + "/";
     return true;
-  }
-
-  void SyncOpen() {
-    for (size_t i = files_.size() - open_; i < files_.size(); ++i) {
-      File& f = files_[i];
-      f.synced = kdtq::io::SyncData(f.fd, f.scratch.c_str());
-      f.synced = ::close(f.fd) == 0 && f.synced;
-      f.fd = -1;
-    }
-    open_ = 0;
   }
 
   // The member's time from its header; the permissions of the file it replaces
@@ -201,7 +187,7 @@ class ScratchFolder {
   std::string folder_;  // on disk, ends with '/'
   std::vector<File> files_;
   std::unordered_map<std::string, size_t> latest_;  // dest -> its latest file
-  size_t open_ = 0;  // the last files, still open
+  kdtq::io::SyncQueue syncs_;
 };
 
 }  // namespace

@@ -1,10 +1,22 @@
 // Packing and unpacking a project of 25, 100 and 400 programs (four files
-// each), with files synced as the program does, set against the bare DCL codec
-// over the same bytes: the "x_codec" counter is the time of the archive
-// operation divided by the codec's time alone in the same run (near 1 when the
-// codec dominates; the targets are 1.15 for packing and 1.5 for unpacking at
-// every size).
+// each), with files synced as the program does, set against two anchors timed
+// in the same loop, one after the other with the operation:
+// - "x_codec": the bare DCL codec over the same bytes, in memory, nothing read
+//   from or written to a file (the targets are 1.15 for packing and 1.5 for
+//   unpacking at every size);
+// - "x_written": the same codec run, with its output then written over files
+//   of its own (one archive file for packing, one file per member for
+//   unpacking, each replaced in every iteration as the operation replaces its
+//   files) and made lasting the quickest way: the data syncs of all files
+//   issued together, then one sync of the folder. That is the least a program
+//   pays to have the same bytes on this disk under their names; it holds no
+//   guarantee for a kill or a power cut halfway (the operation does: the old
+//   files stay whole until the new ones are complete).
+// "syncs_ms" is the anchor's write and sync part alone, per iteration: on a
+// synced disk it is mostly the disk's flush latency, whatever the size.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +31,8 @@
 #include "archive/unpack.h"
 #include "archive/zipwriter.h"
 #include "platform/atomicfile.h"
+#include "platform/fileio.h"
+#include "platform/syncqueue.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -100,13 +114,42 @@ double RawImplodeSeconds(const Project& pr, std::vector<std::string>* streams) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double RawExplodeSeconds(const std::vector<std::string>& streams) {
+double RawExplodeSeconds(const std::vector<std::string>& streams, std::vector<std::string>* outputs) {
   std::vector<char> work(kExplodeWorkSize);
   auto t0 = Clock::now();
   for (const std::string& s : streams) {
     Mem m;
     m.in = &s;
     explode(MemRead, MemWrite, work.data(), &m);
+    if (outputs) outputs->push_back(std::move(m.out));
+  }
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The operation's time over each anchor's (codec alone; codec, then its output
+// written and synced), and the anchor's write and sync part per iteration.
+void Report(benchmark::State& state, double operation, double codec, double writeAndSync) {
+  state.counters["x_codec"] = codec > 0 ? operation / codec : 0;
+  state.counters["x_written"] = codec + writeAndSync > 0 ? operation / (codec + writeAndSync) : 0;
+  state.counters["syncs_ms"] = state.iterations() ? 1000 * writeAndSync / state.iterations() : 0;
+}
+
+// Writes each output over its file in folder (made at the first call, the files
+// replaced from then on, as the operation replaces its files), syncs the data of
+// all of them together, then the folder once; returns the seconds taken.
+double WriteAndSyncSeconds(const std::string& folder, const std::vector<std::string>& outputs) {
+  std::filesystem::create_directories(folder);
+  auto t0 = Clock::now();
+  {
+    kdtq::io::SyncQueue syncs;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      const std::string path = folder + std::to_string(i);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || !kdtq::io::WriteAll(fd, outputs[i].data(), outputs[i].size(), path.c_str())) std::abort();
+      syncs.Add(fd, path);
+    }
+    syncs.Finish();
+    kdtq::io::SyncDir(folder);
   }
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
@@ -119,16 +162,21 @@ int Pack(const Project& pr) {
 
 void BM_PackProject(benchmark::State& state) {
   Project& pr = Shared(static_cast<int>(state.range(0)));
-  double packed = 0, raw = 0;
+  const std::string anchorFolder = Home().Dir() + "PackAnchor" + std::to_string(state.range(0)) + "/";
+  double packed = 0, raw = 0, written = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     if (Pack(pr) != 0) state.SkipWithError("pack failed");
     packed += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
-    raw += RawImplodeSeconds(pr, nullptr);
+    std::vector<std::string> streams;
+    raw += RawImplodeSeconds(pr, &streams);
+    std::string archive;
+    for (const std::string& s : streams) archive += s;
+    written += WriteAndSyncSeconds(anchorFolder, {archive});
     state.ResumeTiming();
   }
-  state.counters["x_codec"] = raw > 0 ? packed / raw : 0;
+  Report(state, packed, raw, written);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pr.paths.size()));
 }
 BENCHMARK(BM_PackProject)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -142,16 +190,19 @@ void BM_UnpackProject(benchmark::State& state) {
   RawImplodeSeconds(pr, &streams);
   std::string out = Home().Dir() + "Unpacked" + std::to_string(state.range(0)) + "/";
   std::filesystem::create_directories(out);
-  double unpacked = 0, raw = 0;
+  const std::string anchorFolder = Home().Dir() + "UnpackAnchor" + std::to_string(state.range(0)) + "/";
+  double unpacked = 0, raw = 0, written = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     if (ExtractMembers(image, "", out, true) != static_cast<int>(pr.paths.size())) state.SkipWithError("unpack failed");
     unpacked += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
-    raw += RawExplodeSeconds(streams);
+    std::vector<std::string> outputs;
+    raw += RawExplodeSeconds(streams, &outputs);
+    written += WriteAndSyncSeconds(anchorFolder, outputs);
     state.ResumeTiming();
   }
-  state.counters["x_codec"] = raw > 0 ? unpacked / raw : 0;
+  Report(state, unpacked, raw, written);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pr.paths.size()));
 }
 BENCHMARK(BM_UnpackProject)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -35,7 +36,7 @@ int FilesIn(const std::string& dir) {
 
 // Fails the k-th file step of the process (counting from 1) as a full disk would.
 int g_failAt = 0;
-int g_steps = 0;
+std::atomic<int> g_steps{0};
 int FailAtStep(kdtq::io::Step, const char*) { return ++g_steps == g_failAt ? ENOSPC : 0; }
 // Ends the process before its k-th file step.
 int g_killAt = 0;

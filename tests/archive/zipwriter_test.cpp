@@ -1,13 +1,20 @@
 // The archive layout as the writer produces it, byte for byte.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
 #include "archive/zipwriter.h"
+#include "platform/atomicfile.h"
 #include "platform/fileio.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/archive/archivefixture.h"
@@ -18,6 +25,24 @@ using kdtq::test::ReadFile;
 
 namespace {
 std::string Bytes(const std::string& s, size_t pos, size_t n) { return s.substr(pos, n); }
+
+// Fails the k-th file step (counting from 1) as a full disk would, or ends the
+// process before it.
+std::atomic<int> g_steps{0};
+int g_failAt = 0;
+int FailAtStep(kdtq::io::Step, const char*) { return ++g_steps == g_failAt ? ENOSPC : 0; }
+int KillAtStep(kdtq::io::Step, const char*) {
+  if (++g_steps == g_failAt) ::raise(SIGKILL);
+  return 0;
+}
+
+// Temporary files of the writer in dir.
+int TempFilesIn(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    n += kdtq::AtomicFileWriter::IsTempName(e.path().filename().string());
+  return n;
+}
 }  // namespace
 
 class ArchiveWriter : public ArchiveTest {};
@@ -218,6 +243,65 @@ TEST_F(ArchiveWriter, FailedMemberLeavesNothingAndTheDriverKeepsTheOldArchive) {
   for (const auto& e : std::filesystem::directory_iterator(Work()))
     leftovers += e.path().filename().string().find(".tmp") != std::string::npos;
   EXPECT_EQ(0, leftovers);
+}
+
+// Synced as the program runs: a full disk at any step, or a kill before any
+// step, leaves the old archive whole or the new one in its place, never a part;
+// a failed pack says so and leaves no temporary file, a killed one leaves one
+// that the start-up clean-up takes away.
+TEST_F(ArchiveWriter, AFailedStepOrAKillLeavesTheOldArchiveOrTheNewOne) {
+  ::unsetenv("KDTQ_NO_FSYNC");
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i) {
+    paths.push_back(Work() + "K" + std::to_string(i) + ".smb");
+    Put(paths.back(), std::string(20000 + i, static_cast<char>('k' + i)));
+  }
+  const std::string archive = Work() + "K.zip";
+  ASSERT_EQ(0, Pack(archive, paths));
+  const std::string fresh = ReadFile(archive);
+  const std::string old = "old archive";
+  int steps = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    Put(archive, old);
+    g_steps = 0;
+    g_failAt = k;
+    kdtq::io::SetFaultHook(FailAtStep);
+    const int packed = Pack(archive, paths);
+    kdtq::io::SetFaultHook(nullptr);
+    const std::string now = ReadFile(archive);
+    EXPECT_TRUE(now == (packed == 0 ? fresh : old)) << "result " << packed;
+    EXPECT_EQ(0, TempFilesIn(Work()));
+    if (g_steps < k) {
+      steps = k - 1;
+      EXPECT_EQ(0, packed);
+      break;
+    }
+  }
+  // Create, write, sync, rename, the folder's sync.
+  EXPECT_GE(steps, 5);
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    Put(archive, old);
+    ::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      g_steps = 0;
+      g_failAt = k;
+      kdtq::io::SetFaultHook(KillAtStep);
+      ::_exit(Pack(archive, paths) == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(killed || (k == steps + 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
+    const std::string now = ReadFile(archive);
+    EXPECT_TRUE(now == old || now == fresh);
+    if (!killed) EXPECT_EQ(fresh, now);
+    kdtq::RemoveLeftovers({Work()}, INT64_MAX);
+    EXPECT_EQ(0, TempFilesIn(Work()));
+  }
+  ::setenv("KDTQ_NO_FSYNC", "1", 1);
 }
 
 TEST_F(ArchiveWriter, LogTargetReceivesTheWriterLines) {

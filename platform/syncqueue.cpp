@@ -1,0 +1,60 @@
+#include "platform/syncqueue.h"
+
+#include <unistd.h>
+
+#include "platform/fileio.h"
+
+namespace kdtq::io {
+
+SyncQueue::SyncQueue(int threads, size_t maxOpen) : threads_(threads < 1 ? 1 : threads), maxOpen_(maxOpen < 1 ? 1 : maxOpen) {}
+
+SyncQueue::~SyncQueue() { Finish(); }
+
+size_t SyncQueue::Add(int fd, const std::string& path) {
+  std::unique_lock lock(mutex_);
+  const size_t index = synced_.size();
+  synced_.push_back(0);
+  if (!SyncEnabled()) {
+    // Nothing to wait for: closed at once.
+    synced_[index] = ::close(fd) == 0;
+    return index;
+  }
+  room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });
+  jobs_.push_back(Job{index, fd, path});
+  if (pool_.size() < static_cast<size_t>(threads_) && pool_.size() < jobs_.size() + running_)
+    pool_.emplace_back([this] { Run(); });
+  work_.notify_one();
+  return index;
+}
+
+void SyncQueue::Finish() {
+  {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+  }
+  work_.notify_all();
+  for (std::thread& t : pool_) t.join();
+  pool_.clear();
+  std::lock_guard lock(mutex_);
+  ending_ = false;
+}
+
+void SyncQueue::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [&] { return ending_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // ending, and nothing left
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    ++running_;
+    lock.unlock();
+    bool ok = SyncData(job.fd, job.path.c_str());
+    ok = ::close(job.fd) == 0 && ok;
+    lock.lock();
+    synced_[job.index] = ok;
+    --running_;
+    room_.notify_one();
+  }
+}
+
+}  // namespace kdtq::io

@@ -1,0 +1,52 @@
+#pragma once
+// Forcing the data of many files to the disk while the caller goes on with its
+// work. The syncs run on a few threads of their own, so that they overlap: the
+// disk serves syncs that wait together with one flush of its cache, where syncs
+// made one after the other pay one flush each. Each file is closed once synced.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kdtq::io {
+
+class SyncQueue {
+ public:
+  // At most maxOpen files wait at a time (Add waits for room).
+  explicit SyncQueue(int threads = 8, size_t maxOpen = 64);
+  ~SyncQueue();  // waits for every file added
+  SyncQueue(const SyncQueue&) = delete;
+  SyncQueue& operator=(const SyncQueue&) = delete;
+
+  // Takes fd (written through path) over: its data is synced and it is closed.
+  // Returns the file's number for Synced.
+  size_t Add(int fd, const std::string& path);
+  // Waits until every file added is synced and closed.
+  void Finish();
+  // After Finish: whether file i reached the disk and closed cleanly.
+  bool Synced(size_t i) const { return i < synced_.size() && synced_[i] != 0; }
+
+ private:
+  struct Job {
+    size_t index;
+    int fd;
+    std::string path;
+  };
+  void Run();
+
+  const int threads_;
+  const size_t maxOpen_;
+  std::mutex mutex_;
+  std::condition_variable work_;  // a job queued, or the end
+  std::condition_variable room_;  // a job done
+  std::deque<Job> jobs_;
+  size_t running_ = 0;
+  bool ending_ = false;
+  std::vector<char> synced_;
+  std::vector<std::thread> pool_;
+};
+
+}  // namespace kdtq::io

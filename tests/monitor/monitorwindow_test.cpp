@@ -142,7 +142,7 @@ TEST_F(MonitorTest, StorageModeBringsTheOperatorsChannelsBack) {
   EXPECT_EQ(w->CbColr[3]->currentIndex(), 6);
   // The starter's signals.
   EXPECT_EQ(Text(w->CbName[0]), "Speed command");
-  EXPECT_EQ(Text(w->CbName[5]), "Fault flag 1");
+  EXPECT_EQ(Text(w->CbName[5]), "Fault Flag(1)");
   EXPECT_EQ(w->CbUnit[5]->itemText(0).toStdString(), "");
   EXPECT_EQ(Text(w->CbUnit[5]), "OC");
   // A hidden channel: the background colour, and colour 10 when shown again.

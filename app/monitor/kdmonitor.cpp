@@ -64,6 +64,7 @@ TKdMonitor::TKdMonitor(TMainForm* main, QWidget* parent) : QWidget(parent), main
   BuildControls();
   BuildMenus();
   ConnectHandlers();
+  InstallGraphEvents();
   g_window = this;
   FormCreate();
 }
@@ -295,10 +296,6 @@ void TKdMonitor::SaveCSVFile1Click(QObject*) {}
 void TKdMonitor::SaveCSVFileOrg1Click(QObject*) {}
 void TKdMonitor::PrintClick(QObject*) {}
 void TKdMonitor::Copy1Click(QObject*) {}
-void TKdMonitor::Help2Click(QObject*) {}
-bool TKdMonitor::DrawGraph() { return true; }
-void TKdMonitor::DrawFlagGraph() {}
-void TKdMonitor::DrawCursorLine(const QPoint&, const QPoint&) {}
 
 // ---- opening ---------------------------------------------------------------------------
 
@@ -308,6 +305,7 @@ TKdMonitor* CreateMonitorWindow(TMainForm* main) {
     QMdiSubWindow* sub = main->MdiArea()->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
+    w->InstallGraphEvents();
     SetChildMenus(main, w,
                   {{w->File1, main->MainMenuFile}, w->Copy1Menu, w->Data2, w->Mode1, w->Com1,
                    {w->Help1, main->MainMenuHelp}});

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/main/toolwindows.h"
+#include "app/monitor/graphgeometry.h"
 #include "app/monitor/liveplot.h"
 
 class QAction;
@@ -134,6 +135,32 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // Draws the cursor line with the inverting pen (a second call erases it).
   virtual void DrawCursorLine(const QPoint& top, const QPoint& bottom);
 
+  // ---- the graph's picture, cursor and selection (graphdraw.cpp, graphcursor.cpp) ----
+  // A dotted line in the grid colour, one pixel every step along it (x1 <= x2,
+  // y1 <= y2); start equal to end sets one pixel.
+  void DrawDottedLine(int x1, int y1, int x2, int y2, int step);
+  // The outline of the rectangle with corners a and b with the inverting pen (a
+  // second call erases it).
+  virtual void DrawSelectionFrame(const QPoint& a, const QPoint& b);
+  void EraseSelection();
+  void CursorOff();
+  // Mouse on the picture (x, y in picture pixels, any button).
+  void Image1MouseDown(int x, int y);
+  void Image1MouseMove(int x, int y);
+  void Image1MouseUp(int x, int y);
+  void CheckBox1Click(QObject* sender);
+  void TrackBar1Change(QObject* sender);
+  void FormResize();
+  // resize = ResizeAllowed: the window keeps its size while a trend is sampled.
+  void FormCanResize(int newWidth, int newHeight, bool& resize);
+  // The layout of the last full redraw.
+  GraphGeometry LastGraph;
+  // Height of the picture's font (F).
+  int GraphFontHeight() const;
+  // Hooks the picture's painting and mouse, the redraw on a resize and the
+  // size guard (again once the window sits in its sub-window).
+  void InstallGraphEvents();
+
   // ---- the record on display and the cursor read-out (recorddisplay.cpp) -----------
   void ShowTraceBackRecord();
   // Writes the rows' values and the cursor time; slot -1: at the cursor position,
@@ -233,6 +260,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void RedrawAfterChange();
 
   TMainForm* main_;
+  QObject* graphEvents_ = nullptr;
   int creationEndedAt_ = 0;
   bool closed_ = false;
   bool rowsFromSettings_ = false;  // the channel rows were filled from the settings

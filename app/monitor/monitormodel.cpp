@@ -365,7 +365,8 @@ double TKdMonitor::UnsignedChannelValue(double value, int position, int channel,
 }
 
 void TKdMonitor::RadioGroup1Click(QObject*) {
-  // The flag graph is redrawn for the chosen flag word once the graph exists.
+  // The flag view shows the chosen flag word (it exists in the trace-back mode only).
+  if (State().MonitorMode == 0 && FlagViewOn()) DrawFlagGraph();
 }
 
 }  // namespace kdmon

@@ -215,14 +215,12 @@ TEST_F(RecordDisplay, TheCursorFollowsTheTrackBar) {
   EXPECT_FALSE(s.CursorDrawn);
   w->TrackBar1->setEnabled(true);
   w->TrackBar1->setRange(0, 100);
-  w->TrackBar1->setValue(3);
-  w->UpdateCursor();
+  w->TrackBar1->setValue(3);  // the track bar's change runs the cursor update
   EXPECT_EQ((std::vector<int>{20 + 35}), w->lines) << "40 ms x 0.5 + 35";
   EXPECT_TRUE(s.CursorDrawn);
   EXPECT_EQ("0.04", Text(w->Edit[9]));
   // Moving it erases the old line first.
   w->TrackBar1->setValue(4);
-  w->UpdateCursor();
   EXPECT_EQ((std::vector<int>{55, 55, 60}), w->lines);
   // Switched off: the line is erased and stays off.
   w->TrackBar1->setEnabled(false);

@@ -1,0 +1,279 @@
+// The monitor's graph: the full redraw of the time chart in the three modes
+// (grid, time labels, channel traces and labels), the trace-back flag view with
+// its sixteen bit lanes, and the dotted grid line. Everything is drawn into
+// GraphBitmap, which Image1 shows.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPolygon>
+#include <QScrollArea>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/circuit/radiogroup.h"
+#include "app/monitor/channellists.h"
+#include "app/monitor/graphgeometry.h"
+#include "app/monitor/kdmonitor.h"
+#include "app/monitor/monitorstate.h"
+#include "app/monitor/recordheader.h"
+#include "platform/text.h"
+
+namespace kdmon {
+
+namespace {
+
+constexpr int kRecordWords = static_cast<int>(sizeof(TraceRecord::SampleBuffer) / sizeof(int16_t));
+
+std::string Cp932(const QString& s) { return kdtq::Utf8ToCp932(s.toStdString()); }
+
+// A picture x, kept within the range the painter takes.
+int PixelX(double x) {
+  if (std::isnan(x)) return 0;
+  return static_cast<int>(std::clamp(std::trunc(x), -1.0e8, 1.0e8));
+}
+
+// Text with its top-left corner at (x, y), as the picture's labels stand.
+void TextAt(QPainter& p, int x, int y, const QString& text) {
+  p.drawText(x, y + QFontMetrics(p.font()).ascent(), text);
+}
+
+// The samples of one channel a full redraw places.
+struct Trace {
+  int channel = 0;
+  QPolygon points;
+};
+
+}  // namespace
+
+int TKdMonitor::GraphFontHeight() const { return QFontMetrics(QApplication::font()).height(); }
+
+void TKdMonitor::DrawDottedLine(int x1, int y1, int x2, int y2, int step) {
+  MonitorShared& s = State();
+  if (!s.GraphBitmap || s.GraphBitmap->isNull()) return;
+  QImage& img = *s.GraphBitmap;
+  const QRgb colour = PaletteColor(CbGld->currentIndex()).rgb();
+  auto set = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
+      reinterpret_cast<QRgb*>(img.scanLine(y))[x] = colour;
+  };
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0) {
+    set(x1, y1);
+    return;
+  }
+  const double st = std::max(1, step);
+  const double ex = dx * st / length, ey = dy * st / length;
+  for (int n = 0;; ++n) {
+    const int x = static_cast<int>(std::trunc(x1 + n * ex)), y = static_cast<int>(std::trunc(y1 + n * ey));
+    if (x > x2 || y > y2) break;
+    set(x, y);
+  }
+}
+
+bool TKdMonitor::DrawGraph() {
+  MonitorShared& s = State();
+  const int mode = s.MonitorMode;
+  const int samples = std::clamp(s.SampleCount, 0, kTrendSlotCount);
+  // 1. A trend without samples leaves the picture as it is.
+  if (mode == 2 && samples == 0) return true;
+  // 2.
+  ScrollBox1->setVisible(true);
+  CursorOff();
+  Image1->setVisible(false);
+  // 3. Horizontal scale; a text that is no number takes the last good item.
+  double hs = 0;
+  if (!GraphNumber(Cp932(CbHScale->currentText()), hs) || hs <= 0) {
+    if (LastHScaleIndex >= 0 && LastHScaleIndex < CbHScale->count()) {
+      CbHScale->setCurrentIndex(LastHScaleIndex);
+      if (!GraphNumber(Cp932(CbHScale->currentText()), hs)) hs = 0;
+    }
+  }
+  if (mode != 2) FillSampleTimes(s.SampleTimeMs, samples, s.SamplePitchMs);
+  ScrollBox1->setHorizontalScrollBarPolicy(mode == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  GraphInput in;
+  in.mode = mode;
+  in.box = ScrollBox1->maximumViewportSize();
+  in.fontHeight = GraphFontHeight();
+  in.hScale = hs;
+  in.flagView = FlagViewOn();
+  in.sampleCount = samples;
+  in.pitchMs = s.SamplePitchMs;
+  in.lastSampleMs = mode == 2 && samples > 0 ? s.SampleTimeMs[samples - 1] : 0;
+  const GraphGeometry g = ComputeGraphGeometry(in);
+  // 4.
+  CursorTop.setY(g.top);
+  CursorBottom.setY(g.bottom);
+  s.GraphLeft = kGraphLeft;
+  TrackBar1->setMaximum(std::max(0, samples - 1));
+  s.PixelsPerMs = g.pixelsPerMs;
+  Copy1->setEnabled(false);
+  SelectionDragging = false;
+  // 5. The picture.
+  QImage picture;
+  if (g.Allocatable()) picture = QImage(g.width, g.height, QImage::Format_RGB32);
+  if (picture.isNull()) {
+    Image1->setVisible(true);
+    return false;
+  }
+  if (!s.GraphBitmap) s.GraphBitmap = std::make_unique<QImage>();
+  *s.GraphBitmap = std::move(picture);
+  LastGraph = g;
+  Image1->resize(g.width, g.height);
+  // 6. Background.
+  const int background = CbBkGnd->currentIndex();
+  s.GraphBitmap->fill(PaletteColor(background));
+  if (g.drawable) {
+    // 7. Grid.
+    for (int k = 0; k <= 10; ++k) DrawDottedLine(kGraphLeft, g.top + k * g.divHeight, g.right, g.top + k * g.divHeight, kDotStep);
+    std::vector<int> labelled;
+    for (int k = 0; kGraphLeft + int64_t{k} * g.divWidth < g.width - 1; ++k) {
+      DrawDottedLine(kGraphLeft + k * g.divWidth, g.top, kGraphLeft + k * g.divWidth, g.bottom, kDotStep);
+      if (k % 5 == 0) labelled.push_back(k);
+    }
+    QPainter p(s.GraphBitmap.get());
+    const QColor grid = PaletteColor(CbGld->currentIndex());
+    p.setPen(grid);
+    p.setBrush(Qt::NoBrush);
+    for (int k : labelled) TextAt(p, kGraphLeft + k * g.divWidth - 4, g.bottom + 1, Screen(TimeLabel(k, hs)));
+    // 8. Traces: only channels below the data's channel count.
+    const int channels = std::clamp(s.ChannelCount, 0, kChannels);
+    const int position = CB_Mac->currentIndex();
+    const int head = s.TrendHead.load(std::memory_order_acquire);
+    const int recordSamples = channels > 0 ? std::min(samples, kRecordWords / channels) : 0;
+    std::vector<Trace> traces;
+    for (int c = 0; c < channels; ++c) {
+      const int n = ChannelNameBox[c]->currentIndex();
+      const ChannelDef* def = SelectedDef(ChannelNameBox[c]);
+      if (!def) continue;
+      const int column = mode == 0 ? n : c;
+      if (column < 0 || column >= channels) continue;  // a user item has no column of the record
+      const double factor =
+          def->ScaleGroup >= 0 && def->ScaleGroup < kScaleGroups ? s.ScaleGroupFactors[def->ScaleGroup] : 0.0;
+      ChannelScale sc;
+      const bool analogOnly = mode == 2 && n >= kFirstFilteredSignal && n <= kLastFilteredSignal;
+      if (!ComputeChannelScale(Cp932(ChannelZeroBox[c]->currentText()), Cp932(ChannelScaleBox[c]->currentText()),
+                               ChannelUnitBox[c]->currentIndex(), factor, analogOnly, g.divHeight, g.top, g.bottom,
+                               sc))
+        continue;  // a scale or 0 level that is no number: not drawn
+      // The model's unsigned signals: -1 comes back as 65535.
+      const bool asUnsigned = UnsignedChannelValue(-1.0, position, c, mode) != -1.0;
+      auto value = [&](int16_t w) { return asUnsigned && w < 0 ? w + 65536.0 : static_cast<double>(w); };
+      Trace t;
+      t.channel = c;
+      if (mode == 2) {
+        t.points.reserve(samples);
+        for (int i = 0; i < samples; ++i) {
+          const int16_t w = s.TrendRing[(head - samples + i) & (kTrendSlotCount - 1)][c];
+          t.points.append(QPoint(PixelX(s.SampleTimeMs[i] * 0.001 * g.divWidth / hs + kGraphLeft), SampleY(sc, w, value(w))));
+        }
+      } else {
+        t.points.reserve(recordSamples);
+        ForEachRingSample(s.Record.RingStart, column, channels, recordSamples, [&](int i, int word) {
+          const int16_t w = s.Record.SampleBuffer[word];
+          t.points.append(QPoint(PixelX(s.SampleTimeMs[i] * s.PixelsPerMs + kGraphLeft), SampleY(sc, w, value(w))));
+        });
+      }
+      if (t.points.isEmpty()) continue;
+      const int colour = ChannelColorBox[c]->currentIndex();
+      if (colour == background) continue;  // hidden: no trace, no label
+      p.setPen(QPen(PaletteColor(colour), 1));
+      if (t.points.size() == 1)
+        p.drawPoint(t.points.front());
+      else
+        p.drawPolyline(t.points);
+      traces.push_back(std::move(t));
+    }
+    // 9. Labels of the drawn channels; the right-hand ones at the end of the
+    // last drawn trace.
+    if (!traces.empty()) {
+      const int xe = traces.back().points.back().x();
+      p.setPen(grid);
+      for (const Trace& t : traces) {
+        const QString label = QStringLiteral("CH%1").arg(t.channel + 1);
+        TextAt(p, kGraphLeft - 33, t.points.front().y() - g.divHeight / 5, label);
+        TextAt(p, xe, t.points.back().y() - g.divHeight / 5, label);
+      }
+    }
+  }
+  // 10.
+  Image1->setVisible(true);
+  Image1->update();
+  UpdateCursor();
+  return true;
+}
+
+void TKdMonitor::DrawFlagGraph() {
+  MonitorShared& s = State();
+  if (!s.GraphBitmap || s.GraphBitmap->isNull()) return;
+  QImage& img = *s.GraphBitmap;
+  // The cursor and a selection frame are taken off and put back, so that the
+  // inverting pen finds the lanes as they are drawn now.
+  const bool cursor = s.CursorDrawn;
+  const bool frame = Copy1->isEnabled();
+  if (cursor) DrawCursorLine(CursorTop, CursorBottom);
+  if (frame) DrawSelectionFrame(SelectionStart, SelectionEnd);
+  const int samples = std::clamp(s.SampleCount, 0, kTrendSlotCount);
+  double hs = 0;
+  if (!GraphNumber(Cp932(CbHScale->currentText()), hs)) hs = 1.0;
+  const FlagGeometry fg = ComputeFlagGeometry(ScrollBox1->maximumViewportSize().height(), GraphFontHeight(), img.width(),
+                                              RecordLength(0, samples, s.SamplePitchMs, 0), hs);
+  // 1. The flag word's item of the name list.
+  const int chosen = RadioGroup1->ItemIndex();
+  const QStringList items = RadioGroup1->Items();
+  const QString flagName = chosen >= 0 && chosen < items.size() ? items[chosen] : QString();
+  int item = -1;
+  for (int k = 0; k < ChannelNameBox[0]->count() && !flagName.isEmpty(); ++k)
+    if (ChannelNameBox[0]->itemText(k) == flagName) {
+      item = k;
+      break;
+    }
+  // 2. Background of the flag area.
+  const QColor grid = PaletteColor(CbGld->currentIndex());
+  {
+    QPainter p(&img);
+    p.fillRect(QRect(0, 0, img.width(), fg.bottom + fg.halfFont), PaletteColor(CbBkGnd->currentIndex()));
+  }
+  bool ok = false;
+  const int def = item >= 0 ? ChannelNameBox[0]->itemData(item, kDefRole).toInt(&ok) : -1;
+  if (ok && def >= 0 && def < kChannelDefCount) {
+    // 3. Lanes.
+    for (int k = 1; k <= 16; ++k) DrawDottedLine(kGraphLeft, fg.top + k * fg.laneHeight, fg.right, fg.top + k * fg.laneHeight, kDotStep);
+    for (int j = 0; kGraphLeft + int64_t{j} * fg.divWidth < img.width() - 1; ++j)
+      DrawDottedLine(kGraphLeft + j * fg.divWidth, fg.top, kGraphLeft + j * fg.divWidth, fg.bottom, kDotStep);
+    // 4. Bit names and bit traces.
+    QPainter p(&img);
+    p.setPen(QPen(grid, 1));
+    p.setBrush(Qt::NoBrush);
+    const ChannelDef& d = s.ChannelDefs[def];
+    const int channels = std::clamp(s.ChannelCount, 0, kChannels);
+    const int recordSamples = channels > 0 ? std::min(samples, kRecordWords / channels) : 0;
+    for (int b = 0; b < 16; ++b) {
+      const int base = fg.bottom - b * fg.laneHeight;
+      const QString name = Screen(d.BitNames[b]);
+      TextAt(p, 2, base - fg.halfFont, name);
+      TextAt(p, fg.right + 2, base - fg.halfFont, name);
+      QPolygon points;
+      ForEachRingSample(s.Record.RingStart, item, channels, recordSamples, [&](int i, int word) {
+        const bool set = (static_cast<uint16_t>(s.Record.SampleBuffer[word]) >> b) & 1;
+        points.append(QPoint(PixelX(s.SampleTimeMs[i] * s.PixelsPerMs + kGraphLeft), set ? base - fg.laneHeight / 2 : base));
+      });
+      if (points.size() == 1) p.drawPoint(points.front());
+      else if (points.size() > 1) p.drawPolyline(points);
+    }
+  }
+  if (frame) DrawSelectionFrame(SelectionStart, SelectionEnd);
+  if (cursor) DrawCursorLine(CursorTop, CursorBottom);
+  Image1->update();
+}
+
+}  // namespace kdmon

@@ -13,6 +13,7 @@
 #include <QPolygon>
 #include <QScrollArea>
 #include <QSlider>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,11 @@ void TKdMonitor::DrawDottedLine(int x1, int y1, int x2, int y2, int step) {
 }
 
 bool TKdMonitor::DrawGraph() {
+  if (QThread::currentThread() != thread()) {
+    // A worker's redraw (a trend giving up) runs on the GUI thread.
+    QMetaObject::invokeMethod(this, [this]() { DrawGraph(); }, Qt::QueuedConnection);
+    return true;
+  }
   MonitorShared& s = State();
   const int mode = s.MonitorMode;
   const int samples = std::clamp(s.SampleCount, 0, kTrendSlotCount);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "app/circuit/radiogroup.h"
 #include "app/monitor/channellists.h"
@@ -373,4 +374,19 @@ TEST_F(GraphDraw, ResizeRedrawsUnlessSampling) {
   w->resize(1500, 800);
   QApplication::processEvents();
   EXPECT_EQ(QSize(1500, 800), w->size());
+}
+
+TEST_F(GraphDraw, RedrawAskedByAWorkerRunsOnTheGuiThread) {
+  TKdMonitor* w = Show(1, [](int i, int) -> int16_t { return static_cast<int16_t>(i); });
+  Row(w, 0, 0, "100", "0", kRed);
+  ASSERT_TRUE(w->DrawGraph());
+  const QImage before = Picture().copy();
+  Row(w, 0, 0, "100", "3", kBlue);
+  bool result = false;
+  std::thread worker([&]() { result = w->DrawGraph(); });
+  worker.join();
+  EXPECT_TRUE(result);
+  EXPECT_EQ(before, Picture()) << "nothing drawn from the worker";
+  QApplication::processEvents();
+  EXPECT_NE(before, Picture());
 }

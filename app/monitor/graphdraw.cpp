@@ -21,6 +21,7 @@
 
 #include "app/circuit/radiogroup.h"
 #include "app/monitor/channellists.h"
+#include "app/monitor/dottedline.h"
 #include "app/monitor/graphgeometry.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
@@ -58,26 +59,7 @@ int TKdMonitor::GraphFontHeight() const { return QFontMetrics(QApplication::font
 
 void TKdMonitor::DrawDottedLine(int x1, int y1, int x2, int y2, int step) {
   MonitorShared& s = State();
-  if (!s.GraphBitmap || s.GraphBitmap->isNull()) return;
-  QImage& img = *s.GraphBitmap;
-  const QRgb colour = PaletteColor(CbGld->currentIndex()).rgb();
-  auto set = [&](int x, int y) {
-    if (x >= 0 && y >= 0 && x < img.width() && y < img.height())
-      reinterpret_cast<QRgb*>(img.scanLine(y))[x] = colour;
-  };
-  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0) {
-    set(x1, y1);
-    return;
-  }
-  const double st = std::max(1, step);
-  const double ex = dx * st / length, ey = dy * st / length;
-  for (int n = 0;; ++n) {
-    const int x = static_cast<int>(std::trunc(x1 + n * ex)), y = static_cast<int>(std::trunc(y1 + n * ey));
-    if (x > x2 || y > y2) break;
-    set(x, y);
-  }
+  if (s.GraphBitmap) kdmon::DrawDottedLine(*s.GraphBitmap, PaletteColor(CbGld->currentIndex()).rgb(), x1, y1, x2, y2, step);
 }
 
 bool TKdMonitor::DrawGraph() {

@@ -106,15 +106,18 @@ bool TKdMonitor::DrawGraph() {
   s.PixelsPerMs = g.pixelsPerMs;
   Copy1->setEnabled(false);
   SelectionDragging = false;
-  // 5. The picture.
-  QImage picture;
-  if (g.Allocatable()) picture = QImage(g.width, g.height, QImage::Format_RGB32);
-  if (picture.isNull()) {
-    Image1->setVisible(true);
-    return false;
+  // 5. The picture (one of the same size is drawn over).
+  if (!s.GraphBitmap || s.GraphBitmap->size() != QSize(g.width, g.height) ||
+      s.GraphBitmap->format() != QImage::Format_RGB32) {
+    QImage picture;
+    if (g.Allocatable()) picture = QImage(g.width, g.height, QImage::Format_RGB32);
+    if (picture.isNull()) {
+      Image1->setVisible(true);
+      return false;
+    }
+    if (!s.GraphBitmap) s.GraphBitmap = std::make_unique<QImage>();
+    *s.GraphBitmap = std::move(picture);
   }
-  if (!s.GraphBitmap) s.GraphBitmap = std::make_unique<QImage>();
-  *s.GraphBitmap = std::move(picture);
   LastGraph = g;
   Image1->resize(g.width, g.height);
   // 6. Background.

@@ -1,9 +1,10 @@
 // Writes pictures of the drive monitor as a user sees it:
-//   monitor_screenshot <window.png> <dialogs.png> [en|ja] [stay | <record.png>]
+//   monitor_screenshot <window.png> <dialogs.png> [en|ja] [stay | <record.png> [<traceback.png>]]
 // The window: the main window with the monitor opened as its maximised child,
 // as creation leaves it (the starter settings). The record: the same window after
 // "Load from drive" has read a trace-back block from a simulated drive, with the
-// cursor read-out at one sample. The dialogs: the trace-back
+// cursor read-out at one sample. The trace-back: that record with the flag view
+// and the cursor turned on. The dialogs: the trace-back
 // block list, the user-defined channel, the map file symbol (after Update on a
 // small map file) and the user-defined 0 level, side by side.
 #include <QApplication>
@@ -149,6 +150,19 @@ int main(int argc, char** argv) {
     monitor->UpdateCursor();
     QApplication::processEvents();
     ok = form.grab().save(QString::fromLocal8Bit(argv[4]), "PNG") && ok;
+    // The same record with the flag view of the first fault word and the cursor
+    // on, as the operator turns them on.
+    if (argc >= 6) {
+      monitor->CheckFlgV->setChecked(true);
+      monitor->CheckFlgVClick(monitor->CheckFlgV);
+      monitor->RadioGroup1->SetItemIndex(0);
+      monitor->RadioGroup1Click(monitor->RadioGroup1);
+      monitor->CheckBox1->setChecked(true);
+      monitor->CheckBox1Click(monitor->CheckBox1);
+      monitor->TrackBar1->setValue(kdmon::State().SampleCount * 9 / 10);
+      QApplication::processEvents();
+      ok = form.grab().save(QString::fromLocal8Bit(argv[5]), "PNG") && ok;
+    }
   }
 
   // The four dialogs.

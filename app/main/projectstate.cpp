@@ -61,11 +61,13 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   QString start = ToQPath(folder);
   if (!req.fileName.empty())
     start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
+  const QStringList filters = QtFilter(req.filter).split(";;");
+  QString chosenFilter = req.filterIndex >= 1 && req.filterIndex <= filters.size() ? filters[req.filterIndex - 1] : QString();
   for (;;) {
-    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), nullptr,
+    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), &chosenFilter,
                                                         req.confirmOverwrite ? QFileDialog::Options()
                                                                              : QFileDialog::DontConfirmOverwrite)
-                         : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter));
+                         : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), &chosenFilter);
     if (r.isEmpty()) return false;
     // A new name must have a form in the project's files; an existing folder
     // on the way keeps whatever name it has on disk.

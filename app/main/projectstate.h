@@ -47,6 +47,8 @@ struct FileDialogRequest {
   bool save = false;
   // A save dialog asks before an existing name is replaced; false: the caller asks.
   bool confirmOverwrite = true;
+  // The entry of the filter list chosen when the dialog opens (1: the first).
+  int filterIndex = 1;
 };
 
 // A dialog filter as the desktop dialog wants it: "Text (*.a;*.b)|*.a;*.b|..."

@@ -294,7 +294,6 @@ void TKdMonitor::OpenLogFile1Click(QObject*) {}
 void TKdMonitor::SaveLogFile1Click(QObject*) {}
 void TKdMonitor::SaveCSVFile1Click(QObject*) {}
 void TKdMonitor::SaveCSVFileOrg1Click(QObject*) {}
-void TKdMonitor::PrintClick(QObject*) {}
 void TKdMonitor::Copy1Click(QObject*) {}
 
 // ---- opening ---------------------------------------------------------------------------

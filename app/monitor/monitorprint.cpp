@@ -1,0 +1,106 @@
+// File > Print and Copy of the monitor window.
+#include "app/monitor/monitorprint.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/circuit/pregisterwindow.h"
+#include "app/main/projectstate.h"
+#include "app/monitor/kdmonitor.h"
+#include "app/monitor/monitorstate.h"
+#include "app/monitor/monitortexts.h"
+#include "platform/atomicfile.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace kdmon {
+
+bool StretchBitmapToCanvas(QPainter& canvas, const QRect& rect, const QImage& bitmap) {
+  // The device-independent copy (32-bit colour) the page is drawn from.
+  const QImage bits = bitmap.convertToFormat(QImage::Format_RGB32);
+  if (bits.isNull() || rect.isEmpty()) return false;
+  const bool smooth = canvas.testRenderHint(QPainter::SmoothPixmapTransform);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  canvas.drawImage(rect, bits, bits.rect());
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  return true;
+}
+
+std::string PictureFileName(const std::string& chosen) { return kdtq::path::ChangeExt(chosen, ".bmp"); }
+
+bool SavePictureFile(const QImage& picture, const std::string& path) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (picture.isNull() || !buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) return false;
+  kdtq::AtomicFileWriter file(path);
+  return file.ok() && file.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && file.Commit();
+}
+
+std::string SaveDialogFilter() {
+  return kdtq::Utf8ToCp932(
+      "トレースバックファイル(*.trc)|*.TRC|ストレージファイル(*.str)|*.STR|トレンドファイル(*.tre)|*.TRE|"
+      "CSVファイル(*.csv)|*.CSV|BMP File(*.bmp)|*.bmp");
+}
+
+QPrinter& MonitorPrinter() {
+  // Kept to the end of the process: a printer must not outlive the
+  // application object in a static destructor.
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+  return *printer;
+}
+
+QRect MonitorPrintArea(int pageWidth, int pageHeight) {
+  return QRect(QPoint(200, 200), QPoint(pageWidth - 200 - 1, pageHeight - 200 - 1));
+}
+
+void TKdMonitor::PrintClick(QObject*) {
+  // The window's client area as the screen shows it.
+  const QImage capture = grab().toImage();
+
+  if (kdtq::MessageBox(CaptionMessage(21), "Print", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) {
+    FileDialogRequest req;
+    req.title = "Print";
+    req.filter = SaveDialogFilter();
+    req.filterIndex = kSaveDialogBitmapFilter;
+    req.save = true;
+    std::string chosen;
+    if (Services().fileDialog && Services().fileDialog(req, chosen)) {
+      const std::string path = PictureFileName(chosen);
+      // A picture that cannot be saved is reported; printing is still offered.
+      if (!SavePictureFile(capture, path))
+        kdtq::MessageBox(CaptionMessage(9) + "\n" + path, "Warning", kdtq::kMbIconWarning);
+    }
+  }
+
+  const QImage copy = capture;
+  QPrinter& printer = MonitorPrinter();
+  const auto& dialog = TP_RegLst::PrintDialog();
+  if (!dialog || !dialog(printer, this)) {
+    kdtq::MessageBox(CaptionMessage(20), "Print Error", kdtq::kMbIconError);
+    return;
+  }
+  printer.setDocName("Kd Monitor");
+  printer.setPageOrientation(QPageLayout::Landscape);
+  QPainter page;
+  if (!page.begin(&printer)) {
+    kdtq::MessageBox(CaptionMessage(20), "Print Error", kdtq::kMbIconError);
+    return;
+  }
+  // A picture that cannot be converted leaves the page empty.
+  StretchBitmapToCanvas(page, MonitorPrintArea(printer.width(), printer.height()), copy);
+  page.end();
+}
+
+}  // namespace kdmon

@@ -21,6 +21,7 @@
 #include "app/main/mdimenus.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
+#include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "common/plainmessage.h"
@@ -70,6 +71,11 @@ TKdMonitor::TKdMonitor(TMainForm* main, QWidget* parent) : QWidget(parent), main
 }
 
 TKdMonitor::~TKdMonitor() {
+  // A worker still running ends before anything it uses goes.
+  if (worker_) {
+    State().StopRequest = true;
+    JoinWorker();
+  }
   // The main window may be going away with its children.
   if (main_ != MainForm) main_ = nullptr;
   if (!destroyed_) FormDestroy();
@@ -172,13 +178,9 @@ void TKdMonitor::FormCreate() {
   // 13. The graph picture.
   s.GraphBitmap = std::make_unique<QImage>(640, 400, QImage::Format_RGB32);
   s.GraphBitmap->fill(PaletteColor(CbBkGnd->currentIndex()));
-  // 14. The mode switch selects the saved mode. Until it takes over, storage and
-  // trend rows are filled from the settings here, so a close keeps them.
-  if (s.MonitorMode == 1 || s.MonitorMode == 2) {
-    LoadChannelDefinitions();
-    LoadOrSaveChannelSettings(true);
-    RefillUnitAndScaleLists(true);
-  }
+  // 14. The mode switch selects the saved mode (from no mode: nothing is saved).
+  s.MonitorMode = -1;
+  Traceback1Click(mode == 1 ? Strage1 : mode == 2 ? TRend1 : Traceback1);
   s.GraphDataReady = false;
   s.StopRequest = false;
   creationEndedAt_ = 0;
@@ -211,7 +213,9 @@ void TKdMonitor::FormClose() {
   if (closed_) return;
   closed_ = true;
   MonitorShared& s = State();
+  // The worker ends and is joined before the link it uses is closed.
   s.StopRequest = true;
+  JoinWorker();
   CloseDriveLink();
   if (s.Settings) {
     // The channel keys are written only from rows that were filled from them: a
@@ -287,9 +291,6 @@ void TKdMonitor::Ver1Click(QObject*) {
 // ---- handlers of the parts still to come ---------------------------------------------
 // (Their parts fill them; until then the commands do nothing.)
 
-void TKdMonitor::Traceback1Click(MonitorMode) {}
-void TKdMonitor::Traceback1Click(QObject*) {}
-void TKdMonitor::BuExecClick(QObject*) {}
 void TKdMonitor::OpenLogFile1Click(QObject*) {}
 void TKdMonitor::SaveLogFile1Click(QObject*) {}
 void TKdMonitor::SaveCSVFile1Click(QObject*) {}

@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/main/toolwindows.h"
@@ -39,6 +41,8 @@ class TRadioGroup;
 namespace kdmon {
 
 class TForm3;
+class thrd;
+enum class AcquisitionState : int;
 constexpr int kChannelCount = 10;
 
 class TKdMonitor : public QWidget, public MonitorWindow {
@@ -186,6 +190,38 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // A line in the main window's message list (CP932).
   void AddMemoLine(const std::string& text);
 
+  // ---- modes and acquisition (monitormodes.cpp, startsequence.cpp) ------------------
+  // Enter (13) in EdPch, and leaving it, apply the pitch.
+  void EdPchKeyPress(QObject* sender, char key);
+  void EdPchExit(QObject* sender);
+  // SamplePitchMs from EdPch (0..255, EdPch shows the value used) and the
+  // horizontal scale list that goes with it.
+  void ApplySamplingPitch();
+  // The acquisition state and the caption of BuExec.
+  void SetExecState(AcquisitionState state);
+  // The main window's status bar text (CP932; empty clears it).
+  void SetStatusText(const std::string& cp932);
+  void SetSaveItemsEnabled(bool enabled);
+  // The start of storage (storageacquisition.cpp) and of trend (the trend
+  // sampling), run by the start sequence with the link open and the window
+  // locked; each closes the link itself when it fails.
+  void StartStorage(int modelCode);
+  void StartTrend();
+  // The acquisition worker (acquisitionthreads.h): started, owned and joined by
+  // the window.
+  void StartWorker(std::unique_ptr<thrd> worker);
+  // Waits for the worker to end, delivering its calls to this thread meanwhile
+  // (at a close they do nothing), and frees it.
+  void JoinWorker();
+  bool WorkerRunning() const;
+  thrd* Worker() const { return worker_.get(); }
+  // The Mode menu, the main window's monitor tool buttons and the model choice
+  // (locked while an acquisition runs).
+  void SetAcquisitionControlsEnabled(bool enabled);
+  // The scale lists of all channels rebuilt for a start, with the trend filter
+  // marks (FilterFlag, FilterLimit).
+  void RebuildScaleListsForStart();
+
   // ---- controls ------------------------------------------------------------------
   std::array<QCheckBox*, kChannelCount> CB{};
   std::array<QComboBox*, kChannelCount> CbName{}, CbUnit{}, CbScale{}, Cb0Lvl{}, CbColr{};
@@ -259,8 +295,13 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // trace-back mode) when data are on display, else the live trend's set-up.
   void RedrawAfterChange();
 
+  // The Stop and Next presses (startsequence.cpp).
+  void StopPress();
+  void NextPress();
+
   TMainForm* main_;
   QObject* graphEvents_ = nullptr;
+  std::unique_ptr<thrd> worker_;
   int creationEndedAt_ = 0;
   bool closed_ = false;
   bool rowsFromSettings_ = false;  // the channel rows were filled from the settings

@@ -2,6 +2,7 @@
 // settings panel with the ten channel rows and the graph controls at the top,
 // the trigger and record panels beside it, the graph picture below.
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -302,6 +303,12 @@ void TKdMonitor::BuildMenus() {
   Traceback1->setProperty("HelpContext", 0);
   Strage1->setProperty("HelpContext", 1);
   TRend1->setProperty("HelpContext", 2);
+  // The three mode items carry one radio check mark.
+  auto* modes = new QActionGroup(this);
+  for (QAction* a : {Traceback1, Strage1, TRend1}) {
+    a->setCheckable(true);
+    modes->addAction(a);
+  }
   Com1 = menu("Com1", "&Com");
   ComSet = act(Com1, "ComSet", "Com&set");
   Help1 = menu("Help1", "&Help");
@@ -328,6 +335,11 @@ void TKdMonitor::ConnectHandlers() {
   connect(Ver1, &QAction::triggered, this, [this]() { Ver1Click(Ver1); });
   connect(ChannelInitialize1, &QAction::triggered, this, [this]() { ChannelInitialize1Click(ChannelInitialize1); });
   connect(BuExec, &QPushButton::clicked, this, [this]() { BuExecClick(BuExec); });
+  connect(EdPch, &QLineEdit::returnPressed, this, [this]() { EdPchKeyPress(EdPch, 13); });
+  // Leaving the edit (Enter is handled above and keeps the focus).
+  connect(EdPch, &QLineEdit::editingFinished, this, [this]() {
+    if (!EdPch->hasFocus()) EdPchExit(EdPch);
+  });
   connect(CheckFlgV, &QCheckBox::clicked, this, [this]() { CheckFlgVClick(CheckFlgV); });
   connect(Timer1, &QTimer::timeout, this, [this]() { Timer1Timer(); });
   RadioGroup1->OnClick = [this]() { RadioGroup1Click(RadioGroup1); };

@@ -25,11 +25,15 @@ ExchangeRules MonitorRules() {
 }  // namespace
 
 MonitorExchangeResult MonitorReadDrive(uint32_t address, int count, void* destination) {
+  return MonitorReadDrive(DriveLinkPort::Instance().Owner(), address, count, destination);
+}
+
+MonitorExchangeResult MonitorReadDrive(DriveLinkToken link, uint32_t address, int count, void* destination) {
   if (!destination) return kFrameWriteFailed;
   const int n = std::abs(count);
   if (n > kMonitorMaxReadCount) return kFrameWriteFailed;
   uint8_t reply[kMaxFrameReplySize];
-  const int r = ReadExchange(MonitorRules(), DriveLinkPort::Instance().Owner(), address, n, reply);
+  const int r = ReadExchange(MonitorRules(), link, address, n, reply);
   if (r != kFrameOk) return r;
   if (count >= 0 && count <= 4) {
     uint32_t v = 0;
@@ -44,7 +48,11 @@ MonitorExchangeResult MonitorReadDrive(uint32_t address, int count, void* destin
 }
 
 MonitorExchangeResult MonitorWriteDrive(uint32_t address, uint16_t value) {
-  return WriteExchange(MonitorRules(), DriveLinkPort::Instance().Owner(), address, value);
+  return MonitorWriteDrive(DriveLinkPort::Instance().Owner(), address, value);
+}
+
+MonitorExchangeResult MonitorWriteDrive(DriveLinkToken link, uint32_t address, uint16_t value) {
+  return WriteExchange(MonitorRules(), link, address, value);
 }
 
 void FormatHexDigits(int value, char* destination, int digits) { ToHexDigits(value, destination, digits); }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/drivelink/drivelink.h"
 #include "common/driveframe.h"
 
 namespace kdmon {
@@ -36,6 +37,10 @@ inline constexpr int kMonitorMaxReadCount = driveframe::kMaxFrameCount;
 MonitorExchangeResult MonitorReadDrive(uint32_t address, int count, void* destination);
 // Writes one 16-bit word at address.
 MonitorExchangeResult MonitorWriteDrive(uint32_t address, uint16_t value);
+// The same on the opening of the link that link names (an acquisition worker's
+// link): 2 without touching the line once that opening was closed.
+MonitorExchangeResult MonitorReadDrive(DriveLinkToken link, uint32_t address, int count, void* destination);
+MonitorExchangeResult MonitorWriteDrive(DriveLinkToken link, uint32_t address, uint16_t value);
 
 // The frame codec's digit writer and digit-pair reader (ToHexDigits,
 // HexPairToByte): the low 4 x digits bits of value as upper-case hex digits,

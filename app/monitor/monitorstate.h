@@ -123,6 +123,22 @@ struct MonitorShared {
   int32_t TraceBlockCount = 0;
   std::array<TraceBlockEntry, kMaxTraceBlocks> TraceBlockList{};
   int32_t ChosenBlock = -1;
+
+  // ---- acquisition (storage and trend) ----
+  // The acquisition state shown as the caption of BuExec (AcquisitionState,
+  // acquisitionthreads.h); the GUI thread and the worker both read it.
+  std::atomic<int> ExecState{0};
+  // Stop presses since a storage start: 0 running, 1 finish after the current
+  // capture, 2 abort.
+  std::atomic<int> StopPressCount{0};
+  // Trend filter marks per channel, prepared by the start sequence: 0xFF marks a
+  // filtered channel, the limit is its jump threshold in raw counts.
+  std::array<uint8_t, kChannels> FilterFlag{};
+  std::array<int16_t, kChannels> FilterLimit{};
+  // The storage block of the connected drive: its start in drive RAM and the
+  // address of its status word (RAM + 76).
+  uint32_t StorageRamAddress = 0;
+  uint32_t StorageStatusAddress = 0;
 };
 
 // The one set of the program.

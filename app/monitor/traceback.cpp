@@ -19,6 +19,7 @@
 #include "app/monitor/monitormodel.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/startsequence.h"
 #include "app/monitor/tracebackread.h"
 #include "common/plainmessage.h"
 #include "platform/msgbox.h"
@@ -59,9 +60,7 @@ int ModelPositionForCode(int code, const char* romName) {
   if (code == kIdKdTqC) return kPosKdTqC;
   if (code == kIdKdTqR) {
     // ROM 01-A1 to 01-A4: the first KdTqR position; any later ROM the second.
-    const bool first = romName && std::strlen(romName) >= 10 && romName[5] == '0' && romName[6] == '1' &&
-                       romName[8] == 'A' && romName[9] >= '1' && romName[9] <= '4';
-    return first ? kPosKdTqR : kPosKdTqR2;
+    return IsEarlyKdTqRRom(romName) ? kPosKdTqR : kPosKdTqR2;
   }
   if (code >= kIdKdTqCH && code <= kIdNPlxCHU) return code;
   return -1;

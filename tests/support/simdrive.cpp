@@ -94,6 +94,7 @@ SimDrive::SimDrive() {
     if (q.fields.size() != 10 || !ParseAddress(q.fields, address) || !ParseHex(q.fields, 8, 2, count))
       return std::nullopt;
     d.AdvanceSequence(address);
+    d.StorageRead(address);
     std::string body = "r" + q.fields;
     for (uint32_t i = 0; i < count; ++i) body += Hex(d.Byte(address + i), 2);
     return Reply{kStx, body};
@@ -112,6 +113,7 @@ SimDrive::SimDrive() {
       }
     }
     d.SetWord(address, static_cast<uint16_t>(word));
+    d.StorageWritten(address, static_cast<uint16_t>(word));
     return Reply{kAck, "w" + q.fields.substr(0, 8)};
   };
   thread_ = std::thread([this] { Run(); });
@@ -311,6 +313,83 @@ void SimDrive::AdvanceSequence(uint32_t address) {
     ++q.next;
   else if (q.cycle)
     q.next = 0;
+}
+
+void SimDrive::SetStorageRam(const StorageRam& storage) {
+  std::lock_guard<std::mutex> l(mu_);
+  storage_ = storage;
+  storageArmed_ = false;
+  storagePolls_ = storageCaptures_ = storageStops_ = 0;
+}
+
+int SimDrive::StorageCaptures() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return storageCaptures_;
+}
+
+int SimDrive::StoragePolls() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return storagePolls_;
+}
+
+int SimDrive::StorageStops() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return storageStops_;
+}
+
+bool SimDrive::StorageArmed() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return storageArmed_;
+}
+
+void SimDrive::StorageWritten(uint32_t address, uint16_t word) {
+  uint32_t status = 0;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (!storage_ || address != storage_->ram + 74) return;
+    if (word == 0xFFFF) {
+      storageArmed_ = false;
+      ++storageStops_;
+      return;
+    }
+    if (word != 0) return;
+    storageArmed_ = true;
+    storagePolls_ = 0;
+    status = storage_->ram + 76;
+  }
+  SetWord(status, 0xFFFF);
+}
+
+void SimDrive::StorageRead(uint32_t address) {
+  StorageRam st;
+  int counter = 0;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    if (!storage_ || !storageArmed_ || address != storage_->ram + 76) return;
+    ++storagePolls_;
+    if (storage_->pollsUntilDone < 0 || storagePolls_ <= storage_->pollsUntilDone) return;
+    storageArmed_ = false;
+    counter = ++storageCaptures_;
+    st = *storage_;
+  }
+  // The captured block in the long form, words as the PC holds them.
+  std::vector<uint16_t> w(1660, 0);
+  for (uint32_t i = 0; i < 38; ++i) w[i] = Word(st.ram + 2 * i);
+  int channels = 0;
+  while (channels < 10 && (w[4 + 2 * channels] != 0 || w[5 + 2 * channels] != 0)) ++channels;
+  w[38] = st.ringStart;
+  w[39] = static_cast<uint16_t>(counter);
+  const int samples = channels > 0 ? 1584 / channels + 1 : 0;
+  w[58] = static_cast<uint16_t>(channels > 0 ? 16 + (samples - 1) * channels : 0);
+  for (int n = 0; n < samples; ++n)
+    for (int c = 0; c < channels; ++c)
+      w[59 + static_cast<size_t>(n * channels + c)] =
+          static_cast<uint16_t>(st.sample ? st.sample(c, n) : 1000 * (c + 1) + n);
+  if (!st.longForm) w.erase(w.begin() + 46, w.begin() + 50);  // bytes 92 to 99
+  // Written after the block, so a complete status means a complete block.
+  for (size_t i = 0; i < w.size(); ++i)
+    if (i != 38) SetWord(st.ram + 2 * static_cast<uint32_t>(i), w[i]);
+  SetWord(st.ram + 76, st.ringStart);
 }
 
 void SimDrive::InjectFault(Fault fault, int times, char code) {

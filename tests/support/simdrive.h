@@ -132,6 +132,29 @@ class SimDrive {
   // Reads served from the sequence at address so far.
   int SequenceReads(uint32_t address) const;
 
+  // Storage capture. The storage block lies at ram: the PC writes its 38 set-up
+  // words there. 0 written to the run word (ram + 74) arms a capture and the
+  // status word (ram + 76) reads 0xFFFF; after pollsUntilDone reads of the
+  // status word (< 0: never) the capture is complete: the status word holds
+  // ringStart and the block (3320 bytes in the long form, else 3312 without
+  // record bytes 92 to 99) holds the set-up as written, the header (counter =
+  // captures so far, data length) and 1584 / C + 1 samples of each of the C
+  // channels of the set-up (up to the first zero address), interleaved; sample
+  // n of channel c is sample(c, n) (default 1000 (c + 1) + n). 0xFFFF written
+  // to the run word stops the drive's capture.
+  struct StorageRam {
+    uint32_t ram = 0;
+    bool longForm = false;
+    int pollsUntilDone = 0;
+    uint16_t ringStart = 0;
+    std::function<int16_t(int channel, int sample)> sample;
+  };
+  void SetStorageRam(const StorageRam& storage);
+  int StorageCaptures() const;  // captures completed
+  int StoragePolls() const;     // status reads since the last arming
+  int StorageStops() const;     // 0xFFFF writes to the run word
+  bool StorageArmed() const;
+
   // The next `times` replies carry the fault (code: the NAK code character).
   void InjectFault(Fault fault, int times = 1, char code = 'v');
   // The next `times` replies to a read or write of exactly this address (word
@@ -215,6 +238,12 @@ class SimDrive {
     int reads = 0;
   };
   void AdvanceSequence(uint32_t address);
+  // Storage capture: a word written and a read about to be answered.
+  void StorageWritten(uint32_t address, uint16_t word);
+  void StorageRead(uint32_t address);
+  std::optional<StorageRam> storage_;
+  bool storageArmed_ = false;
+  int storagePolls_ = 0, storageCaptures_ = 0, storageStops_ = 0;
 
   std::map<uint32_t, uint8_t> memory_;
   std::string monitorFile_;  // the definition file of LoadMonitorMemory

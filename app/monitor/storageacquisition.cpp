@@ -1,0 +1,226 @@
+// Storage: the drive samples up to ten of its values around a trigger into a
+// block of its RAM. The start writes the set-up into the record; the worker
+// arms the capture with the set-up words, polls the status word until the
+// capture is complete, reads the block back and hands it to the window whole,
+// cycle after cycle until Stop (or once for SINGLE).
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/circuit/radiogroup.h"
+#include "app/drivelink/drivelink.h"
+#include "app/monitor/acquisitionthreads.h"
+#include "app/monitor/channellists.h"
+#include "app/monitor/kdmonitor.h"
+#include "app/monitor/monitorlink.h"
+#include "app/monitor/monitormodel.h"
+#include "app/monitor/monitorstate.h"
+#include "app/monitor/monitortexts.h"
+#include "app/monitor/storageacquisition.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+
+namespace kdmon {
+
+namespace {
+
+constexpr int kTriggerPoints[] = {1, 10, 50, 90, 99};
+constexpr int kDefaultTriggerPointItem = 2;  // "50"
+
+// The level in raw counts: divided by the channel's factor (a factor of 0
+// leaves it as it is), truncated toward zero, within the signed 16-bit range.
+int16_t RawTriggerLevel(double level, double factor) {
+  double raw = factor != 0.0 ? level / factor : level;
+  if (!std::isfinite(raw)) raw = raw < 0 ? -32768.0 : 32767.0;
+  return static_cast<int16_t>(std::clamp(std::trunc(raw), -32768.0, 32767.0));
+}
+
+}  // namespace
+
+int FillStorageSetup(TraceRecord& record, const StorageTrigger& trigger,
+                     const std::array<uint32_t, kRecordChannels>& addresses, int& sampleCount) {
+  int channels = 0;
+  while (channels < kRecordChannels && addresses[channels] != 0) ++channels;
+  sampleCount = 0;
+  if (channels == 0) return 0;
+  const bool autoMode = trigger.mode == 0;
+  const int channel = autoMode ? 0 : trigger.channel;
+  const int16_t level = autoMode ? 0 : RawTriggerLevel(trigger.level, trigger.factor);
+  record.PitchWord = static_cast<uint16_t>((trigger.pitchMs & 0xFF) * 256 + (channel & 0xFF));
+  record.TriggerDirection = static_cast<uint16_t>((1 - trigger.directionItem) * 256);
+  record.TriggerLevel = level;
+  // The drive reads only the channels in use: the words of the others are 0.
+  for (int k = 0; k < kRecordChannels; ++k) SplitWords(k < channels ? addresses[k] : 0, record.ChannelAddress[k]);
+  record.SetupWords[0] = record.SetupWords[1] = 0;  // words 24 and 25
+  record.SetupWords[12] = 0;                        // word 36
+  record.RunWord = 0;
+  sampleCount = 1584 / channels + 1;
+  const int item = trigger.pointItem >= 0 && trigger.pointItem < 5 ? trigger.pointItem : kDefaultTriggerPointItem;
+  record.SamplesAfterTrigger = static_cast<int16_t>((100 - kTriggerPoints[item]) * sampleCount / 100 - 1);
+  return channels;
+}
+
+std::array<uint16_t, kStorageSetupWords> StorageSetupWords(const TraceRecord& record) {
+  std::array<uint16_t, kStorageSetupWords> words{};
+  std::memcpy(words.data(), &record, sizeof words);
+  return words;
+}
+
+void TKdMonitor::StartStorage(int modelCode) {
+  MonitorShared& s = State();
+  auto fail = [](const std::string& text, const char* caption, unsigned flags) {
+    kdtq::MessageBox(text, caption, flags);
+    CloseDriveLink();
+  };
+  // 1. The storage block of the drive; both values are read.
+  int32_t size = 0, ram = 0;
+  bool failed = ReadDefinitionValue("BLKADRS", 4, size) != 0;
+  failed = ReadDefinitionValue("RAMADRS", 4, ram) != 0 || failed;
+  // The block is read into a buffer of one record: a larger block is refused.
+  if (!failed && (size < 0 || size > kTraceRecordBytes)) {
+    AddMemoLine(FixedText(Fixed::TraceBlockSizeBad) + std::to_string(size));
+    failed = true;
+  }
+  if (failed) {
+    fail("Rs232c cable has been cut!(4)", "Warning", kdtq::kMbOk);
+    return;
+  }
+  s.TraceBlockSize = size;
+  s.StorageRamAddress = static_cast<uint32_t>(ram);
+  // 2. The trigger.
+  StorageTrigger t;
+  t.mode = std::max(0, RdStMd->ItemIndex());
+  if (t.mode != 0) {
+    bool ok = false;
+    t.channel = TcCBx->currentText().trimmed().toInt(&ok);
+    if (!ok || t.channel < 1 || t.channel > kChannelCount) t.channel = 1;
+    if (!ParseDecimalNumber(kdtq::Utf8ToCp932(EdTrgLvl->text().trimmed().toStdString()), t.level)) {
+      t.level = 0.0;
+      EdTrgLvl->setText("0");
+    }
+    const ChannelDef* d = SelectedDef(ChannelNameBox[t.channel - 1]);
+    t.factor = d && d->ScaleGroup >= 0 && d->ScaleGroup < kScaleGroups ? s.ScaleGroupFactors[d->ScaleGroup] : 0.0;
+    // The trigger channel shows its value (its scale list is kept as rebuilt).
+    if (ChannelUnitBox[t.channel - 1]->count() > 0) ChannelUnitBox[t.channel - 1]->setCurrentIndex(0);
+  }
+  t.directionItem = CbTrgD->currentIndex();
+  t.pointItem = CbTrgP->currentIndex();
+  t.pitchMs = s.SamplePitchMs;
+  // 3.-6. The set-up words.
+  std::array<uint32_t, kRecordChannels> addresses{};
+  for (int c = 0; c < kChannelCount; ++c)
+    if (const ChannelDef* d = SelectedDef(ChannelNameBox[c])) addresses[c] = d->Address;
+  int samples = 0;
+  const int channels = FillStorageSetup(s.Record, t, addresses, samples);
+  if (channels == 0) {
+    fail(CaptionMessage(11), "Error message", kdtq::kMbIconError);
+    return;
+  }
+  s.ChannelCount = channels;
+  s.SampleCount = samples;
+  // 7.-8.
+  s.StorageStatusAddress = s.StorageRamAddress + kStorageStatusOffset;
+  s.StopPressCount = 0;
+  for (int c = 0; c < kChannelCount; ++c) {
+    ChannelNameBox[c]->setEnabled(false);
+    if (c >= channels)
+      for (QComboBox* b : {ChannelUnitBox[c], ChannelScaleBox[c], ChannelZeroBox[c], ChannelColorBox[c]})
+        b->setEnabled(false);
+  }
+  Panel2->setEnabled(false);
+  SetExecState(AcquisitionState::Stop);
+  // 9.
+  StartWorker(std::make_unique<thrdStorage>(this, DriveLinkPort::Instance().Owner(),
+                                            static_cast<uint16_t>(modelCode), t.mode == 2));
+}
+
+void RunStorageCapture(thrdStorage& worker, uint16_t modelCode) {
+  MonitorShared& s = State();
+  const DriveLinkToken link = worker.Link();
+  // Fixed for the whole acquisition (set by the start before this thread began).
+  const uint32_t ram = s.StorageRamAddress;
+  const uint32_t status = s.StorageStatusAddress;
+  const int size = std::clamp(static_cast<int>(s.TraceBlockSize), 0, kTraceRecordBytes);
+  const bool keepsLongForm = modelCode == kIdNPlx || modelCode == kIdNPlxR;
+  int failures = 0;
+  for (;;) {
+    // 1. Set-up: the record's words 0..37 as they are now.
+    std::array<uint16_t, kStorageSetupWords> setup{};
+    if (!worker.OnGui([&setup](TKdMonitor&) { setup = StorageSetupWords(State().Record); })) return;
+    for (int i = 0; i < kStorageSetupWords; ++i)
+      MonitorWriteDrive(link, ram + 2 * static_cast<uint32_t>(i), setup[static_cast<size_t>(i)]);
+    // 2.-3. Wait for the capture.
+    worker.SetStatusMessage(13);
+    int word = -1;
+    do {
+      int32_t v = 0;
+      if (MonitorReadDrive(link, status, 2, &v) == 0) {
+        word = static_cast<int16_t>(v);
+        failures = 0;
+      } else {
+        word = -1;
+        if (++failures > kStorageMaxPollFailures) {
+          worker.SetStatusMessage(18);
+          worker.CloseLink();
+          return;
+        }
+      }
+      if (thrd::StopRequested()) return;
+    } while (word == -1 && s.StopPressCount < 2);
+    // 4.-5. Read the block.
+    worker.SetStatusMessage(14);
+    std::string stars;
+    for (int done = 0; done < size && s.StopPressCount < 2;) {
+      if (thrd::StopRequested()) return;
+      const int k = std::min(size - done, kStorageChunkBytes);
+      uint8_t* to = worker.StorageStaging.data() + done;
+      if (MonitorReadDrive(link, ram + static_cast<uint32_t>(done), -k, to) != 0) {
+        worker.SetStatusMessage(18);
+        worker.CloseLink();
+        return;
+      }
+      SwapWordBytes(to, static_cast<size_t>(k));
+      done += k;
+      stars += '*';
+      worker.SetStatusMessage(14, stars);
+    }
+    // 6.-8. The capture reaches the record in one piece, on the window's thread.
+    worker.SetStatusMessage(-1);
+    worker.OnGui([&](TKdMonitor& w) {
+      if (s.StopPressCount < 2) {
+        std::memcpy(&s.Record, worker.StorageStaging.data(), kTraceRecordBytes);
+        if (keepsLongForm) {
+          s.ExtendedRecord = 1;
+        } else {
+          WidenTraceRecord(s.Record);
+          s.ExtendedRecord = 0;
+        }
+        s.SamplingActive = true;
+      }
+      if (s.SamplingActive) w.Timer1->start();
+    });
+    // 9.
+    if (thrd::StopRequested()) return;
+    if (!worker.Single && s.StopPressCount == 0) continue;
+    // 10. The end: the drive stops, the link is closed, the data may be saved.
+    MonitorWriteDrive(link, status - 2, 0xFFFF);
+    worker.CloseLink();
+    if (thrd::StopRequested()) return;
+    worker.OnGui([&s](TKdMonitor& w) {
+      if (s.SamplingActive) {
+        w.SetSaveItemsEnabled(true);
+        s.GraphDataReady = true;
+      }
+      w.SetExecState(AcquisitionState::Next);
+    });
+    return;
+  }
+}
+
+}  // namespace kdmon

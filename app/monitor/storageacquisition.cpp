@@ -140,60 +140,71 @@ void TKdMonitor::StartStorage(int modelCode) {
                                             static_cast<uint16_t>(modelCode), t.mode == 2));
 }
 
+StorageCycleEnd RunStorageCycle(DriveLinkToken token, uint32_t ram, int size,
+                                const std::array<uint16_t, kStorageSetupWords>& setup, uint8_t* staging,
+                                int& failures, const std::function<void(int pieces)>& progress) {
+  const MonitorShared& s = State();
+  // 1. Set-up.
+  for (int i = 0; i < kStorageSetupWords; ++i)
+    MonitorWriteDrive(token, ram + 2 * static_cast<uint32_t>(i), setup[static_cast<size_t>(i)]);
+  // 2.-3. Wait for the capture: the status word is 0xFFFF while it runs.
+  progress(-1);
+  const uint32_t status = ram + kStorageStatusOffset;
+  int word = -1;
+  do {
+    int32_t v = 0;
+    if (MonitorReadDrive(token, status, 2, &v) == 0) {
+      word = static_cast<int16_t>(v);
+      failures = 0;
+    } else {
+      word = -1;
+      if (++failures > kStorageMaxPollFailures) return StorageCycleEnd::kPollFailed;
+    }
+    if (s.StopRequest) return StorageCycleEnd::kStopRequest;
+  } while (word == -1 && s.StopPressCount < 2);
+  // 4.-5. Read the block.
+  int pieces = 0;
+  progress(0);
+  for (int done = 0; done < size && s.StopPressCount < 2;) {
+    if (s.StopRequest) return StorageCycleEnd::kStopRequest;
+    const int k = std::min(size - done, kStorageChunkBytes);
+    if (MonitorReadDrive(token, ram + static_cast<uint32_t>(done), -k, staging + done) != 0)
+      return StorageCycleEnd::kReadFailed;
+    SwapWordBytes(staging + done, static_cast<size_t>(k));
+    done += k;
+    progress(++pieces);
+  }
+  return s.StopPressCount < 2 ? StorageCycleEnd::kComplete : StorageCycleEnd::kAborted;
+}
+
 void RunStorageCapture(thrdStorage& worker, uint16_t modelCode) {
   MonitorShared& s = State();
   const DriveLinkToken link = worker.Link();
   // Fixed for the whole acquisition (set by the start before this thread began).
   const uint32_t ram = s.StorageRamAddress;
-  const uint32_t status = s.StorageStatusAddress;
   const int size = std::clamp(static_cast<int>(s.TraceBlockSize), 0, kTraceRecordBytes);
   const bool keepsLongForm = modelCode == kIdNPlx || modelCode == kIdNPlxR;
   int failures = 0;
   for (;;) {
-    // 1. Set-up: the record's words 0..37 as they are now.
+    // The set-up words are the record's words 0..37 as they are now (after a
+    // capture: those the drive returned at the start of its block).
     std::array<uint16_t, kStorageSetupWords> setup{};
     if (!worker.OnGui([&setup](TKdMonitor&) { setup = StorageSetupWords(State().Record); })) return;
-    for (int i = 0; i < kStorageSetupWords; ++i)
-      MonitorWriteDrive(link, ram + 2 * static_cast<uint32_t>(i), setup[static_cast<size_t>(i)]);
-    // 2.-3. Wait for the capture.
-    worker.SetStatusMessage(13);
-    int word = -1;
-    do {
-      int32_t v = 0;
-      if (MonitorReadDrive(link, status, 2, &v) == 0) {
-        word = static_cast<int16_t>(v);
-        failures = 0;
-      } else {
-        word = -1;
-        if (++failures > kStorageMaxPollFailures) {
-          worker.SetStatusMessage(18);
-          worker.CloseLink();
-          return;
-        }
-      }
-      if (thrd::StopRequested()) return;
-    } while (word == -1 && s.StopPressCount < 2);
-    // 4.-5. Read the block.
-    worker.SetStatusMessage(14);
-    std::string stars;
-    for (int done = 0; done < size && s.StopPressCount < 2;) {
-      if (thrd::StopRequested()) return;
-      const int k = std::min(size - done, kStorageChunkBytes);
-      uint8_t* to = worker.StorageStaging.data() + done;
-      if (MonitorReadDrive(link, ram + static_cast<uint32_t>(done), -k, to) != 0) {
-        worker.SetStatusMessage(18);
-        worker.CloseLink();
-        return;
-      }
-      SwapWordBytes(to, static_cast<size_t>(k));
-      done += k;
-      stars += '*';
-      worker.SetStatusMessage(14, stars);
+    const StorageCycleEnd end =
+        RunStorageCycle(link, ram, size, setup, worker.StorageStaging.data(), failures, [&worker](int pieces) {
+          worker.SetStatusMessage(pieces < 0 ? 13 : 14, std::string(static_cast<size_t>(std::max(pieces, 0)), '*'));
+        });
+    if (end == StorageCycleEnd::kStopRequest) return;
+    if (end == StorageCycleEnd::kPollFailed || end == StorageCycleEnd::kReadFailed) {
+      worker.SetStatusMessage(18);
+      worker.CloseLink();
+      return;
     }
-    // 6.-8. The capture reaches the record in one piece, on the window's thread.
+    // 6.-8. A complete capture reaches the record in one piece, on the window's
+    // thread, so a redraw never sees half of it.
     worker.SetStatusMessage(-1);
     worker.OnGui([&](TKdMonitor& w) {
-      if (s.StopPressCount < 2) {
+      if (end == StorageCycleEnd::kComplete) {
         std::memcpy(&s.Record, worker.StorageStaging.data(), kTraceRecordBytes);
         if (keepsLongForm) {
           s.ExtendedRecord = 1;
@@ -208,8 +219,9 @@ void RunStorageCapture(thrdStorage& worker, uint16_t modelCode) {
     // 9.
     if (thrd::StopRequested()) return;
     if (!worker.Single && s.StopPressCount == 0) continue;
-    // 10. The end: the drive stops, the link is closed, the data may be saved.
-    MonitorWriteDrive(link, status - 2, 0xFFFF);
+    // 10. The end: the drive's capture stops, the link is closed, the data may
+    // be saved.
+    MonitorWriteDrive(link, ram + kStorageStatusOffset - 2, 0xFFFF);
     worker.CloseLink();
     if (thrd::StopRequested()) return;
     worker.OnGui([&s](TKdMonitor& w) {

@@ -3,7 +3,9 @@
 // the drive's storage RAM to arm a capture.
 #include <array>
 #include <cstdint>
+#include <functional>
 
+#include "app/drivelink/drivelink.h"
 #include "app/monitor/tracerecord.h"
 
 namespace kdmon {
@@ -37,5 +39,24 @@ int FillStorageSetup(TraceRecord& record, const StorageTrigger& trigger,
 
 // The set-up words 0..37 of a record as they go to the drive.
 std::array<uint16_t, kStorageSetupWords> StorageSetupWords(const TraceRecord& record);
+
+// How the exchanges of one capture ended.
+enum class StorageCycleEnd {
+  kComplete,     // the block is in the staging buffer
+  kAborted,      // the second Stop: the wait or the read ended early
+  kPollFailed,   // the status word not read 101 times in a row
+  kReadFailed,   // a piece of the block not read
+  kStopRequest,  // the window closes
+};
+// The exchanges of one capture on the link of token: the set-up words written
+// to ram + 2i (results not looked at), the status word (ram + 76) polled back
+// to back until it is not 0xFFFF, the first size bytes of the block read in
+// pieces of 254 bytes into staging (at least size bytes), each word's bytes
+// exchanged. failures: failed status reads in a row, carried from capture to
+// capture. progress(-1) when the wait begins, progress(0) when the read
+// begins, progress(n) after piece n.
+StorageCycleEnd RunStorageCycle(DriveLinkToken token, uint32_t ram, int size,
+                                const std::array<uint16_t, kStorageSetupWords>& setup, uint8_t* staging,
+                                int& failures, const std::function<void(int pieces)>& progress);
 
 }  // namespace kdmon

@@ -284,7 +284,6 @@ TEST_F(StorageAcquisition, ASingleCaptureIsReadInPiecesShownWholeAndEndsTheAcqui
   EXPECT_TRUE(s.GraphDataReady);
   EXPECT_TRUE(w->SaveLogFile1->isEnabled());
   EXPECT_TRUE(w->SaveCSVFileOrg1->isEnabled());
-  EXPECT_TRUE(w->Timer1->isActive());
   EXPECT_FALSE(w->Mode1->isEnabled()) << "locked until Next";
 }
 
@@ -387,7 +386,9 @@ TEST_F(StorageAcquisition, Models16And17KeepTheRecordAsReadOthersWidenIt) {
     std::memcpy(&first, RecordBytes(s.Record) + (c.kept ? 110 : 118), 2);
     EXPECT_EQ(1000, first) << c.code << ": the first sample where the form puts it";
     EXPECT_TRUE(s.SamplingActive);
+    EXPECT_TRUE(w->Timer1->isActive()) << "its next tick draws the capture";
     EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+    w->Timer1->stop();
   }
 }
 

@@ -121,6 +121,13 @@ size_t DriveLinkPort::Receive(DriveLinkToken token, uint8_t* out, size_t size, i
   return port_.Read(out, size, timeOutMs_, totalMs);
 }
 
+bool DriveLinkPort::Purge(DriveLinkToken token) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (token == 0 || owner_.load() != token || !port_.IsOpen()) return false;
+  port_.Purge();
+  return true;
+}
+
 bool DriveLinkPort::SetBaud(DriveLinkToken token, int baud) {
   std::lock_guard<std::mutex> lock(mu_);
   if (token == 0 || owner_.load() != token) return false;

@@ -58,6 +58,8 @@ class DriveLinkPort {
   // link's).
   bool Send(DriveLinkToken token, const uint8_t* bytes, size_t size);
   size_t Receive(DriveLinkToken token, uint8_t* out, size_t size, int totalMs);
+  // Discards whatever waits on the line; false when token is not the open link's.
+  bool Purge(DriveLinkToken token);
   // Changes the line rate of the open link (the firmware writer's download).
   bool SetBaud(DriveLinkToken token, int baud);
   int Baud() const;

@@ -41,6 +41,7 @@ constexpr int kZeroLevelDefaultItem = 11;  // "5"
 constexpr int kPaletteSize = 21;
 constexpr int kGraphColorItems = 18;  // background and grid lists
 constexpr int kTrendSlotCount = 16384;
+constexpr int kTrendSetupWordCount = 25;
 constexpr int kMaxTraceBlocks = 10;
 
 // One signal a channel can show.
@@ -95,6 +96,17 @@ struct MonitorShared {
   int64_t PerfFrequency = 0;
   double MsPerCount = -1.0;
   std::unique_ptr<QImage> GraphBitmap;
+
+  // ---- the trend sampling (trendacquisition.h) ----
+  std::array<uint16_t, kTrendSetupWordCount> TrendSetupWords{};  // written to the drive at 0x520
+  int32_t TrendLastTick = 0;  // ms time of the last sample (at the start: the start)
+  int TrendBadReplies = 0;    // bad replies in a row
+  int TrendResends = 0;       // set-up resends since the last good reply
+  // The last filtered value of each channel, kept from trend to trend.
+  std::array<int16_t, kChannels> FilterState{};
+  // The item chosen in each channel's unit list, kept by the window for the
+  // sampling worker (the filter strength of a filtered channel).
+  std::array<std::atomic<int>, kChannels> TrendUnitItem{};
 
   // ---- the record and the samples on display ----
   TraceRecord Record{};        // the trace-back or storage record

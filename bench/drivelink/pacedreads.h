@@ -14,16 +14,25 @@
 
 namespace kdtq::bench {
 
+// A private program home whose registry names a simulated drive, paced at baud,
+// as the program's serial port.
+struct PacedDrive {
+  explicit PacedDrive(int baud) {
+    home.WriteStandardRegistry(true);
+    drive.SetBaud(baud);
+    drive.RegisterAsPort(baud);
+  }
+  kdtq::test::TestHome home;
+  kdtq::test::SimDrive drive;
+};
+
 // prepare fills the drive's memory; readOne(n) makes exchange n of a pass and
 // returns its result (0 when it worked).
 inline void TimePacedReads(benchmark::State& state, int baud, int perPass,
                            const std::function<void(kdtq::test::SimDrive&)>& prepare,
                            const std::function<int(int)>& readOne) {
-  kdtq::test::TestHome home;
-  home.WriteStandardRegistry(true);
-  kdtq::test::SimDrive drive;
-  drive.SetBaud(baud);
-  drive.RegisterAsPort(baud);
+  PacedDrive line(baud);
+  kdtq::test::SimDrive& drive = line.drive;
   prepare(drive);
   if (OpenDriveLink() != 0) {
     state.SkipWithError("port did not open");

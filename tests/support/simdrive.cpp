@@ -17,6 +17,7 @@
 namespace kdtq::test {
 namespace {
 
+constexpr char kTrendRequest = 0x04;
 constexpr char kEnq = 0x05, kStx = 0x02, kAck = 0x06, kNak = 0x15, kCr = 0x0D, kLf = 0x0A;
 
 double Now() {
@@ -439,6 +440,10 @@ void SimDrive::Run() {
         BootByte(static_cast<uint8_t>(c), arrival);
         continue;
       }
+      if (frame.empty() && c == kTrendRequest) {
+        ServeTrend(arrival);
+        continue;
+      }
       if (c == kEnq) {
         frame.clear();
         frameStart = Now();
@@ -540,6 +545,54 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
       case Fault::kExtra: reply += "\x02 r"; upTo = reply.size(); break;
     }
   }
+  Send(reply, upTo);
+}
+
+void SimDrive::InjectTrendFault(TrendFault fault, int times, int lateMs) {
+  std::lock_guard<std::mutex> l(mu_);
+  for (int i = 0; i < times; ++i) trendFaults_.emplace_back(fault, lateMs);
+}
+
+int SimDrive::TrendRequests() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return trendRequests_;
+}
+
+void SimDrive::ServeTrend(double arrival) {
+  std::optional<std::pair<TrendFault, int>> fault;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    ++trendRequests_;
+    if (!trendFaults_.empty()) {
+      fault = trendFaults_.front();
+      trendFaults_.pop_front();
+    }
+  }
+  const int baud = baud_;
+  // The request byte reaches the drive once it crossed the line.
+  if (baud > 0) SleepUntil(arrival + 10.0 / baud);
+  std::string reply;
+  for (uint32_t c = 0; c < 10; ++c) {
+    if (Byte(kTrendFlagAddress + c) == 0) continue;
+    const uint32_t address = static_cast<uint32_t>(Word(kTrendSetupAddress + 4 * c)) << 16 |
+                             Word(kTrendSetupAddress + 4 * c + 2);
+    AdvanceSequence(address);
+    const uint16_t w = Word(address);
+    reply += static_cast<char>(w >> 8);
+    reply += static_cast<char>(w);
+  }
+  uint8_t sum = reply.empty() ? 0 : Checksum(reply, 0, reply.size() - 1);
+  size_t upTo = reply.size() + 1;
+  if (fault) {
+    switch (fault->first) {
+      case TrendFault::kNone: break;
+      case TrendFault::kSilence: return;
+      case TrendFault::kBadSum: sum = static_cast<uint8_t>(sum ^ 0x5A); break;
+      case TrendFault::kShort: upTo = reply.size(); break;
+      case TrendFault::kLate: std::this_thread::sleep_for(std::chrono::milliseconds(fault->second)); break;
+    }
+  }
+  reply += static_cast<char>(sum);
   Send(reply, upTo);
 }
 

@@ -174,6 +174,27 @@ class SimDrive {
   void LoadParameterDrive(const std::string& romName, uint32_t base1, uint32_t base2,
                           const std::vector<uint16_t>& block1, const std::vector<uint16_t>& block2,
                           const std::vector<uint8_t>& attributes = {});
+  // ---- trend sampling ----
+  // A raw 0x04 between frames asks for one trend sample: the drive answers, for
+  // every channel whose flag byte in its set-up block is not 0 (addresses at
+  // 0x520 + 4c high word first, flags at 0x548 + c), the word at that channel's
+  // address, high byte first, and then the low 8 bits of the sum of those
+  // bytes. A sequence set at a channel's address (SetSequence) serves its next
+  // value on each sample.
+  static constexpr uint32_t kTrendSetupAddress = 0x520;
+  static constexpr uint32_t kTrendFlagAddress = 0x548;
+  enum class TrendFault {
+    kNone,     // a correct reply (keeps a place in the queue)
+    kSilence,  // no reply
+    kBadSum,   // the sum byte wrong
+    kShort,    // the reply lacks its last byte
+    kLate,     // a correct reply, lateMs after the request
+  };
+  // The next `times` trend replies carry the fault.
+  void InjectTrendFault(TrendFault fault, int times = 1, int lateMs = 300);
+  // Trend requests received so far.
+  int TrendRequests() const;
+
   // Paces every byte sent and received at the line's rate (0: as fast as possible).
   void SetBaud(int baud) { baud_ = baud; }
   // Pause between reply bytes (a slow line), in milliseconds.
@@ -216,6 +237,7 @@ class SimDrive {
  private:
   void Run();
   void Serve(const std::string& frame, double frameStart);
+  void ServeTrend(double arrival);
   bool EntersBootMode(const std::string& frame);
   void BootByte(uint8_t c, double arrival);
   void BootRequest();
@@ -249,6 +271,8 @@ class SimDrive {
   std::string monitorFile_;  // the definition file of LoadMonitorMemory
   std::map<uint32_t, Sequence> sequences_;
   std::deque<std::pair<Fault, char>> faults_;
+  std::deque<std::pair<TrendFault, int>> trendFaults_;
+  int trendRequests_ = 0;
   struct AddressFault {
     Fault fault;
     char code;

@@ -21,6 +21,7 @@
 #include "app/console/modelselectform.h"
 #include "app/console/parameterprintform.h"
 #include "app/console/writemodeform.h"
+#include "app/monitor/kdmonitor.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   InstallModelSelectSeam();
   InstallReadBackSeam();
   InstallConsoleSeam();
+  kdmon::InstallMonitorSeam();
   InstallPageBuilder(&BuildParameterPage);
   InstallFileCompare();
   InstallParameterPrint();

@@ -69,6 +69,7 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
                                                                              : QFileDialog::DontConfirmOverwrite)
                          : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), &chosenFilter);
     if (r.isEmpty()) return false;
+    if (!req.defaultExtension.empty() && QFileInfo(r).suffix().isEmpty()) r += "." + ToQ(req.defaultExtension);
     // A new name must have a form in the project's files; an existing folder
     // on the way keeps whatever name it has on disk.
     if (req.save && !kdtq::disk::HasSystemForm(QFileInfo(r).fileName().toStdString())) {

@@ -49,6 +49,8 @@ struct FileDialogRequest {
   bool confirmOverwrite = true;
   // The entry of the filter list chosen when the dialog opens (1: the first).
   int filterIndex = 1;
+  // Added to a name chosen without an extension ("trc"); empty: none.
+  std::string defaultExtension;
 };
 
 // A dialog filter as the desktop dialog wants it: "Text (*.a;*.b)|*.a;*.b|..."

@@ -44,4 +44,8 @@ void FillScaleList(QComboBox* scales, const ChannelDef& def, bool singleBit) {
   for (const std::string& t : row) scales->addItem(Screen(t));
 }
 
+void FillRow(QComboBox* list, int count, const std::string& filler) {
+  while (list->count() < count) list->addItem(Screen(filler));
+}
+
 }  // namespace kdmon

@@ -19,6 +19,9 @@ QString Screen(const std::string& cp932);
 void AddSignal(QComboBox* list, const std::string& name, int def);
 // The CP932 name of a name list item.
 std::string ItemName(const QComboBox* list, int item);
+// Adds filler items until the list holds count items (an index kept until the
+// list is refilled).
+void FillRow(QComboBox* list, int count, const std::string& filler);
 // The ChannelDef of the selected item, or null.
 const ChannelDef* SelectedDef(const QComboBox* list);
 // Replaces the unit list's items by the definition's unit text and bit names.

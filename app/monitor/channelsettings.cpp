@@ -14,14 +14,6 @@
 
 namespace kdmon {
 
-namespace {
-
-void FillRow(QComboBox* list, int count, const std::string& filler) {
-  while (list->count() < count) list->addItem(Screen(filler));
-}
-
-}  // namespace
-
 int TKdMonitor::ChannelOf(const QObject* control, const std::array<QComboBox*, kChannelCount>& boxes) const {
   for (int c = 0; c < kChannelCount; ++c)
     if (boxes[c] == control) return c;

@@ -52,7 +52,7 @@ std::string BuildCsvText(const CsvData& d, bool raw) {
     const int mask = d.RingSlots - 1;
     const int samples = std::clamp(d.SampleCount, 0, std::min(d.RingSlots, d.TimeCount));
     const int used = std::min(channels, 10);
-    out.reserve(out.size() + static_cast<size_t>(samples) * (12 + 8 * static_cast<size_t>(used)));
+    out.reserve(out.size() + static_cast<size_t>(samples) * (24 + 24 * static_cast<size_t>(used)));
     int slot = (d.TrendHead - samples) & mask;
     for (int n = 0; n < samples; ++n, slot = (slot + 1) & mask) {
       out += FormatGeneral(0.001 * d.TimesMs[n], kCsvDigits);

@@ -291,10 +291,6 @@ void TKdMonitor::Ver1Click(QObject*) {
 // ---- handlers of the parts still to come ---------------------------------------------
 // (Their parts fill them; until then the commands do nothing.)
 
-void TKdMonitor::OpenLogFile1Click(QObject*) {}
-void TKdMonitor::SaveLogFile1Click(QObject*) {}
-void TKdMonitor::SaveCSVFile1Click(QObject*) {}
-void TKdMonitor::SaveCSVFileOrg1Click(QObject*) {}
 void TKdMonitor::Copy1Click(QObject*) {}
 
 // ---- opening ---------------------------------------------------------------------------

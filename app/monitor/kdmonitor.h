@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/main/toolwindows.h"
 #include "app/monitor/graphgeometry.h"
@@ -43,6 +44,10 @@ namespace kdmon {
 class TForm3;
 class thrd;
 enum class AcquisitionState : int;
+struct ChannelBlock;
+struct CsvData;
+struct LogDataSet;
+struct TrailerValues;
 constexpr int kChannelCount = 10;
 
 class TKdMonitor : public QWidget, public MonitorWindow {
@@ -179,6 +184,18 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // Reads the chosen block into the record and checks it.
   bool ReadTraceBlock(TForm3& dialog, int code);
 
+  // ---- log files and CSV (logcommands.cpp) -------------------------------------------
+  // Channel row c as a log keeps it, and back (the name list's user entry from
+  // its "name/address" text, a user 0 level as item 48).
+  ChannelBlock ChannelBlockOf(int c) const;
+  void RestoreChannel(int c, const ChannelBlock& block);
+  // The data set of the current mode as a log file holds it.
+  LogDataSet CurrentLogDataSet() const;
+  // The data set of the current mode as the CSV export reads it.
+  CsvData CurrentCsvData() const;
+  // The mode's caption followed by ": " and the file's name.
+  void SetLogCaption(const std::string& path);
+
   // ---- channel display controls (channelcontrols.cpp) --------------------------------
   void PickUserZeroLevel(QObject* sender);
   // The horizontal scale item of the last handled change: the fallback when a
@@ -294,6 +311,11 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // Redraw after a display setting changed: the graph (and the flag view in the
   // trace-back mode) when data are on display, else the live trend's set-up.
   void RedrawAfterChange();
+  // Opening a log (logcommands.cpp).
+  void OpenStorageData(const LogDataSet& data);
+  bool OpenTrendLog(std::string_view file, const TrailerValues& trailer, const std::string& broken);
+  void ShowOpenedDataSet(bool fromTrend);
+  void SaveCsv(bool raw);
 
   // The Stop and Next presses (startsequence.cpp).
   void StopPress();
@@ -316,6 +338,9 @@ TKdMonitor* CreateMonitorWindow(TMainForm* main);
 int StarterSetting(const char* key);
 // The open monitor window, or null.
 TKdMonitor* KdMonitor();
+// Fills the Monitor seam: the start menu and the main window's monitor commands
+// reach the one monitor window through it.
+void InstallMonitorSeam();
 
 // The colour swatch of a colour list item: the item rectangle shrunk by one
 // pixel on each side, filled with the palette colour, outlined with the pen.

@@ -111,6 +111,8 @@ struct MonitorShared {
   // ---- the record and the samples on display ----
   TraceRecord Record{};        // the trace-back or storage record
   uint16_t ExtendedRecord = 0; // 1: Record came in the 3320-byte form
+  // The layout of the last trace-back or storage log written in this run.
+  uint16_t SavedExtendedRecord = 0;
   int ChannelCount = 0;        // channels of the data on display
   int SampleCount = 0;         // samples per channel
   int SamplePitchMs = 0;       // 0 to 255

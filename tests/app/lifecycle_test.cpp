@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/monitor/kdmonitor.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
@@ -323,11 +324,13 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
 TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   // Each later tool closes its seam when it comes; this list shrinks with them.
   // The circuit windows, the trend windows, the circuit editor's menus (EditorMenus, MenuPictures)
-  // and the read-back fill theirs at the program's entry (tested with them).
+  // and the read-back fill theirs at the program's entry (tested with them); so
+  // does the monitor.
   seam::ResetForTest();
   InstallProjectSeams();
+  kdmon::InstallMonitorSeam();
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow", "TrendGraph",
-                                      "Console", "Monitor", "ReadBack", "OnlineCommands",
+                                      "Console", "ReadBack", "OnlineCommands",
                                       "CrossReference"}),
             seam::OpenNames());
   // Without them every seam is open.

@@ -22,6 +22,7 @@
 
 #include <map>
 
+#include "app/monitor/kdmonitor.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -113,9 +114,11 @@ TEST_F(MainCommands, ThePrintCommandShowsThePrintDialogOfTheOpenProject) {
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
   // The seams as the main window's part fills them before its window exists
   // (the program's entry then adds the circuit windows, the trend windows, the circuit editor's
-  // menus and menu pictures and the read-back, tested with them).
+  // menus and menu pictures and the read-back, tested with them); the monitor
+  // fills its own.
+  kdmon::InstallMonitorSeam();
   EXPECT_EQ((std::vector<std::string>{"EditorMenus", "MenuPictures", "ModelSelect", "CircuitWindow",
-                                      "TrendGraph", "Console", "Monitor", "ReadBack", "OnlineCommands",
+                                      "TrendGraph", "Console", "ReadBack", "OnlineCommands",
                                       "CrossReference"}),
             seam::OpenNames());
   auto f = Start();
@@ -128,7 +131,8 @@ TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     waiting[s].push_back(a->objectName().toStdString());
   }
-  for (const char* s : {"Console", "Monitor", "TrendGraph"}) EXPECT_FALSE(waiting[s].empty()) << s;
+  for (const char* s : {"Console", "TrendGraph"}) EXPECT_FALSE(waiting[s].empty()) << s;
+  EXPECT_TRUE(waiting["Monitor"].empty()) << "no monitor command waits";
   // The print dialog is there.
   EXPECT_TRUE(waiting["Printing"].empty());
   EXPECT_NE(nullptr, seam::Get<PrintTool>());

@@ -8,6 +8,13 @@
 #include "ctrllink/sysdef.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include <QListWidget>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include "painter/screentext.h"
+#include "print/printform.h"
 #include "print/printjobs.h"
 #include "print/printpage.h"
 #include "print/projectprint.h"
@@ -302,4 +309,32 @@ TEST_F(SysdefPrint, TheCategoryJobPrintsTheProjectPagesOnce) {
   EXPECT_EQ(CountOf("System and CPU operation"), 1);
   EXPECT_EQ(surface.Pages(), 2);
   EXPECT_EQ(Find("Station number")->y1, Y(8));
+}
+
+// The category through the dialog with its group switched on: every project
+// item of the list checked prints the tree with the units' pages and the three
+// operation pages into one PDF document.
+TEST_F(SysdefPrint, EveryProjectItemToPdfThroughTheDialog) {
+  SetRecord(1, {1, 0x0005, 0x0001, 0, 1, 100});  // TQRM1
+  WriteRecords();
+  WriteTree({"#KDTQ SYSTEM", "\tTQBASE", "\t\tTQRM1", "\t\tTQCPU", "\t\tTQSIO"});
+  // The redundancy item is offered when the project has its data.
+  const uint16_t redundancy[8] = {1, 200, 2, 50};
+  WriteFile(home.WorkDir() + "Redund.dat", std::string(reinterpret_cast<const char*>(redundancy), sizeof redundancy));
+  const std::string base = home.Dir() + "out/sysdef";
+  kdtq::path::MakeDirs(home.Dir() + "out/");
+  SetPrinterChooser(MakePdfPrinterChooser(base));
+  TPrintForm form;
+  form.GroupBox2->show();
+  form.RadioButton[4]->click();
+  for (int i = 0; i < form.CheckListBox1->count(); ++i) {
+    const std::string key = SystemItemKey(FromQ(form.CheckListBox1->item(i)->text()));
+    const bool project = key == "SysConf" || key == "SysOper" || key == "CPUOper" || key == "Redundant";
+    form.CheckListBox1->item(i)->setCheckState(project ? Qt::Checked : Qt::Unchecked);
+  }
+  form.Button1->click();
+  EXPECT_TRUE(boxes.boxes().empty());
+  // The tree and its units' pages; system and CPU operation together; redundancy.
+  EXPECT_EQ(PdfPageCount(base + "-1.pdf"), 3);
+  EXPECT_EQ(PrintJob().pageCounter, 3);
 }

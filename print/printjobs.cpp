@@ -14,6 +14,7 @@
 #include "print/constantprint.h"
 #include "print/crossprint.h"
 #include "print/figureframe.h"
+#include "print/memmoveprint.h"
 #include "print/printini.h"
 #include "print/printpage.h"
 #include "print/sysdefprint.h"
@@ -185,8 +186,8 @@ PrintDataCheck& TraceCheck() {
 
 void SetMemoryMoveDataCheck(PrintDataCheck check) { MemoryCheck() = std::move(check); }
 void SetTraceDataCheck(PrintDataCheck check) { TraceCheck() = std::move(check); }
-bool MemoryMoveDataExists() { return MemoryCheck() && MemoryCheck()(); }
-bool TraceDataExists() { return TraceCheck() && TraceCheck()(); }
+bool MemoryMoveDataExists() { return MemoryCheck() ? MemoryCheck()() : CheckMemoryData(kMemoryMoveSlots); }
+bool TraceDataExists() { return TraceCheck() ? TraceCheck()() : CheckMemoryData(kTraceBackSlots); }
 
 void RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startDocument) {
   for (int i = 0; i < kPrintCategoryCount; ++i) {

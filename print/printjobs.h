@@ -88,8 +88,8 @@ void RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(P
 bool PrintRunActive();
 
 // Whether the open project has memory-move data and trace data (the print
-// dialog offers those lists only then). Installed by the printing of those
-// lists; until then neither exists.
+// dialog offers those lists only then): the check of their tables in the work
+// folder, unless a test installs another.
 using PrintDataCheck = std::function<bool()>;
 void SetMemoryMoveDataCheck(PrintDataCheck check);
 void SetTraceDataCheck(PrintDataCheck check);

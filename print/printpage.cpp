@@ -10,6 +10,7 @@
 #include "common/workfolder.h"
 #include "common/commalist.h"
 #include "painter/printsurface.h"
+#include "platform/cp932scan.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "print/printini.h"
@@ -169,4 +170,9 @@ int StripLeadingTabs(std::string& text) {
   while (n < 6 && n < text.size() && text[n] == '\t') ++n;
   text.erase(0, n);
   return static_cast<int>(n);
+}
+
+std::string FitPrintLine(std::string text) {
+  text.resize(kdtq::cp932::CutPoint(text, kPrintLineBytes));
+  return text;
 }

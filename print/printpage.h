@@ -5,6 +5,7 @@
 // goes to the surface of the open document (CurrentPrintSurface); without one
 // nothing is drawn. Texts are CP932.
 #include <array>
+#include <cstddef>
 #include <string>
 
 // Pixel of a page-percent position: round(W (x + Hx) / 100), round(H (y + Hy) / 110).
@@ -59,3 +60,8 @@ void SetPrintClockForTest(long long unixSeconds);
 
 // Removes up to six leading tabs in place; how many it removed.
 int StripLeadingTabs(std::string& text);
+
+// The lists print lines of at most 99 bytes (a 100-byte line buffer): a longer
+// text is cut there, on a character boundary.
+inline constexpr size_t kPrintLineBytes = 99;
+std::string FitPrintLine(std::string text);

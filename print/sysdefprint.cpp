@@ -8,6 +8,7 @@
 #include "print/printjobs.h"
 #include "print/printpage.h"
 #include "print/printstate.h"
+#include "print/projectlistsprint.h"
 #include "print/projectprint.h"
 
 namespace {
@@ -16,8 +17,10 @@ bool IsProjectPageKey(const std::string& key) {
   return key == "SysConf" || key == "SysOper" || key == "CPUOper" || key == "Redundant";
 }
 
-// The project's other lists: a page with the header of the item.
+// The project's other lists (tree, memory-move and trace tables, registers,
+// memory map); an item of no list gets a page with its header.
 void PrintListItem(PrintDocument& doc, const std::string& key, const std::string& text) {
+  if (PrintProjectListItem(doc, key)) return;
   doc.StartPage();
   PrintPageHeader(kHeaderSystemDefinition, key, text);
 }

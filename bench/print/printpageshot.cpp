@@ -4,6 +4,8 @@
 // Usage: print_page_shot <picture.png> en|ja
 //        print_page_shot --circuit-page <picture.png> en|ja
 //          (the first circuit page of a small program, portrait)
+//        print_page_shot --memory-map <picture.png> en|ja
+//          (the memory map of a project on a TQM128 controller, portrait)
 //        print_page_shot --circuits <work folder> <program> <count>
 //          (stores count ladder circuits in a program of a work folder, for
 //          the dialog's picture: a new project's programs have none)
@@ -23,6 +25,7 @@
 #include "painter/symbol.h"
 #include "print/circuitprint.h"
 #include "print/figureframe.h"
+#include "print/memorymapprint.h"
 #include "print/printjobs.h"
 #include "print/printini.h"
 #include "print/printpage.h"
@@ -86,9 +89,43 @@ int CircuitPage(const std::string& picture, bool english) {
   return page.Pages().at(0).save(QString::fromStdString(picture)) ? 0 : 1;
 }
 
+int MemoryMapPage(const std::string& picture, bool english) {
+  kdtq::test::TestHome home;
+  home.WriteStandardRegistry(english);
+  kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", english ? 1 : 0);
+  const std::string work = home.WorkDir();
+  kdtq::test::WriteFile(work + "newproject.txt",
+                        kdtq::Utf8ToCp932(english ? "Conveyor line 3\r\n" : "第3コンベヤライン\r\n"));
+  kdtq::test::WriteFile(work + "NOLTTASK.INI",
+                        "[Boundary]\r\nType=TQM128\r\nM=448\r\nRMax=4112\r\nPOU=512\r\nFM=64\r\nTen=2\r\n"
+                        "Men=1\r\nRM=1024\r\n");
+  kdtq::test::WriteFile(work + "NOLTLAB.INI", "[InstanceMemory]\r\nRM=RM,0,0x1400\r\nSFM=SFM,0,256\r\n");
+  // A4 portrait at 150 dpi.
+  ImageSurface page(QSize(1240, 1754));
+  PrintJob() = PrintJobOptions{};
+  PrintJob().pageWidth = 1240;
+  PrintJob().pageHeight = 1754;
+  if (!page.Begin()) return 1;
+  SetCurrentPrintSurface(&page);
+  page.SetFont(ReadPrintIni("M_Box", "Font2"), PrintFontHeight(kFontStepText));
+  {
+    PrintDocument doc(page);
+    PrintMemoryMap(doc);
+  }
+  page.End();
+  SetCurrentPrintSurface(nullptr);
+  ClosePrintIni();
+  FreeMsgFiles();
+  return !page.Pages().empty() && page.Pages().at(0).save(QString::fromStdString(picture)) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--memory-map") {
+    QApplication app(argc, argv);
+    return MemoryMapPage(argv[2], std::string(argv[3]) != "ja");
+  }
   if (argc == 4 && std::string(argv[1]) == "--circuit-page") {
     QApplication app(argc, argv);
     return CircuitPage(argv[2], std::string(argv[3]) != "ja");

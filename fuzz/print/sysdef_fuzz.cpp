@@ -1,8 +1,10 @@
-// The system configuration and the operation pages on paper from outside: any
-// bytes as a definition file (an operation page and a unit's parameter page),
-// as the project's configuration tree, as its IO definition file and as the
-// data file a page names must print onto a recording page without reading or
-// writing outside the words, lines and records they hold.
+// The system definition category on paper from outside: any bytes as a
+// definition file (an operation page and a unit's parameter page), as the
+// project's configuration tree, as its IO definition file and as the data file
+// a page names, and as a memory-move table, a register label file, a program
+// list and the task and label INI values of the memory map, must print onto a
+// recording page without reading or writing outside the words, lines and
+// records they hold.
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "print/printini.h"
 #include "print/printjobs.h"
 #include "print/printstate.h"
+#include "print/memmoveprint.h"
+#include "print/projectlistsprint.h"
 #include "print/projectprint.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,10 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kdtq::reg::WriteString(kdtq::reg::kProgramKey, "MainIni", dir + "NOLTQV.INI");
     kdtq::fuzz::ScratchFile("NOLTQV.INI",
                             "[IniFile]\r\nIODef=IODef.ini\r\n[ProjectFileList]\r\nIOTreeFile=IOTree.txt\r\n"
-                            "IODef=IODef.dat\r\nNewProject=newproject.txt\r\n"
+                            "IODef=IODef.dat\r\nNewProject=newproject.txt\r\nTaskFile=NOLTTASK.INI\r\n"
+                            "MemMoveTask1-1=MemMove11.csv\r\nRegLabel=RegLabel.ini\r\nPrintIF1=Tk1List.txt\r\n"
+                            "[BoundaryMemMax]\r\nTQM128=128,96,32,64,64\r\n"
                             "[SysdefPrintList]\r\nOper=Page.ini\r\nCpu=Page.ini\r\n");
-    kdtq::fuzz::ScratchFile("IODef.ini", "[IOOper]\r\nUNIT=1\r\nBASE=0\r\n[IniFile]\r\nParametor1=Page.ini\r\n");
-    kdtq::fuzz::ScratchFile("Print.ini", "[CheckListBox1]\r\nSysConf=Conf\r\nSysOper=Oper\r\nCPUOper=Cpu\r\n");
+    kdtq::fuzz::ScratchFile("IODef.ini", "[IOOper]\r\nUNIT=1\r\nBASE=0\r\nTQM128=131072\r\n[IniFile]\r\nParametor1=Page.ini\r\n");
+    kdtq::fuzz::ScratchFile("Print.ini", "[CheckListBox1]\r\nSysConf=Conf\r\nSysOper=Oper\r\nCPUOper=Cpu\r\n"
+                            "[ProjectTree]\r\nScanTime=Scan\r\nTask1=T1\r\nMs=ms\r\nMemMoveCell1=G\r\n"
+                            "MemMove11.csv=Move,MemMove,Move\r\n[RegComment]\r\nCount1=4\r\nCount2=24\r\n"
+                            "[Boundary]\r\n1=Map\r\n2=Top\r\n[Map]\r\n1=Area\r\n[Area]\r\n1=a\r\n2=b\r\n3=c\r\n"
+                            "4=d\r\n5=e\r\n[BoundList]\r\n1=1\r\n2=3\r\n3=4\r\n4=5\r\n5=2\r\n");
     kdtq::fuzz::ScratchFile("newproject.txt", "Fuzz\r\n");
     ResetRegistryCachesForTest();
     LoaderOpen();
@@ -40,14 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)app;
   if (size < 1) return 0;
   // Byte 0: orientation, IO parameters, both operation pages; then the parts
-  // at each FE FE: definition file, tree, IO definition file, data file.
+  // at each FE FE: definition file, tree, IO definition file, data file,
+  // memory-move table, register label file, program list, task INI
+  // [Boundary] values, label INI [InstanceMemory] values.
   const auto parts =
-      kdtq::fuzz::SplitParts(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), 4);
+      kdtq::fuzz::SplitParts(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), 9);
   kdtq::fuzz::ScratchFile("Page.ini", parts[0]);
   kdtq::fuzz::ScratchFile("IOTree.txt", parts[1]);
   kdtq::fuzz::ScratchFile("IODef.dat", parts[2]);
   kdtq::fuzz::ScratchFile("Data.dat", parts[3]);
   kdtq::fuzz::ScratchFile("List1.txt", parts[3]);
+  kdtq::fuzz::ScratchFile("MemMove11.csv", parts[4]);
+  kdtq::fuzz::ScratchFile("RegLabel.ini", parts[5]);
+  kdtq::fuzz::ScratchFile("Tk1List.txt", parts[6]);
+  kdtq::fuzz::ScratchFile("NOLTTASK.INI", "[Boundary]\r\n" + std::string(parts[7]));
+  kdtq::fuzz::ScratchFile("NOLTLAB.INI", "[InstanceMemory]\r\n" + std::string(parts[8]));
   ClosePrintIni();
 
   const bool landscape = data[0] & 1;
@@ -61,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     PrintDocument doc(page);
     pProject project(doc, {"Conf", "Oper", "Cpu"}, data[0] & 2, data[0] & 4);
+    CheckMemoryData(kMemoryMoveSlots);
+    for (const char* item : {"ProjectTree", "Memory", "Register", "Boundary"}) PrintProjectListItem(doc, item);
   }
   SetCurrentPrintSurface(nullptr);
   return 0;

@@ -144,6 +144,16 @@ MODULES = [
     ("TQETH", "COMM_LIST", 0x72, 0x81, 0, 0, "6", "Network communication", "ネットワーク通信"),
 ]
 
+# Memory types of the controller (the task INI's [Boundary] Type): (type,
+# memory size in words, then the limits in K words of the automatic registers,
+# the index registers, the function-block instances and the extended registers).
+# The size goes to IODef.ini [IOOper], the limits to the main INI's
+# [BoundaryMemMax] as "size in KW,automatic,index,instances,extended".
+MEMORY_TYPES = [
+    ("TQM128", 131072, 96, 32, 64, 64),
+    ("TQM256", 262144, 192, 64, 128, 128),
+]
+
 # Remote IO masters: (name, station offset kind, IO offset).
 #   offset kind 1: the master takes an offset entry after its own;
 #   offset kind 2: the master takes a second, double entry (its second line).

@@ -4,10 +4,12 @@ as UTF-8 sources under data/:
   IOInf.ini   groups and their kinds, controller and communication kinds, the
               master modules' offsets, the words of the texts (per language)
   Module.ini  the modules of each group, and per module its codes and IO words
-  IODef.ini   the operation of each module, the parameter words of each
-              operation and the parameter page of each operation
+  IODef.ini   the operation of each module, the memory size of each memory
+              type, the parameter words of each operation and the parameter
+              page of each operation
   IOPrm*.ini  the parameter pages (per language): one item per parameter, read
               from the unit's record of the IO definition table
+  NOLTQV.INI  (fragment) the limits of each memory type
 
   geniocatalogue.py [<data-dir>]           write the files
   geniocatalogue.py [<data-dir>] --check   exit 1 when a written file would differ
@@ -48,6 +50,11 @@ def validate():
             assert D.PARAM_WORD0 <= word and reach <= last, "%s %s: outside the operation's words" % (name, en)
             assert 0 <= shift and (kind and kind[0] == "text" or 1 <= width <= 16 - shift), "%s %s" % (name, en)
             assert "=" not in en + ja and "[" not in en + ja, "%s %s" % (name, en)
+    types = [t[0] for t in D.MEMORY_TYPES]
+    assert len(set(types)) == len(types) and not set(types) & set(names), "memory types apart from modules"
+    for t in D.MEMORY_TYPES:
+        assert t[1] % 1024 == 0 and 0 < t[1] <= 0x7FFFFFFF
+        assert all(0 < k * 1024 <= t[1] for k in t[2:]), "%s: a limit beyond the memory" % t[0]
 
 
 def ioinf(lang):
@@ -82,6 +89,8 @@ def module_ini(lang):
 def iodef_ini():
     out = ["; The operation of each module (its parameter page kind).", "[IOOper]"]
     out += ["%s=%s" % (m[0], m[6]) for m in D.MODULES]
+    out += ["; Memory types: the memory size in words."]
+    out += ["%s=%d" % (t[0], t[1]) for t in D.MEMORY_TYPES]
     out += ["", "; Operation: parameter words, title.", "[IOOperPrm]"]
     out += ['%s=%d,"%s"' % o for o in D.OPERATIONS]
     out += ["", "; The parameter page (definition file of the INI folder) of each operation.", "[IniFile]"]
@@ -115,6 +124,14 @@ def parameter_page(page, lang):
     return "\n".join(out) + "\n"
 
 
+def memory_limits_ini():
+    out = ["; Limits of each memory type: size in K words, then the K words of the",
+           "; automatic registers, the index registers, the function-block instances and",
+           "; the extended registers (written from the module catalogue).", "[BoundaryMemMax]"]
+    out += ["%s=%d,%d,%d,%d,%d" % (t[0], t[1] // 1024, t[2], t[3], t[4], t[5]) for t in D.MEMORY_TYPES]
+    return "\n".join(out) + "\n"
+
+
 def outputs():
     files = {
         "home/Ini/IOInf.ini": ioinf("ja"),
@@ -122,6 +139,7 @@ def outputs():
         "home/Ini/Module.ini": module_ini("ja"),
         "home/Inie/Module.ini": module_ini("en"),
         "shared-ini/IODef.ini": iodef_ini(),
+        "shared-ini/NOLTQV.INI.d/47-memorytypes.ini": memory_limits_ini(),
     }
     for page in D.PARAMETER_PAGES:
         files["home/Ini/" + page[1]] = parameter_page(page, "ja")

@@ -1,6 +1,7 @@
 // The project tree, memory-move and register lists on paper, and the checks
 // the print dialog makes before it offers the memory-move, trace and register
 // items.
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,6 +12,7 @@
 #include "common/codetable.h"
 #include "painter/screentext.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "print/memmoveprint.h"
 #include "print/printform.h"
@@ -319,4 +321,30 @@ TEST_F(ProjectListDialog, GoWithMemoryCheckedAndNoDataAsksAndCancelStops) {
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("The project has no memory move data. Print the other lists?", kdtq::Cp932ToUtf8(boxes.boxes()[0].text));
   EXPECT_TRUE(form.Button1->isEnabled());
+}
+
+TEST_F(ProjectListDialog, EveryItemOfTheCategoryPrintsToPdfWithTheGroupSwitchedOn) {
+  const std::string work = home.WorkDir();
+  WriteFile(work + "newproject.txt", "Line 3\r\n\tTask1(PLCH)\r\n\t\tScan Time\r\n\t\tMAIN\r\n");
+  WriteFile(work + "NOLTTASK.INI", "[Task1]\r\nPeriod=5\r\n[Boundary]\r\nType=TQM128\r\nM=448\r\nRMax=4112\r\n");
+  WriteFile(work + "NOLTLAB.INI", "[InstanceMemory]\r\nRM=RM,0,0x1400\r\n");
+  WriteFile(work + "MemMove11.csv", std::string(kTableHead) + "1,MR0001,MAIN,g00001,MAIN,1,copy\r\n");
+  WriteFile(work + "TraceBack21.csv", "No,Register,Program\r\n1,g00001,MAIN\r\n");
+  WriteFile(work + "RegLabel.ini", "[GLOBAL]\r\nMR0001=Run\r\n[LOCALMAIN]\r\ng00001=Speed\r\n");
+  const std::string base = home.Dir() + "out/sysdef";
+  kdtq::path::MakeDirs(home.Dir() + "out/");
+  SetPrinterChooser(MakePdfPrinterChooser(base));
+  TPrintForm form;
+  form.GroupBox2->setVisible(true);
+  form.RadioButton[4]->click();
+  const auto items = Items(form);
+  for (const char* item : {"Memory map", "Project tree", "Memory move", "Trace", "Register list"})
+    EXPECT_TRUE(Has(items, item)) << item;
+  form.Button1->click();
+  EXPECT_TRUE(boxes.boxes().empty());
+  // A page each for the memory map, the tree, one memory-move and one trace
+  // table and the registers; the configuration and operation items print
+  // nothing without the project's configuration tree and definition data.
+  EXPECT_EQ(8u, items.size());
+  EXPECT_EQ(5, PdfPageCount(base + "-1.pdf"));
 }

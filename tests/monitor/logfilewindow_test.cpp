@@ -408,13 +408,13 @@ TEST_F(CsvWindow, StorageColumnsComeFromTheChannelRows) {
   EXPECT_EQ("csv", requests[0].defaultExtension);
   ASSERT_EQ(201u, disp.size());
   EXPECT_EQ(0u, disp[0].find("time(sec),Speed command(r/min),Speed feedback(r/min),Output current(A),"));
-  EXPECT_EQ(disp[0].size() - std::strlen(",Fault flag 1"), disp[0].rfind(",Fault flag 1")) << disp[0];
+  EXPECT_EQ(disp[0].size() - std::strlen(",Fault Flag(1)"), disp[0].rfind(",Fault Flag(1)")) << disp[0];
   EXPECT_EQ(0u, disp[1].find("0.002,")) << disp[1];
   EXPECT_EQ(0u, disp[200].find("0.4,")) << disp[200];
   EXPECT_EQ(path, s.Settings->Value("CSV"));
   const std::vector<std::string> raw = Export(true);
   EXPECT_EQ("time(sec),Speed command(digit),Speed feedback(digit),Output current(digit),DC bus voltage(digit),"
-            "Torque reference(digit),Fault flag 1(digit)",
+            "Torque reference(digit),Fault Flag(1)(digit)",
             raw[0]);
   EXPECT_EQ("0.002,-3,-2,-1,0,1,2", raw[1]);
   EXPECT_EQ("0.4,1191,1192,1193,1194,1195,1196", raw[200]);

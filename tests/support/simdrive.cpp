@@ -598,14 +598,17 @@ void SimDrive::ServeTrend(double arrival) {
 
 void SimDrive::Send(const std::string& bytes, size_t upTo, int rate) {
   int baud = rate >= 0 ? rate : baud_.load(), gap = gapMs_;
+  // Bytes are counted before they go out, so a reader that has received them
+  // never sees a count that lags behind.
   if (baud <= 0 && gap <= 0) {
+    bytesOut_ += upTo;
     size_t done = 0;
     while (done < upTo && !stop_) {
       ssize_t n = ::write(master_, bytes.data() + done, upTo - done);
       if (n > 0) done += static_cast<size_t>(n);
       else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bytesOut_ += done;
+    bytesOut_ -= upTo - done;
     return;
   }
   double per = (baud > 0 ? 10.0 / baud : 0.0) + gap / 1000.0;
@@ -613,8 +616,11 @@ void SimDrive::Send(const std::string& bytes, size_t upTo, int rate) {
   for (size_t i = 0; i < upTo && !stop_; ++i) {
     t += per;
     SleepUntil(t);
-    while (::write(master_, bytes.data() + i, 1) != 1 && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ++bytesOut_;
+    bool sent = false;
+    while (!(sent = ::write(master_, bytes.data() + i, 1) == 1) && !stop_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!sent) --bytesOut_;
   }
 }
 

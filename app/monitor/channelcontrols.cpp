@@ -84,6 +84,8 @@ void TKdMonitor::CbUnit0Change(QObject* sender) {
   auto* units = qobject_cast<QComboBox*>(sender);
   const int c = ChannelOf(sender, ChannelUnitBox);
   if (!units || c < 0 || units->currentIndex() < 0) return;
+  // A running trend reads a filtered channel's strength at every sample.
+  State().TrendUnitItem[c].store(units->currentIndex(), std::memory_order_relaxed);
   QComboBox* scales = ChannelScaleBox[c];
   const int kept = scales->currentIndex();
   const int n = ChannelNameBox[c]->currentIndex();

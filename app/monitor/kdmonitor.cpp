@@ -291,7 +291,6 @@ void TKdMonitor::Ver1Click(QObject*) {
 // ---- handlers of the parts still to come ---------------------------------------------
 // (Their parts fill them; until then the commands do nothing.)
 
-void TKdMonitor::Copy1Click(QObject*) {}
 
 // ---- opening ---------------------------------------------------------------------------
 

@@ -20,10 +20,6 @@
 
 namespace kdmon {
 
-// Slot index of a trend counter.
-constexpr int kTrendSlotMask = kTrendSlotCount - 1;
-static_assert((kTrendSlotCount & kTrendSlotMask) == 0, "the trend ring holds a power of two slots");
-
 struct LivePlotState {
   // Plot area (on the grid) and its divisions, square in pixels.
   int LiveLeft = 5, LiveTop = 5, LiveRight = 5, LiveBottom = 5;

@@ -17,6 +17,7 @@
 
 #include "app/circuit/pregisterwindow.h"
 #include "app/main/projectstate.h"
+#include "app/monitor/graphgeometry.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
@@ -101,6 +102,19 @@ void TKdMonitor::PrintClick(QObject*) {
   // A picture that cannot be converted leaves the page empty.
   StretchBitmapToCanvas(page, MonitorPrintArea(printer.width(), printer.height()), copy);
   page.end();
+}
+
+void TKdMonitor::Copy1Click(QObject*) {
+  MonitorShared& s = State();
+  if (!s.GraphBitmap || s.GraphBitmap->isNull()) return;
+  const QRect area = SelectionRectangle(SelectionStart, SelectionEnd, s.GraphBitmap->size());
+  // The frame goes before the copy, so it is not part of the picture; a
+  // selection without width or height copies nothing.
+  EraseSelection();
+  if (area.isEmpty()) return;
+  const QImage part = s.GraphBitmap->copy(area);
+  if (Image2) Image2->setPixmap(QPixmap::fromImage(part));
+  QGuiApplication::clipboard()->setImage(part);
 }
 
 }  // namespace kdmon

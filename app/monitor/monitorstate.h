@@ -41,6 +41,9 @@ constexpr int kZeroLevelDefaultItem = 11;  // "5"
 constexpr int kPaletteSize = 21;
 constexpr int kGraphColorItems = 18;  // background and grid lists
 constexpr int kTrendSlotCount = 16384;
+// Ring slot arithmetic: the slot count is a power of two.
+constexpr int kTrendSlotMask = kTrendSlotCount - 1;
+static_assert((kTrendSlotCount & kTrendSlotMask) == 0, "the trend ring holds a power of two slots");
 constexpr int kTrendSetupWordCount = 25;
 constexpr int kMaxTraceBlocks = 10;
 

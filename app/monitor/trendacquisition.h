@@ -24,8 +24,6 @@ inline constexpr int kTrendMaxReplySize = 2 * kChannels + 1;
 // Bad replies in a row that sampling bears; the next one resends the set-up,
 // or, when the set-up was already resent, ends the trend.
 inline constexpr int kTrendBadRepliesBorne = 10;
-inline constexpr int kTrendSlotMask = kTrendSlotCount - 1;
-static_assert((kTrendSlotCount & kTrendSlotMask) == 0, "the ring's slot count is a power of two");
 
 using TrendSetupWords = std::array<uint16_t, kTrendSetupWordCount>;
 

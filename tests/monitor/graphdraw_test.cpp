@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -317,6 +319,43 @@ TEST_F(GraphDraw, SelectionFrameByDragging) {
   w->Image1MouseUp(150, 150);
   ASSERT_TRUE(w->DrawGraph());
   EXPECT_FALSE(w->Copy1->isEnabled());
+  EXPECT_EQ(clean, Picture());
+}
+
+TEST_F(GraphDraw, CopyPutsTheSelectionWithoutItsFrameOnTheClipboard) {
+  TKdMonitor* w = Show(1, [](int i, int) -> int16_t { return static_cast<int16_t>(i); });
+  Row(w, 0, 0, "100", "0", kRed);
+  ASSERT_TRUE(w->DrawGraph());
+  const QImage clean = Picture().copy();
+  QClipboard* clip = QGuiApplication::clipboard();
+  // Dragged up-left and down-right over the same rectangle: the same copy.
+  const struct {
+    QPoint from, to;
+  } drags[] = {{{300, 200}, {100, 80}}, {{100, 80}, {300, 200}}};
+  for (const auto& d : drags) {
+    clip->clear();
+    w->Image1MouseDown(d.from.x(), d.from.y());
+    w->Image1MouseUp(d.to.x(), d.to.y());
+    ASSERT_TRUE(w->Copy1->isEnabled());
+    w->Copy1Click(w->Copy1);
+    EXPECT_FALSE(w->Copy1->isEnabled());
+    EXPECT_EQ(clean, Picture()) << "the frame is taken away before the copy";
+    EXPECT_EQ(clean.copy(QRect(100, 80, 200, 120)).convertToFormat(QImage::Format_RGB32),
+              clip->image().convertToFormat(QImage::Format_RGB32));
+  }
+  // Past the right edge and below the picture: cut at the width and 20 pixels
+  // above the lower edge.
+  const QSize size = Picture().size();
+  w->Image1MouseDown(size.width() - 50, size.height() - 60);
+  w->Image1MouseUp(size.width() + 40, size.height() + 30);
+  w->Copy1Click(w->Copy1);
+  EXPECT_EQ(QSize(50, 40), clip->image().size());
+  // A selection without width copies nothing.
+  clip->clear();
+  w->Image1MouseDown(120, 50);
+  w->Image1MouseUp(120, 150);
+  w->Copy1Click(w->Copy1);
+  EXPECT_TRUE(clip->image().isNull());
   EXPECT_EQ(clean, Picture());
 }
 

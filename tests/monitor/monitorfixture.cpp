@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
+#include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
 #include "circuitfile/enginestate.h"
 #include "app/main/seams.h"
@@ -117,4 +120,23 @@ std::string MonitorTest::Boxes() const {
   std::string out;
   for (const auto& b : boxes.boxes()) out += b.text + "\n";
   return out;
+}
+
+bool MonitorTest::WaitFor(const std::function<bool()>& pred) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void MonitorTest::OpenLinkAsAnotherTool() {
+  ASSERT_EQ(0, OpenDriveLink());
+  for (int i = 0; i < 20; ++i) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(DriveLinkPort::Instance().IsOpen());
 }

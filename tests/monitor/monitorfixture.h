@@ -3,6 +3,7 @@
 // helpers that write the monitor's settings and open its window.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,11 @@ class MonitorTest : public ::testing::Test {
   // Closes the window as its close box does.
   void CloseWindow();
   std::string Memo() const;
+  // Processes events until pred holds (false after 20 s).
+  static bool WaitFor(const std::function<bool()>& pred);
+  // Another tool opens the drive link after the window closed; events run for
+  // a while, and the link is expected to stay that tool's (the caller closes it).
+  static void OpenLinkAsAnotherTool();
   std::string Boxes() const;
 
   kdtq::test::TestHome home;

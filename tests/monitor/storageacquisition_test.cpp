@@ -135,16 +135,6 @@ class StorageAcquisition : public MonitorTest {
   void Storage(int pollsUntilDone, bool longForm = false) {
     drive.SetStorageRam({ram, longForm, pollsUntilDone, 0x0123, {}});
   }
-  // Processes events until pred holds (false after 20 s).
-  static bool WaitFor(const std::function<bool()>& pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
   std::string Exec() const { return w->BuExec->text().toStdString(); }
   void Press() { w->BuExecClick(w->BuExec); }
   // The block reads of the capture (the status word excluded), as "count".
@@ -402,13 +392,8 @@ TEST_F(StorageAcquisition, ACloseDuringTheWaitJoinsTheWorkerAndClosesTheLinkOnce
   CloseWindow();  // returns after the join
   EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
   const int requests = drive.RequestCount();
-  // Another tool opens the link: nothing of the monitor closes or uses it.
-  ASSERT_EQ(0, OpenDriveLink());
-  for (int i = 0; i < 20; ++i) {
-    QApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(DriveLinkPort::Instance().IsOpen());
+  // Another tool opens the link: nothing of the monitor uses or closes it.
+  ASSERT_NO_FATAL_FAILURE(OpenLinkAsAnotherTool());
   EXPECT_EQ(requests, drive.RequestCount()) << "no exchange after the close";
   EXPECT_EQ(0, drive.StorageStops()) << "the closing window's worker writes nothing";
   EXPECT_TRUE(boxes.boxes().empty());

@@ -168,7 +168,7 @@ TEST_F(TrendSamplingTest, LateReplyIsDroppedAndSamplingRecovers) {
   drive.InjectTrendFault(TrendFault::kNone, 2);
   // Later than the read waits (10 ms a byte + 100 ms): it arrives while the next
   // request is out.
-  drive.InjectTrendFault(TrendFault::kLate, 1, 400);
+  drive.InjectTrendFault(TrendFault::kLate, 1, 700);
   EXPECT_EQ(Sample(12), TrendEnd::kStopped);
   // The late reply cost one sample; the replies after it are the answers to
   // their own requests again, so the last sample is the value last served.

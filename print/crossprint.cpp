@@ -89,7 +89,7 @@ struct ListPages {
 
 std::vector<std::string> CrossKeys() {
   std::vector<std::string> keys;
-  if (kdtq::IniFile* ini = OpenMainIni()) keys = ini->ReadSection("MemMoveLabel");
+  if (const std::unique_ptr<kdtq::IniFile> ini{OpenMainIni()}) keys = ini->ReadSection("MemMoveLabel");
   for (const auto& [key, value] : ReadPrintIniSection("ELSE")) keys.push_back(key);
   return keys;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/filematch.h"
 #include "common/programsettings.h"
@@ -50,7 +51,7 @@ pProject::pProject(PrintDocument& doc, const std::vector<std::string>& items, bo
   iniDir_ = kdtq::path::WithTrailingSep(IniDirPath());
   workDir_ = kdtq::path::WithTrailingSep(kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, "")));
   // The main INI, the IO definition INI and the configuration tree must exist.
-  kdtq::IniFile* mainIni = OpenMainIni();
+  const std::unique_ptr<kdtq::IniFile> mainIni(OpenMainIni());
   if (!mainIni) return;
   const std::string ioDefPath = IniPath(iniDir_, mainIni->ReadString("IniFile", "IODef", ""));
   if (ioDefPath.empty() || !kdtq::path::FileExists(ioDefPath)) return;

@@ -332,6 +332,8 @@ void TKdMonitor::OpenStorageData(const LogDataSet& d) {
   LoadModelDefinitions();
   ComputeDriveScaleFactors();
   RefillUnitAndScaleLists(true);
+  // The time axis from the pitch text.
+  ApplySamplingPitch();
   ShowOpenedDataSet(false);
 }
 

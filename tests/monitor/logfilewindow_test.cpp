@@ -1,6 +1,7 @@
 // The monitor window's log file and CSV commands: the dialogs they ask, the
 // files they write and read back, the caption and settings keys, and what a
 // failed save, a refused log or a failed CSV write leave.
+#include <QLabel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "app/main/projectstate.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/generalformat.h"
+#include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/logcommands.h"
 #include "app/monitor/logfiles.h"
@@ -212,6 +214,8 @@ TEST_F(LogWindow, StorageLogKeepsChannelsSetUpAndDriveValues) {
   w->EdTrgLvl->setText("0");
   w->CbTrgP->setCurrentIndex(0);
   w->RdStMd->SetItemIndex(0);
+  w->EdPch->setText("0");
+  w->ApplySamplingPitch();  // a point axis before the open
   s.DriveTopSpeed = 0;
   s.SampleCount = 0;
   s.GraphDataReady = false;
@@ -225,6 +229,10 @@ TEST_F(LogWindow, StorageLogKeepsChannelsSetUpAndDriveValues) {
   EXPECT_EQ("250", w->EdTrgLvl->text().toStdString());
   EXPECT_EQ(3, w->CbTrgP->currentIndex());
   EXPECT_EQ(2, w->RdStMd->ItemIndex());
+  // The time axis follows the log's pitch.
+  EXPECT_EQ("2", w->EdPch->text().toStdString());
+  EXPECT_EQ(2, s.SamplePitchMs);
+  EXPECT_EQ("Horiz. sec/div", w->Label18->text().toStdString());
   EXPECT_EQ(1800, s.DriveTopSpeed);
   EXPECT_EQ(400, s.SampleCount);
   EXPECT_TRUE(s.GraphDataReady);
@@ -365,6 +373,13 @@ TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {
   EXPECT_EQ(1, failures);
   EXPECT_FALSE(writer.Commit());
   EXPECT_EQ("the old log", kdtq::test::ReadFile(path));
+
+  // Next still asks before it gives up data that were never saved.
+  boxes.Clear();
+  State().ExecState = static_cast<int>(AcquisitionState::Next);
+  w->BuExecClick(w->BuExec);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(CaptionMessage(12), boxes.boxes()[0].text);
 }
 
 namespace {

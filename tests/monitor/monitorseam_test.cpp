@@ -1,6 +1,7 @@
 // The monitor reached from the main window: the start menu's monitor button
 // opens the one window maximised with its menus merged, a second press brings
 // it back, and closing it clears the main window's flag.
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "app/main/startmenu.h"
 #include "app/main/toolwindows.h"
 #include "app/monitor/kdmonitor.h"
+#include "app/monitor/monitorstate.h"
 #include "tests/monitor/monitorfixture.h"
 
 using namespace kdmon;
@@ -48,6 +50,19 @@ TEST_F(MonitorTest, TheStartMenuOpensTheOneMonitorWindow) {
   EXPECT_EQ(w, KdMonitor());
   EXPECT_TRUE(w->SubWindow()->isMaximized());
   EXPECT_EQ(1, main->MdiArea()->subWindowList().count(w->SubWindow()));
+
+  // The main window's monitor buttons switch the open window's mode.
+  const struct {
+    const char* button;
+    int mode;
+  } buttons[] = {{"MoniStr", 1}, {"MoniTre", 2}, {"MoniTBk", 0}};
+  for (const auto& b : buttons) {
+    QAction* a = main->Act(b.button);
+    ASSERT_NE(nullptr, a) << b.button;
+    ASSERT_TRUE(a->isEnabled()) << b.button;
+    a->trigger();
+    EXPECT_EQ(b.mode, State().MonitorMode) << b.button;
+  }
 
   w->SubWindow()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

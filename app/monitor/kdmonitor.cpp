@@ -71,6 +71,10 @@ TKdMonitor::TKdMonitor(TMainForm* main, QWidget* parent) : QWidget(parent), main
 }
 
 TKdMonitor::~TKdMonitor() {
+  // The picture's event filter goes first: the children destroyed after this
+  // body still send events, and the filter must not reach a monitor that is gone.
+  delete graphEvents_;
+  graphEvents_ = nullptr;
   // A worker still running ends before anything it uses goes.
   if (worker_) {
     State().StopRequest = true;

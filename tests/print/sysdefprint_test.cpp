@@ -67,11 +67,13 @@ class SysdefPrint : public PrintTest {
   }
   // The texts printed, in order.
   std::vector<RecordingSurface::Call> Texts() const { return surface.Texts(); }
-  const RecordingSurface::Call* Find(const std::string& text) const {
+  // The first printed text call with this text (each answer kept for the test).
+  const RecordingSurface::Call* Find(const std::string& text) {
     for (const auto& t : surface.Texts())
-      if (t.text == text) return &t;
+      if (t.text == text) return &found_.emplace_back(t);
     return nullptr;
   }
+  std::deque<RecordingSurface::Call> found_;
   int CountOf(const std::string& text) const {
     int n = 0;
     for (const auto& t : surface.Texts()) n += t.text == text;

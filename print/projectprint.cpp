@@ -21,7 +21,6 @@ namespace def = kdtq::definition;
 
 namespace {
 
-constexpr size_t kLineBytes = 99;  // the line buffers hold 100 characters
 constexpr size_t kMaxConfigBytes = 4u << 20;
 constexpr int kRecordWords = static_cast<int>(sizeof(IODefRecord) / 2);  // 118
 
@@ -40,10 +39,6 @@ std::vector<uint16_t> RecordWords(const IODefRecord& r) {
 }
 
 }  // namespace
-
-std::string PrintLineText(const std::string& text) {
-  return text.substr(0, kdtq::cp932::CutPoint(text, kLineBytes));
-}
 
 pProject::pProject(PrintDocument& doc, const std::vector<std::string>& items, bool ioParameters,
                    bool bothOperations)
@@ -133,7 +128,7 @@ bool pProject::Room(int lastRow) {
   return true;
 }
 
-void pProject::PrintLine(double x, const std::string& text) { PrintText(x, RowY(row_), PrintLineText(text)); }
+void pProject::PrintLine(double x, const std::string& text) { PrintText(x, RowY(row_), FitPrintLine(text)); }
 
 std::string pProject::UnitDefinition(const std::string& line) const {
   // The unit word: the line up to its first blank, looked up exactly.
@@ -153,7 +148,7 @@ void pProject::PrintSystemConfiguration(bool ioParameters) {
     if (PrintJob().stop) return;
     line_ = configLines_[i];
     depth_ = StripLeadingTabs(line_);
-    line_ = PrintLineText(line_);
+    line_ = FitPrintLine(line_);
     if (i == 0) {
       StartPage();
       row_ = 0;

@@ -65,5 +65,3 @@ class pProject {
   bool pageOpen_ = false;   // a page of this listing has been started
 };
 
-// A line of at most 99 bytes, cut at a character boundary.
-std::string PrintLineText(const std::string& text);

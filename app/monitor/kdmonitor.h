@@ -224,6 +224,11 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // locked; each closes the link itself when it fails.
   void StartStorage(int modelCode);
   void StartTrend();
+  // The drive address of the signal chosen in each channel's name box (0: none).
+  std::array<uint32_t, kChannelCount> ChosenChannelAddresses() const;
+  // For a running acquisition: every name box disabled, and the unit, scale,
+  // 0-level and colour boxes of the channels from inUse on.
+  void LockChannelRows(int inUse);
   // The acquisition worker (acquisitionthreads.h): started, owned and joined by
   // the window.
   void StartWorker(std::unique_ptr<thrd> worker);

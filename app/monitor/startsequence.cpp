@@ -125,6 +125,22 @@ void TKdMonitor::BuExecClick(QObject*) {
     StartTrend();
 }
 
+std::array<uint32_t, kChannelCount> TKdMonitor::ChosenChannelAddresses() const {
+  std::array<uint32_t, kChannelCount> addresses{};
+  for (int c = 0; c < kChannelCount; ++c)
+    if (const ChannelDef* d = SelectedDef(ChannelNameBox[c])) addresses[c] = d->Address;
+  return addresses;
+}
+
+void TKdMonitor::LockChannelRows(int inUse) {
+  for (int c = 0; c < kChannelCount; ++c) {
+    ChannelNameBox[c]->setEnabled(false);
+    if (c >= inUse)
+      for (QComboBox* b : {ChannelUnitBox[c], ChannelScaleBox[c], ChannelZeroBox[c], ChannelColorBox[c]})
+        b->setEnabled(false);
+  }
+}
+
 void TKdMonitor::SetAcquisitionControlsEnabled(bool enabled) {
   Mode1->setEnabled(enabled);
   Mode1->menuAction()->setEnabled(enabled);

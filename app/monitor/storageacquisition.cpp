@@ -113,11 +113,8 @@ void TKdMonitor::StartStorage(int modelCode) {
   t.pointItem = CbTrgP->currentIndex();
   t.pitchMs = s.SamplePitchMs;
   // 3.-6. The set-up words.
-  std::array<uint32_t, kRecordChannels> addresses{};
-  for (int c = 0; c < kChannelCount; ++c)
-    if (const ChannelDef* d = SelectedDef(ChannelNameBox[c])) addresses[c] = d->Address;
   int samples = 0;
-  const int channels = FillStorageSetup(s.Record, t, addresses, samples);
+  const int channels = FillStorageSetup(s.Record, t, ChosenChannelAddresses(), samples);
   if (channels == 0) {
     fail(CaptionMessage(11), "Error message", kdtq::kMbIconError);
     return;
@@ -127,12 +124,7 @@ void TKdMonitor::StartStorage(int modelCode) {
   // 7.-8.
   s.StorageStatusAddress = s.StorageRamAddress + kStorageStatusOffset;
   s.StopPressCount = 0;
-  for (int c = 0; c < kChannelCount; ++c) {
-    ChannelNameBox[c]->setEnabled(false);
-    if (c >= channels)
-      for (QComboBox* b : {ChannelUnitBox[c], ChannelScaleBox[c], ChannelZeroBox[c], ChannelColorBox[c]})
-        b->setEnabled(false);
-  }
+  LockChannelRows(channels);
   Panel2->setEnabled(false);
   SetExecState(AcquisitionState::Stop);
   // 9.

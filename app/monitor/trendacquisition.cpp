@@ -51,7 +51,7 @@ void DriveLinkTrendLine::DropInput() { DriveLinkPort::Instance().Purge(token_); 
 
 void DriveLinkTrendLine::WriteWord(uint32_t address, uint16_t value) {
   // Only on the opening this line was given.
-  if (DriveLinkPort::Instance().Owner() == token_) MonitorWriteDrive(address, value);
+  MonitorWriteDrive(token_, address, value);
 }
 
 void DriveLinkTrendLine::Close() { DriveLinkPort::Instance().Close(token_); }

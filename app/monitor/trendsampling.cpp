@@ -8,7 +8,6 @@
 
 #include "app/drivelink/drivelink.h"
 #include "app/monitor/acquisitionthreads.h"
-#include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
@@ -20,10 +19,7 @@ namespace kdmon {
 void TKdMonitor::StartTrend() {
   MonitorShared& s = State();
   // 1. The set-up block from the signals chosen in the name boxes.
-  std::array<uint32_t, kChannels> addresses{};
-  for (int c = 0; c < kChannels; ++c)
-    if (const ChannelDef* d = SelectedDef(ChannelNameBox[c])) addresses[c] = d->Address;
-  const TrendSetup setup = MakeTrendSetup(addresses);
+  const TrendSetup setup = MakeTrendSetup(ChosenChannelAddresses());
   if (setup.ChannelCount == 0) {
     kdtq::MessageBox(CaptionMessage(11), "Error message", kdtq::kMbIconError);
     CloseDriveLink();
@@ -33,13 +29,9 @@ void TKdMonitor::StartTrend() {
   s.ChannelCount = setup.ChannelCount;
   // 2. The unit boxes of the channels in use stay enabled: a filtered channel's
   // unit box chooses its filter strength, read at every sample.
-  for (int c = 0; c < kChannels; ++c) {
-    ChannelNameBox[c]->setEnabled(false);
-    if (c >= setup.ChannelCount)
-      for (QComboBox* b : {ChannelUnitBox[c], ChannelScaleBox[c], ChannelZeroBox[c], ChannelColorBox[c]})
-        b->setEnabled(false);
+  LockChannelRows(setup.ChannelCount);
+  for (int c = 0; c < kChannels; ++c)
     s.TrendUnitItem[c].store(ChannelUnitBox[c]->currentIndex(), std::memory_order_relaxed);
-  }
   // 3.
   DriveLinkTrendLine line(DriveLinkPort::Instance().Owner());
   WriteTrendSetup(line, s.TrendSetupWords);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <chrono>
 #include <cstdlib>
@@ -140,3 +141,20 @@ void MonitorTest::OpenLinkAsAnotherTool() {
   }
   EXPECT_TRUE(DriveLinkPort::Instance().IsOpen());
 }
+
+void MonitorOnDrive::TearDown() {
+  CloseDriveLink();
+  MonitorTest::TearDown();
+}
+
+void MonitorOnDrive::OpenOnDrive(int mode, bool withMain) {
+  ASSERT_TRUE(drive.ok());
+  drive.RegisterAsPort();
+  ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
+  WriteSettings(Starter("Mode=" + std::to_string(mode)));
+  w = Open(withMain);
+}
+
+std::string MonitorOnDrive::Exec() const { return w->BuExec->text().toStdString(); }
+
+void MonitorOnDrive::Press() { w->BuExecClick(w->BuExec); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/simdrive.h"
 #include "tests/support/testenv.h"
 
 class TMainForm;
@@ -42,6 +43,21 @@ class MonitorTest : public ::testing::Test {
   kdtq::test::MessageBoxRecorder boxes;
   std::unique_ptr<TMainForm> main;
   std::unique_ptr<kdmon::TKdMonitor> window;
+};
+
+// A monitor window on the simulated drive, which serves the monitor's drive
+// memory and is the program's port; the link is closed after each test.
+class MonitorOnDrive : public MonitorTest {
+ protected:
+  void TearDown() override;
+  // Starts the drive, writes the starter settings in the given mode (0
+  // trace-back, 1 storage, 2 trend) and opens the window into w.
+  void OpenOnDrive(int mode, bool withMain);
+  std::string Exec() const;  // the caption of the Exec button
+  void Press();              // the Exec button
+
+  kdtq::test::SimDrive drive;
+  kdmon::TKdMonitor* w = nullptr;
 };
 
 // The installed data of the build.

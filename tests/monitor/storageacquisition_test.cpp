@@ -112,31 +112,24 @@ TEST(StorageSetup, ChannelsEndAtTheFirstWithoutASignal) {
 
 // ---- against the simulated drive ------------------------------------------------------------
 
-class StorageAcquisition : public MonitorTest {
+class StorageAcquisition : public MonitorOnDrive {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    ASSERT_TRUE(drive.ok());
-    drive.RegisterAsPort();
-    ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
+    MonitorOnDrive::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenOnDrive(1, true));
     const uint32_t at = drive.MonitorKeyAddress("RAMADRS");
     ram = static_cast<uint32_t>(drive.Word(at)) << 16 | drive.Word(at + 2);
     ASSERT_NE(0u, ram);
-    WriteSettings(Starter("Mode=1"));
-    w = Open(true);
     QObject::connect(main->statusBar(), &QStatusBar::messageChanged,
                      [this](const QString& m) { status.push_back(m.toStdString()); });
   }
   void TearDown() override {
     if (window) CloseWindow();
-    CloseDriveLink();
-    MonitorTest::TearDown();
+    MonitorOnDrive::TearDown();
   }
   void Storage(int pollsUntilDone, bool longForm = false) {
     drive.SetStorageRam({ram, longForm, pollsUntilDone, 0x0123, {}});
   }
-  std::string Exec() const { return w->BuExec->text().toStdString(); }
-  void Press() { w->BuExecClick(w->BuExec); }
   // The block reads of the capture (the status word excluded), as "count".
   std::vector<std::string> BlockReads() const {
     std::vector<std::string> out;
@@ -148,9 +141,7 @@ class StorageAcquisition : public MonitorTest {
     return out;
   }
 
-  SimDrive drive;
   uint32_t ram = 0;
-  TKdMonitor* w = nullptr;
   std::vector<std::string> status;
 };
 

@@ -48,20 +48,12 @@ std::vector<uint8_t> RecordBytesOf(uint16_t counter, uint16_t model, uint16_t se
   return std::vector<uint8_t>(b, b + kTraceRecordBytes);
 }
 
-class TraceBackRead : public MonitorTest {
+class TraceBackRead : public MonitorOnDrive {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    ASSERT_TRUE(drive.ok());
-    drive.RegisterAsPort();
-    ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
-    WriteSettings(Starter("Mode=0"));
-    Open();
+    MonitorOnDrive::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenOnDrive(0, false));
     State().MonitorMode = 0;
-  }
-  void TearDown() override {
-    CloseDriveLink();
-    MonitorTest::TearDown();
   }
   // Runs the command; the block list answers with item `choose` (-1: Cancel)
   // and tells what it listed.
@@ -86,7 +78,6 @@ class TraceBackRead : public MonitorTest {
     window->LoadfromKdTq1Click(window->LoadfromKdTq1);
     EXPECT_FALSE(DriveLinkPort::Instance().IsOpen()) << "the link is closed at the end";
   }
-  SimDrive drive;
   std::vector<std::string> listed;
   std::string label1;
   bool dialogShown = false;

@@ -25,26 +25,16 @@ using kdtq::test::SimDrive;
 
 namespace {
 
-class TrendWindow : public MonitorTest {
+class TrendWindow : public MonitorOnDrive {
  protected:
   void SetUp() override {
-    MonitorTest::SetUp();
-    ASSERT_TRUE(drive.ok());
-    drive.RegisterAsPort();
-    ASSERT_TRUE(drive.LoadMonitorMemory("TraceBkTq.mes"));
-    WriteSettings(Starter("Mode=2"));
-    w = Open(true);
+    MonitorOnDrive::SetUp();
+    ASSERT_NO_FATAL_FAILURE(OpenOnDrive(2, true));
   }
   void TearDown() override {
     if (window) CloseWindow();
-    CloseDriveLink();
-    MonitorTest::TearDown();
+    MonitorOnDrive::TearDown();
   }
-  std::string Exec() const { return w->BuExec->text().toStdString(); }
-  void Press() { w->BuExecClick(w->BuExec); }
-
-  SimDrive drive;
-  TKdMonitor* w = nullptr;
 };
 
 TEST_F(TrendWindow, StopEndsTheSamplingKeepsTheSamplesAndDrawsTheGraph) {

@@ -281,9 +281,9 @@ TEST_F(SysdefPrint, TextItemsReadTheirListsAndSkipLinesPastThem) {
 // character boundary, never inside a double-byte character.
 TEST_F(SysdefPrint, LongLinesAreCutAtACharacterBoundary) {
   const std::string kanji = "\x83\x41";  // one double-byte character
-  EXPECT_EQ(PrintLineText(std::string(98, 'a') + kanji), std::string(98, 'a'));
-  EXPECT_EQ(PrintLineText(std::string(97, 'a') + kanji + "b"), std::string(97, 'a') + kanji);
-  EXPECT_EQ(PrintLineText("short"), "short");
+  EXPECT_EQ(FitPrintLine(std::string(98, 'a') + kanji), std::string(98, 'a'));
+  EXPECT_EQ(FitPrintLine(std::string(97, 'a') + kanji + "b"), std::string(97, 'a') + kanji);
+  EXPECT_EQ(FitPrintLine("short"), "short");
   WriteTree({"#KDTQ SYSTEM", "\t" + std::string(98, 'x') + kanji + "tail"});
   Print({"System configuration"}, false);
   EXPECT_TRUE(Find(std::string(98, 'x')));

@@ -17,7 +17,11 @@
 namespace kdtq {
 namespace {
 bool g_failNextWrite = false;
-constexpr size_t kBlock = 256 * 1024;
+// The collecting buffer: one block, set aside whole at the first write so that
+// it never grows by copies, and small enough for the allocator to keep it in
+// its heap (a larger one is mapped fresh and given back with every file, so
+// a file past the block costs a page fault for each of its pages).
+constexpr size_t kBlock = 64 * 1024;
 constexpr char kTempSuffix[] = ".tmpXXXXXX";
 
 // ".tmp" and six random letters or digits.
@@ -109,6 +113,7 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
     bufStart_ += static_cast<int64_t>(size);
     return true;
   }
+  if (buf_.capacity() < kBlock) buf_.reserve(kBlock);
   buf_.append(static_cast<const char*>(data), size);
   return true;
 }

@@ -97,17 +97,16 @@ const char* const kLogFileFilter =
     "\x83\x67\x83\x8C\x83\x93\x83\x68\x83\x74\x83\x40\x83\x43\x83\x8B(*.tre)|*.TRE|"
     "CSV\x83\x74\x83\x40\x83\x43\x83\x8B(*.csv)|*.CSV|BMP File(*.bmp)|*.bmp";
 
-int WriteLogPieces(kdtq::AtomicFileWriter& writer, const LogBytes& bytes,
-                   const std::function<void(size_t piece)>& beforeWrite) {
-  int failures = 0;
-  size_t from = 0;
-  for (size_t i = 0; i < bytes.PieceEnds.size(); ++i) {
-    const size_t to = bytes.PieceEnds[i];
-    if (beforeWrite) beforeWrite(i);
-    if (!writer.Write(bytes.Bytes.data() + from, to - from)) ++failures;
-    from = to;
-  }
-  return failures;
+LogWriteResult WriteLogPieces(kdtq::AtomicFileWriter& writer, int mode, const LogDataSet& data,
+                              const LogTrailer& trailer, const std::function<void(size_t piece)>& beforeWrite) {
+  LogWriteResult r;
+  size_t piece = 0;
+  r.FormatError = !PutLog(mode, data, trailer, [&](std::string_view bytes) {
+    if (beforeWrite) beforeWrite(piece);
+    ++piece;
+    if (!writer.Write(bytes)) ++r.Failures;
+  });
+  return r;
 }
 
 // ---- the window's data set ---------------------------------------------------------
@@ -233,10 +232,10 @@ void TKdMonitor::SaveLogFile1Click(QObject*) {
   const LogDataSet data = CurrentLogDataSet();
   TrailerValues trailer = CurrentTrailer();
   trailer.ExtendedRecord = mode == kLogTrend ? s.SavedExtendedRecord : s.ExtendedRecord;
-  const LogBytes bytes = WriteLog(mode, data, MakeLogTrailer(trailer));
-  int failures = WriteLogPieces(writer, bytes);
+  const LogWriteResult written = WriteLogPieces(writer, mode, data, MakeLogTrailer(trailer));
+  int failures = written.Failures;
   // A record of an unknown layout is not written: the file is not complete.
-  if (bytes.FormatError) {
+  if (written.FormatError) {
     ShowPlainMessage("File Format Error");
     ++failures;
   }

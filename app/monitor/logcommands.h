@@ -10,14 +10,21 @@ class AtomicFileWriter;
 
 namespace kdmon {
 
-struct LogBytes;
+struct LogDataSet;
+struct LogTrailer;
 
 // The save dialog's filters (CP932): trace-back, storage, trend, CSV, BMP.
 extern const char* const kLogFileFilter;
 
-// Writes the pieces of a log in order; the number of writes that failed (a
-// failed write fails the ones after it too). beforeWrite runs before each piece.
-int WriteLogPieces(kdtq::AtomicFileWriter& writer, const LogBytes& bytes,
-                   const std::function<void(size_t piece)>& beforeWrite = {});
+struct LogWriteResult {
+  int Failures = 0;          // writes that failed (a failed write fails the ones after it too)
+  bool FormatError = false;  // the record's layout is neither 0 nor 1: no record written
+};
+
+// Writes the log of a mode piece by piece in file order, each piece straight
+// into the writer (the whole file is never held a second time). beforeWrite runs
+// before each piece.
+LogWriteResult WriteLogPieces(kdtq::AtomicFileWriter& writer, int mode, const LogDataSet& data,
+                              const LogTrailer& trailer, const std::function<void(size_t piece)>& beforeWrite = {});
 
 }  // namespace kdmon

@@ -8,8 +8,8 @@ namespace kdmon {
 namespace {
 
 template <class T>
-void Put(std::string& out, T value) {
-  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+void Put(const LogPieceSink& put, T value) {
+  put(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
 }
 
 template <class T>
@@ -19,31 +19,28 @@ T Get(std::string_view file, size_t at) {
   return value;
 }
 
-void PutText(std::string& out, std::string_view text, size_t width) {
-  std::string field(width, '\0');
-  PutFixedText(field.data(), width, text);
-  out += field;
+void PutText(const LogPieceSink& put, std::string_view text) {
+  char field[kSetupTextWidth];
+  PutFixedText(field, sizeof field, text);
+  put(std::string_view(field, sizeof field));
 }
 
 std::string GetText(std::string_view file, size_t at, size_t width) {
   return GetFixedText(file.data() + at, width);
 }
 
-// Ends the piece written so far.
-void EndPiece(LogBytes& b) { b.PieceEnds.push_back(b.Bytes.size()); }
-
-void PutRecord(LogBytes& b, const TraceRecord& record, uint16_t extended) {
+// False (nothing put) for a layout value other than 0 and 1.
+bool PutRecord(const LogPieceSink& put, const TraceRecord& record, uint16_t extended) {
   if (extended == 1) {
-    b.Bytes.append(reinterpret_cast<const char*>(RecordBytes(record)), kTraceRecordBytes);
+    put(std::string_view(reinterpret_cast<const char*>(RecordBytes(record)), kTraceRecordBytes));
   } else if (extended == 0) {
     uint8_t narrow[kShortTraceRecordBytes];
     NarrowTraceRecord(narrow, record);
-    b.Bytes.append(reinterpret_cast<const char*>(narrow), sizeof narrow);
+    put(std::string_view(reinterpret_cast<const char*>(narrow), sizeof narrow));
   } else {
-    b.FormatError = true;
-    return;
+    return false;
   }
-  EndPiece(b);
+  return true;
 }
 
 // The record in its stored layout at file[at]; false when the file ends first.
@@ -61,11 +58,14 @@ size_t DataEnd(std::string_view file) {
   return TakeLogTrailer(file, ignored) ? file.size() - sizeof(LogTrailer) : file.size();
 }
 
-void PutChannels(LogBytes& b, const std::array<ChannelBlock, kLogChannels>& channels) {
-  for (const ChannelBlock& c : channels) {
-    b.Bytes.append(reinterpret_cast<const char*>(&c), sizeof c);
-    EndPiece(b);
-  }
+void PutChannels(const LogPieceSink& put, const std::array<ChannelBlock, kLogChannels>& channels) {
+  for (const ChannelBlock& c : channels) put(std::string_view(reinterpret_cast<const char*>(&c), sizeof c));
+}
+
+// Never more words or samples than the data set holds.
+int TrendChannels(const TrendHeader& h) { return std::clamp<int>(h.ChannelCount, 0, kLogChannels); }
+int TrendSamples(const LogDataSet& d) {
+  return std::clamp<int>(d.Trend.SampleCount, 0, static_cast<int>(d.Samples.size()));
 }
 
 }  // namespace
@@ -106,54 +106,55 @@ size_t StoredRecordBytes(uint16_t extendedRecord) {
   return extendedRecord == 0 ? kShortTraceRecordBytes : extendedRecord == 1 ? kTraceRecordBytes : 0;
 }
 
-LogBytes WriteLog(int mode, const LogDataSet& d, const LogTrailer& trailer) {
-  LogBytes b;
+bool PutLog(int mode, const LogDataSet& d, const LogTrailer& trailer, const LogPieceSink& put) {
+  bool recordPut = true;
   if (mode == kLogTraceBack) {
-    PutRecord(b, d.Record, d.ExtendedRecord);
+    recordPut = PutRecord(put, d.Record, d.ExtendedRecord);
   } else if (mode == kLogStorage) {
-    PutChannels(b, d.Channels);
+    PutChannels(put, d.Channels);
     const StorageSetup& s = d.Storage;
     for (int32_t v : {s.ChannelCount, s.SampleCount, s.SamplePitchMs, s.TriggerMode, s.TriggerDirection,
-                      s.TriggerPosition}) {
-      Put(b.Bytes, v);
-      EndPiece(b);
-    }
-    for (const std::string* t : {&s.TriggerChannelText, &s.TriggerLevelText, &s.PitchText}) {
-      PutText(b.Bytes, *t, kSetupTextWidth);
-      EndPiece(b);
-    }
-    PutRecord(b, d.Record, d.ExtendedRecord);
+                      s.TriggerPosition})
+      Put(put, v);
+    for (const std::string* t : {&s.TriggerChannelText, &s.TriggerLevelText, &s.PitchText}) PutText(put, *t);
+    recordPut = PutRecord(put, d.Record, d.ExtendedRecord);
   } else if (mode == kLogTrend) {
-    PutChannels(b, d.Channels);
+    PutChannels(put, d.Channels);
     const TrendHeader& h = d.Trend;
-    // Never more words or samples than the data set holds.
-    const int channels = std::clamp<int>(h.ChannelCount, 0, kLogChannels);
-    const int samples = std::clamp<int>(h.SampleCount, 0, static_cast<int>(d.Samples.size()));
-    Put(b.Bytes, h.Capacity);
-    EndPiece(b);
-    Put(b.Bytes, h.ControlMode);
-    EndPiece(b);
-    Put(b.Bytes, h.ModelIndex);
-    EndPiece(b);
-    Put(b.Bytes, h.TopSpeed);
-    EndPiece(b);
-    Put(b.Bytes, h.Poles);
-    EndPiece(b);
-    Put(b.Bytes, static_cast<int32_t>(channels));
-    EndPiece(b);
-    Put(b.Bytes, static_cast<int32_t>(samples));
-    EndPiece(b);
-    b.Bytes.reserve(b.Bytes.size() + static_cast<size_t>(samples) * (4 + 2 * channels) + sizeof trailer);
-    b.PieceEnds.reserve(b.PieceEnds.size() + static_cast<size_t>(samples) + 1);
+    const int channels = TrendChannels(h);
+    const int samples = TrendSamples(d);
+    Put(put, h.Capacity);
+    Put(put, h.ControlMode);
+    Put(put, h.ModelIndex);
+    Put(put, h.TopSpeed);
+    Put(put, h.Poles);
+    Put(put, static_cast<int32_t>(channels));
+    Put(put, static_cast<int32_t>(samples));
+    // One sample a piece: its time, then its words.
+    char piece[sizeof(int32_t) + sizeof(TrendSample::Words)];
+    const size_t pieceBytes = sizeof(int32_t) + 2 * static_cast<size_t>(channels);
     for (int n = 0; n < samples; ++n) {
       const TrendSample& smp = d.Samples[static_cast<size_t>(n)];
-      Put(b.Bytes, smp.TimeMs);
-      b.Bytes.append(reinterpret_cast<const char*>(smp.Words.data()), 2 * static_cast<size_t>(channels));
-      EndPiece(b);
+      std::memcpy(piece, &smp.TimeMs, sizeof(int32_t));
+      std::memcpy(piece + sizeof(int32_t), smp.Words.data(), pieceBytes - sizeof(int32_t));
+      put(std::string_view(piece, pieceBytes));
     }
   }
-  b.Bytes.append(reinterpret_cast<const char*>(&trailer), sizeof trailer);
-  EndPiece(b);
+  put(std::string_view(reinterpret_cast<const char*>(&trailer), sizeof trailer));
+  return recordPut;
+}
+
+LogBytes WriteLog(int mode, const LogDataSet& d, const LogTrailer& trailer) {
+  LogBytes b;
+  if (mode == kLogTrend) {
+    const size_t samples = static_cast<size_t>(TrendSamples(d));
+    b.Bytes.reserve(kTrendHeadBytes + samples * (4 + 2 * static_cast<size_t>(TrendChannels(d.Trend))) + sizeof trailer);
+    b.PieceEnds.reserve(kLogChannels + 7 + samples + 1);
+  }
+  b.FormatError = !PutLog(mode, d, trailer, [&b](std::string_view piece) {
+    b.Bytes.append(piece);
+    b.PieceEnds.push_back(b.Bytes.size());
+  });
   return b;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,8 +129,17 @@ struct LogBytes {
   bool FormatError = false;  // the record's layout value is neither 0 nor 1: no record written
 };
 
-// The log of a mode (kLogTraceBack, kLogStorage, kLogTrend). The storage record
-// is written as given: the caller stores the drive values in its words 100..111.
+// Takes one piece (one write) of a log; the bytes are valid during the call only.
+using LogPieceSink = std::function<void(std::string_view piece)>;
+
+// The log of a mode (kLogTraceBack, kLogStorage, kLogTrend) handed over piece by
+// piece in file order, so that a caller can write it without holding the whole
+// file; false when the record's layout value is neither 0 nor 1 (no record put).
+// The storage record is written as given: the caller stores the drive values in
+// its words 100..111.
+bool PutLog(int mode, const LogDataSet& data, const LogTrailer& trailer, const LogPieceSink& put);
+
+// The same log as one block of bytes with the end of each piece.
 LogBytes WriteLog(int mode, const LogDataSet& data, const LogTrailer& trailer);
 
 enum class LogReadStatus {

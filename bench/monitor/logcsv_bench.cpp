@@ -1,16 +1,22 @@
-// Keeping a 10-channel trend capture: its log file and its CSV export, each
-// built in memory and written by atomic replace, at 4096 and 16384 samples.
+// Keeping a 10-channel trend capture as the window does: its log file written
+// piece by piece by atomic replace (synced, renamed, folder synced) and its CSV
+// export built in memory and written the same way, at 4096 and 16384 samples.
 // Both must grow linearly: 4x the samples may take at most about 4.4x the time.
+// The *Growth runs time both sizes in turn and report the ratios themselves:
+// x_wall and x_cpu are the time at 16384 samples over the time at 4096.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/monitor/csvexport.h"
+#include "app/monitor/logcommands.h"
 #include "app/monitor/logfiles.h"
 #include "platform/atomicfile.h"
 
@@ -43,34 +49,23 @@ std::string Folder() {
   return dir;
 }
 
-void BM_SaveTrendLog(benchmark::State& state) {
-  const int samples = static_cast<int>(state.range(0));
+// The window's save: the data set from the ring, then its pieces into the writer.
+bool SaveTrendLog(int samples) {
   const Capture& cap = TheCapture();
-  const std::string path = Folder() + "trend.tre";
-  for (auto _ : state) {
-    kdmon::LogDataSet d;
-    d.Trend = {3, 1, 2, 1500, 4, 10, samples};
-    d.Samples.resize(static_cast<size_t>(samples));
-    for (int n = 0; n < samples; ++n) {
-      d.Samples[static_cast<size_t>(n)].TimeMs = cap.times[static_cast<size_t>(n)];
-      d.Samples[static_cast<size_t>(n)].Words = cap.ring[static_cast<size_t>(n)];
-    }
-    const kdmon::LogBytes b = kdmon::WriteLog(kdmon::kLogTrend, d, kdmon::MakeLogTrailer({}));
-    kdtq::AtomicFileWriter w(path);
-    size_t from = 0;
-    for (size_t end : b.PieceEnds) {
-      w.Write(b.Bytes.data() + from, end - from);
-      from = end;
-    }
-    if (!w.Commit(false)) state.SkipWithError("the log file could not be written");
+  kdmon::LogDataSet d;
+  d.Trend = {3, 1, 2, 1500, 4, 10, samples};
+  d.Samples.resize(static_cast<size_t>(samples));
+  for (int n = 0; n < samples; ++n) {
+    d.Samples[static_cast<size_t>(n)].TimeMs = cap.times[static_cast<size_t>(n)];
+    d.Samples[static_cast<size_t>(n)].Words = cap.ring[static_cast<size_t>(n)];
   }
-  state.SetItemsProcessed(state.iterations() * samples);
+  kdtq::AtomicFileWriter w(Folder() + "trend.tre");
+  return kdmon::WriteLogPieces(w, kdmon::kLogTrend, d, kdmon::MakeLogTrailer({})).Failures == 0 && w.Commit();
 }
 
-void BM_ExportTrendCsv(benchmark::State& state) {
-  const int samples = static_cast<int>(state.range(0));
+// The window's export in display units.
+bool ExportTrendCsv(int samples) {
   const Capture& cap = TheCapture();
-  const std::string path = Folder() + "trend.csv";
   kdmon::CsvData d;
   d.Mode = 2;
   for (int c = 0; c < 10; ++c) d.Columns.push_back({"Signal" + std::to_string(c), "rpm", 0.123, c == 9});
@@ -80,15 +75,60 @@ void BM_ExportTrendCsv(benchmark::State& state) {
   d.TimesMs = cap.times.data();
   d.TimeCount = kSlots;
   d.SampleCount = samples;
-  for (auto _ : state) {
-    const std::string text = kdmon::BuildCsvText(d, false);
-    if (!kdtq::AtomicWriteFile(path, text)) state.SkipWithError("the CSV file could not be written");
-  }
+  return kdtq::AtomicWriteFile(Folder() + "trend.csv", kdmon::BuildCsvText(d, false));
+}
+
+void BM_SaveTrendLog(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    if (!SaveTrendLog(samples)) state.SkipWithError("the log file could not be written");
   state.SetItemsProcessed(state.iterations() * samples);
 }
 
+void BM_ExportTrendCsv(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    if (!ExportTrendCsv(samples)) state.SkipWithError("the CSV file could not be written");
+  state.SetItemsProcessed(state.iterations() * samples);
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// 4096 and 16384 samples in turn, so that both see the same load of the machine.
+void Growth(benchmark::State& state, bool (*keep)(int)) {
+  double wall[2] = {0, 0}, cpu[2] = {0, 0};
+  for (auto _ : state) {
+    double large = 0;
+    for (int i = 0; i < 2; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const double c0 = ThreadCpuSeconds();
+      if (!keep(i == 0 ? 4096 : 16384)) state.SkipWithError("the file could not be written");
+      cpu[i] += ThreadCpuSeconds() - c0;
+      large = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      wall[i] += large;
+    }
+    state.SetIterationTime(large);  // the time shown is that at 16384 samples
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ms_4096"] = 1000 * wall[0] / n;
+  state.counters["ms_16384"] = 1000 * wall[1] / n;
+  state.counters["cpu_ms_4096"] = 1000 * cpu[0] / n;
+  state.counters["cpu_ms_16384"] = 1000 * cpu[1] / n;
+  state.counters["x_wall"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
+  state.counters["x_cpu"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
+}
+
+void BM_SaveTrendLogGrowth(benchmark::State& state) { Growth(state, SaveTrendLog); }
+void BM_ExportTrendCsvGrowth(benchmark::State& state) { Growth(state, ExportTrendCsv); }
+
 BENCHMARK(BM_SaveTrendLog)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTrendCsv)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveTrendLogGrowth)->Iterations(40)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportTrendCsvGrowth)->Iterations(40)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -366,10 +366,11 @@ TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {
 
   // The last write (the trailer) failing alone is a failed save too.
   kdtq::AtomicFileWriter writer(path);
-  const LogBytes bytes = WriteLog(kLogTrend, w->CurrentLogDataSet(), MakeLogTrailer({}));
-  const int failures = WriteLogPieces(writer, bytes, [&bytes](size_t piece) {
-    if (piece + 1 == bytes.PieceEnds.size()) kdtq::AtomicFileWriter::FailNextWriteForTest();
-  });
+  const LogDataSet data = w->CurrentLogDataSet();
+  const size_t pieces = WriteLog(kLogTrend, data, MakeLogTrailer({})).PieceEnds.size();
+  const int failures = WriteLogPieces(writer, kLogTrend, data, MakeLogTrailer({}), [pieces](size_t piece) {
+    if (piece + 1 == pieces) kdtq::AtomicFileWriter::FailNextWriteForTest();
+  }).Failures;
   EXPECT_EQ(1, failures);
   EXPECT_FALSE(writer.Commit());
   EXPECT_EQ("the old log", kdtq::test::ReadFile(path));

@@ -119,9 +119,13 @@ void TKdMonitor::BuildControls() {
     grid->addWidget(EdValue[i], row, col + 6);
   }
   grid->setColumnMinimumWidth(7, 10);
-  upper->addWidget(Panel1);
+  // The rows stay at the top when the column beside them is the taller one.
+  upper->addWidget(Panel1, 0, Qt::AlignTop);
 
   // ---- graph settings, model, trigger, run control ----------------------------------
+  // One caption and its control a row, so the column is as wide as its widest
+  // caption and control need in either language and the window keeps within
+  // the screen's width.
   auto* side = new QVBoxLayout();
   upper->addLayout(side);
   auto* g2 = new QGridLayout();
@@ -129,11 +133,11 @@ void TKdMonitor::BuildControls() {
   Label1 = Label(this, "Label1", "Model");
   CB_Mac = Combo(this, "CB_Mac", 120);
   g2->addWidget(Label1, 0, 0);
-  g2->addWidget(CB_Mac, 0, 1, 1, 3);
+  g2->addWidget(CB_Mac, 0, 1);
   Label18 = Label(this, "Label18", "Horiz. sec/div");
   CbHScale = Combo(this, "CbHScale", 64);
   g2->addWidget(Label18, 1, 0);
-  g2->addWidget(CbHScale, 1, 1);
+  g2->addWidget(CbHScale, 1, 1, Qt::AlignLeft);
   BackGround = Label(this, "BackGround", "Background");
   CbBkGnd = Combo(this, "CbBkGnd", 54);
   ColorItems(CbBkGnd, kGraphColorItems);
@@ -141,19 +145,20 @@ void TKdMonitor::BuildControls() {
   CbGld = Combo(this, "CbGld", 54);
   ColorItems(CbGld, kGraphColorItems);
   g2->addWidget(BackGround, 2, 0);
-  g2->addWidget(CbBkGnd, 2, 1);
-  g2->addWidget(Grid, 2, 2);
-  g2->addWidget(CbGld, 2, 3);
+  g2->addWidget(CbBkGnd, 2, 1, Qt::AlignLeft);
+  g2->addWidget(Grid, 3, 0);
+  g2->addWidget(CbGld, 3, 1, Qt::AlignLeft);
+  g2->setColumnStretch(1, 1);
   CheckFlgV = new QCheckBox("Flag Data", this);
   CheckFlgV->setObjectName("CheckFlgV");
   CheckFlgV->setChecked(true);
-  g2->addWidget(CheckFlgV, 3, 0, 1, 2);
+  g2->addWidget(CheckFlgV, 4, 0, 1, 2);
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->setObjectName("RadioGroup1");
   RadioGroup1->Columns = 2;
   RadioGroup1->SetItems({"Fault Flag(1)", "Fault Flag(2)", "State Flag", "Command Flag"});
   RadioGroup1->SetItemIndex(0);
-  g2->addWidget(RadioGroup1, 4, 0, 1, 4);
+  g2->addWidget(RadioGroup1, 5, 0, 1, 2);
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName("Panel2");

@@ -10,7 +10,13 @@
 // KdTqB 01-A1 parameter set (1.5 kW, control mode 0 in both blocks, the P-area
 // formats applied) with the defaults of the installed definition file, for the
 // parameter console's read and write.
-//   simdrive_serve [baud] [image.mot]
+// With --monitor it is also the drive the monitor's first model describes (its
+// ratings, trace-back store and signal words), and the signals the monitor
+// shows first move from sample to sample as a running inverter's do: the drive
+// starts, accelerates, runs, decelerates and stops over and over (speeds,
+// output frequency, a sine-like output current, torque, DC bus voltage and the
+// state flags); every byte then takes its time on the line at the given rate.
+//   simdrive_serve [--monitor] [baud] [image.mot]
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -65,9 +71,66 @@ void LoadParameterSet(kdtq::test::SimDrive& drive) {
   drive.LoadParameterDrive("KdTqB01-A1", 0x9000, 0xA000, block[0], block[1], attributes);
 }
 
+// One run of the drive, as many samples as it lasts: the speed command and the
+// state as steps of a sequence, everything else follows from them.
+void LoadMonitorSignals(kdtq::test::SimDrive& drive) {
+  constexpr int kRun = 1200;                     // samples of one start to stop
+  constexpr double kTop = 18000;                 // speed counts (20000: top speed)
+  constexpr int kAccelFrom = 60, kAccelTo = 360, kDecelFrom = 660, kDecelTo = 960;
+  std::vector<double> command(kRun), feedback(kRun);
+  for (int i = 0; i < kRun; ++i) {
+    if (i < kAccelFrom || i >= kDecelTo) command[i] = 0;
+    else if (i < kAccelTo) command[i] = kTop * (i - kAccelFrom) / (kAccelTo - kAccelFrom);
+    else if (i < kDecelFrom) command[i] = kTop;
+    else command[i] = kTop * (kDecelTo - i) / (kDecelTo - kDecelFrom);
+  }
+  // The motor follows its command with a lag; two passes settle the cycle.
+  double speed = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kRun; ++i) {
+      speed += (command[i] - speed) * 0.05;
+      feedback[i] = speed;
+    }
+  auto word = [](double v) { return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v)))); };
+  std::vector<uint32_t> speedCommand, speedFeedback, frequency, current, torque, busVoltage, state;
+  for (int i = 0; i < kRun; ++i) {
+    const bool running = i >= kAccelFrom - 40 && i < kDecelTo + 60;
+    const double accel = feedback[i] - feedback[(i + kRun - 1) % kRun];  // counts per sample
+    const double load = running ? 25 + 10 * feedback[i] / kTop : 0;    // per cent
+    const double torquePercent = load + accel * 0.9;
+    speedCommand.push_back(word(command[i]));
+    speedFeedback.push_back(word(feedback[i] + (running ? 60 * std::sin(i * 0.21) : 0)));
+    frequency.push_back(word(feedback[i] / 4));
+    torque.push_back(word(torquePercent * 10));
+    // The output current of one phase: magnetizing plus torque current, as a
+    // sine of 40 samples.
+    const double amplitude = running ? 5000 + 110 * std::fabs(torquePercent) : 0;
+    current.push_back(word(amplitude * std::sin(i * 2 * M_PI / 40)));
+    // 560 V, up while the motor feeds back as it decelerates, with ripple.
+    busVoltage.push_back(word(5600 + (accel < 0 ? -accel * 25 : -accel * 4) + 40 * std::sin(i * 0.9)));
+    uint32_t flags = 1u << 3;                                   // RDY
+    if (running) flags |= 1u << 0 | 1u << 1;                    // RUN, FWD
+    if (feedback[i] < 300) flags |= 1u << 5;                    // ZSP
+    if (running && i >= kAccelTo + 20 && i < kDecelFrom) flags |= 1u << 6;  // SPD
+    if (command[i] > 0 && i < kAccelTo) flags |= 1u << 11;      // ACC
+    if (i >= kDecelFrom && i < kDecelTo) flags |= 1u << 12;     // DEC
+    state.push_back(flags);
+  }
+  const std::pair<const char*, const std::vector<uint32_t>*> signals[] = {
+      {"TRD00", &speedCommand}, {"TRD01", &speedFeedback}, {"TRD03", &frequency}, {"TRD05", &current},
+      {"TRD0A", &busVoltage},   {"TRD0B", &torque},        {"TRD1C", &state}};
+  for (const auto& [key, values] : signals) drive.SetSequence(drive.MonitorKeyAddress(key), *values, 2, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool monitor = false;
+  if (argc > 1 && std::string(argv[1]) == "--monitor") {
+    monitor = true;
+    --argc;
+    ++argv;
+  }
   const int baud = argc > 1 ? std::atoi(argv[1]) : 19200;
   kdtq::test::SimDrive drive;
   if (!drive.ok()) {
@@ -75,6 +138,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   drive.RegisterAsPort(baud, 100);
+  if (monitor) {
+    if (!drive.LoadMonitorMemory("TraceBkTq.mes")) {
+      std::fprintf(stderr, "no monitor drive memory\n");
+      return 1;
+    }
+    LoadMonitorSignals(drive);
+    // Sampled as fast as the line allows, as on a real line.
+    drive.SetBaud(baud);
+  }
   drive.SetLong(0x7FFC, static_cast<uint32_t>(ReadRegInt("MotVer", 0)));
   for (uint32_t a = 0x2000; a < 0x2100; a += 2)
     drive.SetSequence(0xFFFF0000u | a, {0x0000, 0x5500, 0x5500, 0xAA00, 0xAA00, 0xFF00}, 2, true);

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # Start-up of the whole program against a bare Qt main window, each as a whole
 # process, started alternately as pairs in a private data home (its first run,
-# which seeds the home, is not counted); the file cache is warm. With
+# which seeds the home, is not counted). The file cache is warm, or with --cold
+# dropped before each process (root only: sync, then 3 into
+# /proc/sys/vm/drop_caches), so that each process reads the program, Qt and the
+# data files from disk as after a reboot. With
 # KDTQ_LAUNCH_US set to the launcher's clock, each process writes on standard
 # error when its first frame went out (the first window the user sees: the
 # program's start-up picture) and when its main window's first frame went out,
 # with the processor time used by then, and closes. Prints the medians and the
-# ratios, and the time of the whole process, close included.
-# Usage: bench/program/startup.sh [build-dir] [pairs]
+# ratios, the time of the whole process, close included, and the load average
+# of the machine before and after the runs.
+# Usage: bench/program/startup.sh [--cold] [build-dir] [pairs]
 set -euo pipefail
+COLD=0
+if [[ ${1:-} == --cold ]]; then
+  COLD=1
+  shift
+fi
 BUILD_DIR=${1:-build}
 PAIRS=${2:-21}
+if ((COLD)) && ! [[ -w /proc/sys/vm/drop_caches ]]; then
+  echo "--cold needs to write /proc/sys/vm/drop_caches (root)" >&2
+  exit 1
+fi
 cmake --build "$BUILD_DIR" --target KdTqWorkdesk bare_window kdtq_data >/dev/null
 prog="$BUILD_DIR/bin/KdTqWorkdesk"
 bare="$BUILD_DIR/bench-bin/bare_window"
@@ -27,6 +40,10 @@ export KDTQ_AUTOCLOSE_MS=0
 # One run: prints "<first frame us> <its processor us> <main window us> <its
 # processor us> <whole process us>".
 run() {
+  if ((COLD)); then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+  fi
   local err="$root/stderr" t0=$EPOCHREALTIME
   KDTQ_LAUNCH_US=$t0 timeout 60 "$@" >/dev/null 2>"$err" || { echo "failed: $*" >&2; cat "$err" >&2; exit 1; }
   local t1=$EPOCHREALTIME
@@ -39,6 +56,8 @@ run() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }' | median; }
 
+load() { cut -d ' ' -f 1-3 /proc/loadavg; }
+loadBefore=$(load)
 run "$prog" >/dev/null   # seeds the data home
 run "$bare" >/dev/null
 progRuns=() bareRuns=()
@@ -52,7 +71,8 @@ line() {  # <title> <column>
   b=$(column "$2" "${bareRuns[@]}")
   awk -v t="$1" -v p="$p" -v b="$b" 'BEGIN { printf "%-34s program %7.1f ms, bare Qt main window %7.1f ms, ratio %.2f\n", t, p / 1000, b / 1000, p / b }'
 }
-echo "medians of $PAIRS pairs of whole processes"
+echo "medians of $PAIRS pairs of whole processes, $( ((COLD)) && echo "cold: file cache dropped before each" || echo "warm file cache")"
+echo "load average (1, 5, 15 min): before $loadBefore, after $(load)"
 line "first frame, wall:" 1
 line "first frame, processor time:" 2
 line "main window's frame, wall:" 3

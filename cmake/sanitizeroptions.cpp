@@ -4,3 +4,9 @@
 // the end of the process.
 extern "C" const char* __asan_default_options() { return "halt_on_error=1:detect_leaks=0"; }
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+#ifdef KDTQ_TSAN_OPTIONS
+// The ThreadSanitizer build: a report ends the program with an error; the
+// suppressions of cmake/tsan.supp (reports from inside the uninstrumented Qt
+// and system libraries) apply. TSAN_OPTIONS in the environment comes on top.
+extern "C" const char* __tsan_default_options() { return KDTQ_TSAN_OPTIONS; }
+#endif

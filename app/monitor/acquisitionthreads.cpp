@@ -9,6 +9,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <atomic>
+
 #include "app/main/mainform.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
@@ -47,17 +49,23 @@ bool thrd::OnGui(const std::function<void(TKdMonitor&)>& fn) {
   TKdMonitor* w = window_.data();
   if (!w) return false;
   bool ran = false;
-  auto call = [&fn, &ran, guard = QPointer<TKdMonitor>(w)]() {
+  // What the call wrote reaches this thread through `done` (released at the
+  // end of the call, acquired after it), not only through Qt's wait inside its
+  // library.
+  std::atomic<bool> done{false};
+  auto call = [&fn, &ran, &done, guard = QPointer<TKdMonitor>(w)]() {
     // The window may have begun to close while the call waited in the queue.
-    if (!guard || StopRequested()) return;
-    fn(*guard);
-    ran = true;
+    if (guard && !StopRequested()) {
+      fn(*guard);
+      ran = true;
+    }
+    done.store(true, std::memory_order_release);
   };
   if (QThread::currentThread() == w->thread())
     call();
   else
     QMetaObject::invokeMethod(w, call, Qt::BlockingQueuedConnection);
-  return ran;
+  return done.load(std::memory_order_acquire) && ran;
 }
 
 void thrd::SetExecState(AcquisitionState state) {
@@ -96,9 +104,24 @@ void thrd::CloseLink() { DriveLinkPort::Instance().Close(link_); }
 thrdStorage::thrdStorage(TKdMonitor* window, DriveLinkToken link, uint16_t modelCode, bool single)
     : thrd(window, link), ModelCode(modelCode), Single(single) {}
 
-void thrdStorage::run() { RunStorageCapture(*this, ModelCode); }
+namespace {
 
-void thrdTrend::run() { RunTrendSampling(*this); }
+// Released by every worker as its last step and acquired by the join, so all
+// the worker did is ordered before what the window does after the join (Qt's
+// own wait orders it too, inside its library).
+std::atomic<unsigned> g_workersEnded{0};
+
+}  // namespace
+
+void thrdStorage::run() {
+  RunStorageCapture(*this, ModelCode);
+  g_workersEnded.fetch_add(1, std::memory_order_release);
+}
+
+void thrdTrend::run() {
+  RunTrendSampling(*this);
+  g_workersEnded.fetch_add(1, std::memory_order_release);
+}
 
 // ---- the window's side --------------------------------------------------------------
 
@@ -133,6 +156,7 @@ void TKdMonitor::JoinWorker() {
   // nothing once the window closes) until it has ended.
   while (!worker_->wait(QDeadlineTimer(5)))
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  (void)g_workersEnded.load(std::memory_order_acquire);
   worker_.reset();
 }
 

@@ -9,13 +9,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/main/mainform.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "platform/handover.h"
 #include "platform/msgbox.h"
 
 namespace kdmon {
@@ -44,28 +46,70 @@ thrd::~thrd() {
 
 bool thrd::StopRequested() { return State().StopRequest.load(); }
 
+namespace {
+
+// A call OnGui posts: run on the GUI thread by thrd::event. However it ends
+// (run, or dropped undelivered with its receiver), the waiting worker wakes.
+const QEvent::Type kGuiCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct GuiCallEnd {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;
+};
+
+class GuiCall : public QEvent {
+ public:
+  GuiCall(std::function<void()> call, GuiCallEnd& end) : QEvent(kGuiCallEvent), call_(std::move(call)), end_(end) {}
+  ~GuiCall() override {
+    kdtq::HandOverAcquire(this);  // dropped undelivered: first read here
+    std::lock_guard<std::mutex> hold(end_.lock);
+    end_.done = true;
+    end_.ended.notify_one();  // under the lock: the worker's GuiCallEnd lives until it sees `done`
+  }
+  void Run() { call_(); }
+
+ private:
+  std::function<void()> call_;
+  GuiCallEnd& end_;
+};
+
+}  // namespace
+
 bool thrd::OnGui(const std::function<void(TKdMonitor&)>& fn) {
   if (StopRequested()) return false;
   TKdMonitor* w = window_.data();
   if (!w) return false;
   bool ran = false;
-  // What the call wrote reaches this thread through `done` (released at the
-  // end of the call, acquired after it), not only through Qt's wait inside its
-  // library.
-  std::atomic<bool> done{false};
-  auto call = [&fn, &ran, &done, guard = QPointer<TKdMonitor>(w)]() {
+  auto call = [&fn, &ran, guard = QPointer<TKdMonitor>(w)]() {
     // The window may have begun to close while the call waited in the queue.
     if (guard && !StopRequested()) {
       fn(*guard);
       ran = true;
     }
-    done.store(true, std::memory_order_release);
   };
-  if (QThread::currentThread() == w->thread())
+  if (QThread::currentThread() == w->thread()) {
     call();
-  else
-    QMetaObject::invokeMethod(w, call, Qt::BlockingQueuedConnection);
-  return done.load(std::memory_order_acquire) && ran;
+    return ran;
+  }
+  // Posted to this object, which lives on the GUI thread and has no event
+  // filter; the end is awaited under a lock of our own, which orders what the
+  // call wrote before the return. Qt orders the post before the delivery only
+  // inside its library: the hand-over is announced on the request (event()).
+  GuiCallEnd end;
+  auto* request = new GuiCall(std::move(call), end);
+  kdtq::HandOverRelease(request);
+  QCoreApplication::postEvent(this, request);
+  std::unique_lock<std::mutex> hold(end.lock);
+  end.ended.wait(hold, [&end] { return end.done; });
+  return ran;
+}
+
+bool thrd::event(QEvent* e) {
+  kdtq::HandOverAcquire(e);  // a request OnGui posted: before its first read
+  if (e->type() != kGuiCallEvent) return QThread::event(e);
+  static_cast<GuiCall*>(e)->Run();
+  return true;
 }
 
 void thrd::SetExecState(AcquisitionState state) {
@@ -104,23 +148,14 @@ void thrd::CloseLink() { DriveLinkPort::Instance().Close(link_); }
 thrdStorage::thrdStorage(TKdMonitor* window, DriveLinkToken link, uint16_t modelCode, bool single)
     : thrd(window, link), ModelCode(modelCode), Single(single) {}
 
-namespace {
-
-// Released by every worker as its last step and acquired by the join, so all
-// the worker did is ordered before what the window does after the join (Qt's
-// own wait orders it too, inside its library).
-std::atomic<unsigned> g_workersEnded{0};
-
-}  // namespace
-
 void thrdStorage::run() {
   RunStorageCapture(*this, ModelCode);
-  g_workersEnded.fetch_add(1, std::memory_order_release);
+  kdtq::HandOverRelease(this);  // to the join
 }
 
 void thrdTrend::run() {
   RunTrendSampling(*this);
-  g_workersEnded.fetch_add(1, std::memory_order_release);
+  kdtq::HandOverRelease(this);  // to the join
 }
 
 // ---- the window's side --------------------------------------------------------------
@@ -156,7 +191,9 @@ void TKdMonitor::JoinWorker() {
   // nothing once the window closes) until it has ended.
   while (!worker_->wait(QDeadlineTimer(5)))
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  (void)g_workersEnded.load(std::memory_order_acquire);
+  // All the worker did is ordered before this by Qt's wait, but inside its
+  // library when the worker had already ended; announced at the end of run().
+  kdtq::HandOverAcquire(worker_.get());
   worker_.reset();
 }
 

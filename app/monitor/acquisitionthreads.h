@@ -11,8 +11,8 @@
 //     exchange fails and never reaches another opener's port);
 //   - never touches a widget: every change of the window (Exec caption, save
 //     items, Timer1, scroll box, status bar, message boxes, the record on
-//     display) goes through OnGui, a blocking queued call that runs on the GUI
-//     thread and does nothing once the window closes;
+//     display) goes through OnGui, a call posted to the GUI thread that the
+//     worker waits for and that does nothing once the window closes;
 //   - reads the shared atomics: StopRequest (StopRequested()), the Exec state
 //     (ExecState()) and StopPressCount.
 //
@@ -84,6 +84,10 @@ class thrd : public QThread {
   // Closes the link this worker uses (nothing when it is no longer open under
   // this worker's token).
   void CloseLink();
+
+ protected:
+  // Runs the calls OnGui posts to this object (it lives on the GUI thread).
+  bool event(QEvent* e) override;
 
  private:
   QPointer<TKdMonitor> window_;

@@ -5,8 +5,8 @@
 # test that starts an acquisition worker or samples on another thread: the
 # storage set-up and capture, the trend worker and sampling, the trend in the
 # window (Stop, close while sampling) and the redraw a worker asks for. Any
-# report fails the run; cmake/tsan.supp holds the only suppressions, each for a
-# report from inside the uninstrumented Qt or system libraries.
+# report fails the run. Qt and the system libraries are not instrumented: the
+# memory calls made from inside them are not judged; there are no suppressions.
 # Usage: bash scripts/tsan.sh [gtest filter]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,6 @@ cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKDTQ_SANI
       -DKDTQ_BUILD_BENCH=OFF >/dev/null
 cmake --build "$TSAN_DIR" -j"${JOBS:-4}" --target monitor_tests
 export QT_QPA_PLATFORM=offscreen
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/cmake/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 "$TSAN_DIR/tests-bin/monitor_tests" --gtest_filter="$FILTER"
 echo "ThreadSanitizer: no report"

@@ -20,10 +20,7 @@ shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
   Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
   local screen=$!
   sleep 2
-  (cd "$home/projects" && exec env DISPLAY="$display" HOME="$home/projects" LANG="$1" XDG_DATA_HOME="$home/data" \
-    KDTQ_CONFIG_HOME="$home/config" "$work/inst/bin/KdTqWorkdesk" >/dev/null 2>&1) &
-  local app=$!
-  export DISPLAY=$display
+  shot_run "$home" "$1" "$display"
   sleep 12
   xdotool mousemove 368 196 click 1   # the start menu: control block editor
   sleep 4

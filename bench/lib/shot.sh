@@ -9,6 +9,9 @@
 #   A private user home for one run of the installed program: its settings
 #   folder with the language switch (EIGO 1 English, 0 Japanese) and the given
 #   extra registry lines, its data folder and a projects folder.
+# shot_run <home> <LANG> <display>
+#   Starts the installed program in that home on <display> in the background
+#   (app: its process) and points DISPLAY there for xdotool.
 
 shot_begin() {
   BUILD_DIR=$(realpath "$1")
@@ -31,4 +34,11 @@ shot_home() {
     printf '[\\]\r\nEIGO=dword:%s\r\n' "$eigo"
     for line in "$@"; do printf '%s\r\n' "$line"; done
   } >"$home/config/HalvardOstrel/TqSeriesWorkdesk.ini"
+}
+
+shot_run() {
+  (cd "$1/projects" && exec env DISPLAY="$3" HOME="$1/projects" LANG="$2" XDG_DATA_HOME="$1/data" \
+    KDTQ_CONFIG_HOME="$1/config" "$work/inst/bin/KdTqWorkdesk" >/dev/null 2>&1) &
+  app=$!
+  export DISPLAY=$3
 }

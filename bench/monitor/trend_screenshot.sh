@@ -45,10 +45,7 @@ shoot() {  # <LANG> <EIGO> <picture> <x of the Mode menu>
   exec {fd}<&-
   display=":$display"
   sleep 1
-  (cd "$home/projects" && exec env DISPLAY="$display" HOME="$home/projects" LANG="$1" XDG_DATA_HOME="$home/data" \
-    KDTQ_CONFIG_HOME="$home/config" "$work/inst/bin/KdTqWorkdesk" >/dev/null 2>&1) &
-  local app=$!
-  export DISPLAY=$display
+  shot_run "$home" "$1" "$display"
   sleep 12
   xdotool mousemove 59 330 click 1    # the start menu: Kd Monitor
   sleep 6

@@ -78,7 +78,6 @@ BENCHMARK(BM_TrendTenChannels)->Arg(19200)->Iterations(3)->Unit(benchmark::kMill
 
 // The storage block of the drive; its set-up words lie at its start.
 constexpr uint32_t kStorageRam = 0x00FF5000;
-constexpr int kStorageBlockBytes = 3312;
 
 void BM_StorageCycle(benchmark::State& state) {
   const int baud = static_cast<int>(state.range(0));
@@ -105,7 +104,7 @@ void BM_StorageCycle(benchmark::State& state) {
     const uint64_t before = drive.BytesIn() + drive.BytesOut();
     int failures = 0;
     const auto start = std::chrono::steady_clock::now();
-    const StorageCycleEnd end = RunStorageCycle(token, kStorageRam, kStorageBlockBytes, setup, staging.data(), failures,
+    const StorageCycleEnd end = RunStorageCycle(token, kStorageRam, kShortTraceRecordBytes, setup, staging.data(), failures,
                                                 [&pieces](int n) { pieces = n; });
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bytes += drive.BytesIn() + drive.BytesOut() - before;

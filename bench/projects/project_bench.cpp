@@ -1,8 +1,12 @@
 // Opening and saving projects through the main window's project commands,
 // offscreen, with files synced as the program does. Opening runs at 50, 100,
-// 200, 400 and 800 programs (half per task, four files each); the counter x_50
-// is the time at n programs over the time at 50 in the same run (linear: n/50;
-// the target at 800 is at most 17.6). Saving runs at 100 programs of typical size.
+// 200, 400 and 800 programs (half per task, four files each). Every timed open
+// starts from the same state: a one-program project was opened just before,
+// untimed, so no open pays for clearing away a large project before it. Each
+// iteration times the open of the n-program project and, the same way, the
+// open of the 50-program project; the counter x_50 is the sum of the first
+// over the sum of the second (linear: n/50; the target at 800 is at most
+// 17.6). Saving runs at 100 programs of typical size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,11 +94,14 @@ void BM_OpenProject(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string& project = s.Project(n, kScaledFileSize);
   const std::string& anchor = s.Project(50, kScaledFileSize);
+  const std::string& base = s.Project(1, kScaledFileSize);
   double opened = 0, anchored = 0;
   for (auto _ : state) {
+    s.Open(base);
     double t = s.Open(project);
     state.SetIterationTime(t);
     opened += t;
+    s.Open(base);
     anchored += s.Open(anchor);
   }
   state.counters["x_50"] = anchored > 0 ? opened / anchored : 0;

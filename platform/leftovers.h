@@ -1,6 +1,7 @@
 #pragma once
 // What a killed writer leaves behind, cleared at start-up: temporary files of
-// the atomic writer ("<name>.tmpXXXXXX"), scratch folders of an unpack, and
+// the atomic writer ("<name>.tmpXXXXXX"), scratch folders of an unpack or of a
+// batch of files put into a folder at once, and
 // update journals (each settled onto its file, or dropped).
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs);
 // folders among them), for leftovers older than every running instance.
 int RemoveLeftoversAtStart();
 
-// The name of an unpack's scratch folder inside its target folder.
+// The name of a scratch folder inside its target folder (an unpack's, a batch's).
 bool IsScratchFolderName(const std::string& name);
 inline constexpr const char* kScratchFolderPrefix = ".unpack-";
 

@@ -1,0 +1,185 @@
+// Putting many files into a folder at once: the files' bytes, names and
+// permissions, and what a failed step or a kill leaves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fileio.h"
+#include "platform/folderbatch.h"
+#include "platform/leftovers.h"
+#include "platform/paths.h"
+#include "tests/support/testenv.h"
+
+using kdtq::test::ReadFile;
+using kdtq::test::WriteFile;
+
+namespace {
+// Regular files in dir; a scratch folder left there fails the test.
+int FilesIn(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    n += e.is_regular_file() ? 1 : 0;
+    EXPECT_FALSE(kdtq::IsScratchFolderName(e.path().filename().string())) << "left in " << dir;
+  }
+  return n;
+}
+
+// Fails the k-th file step of the process (counting from 1) as a full disk
+// would, or ends the process before it.
+std::atomic<int> g_steps{0};
+int g_failAt = 0, g_killAt = 0;
+int FailOrKillAtStep(kdtq::io::Step, const char*) {
+  const int step = ++g_steps;
+  if (step == g_killAt) ::raise(SIGKILL);
+  return step == g_failAt ? ENOSPC : 0;
+}
+
+// Syncs as the program does (the test home turns them off), for one test.
+struct SyncOn {
+  SyncOn() { ::unsetenv("KDTQ_NO_FSYNC"); }
+  ~SyncOn() {
+    ::setenv("KDTQ_NO_FSYNC", "1", 1);
+    kdtq::io::SetFaultHook(nullptr);
+  }
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}  // namespace
+
+// Files replaced and made: the latest bytes of each name, the permissions of
+// the file replaced, nothing for a source that cannot be read, nothing left
+// in the folder but the files.
+TEST(FolderBatch, PutsTheLatestBytesOfEachNameInPlace) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/"), src = home.Path("src/");
+  kdtq::path::MakeDirs(dir);
+  kdtq::path::MakeDirs(src);
+  WriteFile(dir + "Old.par", "old");
+  ::chmod((dir + "Old.par").c_str(), 0640);
+  const std::string big(200000, 'b');
+  WriteFile(src + "Big.smb", big);
+  {
+    kdtq::FolderBatch batch(dir);
+    EXPECT_TRUE(batch.Add("Old.par", "new"));
+    EXPECT_TRUE(batch.Copy(src + "Big.smb", "Big.smb"));
+    EXPECT_TRUE(batch.Add("Twice.msg", "first"));
+    EXPECT_TRUE(batch.Add("Twice.msg", "second"));
+    EXPECT_FALSE(batch.Copy(src + "Missing.cmt", "Missing.cmt"));
+    EXPECT_EQ("old", ReadFile(dir + "Old.par"));  // nothing takes its place before the commit
+    EXPECT_EQ(0, batch.Commit());
+    for (const char* name : {"Old.par", "Big.smb", "Twice.msg"}) EXPECT_TRUE(batch.Placed(name)) << name;
+    EXPECT_FALSE(batch.Placed("Missing.cmt"));
+    // The batch goes on after a commit.
+    EXPECT_TRUE(batch.Add("Later.cmt", "later"));
+    EXPECT_EQ(0, batch.Commit());
+  }
+  EXPECT_EQ("new", ReadFile(dir + "Old.par"));
+  EXPECT_EQ(0640u, ModeOf(dir + "Old.par"));
+  EXPECT_EQ(big, ReadFile(dir + "Big.smb"));
+  EXPECT_EQ("second", ReadFile(dir + "Twice.msg"));
+  EXPECT_EQ("later", ReadFile(dir + "Later.cmt"));
+  EXPECT_FALSE(kdtq::path::Exists(dir + "Missing.cmt"));
+  EXPECT_EQ(4, FilesIn(dir));
+  // A batch never committed leaves the folder as it was.
+  {
+    kdtq::FolderBatch batch(dir);
+    EXPECT_TRUE(batch.Add("Old.par", "dropped"));
+  }
+  EXPECT_EQ("new", ReadFile(dir + "Old.par"));
+  EXPECT_EQ(4, FilesIn(dir));
+}
+
+// A step that fails (full disk) or a kill before any step leaves each file of
+// the folder its old bytes or its new ones, and no scratch folder once the
+// start-up clean-up ran; a failed file is counted and keeps its old bytes.
+TEST(FolderBatch, AFailedStepOrAKillLeavesEachFileOldOrNew) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"A.smb", "new A " + std::string(30000, 'a')}, {"B.par", "new B"}, {"C.cmt", "new C"}};
+  auto reset = [&] {
+    std::filesystem::remove_all(dir);
+    kdtq::path::MakeDirs(dir);
+    WriteFile(dir + "A.smb", "old A");
+    WriteFile(dir + "B.par", "old B");
+  };
+  // Every file is old or new (C.cmt had none); returns how many are new.
+  auto check = [&](const std::string& when) {
+    int fresh = 0;
+    for (const auto& [name, data] : files) {
+      const std::string now = kdtq::path::Exists(dir + name) ? ReadFile(dir + name) : "(none)";
+      const bool isNew = now == data;
+      EXPECT_TRUE(isNew || now == "old" + data.substr(3, 2) || (name == "C.cmt" && now == "(none)"))
+          << when << ": " << name << " holds " << now.substr(0, 20);
+      fresh += isNew;
+    }
+    return fresh;
+  };
+  // Adds every file and commits; the number of files that could not be placed.
+  auto run = [&] {
+    kdtq::FolderBatch batch(dir);
+    int failed = 0;
+    for (const auto& [name, data] : files) failed += batch.Add(name, data) ? 0 : 1;
+    return failed + batch.Commit();
+  };
+
+  int steps = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    reset();
+    g_steps = 0;
+    g_failAt = k;
+    g_killAt = -1;
+    kdtq::io::SetFaultHook(FailOrKillAtStep);
+    const int failed = run();
+    kdtq::io::SetFaultHook(nullptr);
+    EXPECT_EQ(3 - failed, check("after a failure"));
+    EXPECT_EQ(kdtq::path::Exists(dir + "C.cmt") ? 3 : 2, FilesIn(dir));
+    if (g_steps < k) {
+      steps = k - 1;
+      EXPECT_EQ(0, failed);
+      break;
+    }
+  }
+  // Create, write and sync of each file, three renames, one folder sync.
+  EXPECT_EQ(3 * 3 + 3 + 1, steps);
+
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    reset();
+    ::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      g_steps = 0;
+      g_failAt = -1;
+      g_killAt = k;
+      kdtq::io::SetFaultHook(FailOrKillAtStep);
+      ::_exit(run() == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(killed || k == steps + 1) << "status " << status;
+    const int fresh = check("after a kill");
+    if (!killed) {
+      EXPECT_EQ(3, fresh);
+    }
+    kdtq::RemoveLeftovers({dir}, INT64_MAX);
+    FilesIn(dir);
+  }
+}

@@ -23,6 +23,7 @@
 #include "common/filehelpers.h"
 #include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"
+#include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -50,6 +51,19 @@ void MergeSpbList(const std::string& installed, const std::string& project) {
     if (kdtq::cp932::Contains(k, "LS")) break;
     dst.WriteString("Relay", k, src.ReadString("Relay", k, "Not Used"));
   }
+}
+
+// Adds to a batch of the work folder the files of the project folder that a
+// program (its four files) or a single file name stands for, each one present.
+void AddProjectFiles(kdtq::FolderBatch& intoWork, const std::string& folder, const std::string& name, bool program) {
+  if (name.empty() || name[0] == '*' || !IsPlainFileName(name)) return;
+  std::vector<std::string> files;
+  if (program)
+    for (const char* ext : {".par", ".smb", ".msg", ".cmt"}) files.push_back(name + ext);
+  else
+    files.push_back(name);
+  for (const std::string& file : files)
+    if (kdtq::path::FileExists(folder + "/" + file)) intoWork.Copy(folder + "/" + file, file);
 }
 
 std::string ProjectFileSetting() {
@@ -151,16 +165,22 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
   } else {
     const std::string base = kdtq::path::BaseNameOf(path);
     const std::string folder = kdtq::path::DirOf(path) + base;  // the project folder
-    kdtq::path::CopyFile(path, work + TreeFileName(f), true);
+    // The project's files come into the work folder in two batches, each put in
+    // place at once: the tree and list files the tree is built from, then the
+    // programs the tree names.
+    kdtq::FolderBatch lists(work);
+    lists.Copy(path, TreeFileName(f));
     const std::string modelList = ModelOperandListPath();
     if (kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
       MergeSpbList(modelList, folder + "/SPBList.lst");
     std::vector<std::string> values;
     if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
-    for (const std::string& v : values) CopyProjectProgram(folder.c_str(), v.c_str(), 3);
-    const std::string mot = folder + "/" + base + ".mot";
-    if (kdtq::path::FileExists(mot) && !kdtq::path::CopyFile(mot, work + base + ".mot", true))
-      ShowPlainMessage(GetMsgPtr("MOTfound"));
+    for (const std::string& v : values) AddProjectFiles(lists, folder, v, false);
+    const std::string motName = base + ".mot", mot = folder + "/" + motName;
+    const bool hasMot = kdtq::path::FileExists(mot);
+    if (hasMot) lists.Copy(mot, motName);
+    lists.Commit();
+    if (hasMot && !lists.Placed(motName)) ShowPlainMessage(GetMsgPtr("MOTfound"));
     LoadProjectTree(f, nullptr);
 
     // The model the project file names: the model node's own child. A project
@@ -197,11 +217,13 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f);
     SaveTreeFile(Model(f), work + TreeFileName(f));
+    kdtq::FolderBatch programs(work);
     for (const std::string& p : Model(f).Programs())
-      if (IsPlainFileName(p)) CopyProjectProgram(folder.c_str(), p.c_str(), 1);
+      AddProjectFiles(programs, folder, p, true);
     // The project's own address lists stand over its model's standard ones.
     for (const char* list : {"RegAdd.INI", "RlyAdd.INI"})
-      if (kdtq::path::FileExists(folder + "/" + list)) kdtq::path::CopyFile(folder + "/" + list, work + list, true);
+      if (kdtq::path::FileExists(folder + "/" + list)) programs.Copy(folder + "/" + list, list);
+    programs.Commit();
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
     f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   }

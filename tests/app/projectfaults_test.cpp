@@ -2,12 +2,19 @@
 // project could be lost or overwritten.
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "common/programsettings.h"
+#include "platform/fileio.h"
 #include "platform/inifile.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -64,6 +71,37 @@ TEST_F(ProjectCycle, OpenRefusesBadFilesBeforeTouchingTheWorkFolder) {
   WriteFile(Dir() + "PUMP2.KDPN", ReadFile(project));
   kdtq::path::MakeDirs(Dir() + "PUMP2");
   EXPECT_TRUE(OpenProject(f.get(), Dir() + "PUMP2.KDPN"));
+}
+
+namespace {
+// The disk refuses to give one work file its name, as a full disk would.
+int FailRenameToA1(kdtq::io::Step step, const char* path) {
+  return step == kdtq::io::Step::Rename && std::string_view(path).ends_with("/A1.smb") ? ENOSPC : 0;
+}
+}  // namespace
+
+// The project's files come into the work folder as whole files: one that cannot
+// take its name is missing, never half there, every other file holds the
+// project's bytes, and nothing of the copy is left beside them.
+TEST_F(ProjectCycle, AnOpenThatCannotPlaceAFileLeavesEveryOtherFileWholeAndNoScratch) {
+  auto f = Start();
+  const std::string project = MakeProject(Dir());
+  ::unsetenv("KDTQ_NO_FSYNC");
+  kdtq::io::SetFaultHook(FailRenameToA1);
+  const bool opened = OpenProject(f.get(), project);
+  kdtq::io::SetFaultHook(nullptr);
+  ::setenv("KDTQ_NO_FSYNC", "1", 1);
+  ASSERT_TRUE(opened);
+  for (const char* p : {"PUMP_H", "A1", "PUMP_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) {
+      const std::string name = std::string(p) + e;
+      if (name == "A1.smb")
+        EXPECT_FALSE(kdtq::path::Exists(Work(f.get()) + name));
+      else
+        EXPECT_EQ(name, ReadFile(Work(f.get()) + name));
+    }
+  EXPECT_EQ("PUMP_H\r\nA1\r\n", ReadFile(Work(f.get()) + "Tk1List.txt"));
+  EXPECT_EQ(0, kdtq::RemoveLeftovers({Work(f.get())}, INT64_MAX));
 }
 
 TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothingWasWritten) {

@@ -138,12 +138,24 @@ class ScratchFolder {
         placed += synced ? 1 : 0;  // unpacked, then overwritten by the later member
         continue;
       }
-      if (synced && kdtq::io::Rename(f.scratch, kdtq::disk::Name(f.dest)))
+      if (!synced) {
+        failed(f.dest);
+        continue;
+      }
+      // The file this one replaces is held open over the rename, so that the
+      // rename itself stays quick: freeing it (its blocks, and on some disks a
+      // wait for them to be trimmed) happens when the queue's threads close
+      // it, for many files at a time.
+      const std::string destOnDisk = kdtq::disk::Name(f.dest);
+      const int old = ::open(destOnDisk.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      if (kdtq::io::Rename(f.scratch, destOnDisk))
         ++placed;
       else
         failed(f.dest);
+      if (old >= 0) syncs_.Release(old);
     }
     if (!files_.empty()) kdtq::io::SyncDir(target_);
+    syncs_.Finish();
     return placed;
   }
 

@@ -19,12 +19,21 @@ size_t SyncQueue::Add(int fd, const std::string& path) {
     synced_[index] = ::close(fd) == 0;
     return index;
   }
+  Queue(Job{index, fd, path}, lock);
+  return index;
+}
+
+void SyncQueue::Release(int fd) {
+  std::unique_lock lock(mutex_);
+  Queue(Job{0, fd, std::string(), false}, lock);
+}
+
+void SyncQueue::Queue(Job job, std::unique_lock<std::mutex>& lock) {
   room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });
-  jobs_.push_back(Job{index, fd, path});
+  jobs_.push_back(std::move(job));
   if (pool_.size() < static_cast<size_t>(threads_) && pool_.size() < jobs_.size() + running_)
     pool_.emplace_back([this] { Run(); });
   work_.notify_one();
-  return index;
 }
 
 void SyncQueue::Finish() {
@@ -48,10 +57,10 @@ void SyncQueue::Run() {
     jobs_.pop_front();
     ++running_;
     lock.unlock();
-    bool ok = SyncData(job.fd, job.path.c_str());
+    bool ok = !job.sync || SyncData(job.fd, job.path.c_str());
     ok = ::close(job.fd) == 0 && ok;
     lock.lock();
-    synced_[job.index] = ok;
+    if (job.sync) synced_[job.index] = ok;
     --running_;
     room_.notify_one();
   }

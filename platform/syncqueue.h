@@ -3,6 +3,8 @@
 // work. The syncs run on a few threads of their own, so that they overlap: the
 // disk serves syncs that wait together with one flush of its cache, where syncs
 // made one after the other pay one flush each. Each file is closed once synced.
+// A file that is only to be let go of (one replaced by a rename, whose freeing
+// waits on the disk when it was the last name) is closed there too.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -24,7 +26,10 @@ class SyncQueue {
   // Takes fd (written through path) over: its data is synced and it is closed.
   // Returns the file's number for Synced.
   size_t Add(int fd, const std::string& path);
-  // Waits until every file added is synced and closed.
+  // Takes fd over and closes it, nothing synced.
+  void Release(int fd);
+  // Waits until every file added is synced and closed, and every file released
+  // is closed.
   void Finish();
   // After Finish: whether file i reached the disk and closed cleanly.
   bool Synced(size_t i) const { return i < synced_.size() && synced_[i] != 0; }
@@ -34,7 +39,9 @@ class SyncQueue {
     size_t index;
     int fd;
     std::string path;
+    bool sync = true;
   };
+  void Queue(Job job, std::unique_lock<std::mutex>& lock);
   void Run();
 
   const int threads_;

@@ -23,31 +23,70 @@ int FailNames7(kdtq::io::Step step, const char* path) {
 }
 }  // namespace
 
+// A test home with syncing on and every sync of a file ending in 7 failing;
+// Open makes file i there and keeps its descriptor for the check that it was
+// closed.
+class SyncQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::unsetenv("KDTQ_NO_FSYNC");
+    g_syncs = 0;
+    kdtq::io::SetFaultHook(FailNames7);
+  }
+  void TearDown() override {
+    kdtq::io::SetFaultHook(nullptr);
+    ::setenv("KDTQ_NO_FSYNC", "1", 1);
+    for (int fd : fds) EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "fd " << fd << " left open";
+  }
+  int Open(size_t i, std::string* path) {
+    *path = home.Path("f" + std::to_string(i));
+    const int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) fds.push_back(fd);
+    return fd;
+  }
+
+  kdtq::test::TestHome home{false};
+  std::vector<int> fds;
+};
+
 // More files than may wait at once, on fewer threads: every file is synced once
 // and closed, each result is that file's own, and the queue neither loses a
 // file nor hangs.
-TEST(SyncQueue, EachFileIsSyncedClosedAndReportedOnItsOwn) {
-  kdtq::test::TestHome home(false);
-  ::unsetenv("KDTQ_NO_FSYNC");
-  g_syncs = 0;
-  kdtq::io::SetFaultHook(FailNames7);
-  std::vector<int> fds;
-  {
-    kdtq::io::SyncQueue queue(3, 4);
-    for (size_t i = 0; i < 40; ++i) {
-      const std::string path = home.Path("f" + std::to_string(i));
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      ASSERT_GE(fd, 0);
-      ASSERT_TRUE(kdtq::io::WriteAll(fd, "x", 1, path.c_str()));
-      fds.push_back(fd);
-      EXPECT_EQ(i, queue.Add(fd, path));
-    }
-    queue.Finish();
-    for (size_t i = 0; i < 40; ++i) EXPECT_EQ(i % 10 != 7, queue.Synced(i)) << i;
-    EXPECT_FALSE(queue.Synced(40));
+TEST_F(SyncQueue, EachFileIsSyncedClosedAndReportedOnItsOwn) {
+  kdtq::io::SyncQueue queue(3, 4);
+  for (size_t i = 0; i < 40; ++i) {
+    std::string path;
+    const int fd = Open(i, &path);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(kdtq::io::WriteAll(fd, "x", 1, path.c_str()));
+    EXPECT_EQ(i, queue.Add(fd, path));
   }
-  kdtq::io::SetFaultHook(nullptr);
-  ::setenv("KDTQ_NO_FSYNC", "1", 1);
+  queue.Finish();
+  for (size_t i = 0; i < 40; ++i) EXPECT_EQ(i % 10 != 7, queue.Synced(i)) << i;
+  EXPECT_FALSE(queue.Synced(40));
   EXPECT_EQ(40, g_syncs);
-  for (int fd : fds) EXPECT_EQ(-1, ::fcntl(fd, F_GETFD)) << "fd " << fd << " left open";
+}
+
+// Files only let go of, among files to sync, on fewer threads than files: each
+// is closed by Finish and none is synced; the numbers and results of the synced
+// files stay their own.
+TEST_F(SyncQueue, ReleasedFilesAreClosedNotSynced) {
+  kdtq::io::SyncQueue queue(3, 4);
+  size_t added = 0;
+  for (size_t i = 0; i < 40; ++i) {
+    std::string path;
+    const int fd = Open(i, &path);
+    ASSERT_GE(fd, 0);
+    if (i % 2 == 0) {
+      queue.Release(fd);
+    } else {
+      EXPECT_EQ(added, queue.Add(fd, path));
+      ++added;
+    }
+  }
+  queue.Finish();
+  // Added: f1, f3, ..., f39; the syncs of f17 and f37 fail.
+  for (size_t k = 0; k < added; ++k) EXPECT_EQ((2 * k + 1) % 10 != 7, queue.Synced(k)) << k;
+  EXPECT_FALSE(queue.Synced(added));
+  EXPECT_EQ(20, g_syncs);
 }

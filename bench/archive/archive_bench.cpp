@@ -114,16 +114,25 @@ double RawImplodeSeconds(const Project& pr, std::vector<std::string>* streams) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-double RawExplodeSeconds(const std::vector<std::string>& streams, std::vector<std::string>* outputs) {
+// Each output's memory is taken and touched before the clock starts, at the size
+// the member expands to: the anchor times the codec, not the growing of its
+// output nor the first touch of fresh pages (the unpack expands every member into
+// one buffer it reuses).
+double RawExplodeSeconds(const std::vector<std::string>& streams, const std::vector<std::string>& originals,
+                         std::vector<std::string>* outputs) {
   std::vector<char> work(kExplodeWorkSize);
-  auto t0 = Clock::now();
-  for (const std::string& s : streams) {
-    Mem m;
-    m.in = &s;
-    explode(MemRead, MemWrite, work.data(), &m);
-    if (outputs) outputs->push_back(std::move(m.out));
+  std::vector<Mem> mems(streams.size());
+  for (size_t i = 0; i < streams.size(); ++i) {
+    mems[i].in = &streams[i];
+    mems[i].out.resize(originals[i].size());
+    mems[i].out.clear();
   }
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  auto t0 = Clock::now();
+  for (Mem& m : mems) explode(MemRead, MemWrite, work.data(), &m);
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (outputs)
+    for (Mem& m : mems) outputs->push_back(std::move(m.out));
+  return seconds;
 }
 
 // The operation's time over each anchor's (codec alone; codec, then its output
@@ -198,7 +207,7 @@ void BM_UnpackProject(benchmark::State& state) {
     unpacked += std::chrono::duration<double>(Clock::now() - t0).count();
     state.PauseTiming();
     std::vector<std::string> outputs;
-    raw += RawExplodeSeconds(streams, &outputs);
+    raw += RawExplodeSeconds(streams, pr.contents, &outputs);
     written += WriteAndSyncSeconds(anchorFolder, outputs);
     state.ResumeTiming();
   }

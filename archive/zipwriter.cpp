@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/archivestate.h"
+#include "archive/memberpreparer.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -66,46 +67,76 @@ int ZIPFILE::Create(const char* path) {
 
 bool ZIPFILE::Put(const void* data, size_t size) { return out_ && out_->Write(data, size); }
 
-ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
-  if (!out_ || !out_->ok() || !path) return kFailed;
+PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work) {
+  PreparedMember m;
+  m.path = path ? path : "";
   struct stat st;
-  if (::stat(kdtq::disk::Name(path).c_str(), &st) != 0) return kMissing;
-  std::string name = kdtq::path::FileNameOf(path);
+  if (::stat(kdtq::disk::Name(m.path).c_str(), &st) != 0) return m;  // kMissing
+  m.name = kdtq::path::FileNameOf(m.path);
+  m.mtime = st.st_mtime;
+  m.readOnly = (st.st_mode & S_IWUSR) == 0;
+  m.outcome = PreparedMember::kCannotOpen;
+  if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || m.name.size() > kMaxMemberName) return m;
+  std::string data;
+  if (!kdtq::ReadWholeFile(m.path, data)) return m;
+  // A file that changed while it was read is stored as read, so size and CRC agree.
+  if (data.size() > 0xFFFFFFFFull) {
+    m.outcome = PreparedMember::kTooLarge;
+    return m;
+  }
+  if (ImplodeMember(block, data, &m.packed, work) != 0) {
+    m.outcome = PreparedMember::kImplodeFailed;
+    m.packed.clear();
+    return m;
+  }
+  m.outcome = PreparedMember::kReady;
+  m.crc = block->crc;
+  m.size = static_cast<uint32_t>(data.size());
+  m.compressedSize = block->compressedCount;
+  return m;
+}
+
+bool ZIPFILE::Writing() const { return out_ && out_->ok(); }
+
+ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
+  if (!Writing() || !path) return kFailed;
+  return AddPrepared(PrepareMember(path, block_, work));
+}
+
+ZIPFILE::AddResult ZIPFILE::AddPrepared(const PreparedMember& m) {
+  if (!Writing()) return kFailed;
+  if (m.outcome == PreparedMember::kMissing) return kMissing;
   const int64_t localOffset = out_->Tell();
   // A member that fails leaves nothing in the archive: it is written only
   // when it is complete, header and all.
   auto skip = [&](bool opening) {
-    if (opening) ArchiveLogLine("Error opening file: %s", path);
+    if (opening) ArchiveLogLine("Error opening file: %s", m.path.c_str());
     else ArchiveLogLine("Error imploding the file");
-    ArchiveLogLine("Skipping file: %s", name.c_str());
+    ArchiveLogLine("Skipping file: %s", m.name.c_str());
     return kFailed;
   };
-  if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || name.size() > kMaxMemberName || count_ >= kMaxMembers ||
-      localOffset < 0 || localOffset > 0xFFFFFFFFll)
+  if (m.outcome == PreparedMember::kCannotOpen || count_ >= kMaxMembers || localOffset < 0 ||
+      localOffset > 0xFFFFFFFFll)
     return skip(true);
-  std::string data;
-  if (!kdtq::ReadWholeFile(path, data)) return skip(true);
-  // A file that changed while it was read is stored as read, so size and CRC agree.
-  if (data.size() > 0xFFFFFFFFull) return skip(false);
-  ArchiveLogLine("DCL imploding: %s", path);
-  if (ImplodeMember(block_, data, &packed_, work) != 0) return skip(false);
+  if (m.outcome == PreparedMember::kTooLarge) return skip(false);
+  ArchiveLogLine("DCL imploding: %s", m.path.c_str());
+  if (m.outcome != PreparedMember::kReady) return skip(false);
 
-  LocalHeader h = NewLocalHeader(name.size(), st.st_mtime);
-  h.crc = block_->crc;
-  h.compressedSize = block_->compressedCount;
-  h.uncompressedSize = static_cast<uint32_t>(data.size());
-  if (!Put(&h, sizeof h) || !Put(name.data(), name.size()) || !Put(packed_.data(), packed_.size())) {
-    ArchiveLogLine("Error writing member: %s", path);
+  LocalHeader h = NewLocalHeader(m.name.size(), m.mtime);
+  h.crc = m.crc;
+  h.compressedSize = m.compressedSize;
+  h.uncompressedSize = m.size;
+  if (!Put(&h, sizeof h) || !Put(m.name.data(), m.name.size()) || !Put(m.packed.data(), m.packed.size())) {
+    ArchiveLogLine("Error writing member: %s", m.path.c_str());
     return kFailed;  // the writer has failed; the archive is not put in place
   }
 
   Entry e;
-  e.entry = CentralEntryFor(h, kAttrArchive | ((st.st_mode & S_IWUSR) ? 0 : kAttrReadOnly),
-                            static_cast<uint32_t>(localOffset));
-  e.name = name;
+  e.entry = CentralEntryFor(h, kAttrArchive | (m.readOnly ? kAttrReadOnly : 0), static_cast<uint32_t>(localOffset));
+  e.name = m.name;
   central_.push_back(std::move(e));
   ++count_;
-  centralSize_ += static_cast<uint32_t>(sizeof(CentralEntry) + name.size());
+  centralSize_ += static_cast<uint32_t>(sizeof(CentralEntry) + m.name.size());
   return kAdded;
 }
 
@@ -178,8 +209,19 @@ int ZipArchiveDriver(int argc, const char* const* argv) {
   if (zip.Create(names[0]) != 0) return -1;
   ArchiveLogLine("Creating: %s\n", zip.Path().c_str());
   bool allPacked = true;
-  for (size_t i = 1; i < names.size(); ++i)
-    if (zip.AddFile(names[i], work.get()) == ZIPFILE::kFailed) allPacked = false;
+  const size_t members = names.size() - 1;
+  const int threads = MemberPreparer::ThreadsFor(members);
+  if (threads <= 1) {
+    for (size_t i = 1; i < names.size(); ++i)
+      if (zip.AddFile(names[i], work.get()) == ZIPFILE::kFailed) allPacked = false;
+  } else {
+    // The members are made on several threads and appended strictly in order;
+    // once a write has failed nothing more is made.
+    MemberPreparer preparer({names.begin() + 1, names.end()}, block, threads, 2 * static_cast<size_t>(threads),
+                            work.get());
+    for (size_t i = 0; i < members && zip.Writing(); ++i)
+      if (zip.AddPrepared(preparer.Next()) == ZIPFILE::kFailed) allPacked = false;
+  }
   if (!zip.WriteCentralDirectory() || !zip.WriteEndRecord() || !allPacked) return -1;
   return zip.Close() ? 0 : -1;
 }

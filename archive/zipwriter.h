@@ -4,6 +4,13 @@
 // going back into the archive). The archive is written, buffered, to a
 // temporary file beside its path and takes the path's place only when it is
 // complete.
+//
+// A member is made in two steps: PrepareMember looks the file up, reads it and
+// implodes it into a buffer of its own, touching nothing but the parameter
+// block and work area it is given (so members can be made on several threads
+// at once); ZIPFILE::AddPrepared then appends it, in order, to the archive.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -38,6 +45,30 @@ void WriteImplodeBlock(char* buffer, unsigned int* size, void* param);
 // (0 success). The block's crc and compressedCount describe the member after.
 unsigned int ImplodeMember(ImplodeBlock* block, std::string_view source, std::string* packed, char* work);
 
+// One member made ready apart from any archive.
+struct PreparedMember {
+  enum Outcome {
+    kReady,          // packed holds the imploded bytes
+    kMissing,        // no such file: passed over
+    kCannotOpen,     // not a file, too large, name too long, or not readable
+    kTooLarge,       // grew past what a member holds while it was read
+    kImplodeFailed,  // the codec refused it
+  };
+  Outcome outcome = kMissing;
+  std::string path;  // as given
+  std::string name;  // the member name: the file name part of the path
+  time_t mtime = 0;
+  bool readOnly = false;
+  uint32_t crc = 0;
+  uint32_t size = 0;
+  uint32_t compressedSize = 0;
+  std::string packed;
+};
+
+// Looks path up, reads it and implodes it with block's coding into the
+// result's own buffer; block and work serve this one call.
+PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work);
+
 class ZIPFILE {
  public:
   enum AddResult { kAdded = 0, kMissing = 1, kFailed = -1 };
@@ -53,6 +84,11 @@ class ZIPFILE {
   // Adds one file as the next member. A missing file is passed over; a failed
   // member leaves nothing behind in the archive.
   AddResult AddFile(const char* path, char* work);
+  // Appends a member made by PrepareMember as the next one, with its log lines;
+  // the same result as AddFile on its path.
+  AddResult AddPrepared(const PreparedMember& member);
+  // Whether the archive is still being written (no write has failed).
+  bool Writing() const;
   bool WriteCentralDirectory();
   bool WriteEndRecord();
   // Puts the finished archive in place. false when anything failed.
@@ -73,7 +109,6 @@ class ZIPFILE {
   kdtq::zip::EndRecord end_{};
   std::unique_ptr<kdtq::AtomicFileWriter> out_;
   std::string path_;
-  std::string packed_;  // the member being added, compressed
   uint32_t centralSize_ = 0;
   int count_ = 0;
   uint32_t centralOffset_ = 0;

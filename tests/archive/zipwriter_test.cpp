@@ -1,6 +1,7 @@
 // The archive layout as the writer produces it, byte for byte.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,5 +321,75 @@ TEST_F(ArchiveWriter, LogTargetReceivesTheWriterLines) {
   ASSERT_EQ(0, Pack(Work() + "none.zip", {}));
   EXPECT_TRUE(has("\nInvalid number of files specified\n"));
   EXPECT_EQ(24u, ReadFile(Work() + "none.zip").size());  // an archive without members
+  SetArchiveLog(nullptr);
+}
+
+// The driver makes the members on several threads; the archive and its log
+// lines are those of the same members added one after the other on one
+// thread: a missing file passed over silently, a folder skipped with its
+// lines and the whole archive then not put in place.
+TEST_F(ArchiveWriter, ThreadedPackIsTheOneThreadPackByteForByte) {
+  std::vector<std::string> lines;
+  ArchiveLog log{[](void* ctx, const char* line) { static_cast<std::vector<std::string>*>(ctx)->push_back(line); },
+                 &lines};
+  SetArchiveLog(&log);
+  // The largest member first, so that the later ones are made before it is.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(Work() + "M" + std::to_string(i) + (i % 3 ? ".smb" : ".par"));
+    if (i == 7) continue;  // missing
+    const size_t size = i == 0 ? 600000 : i % 5 == 0 ? 0 : static_cast<size_t>(i) * 7919 % 40000;
+    std::string data(size, '\0');
+    uint32_t x = static_cast<uint32_t>(i) + 1;
+    for (size_t k = 0; k < size; ++k) {
+      x = x * 1103515245u + 12345u;
+      data[k] = static_cast<char>("LD0123 \x10\x20"[(x >> 16) % 9] + (k % 64 == 0 ? (x >> 24) : 0));
+    }
+    Put(paths.back(), data, 1700000000 + i * 3601);
+  }
+  ::chmod(paths[11].c_str(), 0444);
+  const std::string folder = Dir("Temp/Folder.smb");
+
+  struct Case {
+    const char* what;
+    bool withFolder;
+  } cases[] = {{"files only", false}, {"a folder among them", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> members = paths;
+    if (c.withFolder) members.insert(members.begin() + 20, folder);
+
+    lines.clear();
+    ImplodeBlock block;  // the coding's defaults and the in-memory callbacks
+    std::vector<char> work(kImplodeWorkSize);
+    {
+      ZIPFILE zip(&block);
+      ASSERT_EQ(0, zip.Create((Work() + "one.zip").c_str()));
+      for (const std::string& m : members) zip.AddFile(m.c_str(), work.data());
+      ASSERT_TRUE(zip.WriteCentralDirectory());
+      ASSERT_TRUE(zip.WriteEndRecord());
+      ASSERT_TRUE(zip.Close());
+    }
+    const std::vector<std::string> oneThread = lines;
+    EXPECT_EQ(39u + 2 * c.withFolder, oneThread.size());
+
+    lines.clear();
+    Put(Work() + "threads.zip", "old archive");
+    const int packed = Pack(Work() + "threads.zip", members);
+    const auto creating = std::find(lines.begin(), lines.end(), "Creating: " + Work() + "threads.zip\n");
+    ASSERT_NE(lines.end(), creating);
+    EXPECT_EQ(oneThread, std::vector<std::string>(creating + 1, lines.end()));
+    if (c.withFolder) {
+      EXPECT_EQ(-1, packed);
+      EXPECT_EQ("old archive", ReadFile(Work() + "threads.zip"));
+    } else {
+      EXPECT_EQ(0, packed);
+      EXPECT_EQ(ReadFile(Work() + "one.zip"), ReadFile(Work() + "threads.zip"));
+    }
+  }
+  const Parsed p = Parse(ReadFile(Work() + "one.zip"));
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(39u, p.names.size());
+  EXPECT_EQ(kAttrArchive | kAttrReadOnly, p.central[10].externalAttributes);  // M11
   SetArchiveLog(nullptr);
 }

@@ -66,7 +66,8 @@ struct PreparedMember {
 };
 
 // Looks path up, reads it and implodes it with block's coding into the
-// result's own buffer; block and work serve this one call.
+// result's own buffer; block and work (kImplodeWorkSize bytes, whatever they
+// hold) serve this one call.
 PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work);
 
 class ZIPFILE {

@@ -393,3 +393,44 @@ TEST_F(ArchiveWriter, ThreadedPackIsTheOneThreadPackByteForByte) {
   EXPECT_EQ(kAttrArchive | kAttrReadOnly, p.central[10].externalAttributes);  // M11
   SetArchiveLog(nullptr);
 }
+
+// A member's bytes depend on its file alone: not on what the codec's work area
+// held before, nor on the members packed before it in the same area (the
+// codec's last matches of a short, mostly empty file look at bytes of the area
+// that the file never filled).
+TEST_F(ArchiveWriter, AMembersBytesDependOnItsFileAlone) {
+  std::string settings(226, '\0');
+  for (size_t k : {2, 34, 36, 38, 44, 46}) settings[k] = k == 2 ? 2 : k == 38 ? 8 : 16;
+  const std::string x = Work() + "FAN.par", before = Work() + "FAN.msg";
+  Put(x, settings);
+  std::string text;
+  for (size_t i = 0; i < 4128; ++i) text += "ABCD\r\n"[i % 6];
+  Put(before, text);
+  // The last member's stream, packed member by member in one work area that
+  // starts out holding fill.
+  auto lastStream = [&](char fill, const std::vector<std::string>& files) {
+    ImplodeBlock block;
+    std::vector<char> work(kImplodeWorkSize, fill);
+    ZIPFILE zip(&block);
+    EXPECT_EQ(0, zip.Create((Work() + "x.zip").c_str()));
+    for (const std::string& f : files) EXPECT_EQ(ZIPFILE::kAdded, zip.AddFile(f.c_str(), work.data()));
+    EXPECT_TRUE(zip.WriteCentralDirectory() && zip.WriteEndRecord() && zip.Close());
+    const Parsed p = Parse(ReadFile(Work() + "x.zip"));
+    EXPECT_EQ(files.size(), p.streams.size());
+    return p.streams.empty() ? std::string() : p.streams.back();
+  };
+  const std::string alone = lastStream('\0', {x});
+  struct Case {
+    const char* what;
+    char fill;
+    std::vector<std::string> files;
+  } cases[] = {{"a used work area", '\x5A', {x}}, {"after another member", '\0', {before, x}},
+               {"after another member in a used area", '\x01', {before, x}}};
+  for (const Case& c : cases) EXPECT_EQ(alone, lastStream(c.fill, c.files)) << c.what;
+  // The driver, on several threads, gives the same bytes.
+  ASSERT_EQ(0, Pack(Work() + "driver.zip", {before, x, before}));
+  const Parsed p = Parse(ReadFile(Work() + "driver.zip"));
+  ASSERT_TRUE(p.ok);
+  ASSERT_EQ(3u, p.streams.size());
+  EXPECT_EQ(alone, p.streams[1]);
+}

@@ -38,6 +38,12 @@ unsigned int ImplodeMember(ImplodeBlock* block, std::string_view source, std::st
   if (!block->read) block->read = ReadImplodeBlock;
   if (!block->write) block->write = WriteImplodeBlock;
   packed->clear();
+  // The codec's choice of matches near the end of a member depends on what its
+  // work area held before (it looks at bytes it has not written for this
+  // member), so every member is imploded from a cleared area: its bytes then
+  // depend on the file alone, not on what was imploded before in the same area
+  // or on the thread that does it.
+  std::memset(work, 0, kImplodeWorkSize);
   unsigned int type = block->type;
   unsigned int dict = block->dictSize;
   return implode(block->read, block->write, work, block, &type, &dict);
@@ -84,12 +90,6 @@ PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work) 
     m.outcome = PreparedMember::kTooLarge;
     return m;
   }
-  // The codec's choice of matches near the end of a member depends on what its
-  // work area held before (it looks at bytes it has not written for this
-  // member), so a member is always imploded from a cleared area: its bytes
-  // then depend on the file alone, not on the members made before it in the
-  // same area or on the thread that makes it.
-  std::memset(work, 0, kImplodeWorkSize);
   if (ImplodeMember(block, data, &m.packed, work) != 0) {
     m.outcome = PreparedMember::kImplodeFailed;
     m.packed.clear();

@@ -43,6 +43,7 @@ unsigned int ReadImplodeBlock(char* buffer, unsigned int* size, void* param);
 void WriteImplodeBlock(char* buffer, unsigned int* size, void* param);
 // Implodes source into *packed with the block's coding; the codec's result
 // (0 success). The block's crc and compressedCount describe the member after.
+// work (kImplodeWorkSize bytes, whatever they hold) is cleared first.
 unsigned int ImplodeMember(ImplodeBlock* block, std::string_view source, std::string* packed, char* work);
 
 // One member made ready apart from any archive.

@@ -35,7 +35,7 @@ void FolderBatch::RemoveScratch() {
   scratch_.clear();
 }
 
-bool FolderBatch::Add(const std::string& name, std::string_view data) {
+bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
   if (name.empty() || (scratch_.empty() && !MakeScratch())) return false;
   File f;
   f.name = name;
@@ -58,6 +58,13 @@ bool FolderBatch::Add(const std::string& name, std::string_view data) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
+  if (modified) {
+    struct timespec ts[2];
+    ts[0].tv_sec = *modified;
+    ts[0].tv_nsec = 0;
+    ts[1] = ts[0];
+    ::futimens(fd, ts);
+  }
   f.sync = syncs_.Add(fd, f.scratch);
   auto [latest, isNew] = latest_.try_emplace(name, files_.size());
   if (!isNew) {
@@ -73,24 +80,44 @@ bool FolderBatch::Copy(const std::string& from, const std::string& name) {
   return io::ReadWhole(disk::Name(from), data) && Add(name, data);
 }
 
-int FolderBatch::Commit() {
+int FolderBatch::Commit() { return Commit([](const std::string&) {}); }
+
+int FolderBatch::Commit(const std::function<void(const std::string& name)>& failed) {
   syncs_.Finish();
-  int failed = 0;
+  int notPlaced = 0;
+  written_ = 0;
   bool renamed = false;
   for (size_t i = 0; i < files_.size(); ++i) {
     const File& f = files_[i];
-    if (latest_[f.name] != i) continue;  // a later file of the same name stands
-    const bool ok = syncs_.Synced(f.sync) && io::Rename(f.scratch, disk::Name(folder_ + f.name));
+    const bool synced = syncs_.Synced(f.sync);
+    if (latest_[f.name] != i) {  // a later file of the same name stands
+      written_ += synced ? 1 : 0;
+      continue;
+    }
+    bool ok = false;
+    if (synced) {
+      // The file replaced is held open over the rename and closed on the
+      // queue's threads, which then pay for freeing it.
+      const std::string target = disk::Name(folder_ + f.name);
+      const int old = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      ok = io::Rename(f.scratch, target);
+      if (old >= 0) syncs_.Release(old);
+    }
     placed_[f.name] = ok;
     renamed = renamed || ok;
-    failed += ok ? 0 : 1;
+    written_ += ok ? 1 : 0;
+    if (!ok) {
+      ++notPlaced;
+      failed(f.name);
+    }
   }
   // The renames made lasting at once.
   if (renamed) io::SyncDir(disk::Name(folder_));
+  syncs_.Finish();
   files_.clear();
   latest_.clear();
   RemoveScratch();
-  return failed;
+  return notPlaced;
 }
 
 bool FolderBatch::Placed(const std::string& name) const {

@@ -5,11 +5,17 @@
 // ("<folder>/.unpack-XXXXXX/", made at the first file) and handed to a sync
 // queue at once, so the disk takes the data of all of them together while the
 // next ones are written; Commit waits for every sync, gives each file its name
-// in the target by one rename and syncs the target folder once. A write that
+// in the target by one rename and syncs the target folder once. The file a
+// rename replaces is held open over it and let go of on the queue's threads,
+// so that freeing its blocks (on some disks a wait for them to be trimmed)
+// happens for many files at a time instead of stalling each rename. A write that
 // fails, a full disk or a kill at any moment leaves every file of the target
 // its old bytes or its new ones, never a half file under a real name (a kill
 // leaves the scratch folder, which the next start clears away).
 #include <cstddef>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,19 +33,27 @@ class FolderBatch {
   FolderBatch(const FolderBatch&) = delete;
   FolderBatch& operator=(const FolderBatch&) = delete;
 
-  // The file name (no folder) of the target is to hold data; a later file of
-  // the same name takes the place of an earlier one. false when it could not be
-  // written (the target's file then stays as it is).
-  bool Add(const std::string& name, std::string_view data);
+  // The file name (no folder) of the target is to hold data, last modified at
+  // modified when given (else now); a later file of the same name takes the
+  // place of an earlier one. false when it could not be written (the target's
+  // file then stays as it is).
+  bool Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified = std::nullopt);
   // The same with the bytes of the file from (the system's path); false also
   // when it cannot be read.
   bool Copy(const std::string& from, const std::string& name);
+  // Whether a file of that name waits in the batch.
+  bool Has(const std::string& name) const { return latest_.count(name) != 0; }
 
   // Puts every file added in place. Returns the number of names that could not
   // be (each keeps its old file); the batch is empty afterwards.
   int Commit();
+  // The same, telling failed of each name that could not be put in place.
+  int Commit(const std::function<void(const std::string& name)>& failed);
   // After Commit: whether name took its new bytes.
   bool Placed(const std::string& name) const;
+  // After Commit: how many of the files added reached the disk, those a later
+  // file of the same name took the place of counted too.
+  int Written() const { return written_; }
 
  private:
   struct File {
@@ -56,6 +70,7 @@ class FolderBatch {
   std::vector<File> files_;
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
   std::unordered_map<std::string, bool> placed_;
+  int written_ = 0;
   io::SyncQueue syncs_;
 };
 

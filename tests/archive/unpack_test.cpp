@@ -19,21 +19,14 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/archive/archivefixture.h"
+#include "tests/support/crashsafety.h"
 
 using namespace archivetest;
+using kdtq::test::FilesIn;
 using kdtq::test::ReadFile;
+using kdtq::test::SyncOn;
 
 namespace {
-// Files in dir; an unpack's scratch folder left there fails the test.
-int FilesIn(const std::string& dir) {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    n += e.is_regular_file() ? 1 : 0;
-    EXPECT_FALSE(kdtq::IsScratchFolderName(e.path().filename().string())) << "left in " << dir;
-  }
-  return n;
-}
-
 // Fails the k-th file step of the process (counting from 1) as a full disk would.
 int g_failAt = 0;
 std::atomic<int> g_steps{0};
@@ -44,15 +37,6 @@ int KillAtStep(kdtq::io::Step, const char*) {
   if (++g_steps == g_killAt) ::raise(SIGKILL);
   return 0;
 }
-
-// Syncs as the program does (the test home turns them off), for one test.
-struct SyncOn {
-  SyncOn() { ::unsetenv("KDTQ_NO_FSYNC"); }
-  ~SyncOn() {
-    ::setenv("KDTQ_NO_FSYNC", "1", 1);
-    kdtq::io::SetFaultHook(nullptr);
-  }
-};
 }  // namespace
 
 class ArchiveUnpack : public ArchiveTest {};

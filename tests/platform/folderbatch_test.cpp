@@ -18,22 +18,15 @@
 #include "platform/folderbatch.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "tests/support/crashsafety.h"
 #include "tests/support/testenv.h"
 
+using kdtq::test::FilesIn;
 using kdtq::test::ReadFile;
+using kdtq::test::SyncOn;
 using kdtq::test::WriteFile;
 
 namespace {
-// Regular files in dir; a scratch folder left there fails the test.
-int FilesIn(const std::string& dir) {
-  int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) {
-    n += e.is_regular_file() ? 1 : 0;
-    EXPECT_FALSE(kdtq::IsScratchFolderName(e.path().filename().string())) << "left in " << dir;
-  }
-  return n;
-}
-
 // Fails the k-th file step of the process (counting from 1) as a full disk
 // would, or ends the process before it.
 std::atomic<int> g_steps{0};
@@ -43,15 +36,6 @@ int FailOrKillAtStep(kdtq::io::Step, const char*) {
   if (step == g_killAt) ::raise(SIGKILL);
   return step == g_failAt ? ENOSPC : 0;
 }
-
-// Syncs as the program does (the test home turns them off), for one test.
-struct SyncOn {
-  SyncOn() { ::unsetenv("KDTQ_NO_FSYNC"); }
-  ~SyncOn() {
-    ::setenv("KDTQ_NO_FSYNC", "1", 1);
-    kdtq::io::SetFaultHook(nullptr);
-  }
-};
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;

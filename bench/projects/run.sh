@@ -5,4 +5,4 @@ set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build}
 ninja -C "$build" -j3 project_bench
-QT_QPA_PLATFORM=offscreen "$build/bench-bin/project_bench" --benchmark_min_time=1x "$@"
+QT_QPA_PLATFORM=offscreen "$build/bench-bin/project_bench" "$@"

@@ -149,6 +149,15 @@ function(kdtq_shared name)
   install(TARGETS ${name} LIBRARY DESTINATION lib/kdtq)
 endfunction()
 
+# Test code (the tests and their shared fixtures) is built for building speed:
+# light optimisation and line tables only, so a failure's backtrace still names
+# file and line. The code under test keeps the build's own flags.
+# At -O1 GCC 12 reports string copies of the standard library as out of bounds
+# where they are not; those two warnings stay off in test code.
+function(kdtq_test_code_options target)
+  target_compile_options(${target} PRIVATE -O1 -g1 -Wno-array-bounds -Wno-stringop-overflow)
+endfunction()
+
 # kdtq_test(<name> SOURCES_DIR <dir> LINKS <targets...> [GUI])
 # One GoogleTest executable per test folder, registered with CTest test by test.
 function(kdtq_test name)
@@ -162,6 +171,18 @@ function(kdtq_test name)
     target_compile_definitions(${name} PRIVATE "KDTQ_TSAN_OPTIONS=\"${KDTQ_TSAN_OPTIONS}\"")
   endif()
   target_link_libraries(${name} PRIVATE kdtq_testsupport ${T_LINKS} GTest::gtest GTest::gtest_main)
+  kdtq_test_code_options(${name})
+  # The headers nearly every test file includes are compiled once per test
+  # program; the Qt ones where the program links the widgets or the test library.
+  set(_pch <gtest/gtest.h> <string> <vector> <cstring> <algorithm> <memory> <functional> <map>)
+  if("Qt6::Widgets" IN_LIST T_LINKS)
+    list(APPEND _pch <QApplication> <QWidget> <QPushButton> <QLineEdit> <QComboBox> <QAction> <QLabel> <QTimer>
+                     <QString>)
+  endif()
+  if("Qt6::Test" IN_LIST T_LINKS)
+    list(APPEND _pch <QTest>)
+  endif()
+  target_precompile_headers(${name} PRIVATE ${_pch})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
                                            ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)
@@ -189,14 +210,23 @@ function(kdtq_bench name)
 endfunction()
 
 # kdtq_fuzz(<name> SOURCES <files...> LINKS <targets...>): a libFuzzer target.
+# In the fuzz build (clang, KDTQ_BUILD_FUZZ) it is linked with the fuzzing
+# engine; in the ordinary build (KDTQ_BUILD_FUZZ_CHECK) the same sources are
+# linked with a plain entry that replays the files it is given, so every
+# target is compiled and linked once by the build.
 function(kdtq_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LINKS" ${ARGN})
-  add_executable(${name} ${F_SOURCES})
+  if(KDTQ_BUILD_FUZZ)
+    add_executable(${name} ${F_SOURCES})
+    # Any sanitizer finding ends the run as a crash: UndefinedBehaviorSanitizer
+    # would otherwise only log and go on.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  else()
+    add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replaymain.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${F_LINKS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # Any sanitizer finding ends the run as a crash: UndefinedBehaviorSanitizer
-  # would otherwise only log and go on.
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+  set_property(GLOBAL APPEND PROPERTY KDTQ_FUZZ_TARGETS ${name})
 endfunction()

@@ -26,7 +26,13 @@ for t in "${targets[@]}"; do
   corpus="$FUZZ_DIR/corpus/$t"
   mkdir -p "$corpus"
   echo "== $t (${SECONDS_EACH} s)"
-  "$FUZZ_DIR/fuzz-bin/$t" -max_total_time="$SECONDS_EACH" -max_len=4096 -len_control=0 -rss_limit_mb=4096 -print_final_stats=1 \
+  # The targets that build windows load the system's font library, whose
+  # configuration lives as long as the process: that leak alone is suppressed.
+  lsan=""
+  case "$t" in
+    tracerecord_fuzz|kdmonitorfiles_fuzz) lsan="suppressions=$PWD/fuzz/fontconfig-leak.supp" ;;
+  esac
+  LSAN_OPTIONS="$lsan" "$FUZZ_DIR/fuzz-bin/$t" -max_total_time="$SECONDS_EACH" -max_len=4096 -len_control=0 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$FUZZ_DIR/fuzz-bin/$t-" "$corpus" 2>"$FUZZ_DIR/fuzz-bin/$t.log" ||
     { tail -40 "$FUZZ_DIR/fuzz-bin/$t.log"; echo "== $t: finding"; exit 1; }
   grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$FUZZ_DIR/fuzz-bin/$t.log" | tail -2

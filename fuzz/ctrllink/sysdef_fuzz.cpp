@@ -4,6 +4,7 @@
 
 #include "ctrllink/sysdef.h"
 #include "fuzz/files/fuzzhome.h"
+#include "platform/atomicfile.h"
 #include "platform/paths.h"
 
 namespace {

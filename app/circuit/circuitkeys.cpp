@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
@@ -374,9 +376,31 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
       storeRow = storeRow / 3 * 3 + 1;
       PlaceSymbolAtCursor(storeRow, storeColumn / 2, key);
     }
+    uint16_t cells[3] = {};
+    const int width = KeyElementCells(headerMode, static_cast<unsigned>(key), cells);
+    // An operation that stands between two slots (add, compare, ...) goes on
+    // the junction of the cursor's slot when the cursor is inside the slot.
+    if (width == 2 && (cells[0] >> 8) == 0xEB && storeRow % 3 == 1 && storeColumn % 8 < 6 && storeColumn < 80)
+      storeColumn = storeColumn - storeColumn % 8 + 6;
+    const int placeRow = storeRow;
+    std::vector<char> before;
+    if (width > 0)
+      for (int r = 0; r < kImageRows; ++r) before.insert(before.end(), imageRows[r], imageRows[r] + kImageRowBytes);
     int symbolIndex = 0;
     pendingElementCode =
         pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &storeRow, &storeColumn, &symbolIndex);
+    if (width > 0 && Main) {
+      bool placed = false;
+      for (int r = 0; r < kImageRows && !placed; ++r)
+        placed = std::memcmp(imageRows[r], before.data() + static_cast<size_t>(r) * kImageRowBytes, kImageRowBytes) != 0;
+      // Nothing placed: the status bar says why, until an element is placed.
+      const std::string reasons[] = {LookupMsgText("PlaceRefused1"), LookupMsgText("PlaceRefused2")};
+      const std::string shown = FromQ(Main->StatusPanelText(0));
+      if (!placed)
+        Main->SetStatusPanelText(reasons[placeRow % 3 != 1 ? 0 : 1], 0);
+      else if (shown == reasons[0] || shown == reasons[1])
+        Main->SetStatusPanelText(std::string(), 0);
+    }
     if (pendingElementCode != 0) entryKind = 7;
     if (pendingElementCode == 12 || pendingElementCode == 70) {
       PlaceSymbolAtCursor(storeRow, storeColumn / 2, key);

@@ -250,7 +250,11 @@ void BuildToolBars(TMainForm* f) {
         b->setStatusTip(ToQ(e->text));
         QObject::connect(b, &QAction::triggered, f, [f, b]() { PaletteButtonClick(f, b); });
       } else {
+        // No line of the function file gives this element a key: the button
+        // stays disabled and says why.
         SetTag(b, symbol);
+        b->setProperty(kPaletteWithoutKey, true);
+        b->setStatusTip(MsgQ("PaletteNoKey"));
       }
       // The button's face is the element's glyph while the cell painter exists;
       // without it the name shows.

@@ -25,3 +25,6 @@ void SaveMainWindowLayout(TMainForm* f);
 // A palette button's Tag: (0x70 + group) * 2^24 + item * 2^16 + symbol code, in
 // 32-bit arithmetic.
 int32_t PaletteButtonTag(int group, int item, int symbol);
+// Property of a palette button that no function-file line gives a key: it
+// places nothing and stays disabled.
+inline constexpr char kPaletteWithoutKey[] = "paletteWithoutKey";

@@ -12,6 +12,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/toolbars.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolwindows.h"
@@ -177,7 +178,7 @@ void TMainForm::UpdateActions() {
   for (QAction* a : ToolBarTrend->actions())
     if (!a->isSeparator() && !a->objectName().isEmpty()) SetCommandEnabled(a, trend);
   for (QAction* b : PaletteButtons)
-    if (b) SetCommandEnabled(b, write);
+    if (b) SetCommandEnabled(b, write && !b->property(kPaletteWithoutKey).toBool());
   for (const char* n : {ui::ActiToolBarMain, ui::ActiToolBarCommon, ui::ActiToolBarTrend, ui::ActiToolBarLadder,
                         ui::ActiToolBarCalculation, ui::ActiToolBarFunction, ui::ActiToolBarFunction2}) {
     QAction* a = Act(n);

@@ -22,10 +22,12 @@
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/edittag.h"
 #include "app/circuit/keycodes.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/toolbars.h"
 #include "common/cellcode.h"
 #include "common/storefile.h"
 #include "painter/symbol.h"
@@ -455,6 +457,62 @@ TEST_F(CircuitKeys, PaletteClicksPlaceTheirElementWithTheCodeAbove) {
   EXPECT_EQ(0xEBE1, ReadCellCode(w->imageRows[10], 18));
   EXPECT_EQ(std::string("DCBA"), Row(w, 9, 17, 4));
   EXPECT_EQ(1, w->headerMode);
+}
+
+// An operation between two slots (ADD of the calculation page, from the
+// palette or by its key) goes on the junction of the cursor's slot; where
+// nothing can be placed the status bar says why.
+TEST_F(CircuitKeys, JunctionOperationsPlaceAtTheCursorsSlotOrSayWhyNot) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  constexpr uint16_t kAdd = 0xEBAD;
+  QAction add(nullptr);
+  add.setObjectName("ADD");
+  SetTag(&add, static_cast<int>(edittag::KeyTag(117, 7)));  // F6 of the calculation page
+  // The key of the calculation page (F6) on an ordinary cell of the slot.
+  std::memset(w->imageRows[10], ' ', 118);
+  w->PlaceSymbolAtCursor(10, 4, 0);
+  w->SetHeaderMode(1);
+  Key(w, Qt::Key_F5);
+  ASSERT_EQ(7, w->headerMode);
+  Key(w, Qt::Key_F6);
+  EXPECT_EQ(kAdd, ReadCellCode(w->imageRows[10], 14));
+  struct Case {
+    int cell;          // the cursor's cell on the element row of line 4
+    int placedByte;    // where ADD stands, -1 nowhere
+  } cases[] = {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {9, 22}, {45, -1}};
+  for (const Case& c : cases) {
+    std::memset(w->imageRows[10], ' ', 118);
+    w->PlaceSymbolAtCursor(10, c.cell, 0);
+    main->SetStatusPanelText("", 0);
+    w->RunEditCommand(&add);
+    if (c.placedByte < 0) {
+      EXPECT_EQ(std::string(118, ' '), Row(w, 10, 0, 118)) << c.cell;
+      EXPECT_EQ(Msg("PlaceRefused2"), FromQ(main->StatusPanelText(0))) << c.cell;
+    } else {
+      EXPECT_EQ(kAdd, ReadCellCode(w->imageRows[10], c.placedByte)) << c.cell;
+      EXPECT_EQ("", FromQ(main->StatusPanelText(0))) << c.cell;
+    }
+  }
+}
+
+// A palette button that the function file gives no key places nothing: it
+// stays disabled in write mode and says why; the others are enabled.
+TEST_F(CircuitKeys, PaletteButtonsWithoutAKeyStayDisabled) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  main->UpdateActions();
+  int withKey = 0;
+  for (QAction* b : main->PaletteButtons) {
+    if (!b || b->isSeparator()) continue;
+    if (b->property(kPaletteWithoutKey).toBool()) {
+      EXPECT_FALSE(b->isEnabled()) << FromQ(b->objectName());
+      EXPECT_EQ(Msg("PaletteNoKey"), FromQ(b->statusTip())) << FromQ(b->objectName());
+    } else {
+      EXPECT_TRUE(b->isEnabled()) << FromQ(b->objectName());
+      ++withKey;
+    }
+  }
+  EXPECT_GT(withKey, 10);
+  w->ReadModeMenuClick(nullptr);
 }
 
 }  // namespace

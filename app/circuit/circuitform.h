@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/circuit/entrybox.h"
 #include "app/main/toolwindows.h"
@@ -549,6 +550,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void TimerTick();
   void MainStatusSimpleText(const QString& text);
   void LeaveMonitorMode();
+  // "PROGRAM  Page:n [line][slot]": where a message of the shown circuit points.
+  std::string CellPlaceText(int row, int byteColumn) const;
+  // The store's refusal, located at the store cell: memo lines and one box.
+  void ReportStoreFault(const std::vector<std::string>& texts);
 
   CircuitModeHandlers handlers_;
   bool shownOnce_ = false;

@@ -11,9 +11,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
@@ -215,6 +219,83 @@ bool TCircuitForm::WriteModeCloseQuery() {
 
 // ---- read mode ----------------------------------------------------------------------------
 
+namespace {
+
+// Holds back the engine's plain notices while it stores a circuit, so that
+// the window can tell where a refused circuit went wrong; questions still go
+// to the user at once.
+class StoreNotices {
+ public:
+  StoreNotices() : previous_(kdtq::GetMessageBoxHandler()) {
+    active_ = this;
+    kdtq::SetMessageBoxHandler(&Hold);
+  }
+  ~StoreNotices() {
+    kdtq::SetMessageBoxHandler(previous_);
+    active_ = nullptr;
+  }
+  StoreNotices(const StoreNotices&) = delete;
+  StoreNotices& operator=(const StoreNotices&) = delete;
+
+  // Shows what was held as it came.
+  void Release() {
+    kdtq::SetMessageBoxHandler(previous_);
+    for (const Notice& n : held_) kdtq::MessageBox(n.text, n.caption, n.flags);
+    held_.clear();
+  }
+  // Forgets what was held; the caller tells it in its own words.
+  void Drop() {
+    kdtq::SetMessageBoxHandler(previous_);
+    held_.clear();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Notice& n : held_) texts.push_back(n.text);
+    return texts;
+  }
+
+ private:
+  struct Notice {
+    std::string text, caption;
+    unsigned flags;
+  };
+  static int Hold(const std::string& text, const std::string& caption, unsigned flags) {
+    StoreNotices* self = active_;
+    if (!self || (flags & 0x0F) != kdtq::kMbOk) {
+      kdtq::MessageBoxHandler h = self ? self->previous_ : nullptr;
+      kdtq::SetMessageBoxHandler(h);
+      const int answer = kdtq::MessageBox(text, caption, flags);
+      kdtq::SetMessageBoxHandler(&Hold);
+      return answer;
+    }
+    self->held_.push_back({text, caption, flags});
+    return kdtq::kIdOk;
+  }
+
+  static inline StoreNotices* active_ = nullptr;
+  kdtq::MessageBoxHandler previous_;
+  std::vector<Notice> held_;
+};
+
+}  // namespace
+
+std::string TCircuitForm::CellPlaceText(int row, int byteColumn) const {
+  return programName + "  Page:" + std::to_string(circuitNo) + " [" + std::to_string(row / 3 + 1) + "][" +
+         std::to_string(byteColumn / 8 + 1) + "]";
+}
+
+void TCircuitForm::ReportStoreFault(const std::vector<std::string>& texts) {
+  std::string located;
+  for (const std::string& text : texts) {
+    const std::string line = CellPlaceText(storeRow, storeColumn) + " " + text;
+    if (Main && Main->InformationMemo) Main->InformationMemo->appendPlainText(ToQ(line));
+    located += (located.empty() ? "" : "\n") + line;
+  }
+  // The cursor already stands on the cell the message names.
+  if (!located.empty())
+    kdtq::MessageBox(located, LookupMsgText("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
+}
+
 void TCircuitForm::LeaveMonitorMode() {
   SetTimerInterval(0);
   if (Main) Main->SetStatusPanelText("", 1);
@@ -239,11 +320,22 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     storeRow = CursorRow();
     storeColumn = CaretColumn();
     CommitCursorCell();
+    StoreNotices notices;
     int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount) : -12;
-    if (circuitCount <= 0) {
-      ShowWarningBox("Serr_mes[40]");
-      circuitCount = 1;
+    const bool refused = result == -12 || result == -6;
+    if (refused && !notices.Texts().empty()) {
+      // One message that names the program, circuit and cell, with the
+      // cursor on that cell; a refused circuit is not "no circuit".
+      const std::vector<std::string> texts = notices.Texts();
+      notices.Drop();
+      SetCursorRow(storeRow);
+      SetCursorColumn(storeColumn / 2);
+      ReportStoreFault(texts);
+    } else {
+      notices.Release();
+      if (circuitCount <= 0) ShowWarningBox("Serr_mes[40]");
     }
+    if (circuitCount <= 0) circuitCount = 1;
     if (result == -9 && circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
     // What was stored belongs to the project now: closing it asks to save.
     if ((result == 0 || result == -9) && Main) SetProjectModified(Main, true);

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include "app/main/mdimenus.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "common/cellcode.h"
 #include "common/intformat.h"
 #include "common/programsettings.h"
 #include "common/storefile.h"
@@ -291,6 +293,38 @@ TEST_F(CircuitWindowTest, StoreErrorWhenLeavingWriteMode) {
   EXPECT_TRUE(w->IsReadMode());
   SetCircuitCompiler(nullptr);
   EXPECT_FALSE(IsProjectModified(main.get()));  // nothing was stored
+}
+
+// A circuit the store refuses: one message that names program, circuit and
+// cell, with the cursor on that cell, no word of a program without circuits,
+// the memo line before the compile's verdict, and then the question.
+TEST_F(CircuitWindowTest, StoreRefusalNamesProgramCircuitAndCell) {
+  TCircuitForm* w = Open("MAIN");
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  SetCircuitCompiler([](S_ANALYS& e) {
+    e.errCode = 2;
+    e.errRow = 4;
+    e.errCol = 18;
+    return -1;
+  });
+  main->InformationMemo->clear();
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdOk);
+  boxes.Answer(kdtq::kIdNo);
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  SetCircuitCompiler(nullptr);
+  EXPECT_TRUE(w->IsWriteMode());
+  const std::string place = "MAIN  Page:1 [2][3] ";
+  ASSERT_EQ(2u, boxes.boxes().size()) << Boxes();
+  EXPECT_EQ(place + Msg("Serr_mes[2]"), boxes.boxes()[0].text);
+  EXPECT_EQ(Msg("Sym_Msg3"), boxes.boxes()[1].text);
+  EXPECT_FALSE(BoxShown(Msg("Serr_mes[40]")));
+  EXPECT_EQ(4, w->CursorRow());
+  EXPECT_EQ(9, w->CursorColumn());
+  const std::string memo = FromQ(main->InformationMemo->toPlainText());
+  const size_t at = memo.find(place + Msg("Serr_mes[2]"));
+  ASSERT_NE(std::string::npos, at) << memo;
+  EXPECT_LT(at, memo.find(Msg("CompileComment26")));
 }
 
 TEST_F(CircuitWindowTest, ClosingInWriteModeStoresFirst) {

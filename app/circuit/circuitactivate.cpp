@@ -113,9 +113,13 @@ bool PaletteClickAllowed(const TCircuitForm* w) {
 }
 
 // The palette item's Tag (four bytes of element code, least significant first)
-// into the scratch text at offset.
+// into the scratch text at offset. A code shorter than four characters ("DIF")
+// is padded with blanks: a zero byte in the image is no character of the name
+// and would be drawn as a box after it.
 void PutTag(char* text, int offset, const QObject* item) {
   edittag::CodeBytes(static_cast<uint32_t>(TagOf(item)), text + offset);
+  for (int i = offset; i < offset + 4; ++i)
+    if (text[i] == 0) text[i] = ' ';
 }
 
 // Both palette clicks run on the block page of the function keys, where the

@@ -209,7 +209,10 @@ void TCircuitForm::PaintCell(QPainter& canvas, int column, int row) {
     ElementContext context;
     InitElementContext(circuitModel, context, circuitNo, r, column - 2, imageRowPointers, numberBase, nullptr,
                        nullptr);
-    if (FuncParaCheck(context, 1) != 0 && !FuncParaExist(context)) {
+    // A block call whose name gives no arguments (a name that is no block)
+    // has its arguments missing as well.
+    const int described = FuncParaCheck(context, 1);
+    if ((described != 0 && !FuncParaExist(context)) || (described == 0 && IsNamedBlockCall(context.code))) {
       painter->DrawSymbol(&canvas, code, x, y, s, 0, kUnsetBlockColor, ColorFromValue(painter->BackColor));
       return;
     }

@@ -50,7 +50,7 @@ const CircuitModeTable& ReadModeTable() {
       .topLeftChanged = &TCircuitForm::CircuitGridTopLeftChanged,
       .selectCell = &TCircuitForm::CircuitGridSelectCell,
       .closeQuery = &TCircuitForm::MonitorCloseQuery,
-      .dblClick = nullptr,
+      .dblClick = &TCircuitForm::MonitorDblClick,
       .timerTick = nullptr,
       .editPopup = false,
   };

@@ -171,8 +171,11 @@ void TCircuitForm::OpenMonitorBlockWindow() {
   if (FuncParaCheck(context, 1) == 0) return;
   const int mode = headerMode;
   SetHeaderMode(-1);
-  // Shown with live values until it hides; the refresh goes on meanwhile.
-  ::OpenBlockParameterWindow(this, context, TSBEditForm::kEditMonitor, true, QPoint(PopupLeft(), PopupTop()));
+  // Read-only until it hides, with live values only while monitoring (read
+  // mode shows the stored arguments and needs no drive); the refresh goes on
+  // meanwhile.
+  ::OpenBlockParameterWindow(this, context, TSBEditForm::kEditMonitor, IsMonitoring(),
+                             QPoint(PopupLeft(), PopupTop()));
   SetHeaderMode(mode);
 }
 

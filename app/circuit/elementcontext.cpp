@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/cellcode.h"
+#include "common/blockargs.h"
 #include "common/codetable.h"
 
 namespace {
@@ -46,6 +47,11 @@ int CheckPositionOf(const CSTBL& table, uint16_t code) {
 }
 
 bool HasParameterWindow(const Chk& entry) { return (entry.def3 & chkbit::kParameterWindow) != 0; }
+
+bool IsNamedBlockCall(uint16_t code) {
+  const int kind = FunctionArgument::KindOfCode(code);
+  return kind == 128 || kind == 130;
+}
 
 OperandKind OperandKindOf(const Chk& entry) {
   if (!(entry.def1 & chkbit::kOperand)) return OperandKind::kNone;

@@ -29,6 +29,9 @@ enum class OperandKind { kNone, kRelay, kRegister };
 int CheckPositionOf(const CSTBL& table, uint16_t code);
 // The element is a function block with a parameter window.
 bool HasParameterWindow(const Chk& entry);
+// A block call (in line or at the line end) that takes its block from the name
+// above it.
+bool IsNamedBlockCall(uint16_t code);
 OperandKind OperandKindOf(const Chk& entry);
 
 // Check-table positions of the elements whose operand a double click chooses.

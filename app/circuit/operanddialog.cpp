@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,7 +62,15 @@ TSPB_Input::TSPB_Input(QWidget* owner, int kind, bool listOnly, const std::strin
   Label1->setObjectName("Label1");
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");
+  // The operand comes from the list (or the PLCBRK box) only: the box says
+  // so by its look and takes neither the focus nor typed keys.
   Edit1->setReadOnly(true);
+  Edit1->setFocusPolicy(Qt::NoFocus);
+  {
+    QPalette look = Edit1->palette();
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+    Edit1->setPalette(look);
+  }
   Edit1->setFixedWidth(90);
   Edit1->setText(ToQ(preset));
   CheckBox1 = new QCheckBox(kPlcbrk, this);

@@ -8,6 +8,7 @@
 // glyph, from two bytes before the glyph (the start of its element slot).
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/blockinfo.h"
+#include "circuitfile/circuitimage.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -78,14 +79,21 @@ void TCircuitForm::CircuitGridDblClick() {
   if (r < 1 || c < 1 || r >= kImageRows || 2 * c + 1 >= kImageRowBytes - 1) return;
   const int labelAt = 2 * c - 2;
   char* labelRow = imageRows[r - 1];
-  const std::string preset = LabelAt(labelRow, labelAt);
-  const std::string label = kdtq::Trim(preset);
+  const uint16_t code = ReadCellCode(imageRows[r], 2 * c);
+  const std::string label = kdtq::Trim(LabelAt(labelRow, labelAt));
   const CSTBL& table = CheckTable(this);
-  const int i = CheckPositionOf(table, ReadCellCode(imageRows[r], 2 * c));
+  const int i = CheckPositionOf(table, code);
   if (i >= table.ChkCount()) return;
 
   const bool relay = In(kRelayOperandPositions, i);
   if (relay || In(kRegisterOperandPositions, i)) {
+    // The operand is chosen for, and written back to, the place the element's
+    // own operand is read from: beside the glyph for an output coil, on the
+    // text row above for every other element.
+    const bool coil = code == circuit::kOutput;
+    char* operandRow = coil ? imageRows[r] : labelRow;
+    const int operandAt = coil ? 2 * c + 2 : labelAt;
+    const std::string preset = LabelAt(operandRow, operandAt);
     const bool plcbrk = relay && PlcbrkAllowed(this, labelRow, labelAt);
     const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, preset, plcbrk);
     // A relay's label is written back however the list was closed (unchanged
@@ -94,12 +102,14 @@ void TCircuitForm::CircuitGridDblClick() {
       if (choice.operand.empty())
         ShowPlainMessage("Symbol label unsetting!");
       else
-        PutLabel(labelRow, labelAt, choice.operand);
+        PutLabel(operandRow, operandAt, choice.operand);
     }
     RepaintVisibleCells();
     return;
   }
-  if (!HasParameterWindow(*table.ChkAt(i))) return;
+  // A block call placed by name is a block as well: its window, or why not.
+  const bool namedCall = IsNamedBlockCall(code);
+  if (!HasParameterWindow(*table.ChkAt(i)) && !namedCall) return;
   const kdtq::IniFile spb(SpbIniPath());
   if (!HasBlockForm(spb, label)) {
     ShowPlainMessage("This is not symbol name!");
@@ -108,7 +118,8 @@ void TCircuitForm::CircuitGridDblClick() {
   ElementContext context{};
   InitElementContext(circuitModel, context, circuitNo, r, c, imageRowPointers, numberBase, programName.c_str(),
                      subDisplayDescriptor.c_str());
-  OpenBlockParameterWindow(this, context, TSBEditForm::kEditWrite, false, QPoint(PopupLeft(), PopupTop()));
+  if (!OpenBlockParameterWindow(this, context, TSBEditForm::kEditWrite, false, QPoint(PopupLeft(), PopupTop())))
+    ShowWarningBox("BlockNoForm");
 }
 
 void TCircuitForm::AfterElementPlaced(int position, int row, int column) {

@@ -5,10 +5,12 @@
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/blockinfo.h"
 #include "circuitfile/cellhelp.h"
+#include "circuitfile/circuitimage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QImage>
 #include <QDialog>
 #include <QLineEdit>
@@ -34,6 +36,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
+#include "app/circuit/edittag.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/headercontrol.h"
 #include "app/circuit/operanddialog.h"
@@ -593,6 +596,105 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   EXPECT_FALSE(modal.seen);
   // A position outside the table: nothing.
   w->AfterElementPlaced(table.ChkCount(), 7, 5);
+}
+
+// The coil's operand stands beside it on its own row: the list opens with it,
+// and the choice goes there, never onto the text row above. The list's box
+// shows the choice and takes no typing.
+TEST_F(CircuitGrid, DoubleClickOnACoilChoosesItsOwnOperand) {
+  TCircuitForm* w = OpenWrite();
+  WriteCellCode(w->imageRows[7], 86, circuit::kOutput);
+  std::memcpy(w->imageRows[7] + 88, "YR0000", 6);
+  WriteCellCode(w->imageRows[7], 94, circuit::kOutputEnd);
+  const std::string above = Bytes(w->imageRows[6], 118);
+  Cursor(w, 7, 43);
+  ModalAnswer modal;
+  std::string preset, typed, chosen;
+  bool plainlyReadOnly = false;
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    preset = FromQ(d->Edit1->text());
+    plainlyReadOnly = d->Edit1->isReadOnly() && d->Edit1->focusPolicy() == Qt::NoFocus &&
+                      d->Edit1->palette().color(QPalette::Base) == d->palette().color(QPalette::Window);
+    QTest::keyClicks(d->Edit1, "XR0007");
+    typed = FromQ(d->Edit1->text());
+    ClickRow(d->ListBox1, 65);
+    chosen = FromQ(d->Edit1->text());
+    Click(d->Exec);
+  });
+  w->CircuitGridDblClick();
+  ASSERT_TRUE(modal.seen);
+  EXPECT_EQ("YR0000", preset);
+  EXPECT_TRUE(plainlyReadOnly);
+  EXPECT_EQ("YR0000", typed);
+  ASSERT_NE("YR0000", chosen);
+  EXPECT_EQ(chosen, Bytes(w->imageRows[7] + 88, 6));
+  EXPECT_EQ(circuit::kOutputEnd, ReadCellCode(w->imageRows[7], 94));
+  EXPECT_EQ(above, Bytes(w->imageRows[6], 118));
+  // A coil without an operand: an empty box, the choice beside the coil.
+  std::memset(w->imageRows[7] + 88, ' ', 6);
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    preset = FromQ(d->Edit1->text());
+    ClickRow(d->ListBox1, 64);
+    Click(d->Exec);
+  });
+  w->CircuitGridDblClick();
+  EXPECT_EQ("      ", preset);
+  EXPECT_EQ("YR0000", Bytes(w->imageRows[7] + 88, 6));
+  EXPECT_EQ(above, Bytes(w->imageRows[6], 118));
+}
+
+// A block taken from the popup's block menu by name: its name has no stray
+// byte after it, a double click opens its window, and a name that is no block
+// is drawn as a block whose arguments are missing and is refused with a word.
+TEST_F(CircuitGrid, BlockPlacedByNameFromThePopup) {
+  TCircuitForm* w = OpenWrite();
+  QAction item(nullptr);
+  SetTag(&item, static_cast<int>(edittag::CodeTag("DIF")));
+  w->PlaceSymbolAtCursor(10, 8, 0);
+  w->PaletteInlineClick(&item);
+  ASSERT_EQ(circuit::kBlockCall, ReadCellCode(w->imageRows[10], 18));
+  EXPECT_EQ(" DIF  ", Bytes(w->imageRows[9] + 16, 6));
+  EXPECT_EQ(std::string::npos, Bytes(w->imageRows[9], 118).find('\0'));
+
+  boxes.Clear();
+  Cursor(w, 10, 9);
+  ModalAnswer modal;
+  bool opened = false;
+  modal.Arm<TSBEditForm>([&](TSBEditForm* d) {
+    opened = d->editMode == TSBEditForm::kEditWrite;
+    d->reject();
+  });
+  w->CircuitGridDblClick();
+  EXPECT_TRUE(modal.seen);
+  EXPECT_TRUE(opened);
+
+  std::memcpy(w->imageRows[9] + 16, " LMT  ", 6);
+  boxes.Clear();
+  modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
+  w->CircuitGridDblClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(modal.seen);
+  EXPECT_TRUE(BoxShown("This is not symbol name!"));
+  auto yellow = [](QRgb p) { return p == qRgb(255, 255, 0); };
+  EXPECT_GT(Count(Cell(w, 11, 11), w->GridCellRect(11, 11), yellow), 10);
+}
+
+// Read mode answers a double click as monitor mode does, with no drive
+// attached: a program call offers the called program.
+TEST_F(CircuitGrid, ReadModeDoubleClickFollowsAProgramCall) {
+  TCircuitForm* w = Open("MAIN");
+  ASSERT_TRUE(w->IsReadMode());
+  EXPECT_EQ(&TCircuitForm::MonitorDblClick, w->CurrentHandlers().dblClick);
+
+  // A program call: the choice, and its second item opens the called program.
+  Place(w, 7, 5, circuit::kProgCall, "SUB");
+  Cursor(w, 7, 5);
+  QTest::mouseDClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier, w->GridCellRect(7, 8).center());
+  ASSERT_TRUE(w->SubSelect->isVisible());
+  w->SubSelect->setCurrentRow(1);
+  QTest::keyClick(w->SubSelect, Qt::Key_Return);
+  EXPECT_FALSE(w->SubSelect->isVisible());
+  EXPECT_EQ("MAIN,SUB,1,3,2", Project(main.get()).CircuitProgramName);
 }
 
 // ---- used as its user would -------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/drivelink/bootdownload.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 
@@ -39,6 +40,10 @@ std::string NamePart(const std::string& path) {
 
 bool UsesFirstProgram(int machineNumber) { return machineNumber == 8 || machineNumber == 13 || machineNumber == 17; }
 
+// Set while a download holds the drive in boot mode, cleared when the drive
+// leaves it; a download that ended otherwise keeps it set.
+std::atomic<bool> g_leftInBootMode{false};
+
 std::string InfoIniPath() { return kdtq::path::FindCaseInsensitive(kdtq::DataHome() + "infomation.ini"); }
 
 // Progress of a page loop: how far address is between the lowest and the
@@ -58,6 +63,7 @@ class Download {
   BootWriteOutcome Run();
 
  private:
+  BootWriteOutcome Steps();
   enum class Step { kGoOn, kEnd };
   enum class PageResult { kDone, kFailed };
 
@@ -249,14 +255,26 @@ bool Download::Leave(bool verifyFailed) {
     view_.WarningByKey("SHWriteCommentErr14");
     return false;
   }
+  g_leftInBootMode = false;
   // After a verify difference the drive has left boot mode, but the download is
-  // no success: its message was the verify's.
-  if (!verifyFailed) view_.ShowWarning("SHWriteComment10");
+  // no success: its message was the verify's. The report says whether the
+  // pages were read back.
+  if (!verifyFailed)
+    view_.ShowWarning("SHWriteComment10", "\n", job_.options.verify ? "SHWriteVerified" : "SHWriteNotVerified");
   return true;
 }
 
 BootWriteOutcome Download::Run() {
+  g_leftInBootMode = true;
+  const BootWriteOutcome outcome = Steps();
+  if (g_leftInBootMode) view_.ShowWarning("SHWriteUnfinished");
+  return outcome;
+}
+
+BootWriteOutcome Download::Steps() {
   view_.SetStatus("SHWriteComment3");
+  // Whatever the drive sent while it restarted would be taken for its answers.
+  link_.DiscardInput();
   if (!Synchronise()) return BootWriteOutcome::kFailed;
   bool stopped = false;
   if (!SendProgram(stopped)) return stopped ? BootWriteOutcome::kStopped : BootWriteOutcome::kFailed;
@@ -290,8 +308,8 @@ void BootWriterView::ShowError(const char* key, const std::string& more, const c
   kdtq::MessageBox(Text(key, more) + Text(key2, more2), kErrorCaption, kdtq::kMbOk | kdtq::kMbIconError);
 }
 
-void BootWriterView::ShowWarning(const char* key, const std::string& more) {
-  kdtq::MessageBox(Text(key, more), kWarningCaption, kdtq::kMbOk | kdtq::kMbIconWarning);
+void BootWriterView::ShowWarning(const char* key, const std::string& more, const char* key2, const std::string& more2) {
+  kdtq::MessageBox(Text(key, more) + Text(key2, more2), kWarningCaption, kdtq::kMbOk | kdtq::kMbIconWarning);
 }
 
 void BootWriterView::WarningByKey(const char* key) { ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
@@ -400,3 +418,9 @@ bool PrepareBootModeWrite(BootWriteJob& job, BootWriterView& view) {
 }
 
 BootWriteOutcome RunBootModeWrite(BootWriteJob& job, BootWriterView& view) { return Download(job, view).Run(); }
+
+bool DriveLeftInBootMode() { return g_leftInBootMode; }
+
+void ForgetDriveLeftInBootMode() { g_leftInBootMode = false; }
+
+std::string DriveLeftInBootModeText() { return LookupMsgText("SHWriteUnfinished"); }

@@ -39,10 +39,11 @@ class BootWriterView {
   // exclamation icon; WarningByKey: the program's warning box of a key (caption
   // "AboutMsg1"). The view looks the texts up on the thread that owns the
   // message files (the plain view on the caller's).
-  // An error box may join two keyed texts: key, more, key2, more2.
+  // An error or warning box may join two keyed texts: key, more, key2, more2.
   virtual void ShowError(const char* key, const std::string& more = {}, const char* key2 = nullptr,
                          const std::string& more2 = {});
-  virtual void ShowWarning(const char* key, const std::string& more = {});
+  virtual void ShowWarning(const char* key, const std::string& more = {}, const char* key2 = nullptr,
+                           const std::string& more2 = {});
   virtual void WarningByKey(const char* key);
   // OK / Cancel question with the text of key: true for OK. error: caption
   // "Error" and stop icon, else caption "Warning" and exclamation icon.
@@ -90,5 +91,15 @@ std::string FindFirmwareFile(const std::string& shownName);
 // sent to the drive unless the user had confirmed the boot-mode request.
 bool PrepareBootModeWrite(BootWriteJob& job, BootWriterView& view);
 // The download after a successful preparation. It shows its outcome itself; the
-// caller closes the link afterwards.
+// caller closes the link afterwards. A download that does not leave boot mode
+// (a failure, Stop, Cancel after a failed page) says that the drive may hold a
+// partly written program and must be switched off and on, and marks it so.
 BootWriteOutcome RunBootModeWrite(BootWriteJob& job, BootWriterView& view);
+
+// The drive was left in boot mode by the last download of this program: it
+// answers no frames until it is switched off and on.
+bool DriveLeftInBootMode();
+// The drive answered again (it was switched off and on).
+void ForgetDriveLeftInBootMode();
+// The text that tells the user so (CP932).
+std::string DriveLeftInBootModeText();

@@ -148,6 +148,18 @@ bool BootLink::SendLoaderEntryRequest(const LoaderEntry& entry) {
 
 bool BootLink::SetBaud(int baud) { return DriveLinkPort::Instance().SetBaud(token_, baud); }
 
+bool BootLink::DiscardInput() {
+  // Read away, not flushed: a flush of the line would also drop the frames
+  // just written that the drive has not taken yet.
+  uint8_t sink[64];
+  size_t got = 0;
+  for (int i = 0; i < 1000; ++i) {
+    got = DriveLinkPort::Instance().Receive(token_, sink, sizeof sink, 50);
+    if (got == 0) return true;
+  }
+  return false;
+}
+
 void BootLink::Close() { DriveLinkPort::Instance().Close(token_); }
 
 }  // namespace boot

@@ -105,6 +105,9 @@ class BootLink {
   // reads nothing (the drive restarts).
   bool SendLoaderEntryRequest(const LoaderEntry& entry);
   bool SetBaud(int baud);
+  // Reads away whatever waits on the line (the bytes a drive may send as it
+  // restarts) until nothing more comes; false when it never stops coming.
+  bool DiscardInput();
   void Close();
 
  private:

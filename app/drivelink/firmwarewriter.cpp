@@ -96,8 +96,8 @@ class TSHwrite::View : public BootWriterView {
   void ShowError(const char* key, const std::string& more, const char* key2, const std::string& more2) override {
     OnGui([&] { BootWriterView::ShowError(key, more, key2, more2); });
   }
-  void ShowWarning(const char* key, const std::string& more) override {
-    OnGui([&] { BootWriterView::ShowWarning(key, more); });
+  void ShowWarning(const char* key, const std::string& more, const char* key2, const std::string& more2) override {
+    OnGui([&] { BootWriterView::ShowWarning(key, more, key2, more2); });
   }
   void WarningByKey(const char* key) override {
     OnGui([&] { BootWriterView::WarningByKey(key); });
@@ -288,9 +288,15 @@ void TSHwrite::ExecButtonClick() {
   const bool english = services_.englishTexts ? services_.englishTexts() : ReadRegInt("EIGO", 0) != 0;
   const int mode = CheckDriveApplicationMode();
   if (mode == -1) {
-    view_->BootWriterView::WarningByKey("SHWriteCommentErr2");
+    // A drive that a download left in boot mode answers no frames: it needs
+    // switching off and on, not a look at the cable.
+    if (DriveLeftInBootMode())
+      ShowWriterWarning(DriveLeftInBootModeText());
+    else
+      view_->BootWriterView::WarningByKey("SHWriteCommentErr2");
     return;
   }
+  ForgetDriveLeftInBootMode();  // it answers: it was switched off and on
   if (mode == 2) {
     ShowWriterWarning(kdtq::Utf8ToCp932(
         english ? "Inverter application mode is set 'SnPL(Simple) mode'. So, writing operation to cancel.\n"

@@ -31,6 +31,7 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/app/projectfixture.h"
 #include "tests/support/simdrive.h"
@@ -106,6 +107,11 @@ class FirmwareWriterWindow : public ProjectCycle {
     for (const auto& b : boxes.boxes()) texts.push_back(b.text);
     return texts;
   }
+  // The end report of a download without a verify.
+  static std::string EndReport() {
+    std::string report = LookupMsgText("SHWriteComment10");  // one shared buffer: one text at a time
+    return report + "\n" + LookupMsgText("SHWriteNotVerified");
+  }
   std::string Setting(const char* key) const {
     return kdtq::IniFile(boot::WriterSettingsPath()).ReadString("Setting", key, "(none)");
   }
@@ -153,7 +159,7 @@ TEST_F(FirmwareWriterWindow, LoadCommandWritesTheProjectsImageOnItsWorker) {
     EXPECT_TRUE(w->isVisible());
     WaitForTheWorker(w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(Texts().back(), LookupMsgText("SHWriteComment10"));
+    EXPECT_EQ(Texts().back(), EndReport());
     EXPECT_EQ(w->ProgressBar1->value(), 100);
     EXPECT_TRUE(w->End->isEnabled());
     EXPECT_TRUE(w->ExecButton->isEnabled());
@@ -248,6 +254,47 @@ TEST_F(FirmwareWriterWindow, TheDriveIsCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(drive.BootEntries(), 0);
     EXPECT_FALSE(drive.InBootMode());
   }
+}
+
+TEST_F(FirmwareWriterWindow, ADownloadLeftUnfinishedAsksForARestartAtItsEndAndAtTheNextExec) {
+  auto f = Project("Inverter");
+  ForgetDriveLeftInBootMode();
+  SimDrive::BootFaults refused;
+  refused.refusePage = 1;
+  drive.SetBootFaults(refused);
+  const std::string unfinished = LookupMsgText("SHWriteUnfinished");
+  bool ran = false;
+  WhileShown([&](TSHwrite* w) {
+    ran = true;
+    // S-04, the confirmation, the refused page, then Cancel at "write again?".
+    boxes.Clear();
+    for (int a : {kdtq::kIdOk, kdtq::kIdOk, kdtq::kIdOk, kdtq::kIdCancel}) boxes.Answer(a);
+    w->ExecButton->click();
+    WaitForTheWorker(w);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back(), unfinished);
+    EXPECT_TRUE(drive.InBootMode());
+    // The drive answers no frames now: Exec says why, and sends nothing more.
+    boxes.Clear();
+    w->ExecButton->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{unfinished});
+    EXPECT_FALSE(w->Running());
+    EXPECT_EQ(drive.BootEntries(), 1);
+    // Switched off and on, the drive is written.
+    drive.SetBootFaults({});
+    drive.PowerCycle();
+    boxes.Clear();
+    w->ExecButton->click();
+    WaitForTheWorker(w);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().back(), EndReport());
+    EXPECT_EQ(drive.BootEntries(), 2);
+    EXPECT_FALSE(DriveLeftInBootMode());
+    w->End->click();
+  });
+  f->Act("Load")->trigger();
+  ASSERT_TRUE(ran);
+  for (uint32_t a = 0x4000; a < 0x8000; ++a) ASSERT_EQ(drive.Byte(a), image[a]) << a;
 }
 
 TEST_F(FirmwareWriterWindow, AMissingWriteControlProgramIsNamedAsTheWindowOpens) {

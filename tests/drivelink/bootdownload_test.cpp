@@ -40,6 +40,7 @@ class BootDownload : public DriveLinkTest {
   void SetUp() override {
     DriveLinkTest::SetUp();
     boot::SetWaitScaleForTest(0);
+    ForgetDriveLeftInBootMode();
     WriteFile(home.Path("UspQ2Mot.mot"), WriteControlProgramText(0xFFFF8000, kProgramBytes));
     WriteFile(home.Path("SAMPLE.mot"), UserProgramImageText(&image));
     WriteRegString("MOTpath", home.Path("SAMPLE.mot").c_str());
@@ -78,6 +79,11 @@ class BootDownload : public DriveLinkTest {
     return pages;
   }
 
+  static std::string EndReport(bool verified) {
+    std::string report = LookupMsgText("SHWriteComment10");  // one shared buffer: one text at a time
+    return report + "\n" + LookupMsgText(verified ? "SHWriteVerified" : "SHWriteNotVerified");
+  }
+
   static constexpr uint32_t kProgramBytes = 256;
   std::vector<uint8_t> image;
   BootWriteJob job;
@@ -101,11 +107,13 @@ TEST_F(BootDownload, WritesTheImageAndLeavesBootMode) {
     EXPECT_EQ(drive.BootEntries(), entries + 1);
     EXPECT_FALSE(drive.InBootMode());
     EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
-    // The confirmation, then the end report only.
+    // The confirmation, then the end report only: it says whether the pages
+    // were read back.
     ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Warning");
     EXPECT_EQ(boxes.boxes()[0].flags, kMbOkCancel | kMbIconWarning);
-    EXPECT_EQ(boxes.boxes()[1].text, LookupMsgText("SHWriteComment10"));
+    EXPECT_EQ(boxes.boxes()[1].text, EndReport(c.verify));
+    EXPECT_FALSE(DriveLeftInBootMode());
     EXPECT_EQ(boxes.boxes()[1].caption, "Warning");
     // The program went as loaded, with the rate in its first four bytes.
     std::vector<uint8_t> program = drive.BootProgram();
@@ -183,10 +191,14 @@ TEST_F(BootDownload, FailuresOfTheDriveEndTheDownloadWithTheirMessage) {
     const std::vector<std::string> texts = BoxTexts();
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1], c.box);
-    // Never the end report after a failure.
+    // Never the end report after a failure. A download that did not leave
+    // boot mode ends saying that the drive must be switched off and on.
     if (c.outcome != BootWriteOutcome::kWritten) {
-      for (const std::string& t : texts) EXPECT_NE(t, LookupMsgText("SHWriteComment10"));
+      for (const std::string& t : texts) EXPECT_EQ(t.find(LookupMsgText("SHWriteComment10")), std::string::npos) << t;
     }
+    const bool leftInBootMode = c.outcome == BootWriteOutcome::kFailed || c.outcome == BootWriteOutcome::kStopped;
+    EXPECT_EQ(DriveLeftInBootMode(), leftInBootMode);
+    EXPECT_EQ(texts.back() == LookupMsgText("SHWriteUnfinished"), leftInBootMode) << texts.back();
     const std::vector<std::string> log = drive.BootLog();
     const std::vector<std::string> mine(log.begin() + static_cast<long>(logStart), log.end());
     EXPECT_EQ(std::count(mine.begin(), mine.end(), "END") > 0, c.endOfWrite);
@@ -212,11 +224,14 @@ TEST_F(BootDownload, FailuresOfTheDriveEndTheDownloadWithTheirMessage) {
 }
 
 TEST_F(BootDownload, StopCancelAndMissingFilesSendNothingMore) {
-  // Stop while the program goes: the download ends without a message.
+  // Stop while the program goes: the download ends with no message but that the
+  // drive, still in its boot loader, must be switched off and on.
   view.stopAtProgress = 50;
   boxes.Clear();
   EXPECT_EQ(Write(), BootWriteOutcome::kStopped);
-  EXPECT_EQ(BoxTexts().size(), 1u);  // the confirmation only
+  ASSERT_EQ(BoxTexts().size(), 2u);  // the confirmation, then the note
+  EXPECT_EQ(BoxTexts()[1], LookupMsgText("SHWriteUnfinished"));
+  EXPECT_TRUE(DriveLeftInBootMode());
   EXPECT_LT(drive.BootProgram().size(), kProgramBytes - 8);
   EXPECT_TRUE(drive.BootLog().empty());
   EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
@@ -274,6 +289,40 @@ TEST_F(BootDownload, StopCancelAndMissingFilesSendNothingMore) {
   WriteRegString("MOTpath", home.Path("gone/WORK.mot").c_str());
   EXPECT_EQ(FindFirmwareFile("C:\\old\\WORK.mot"), home.WorkDir() + "WORK.mot");
   EXPECT_EQ(FindFirmwareFile("NONE.mot"), "");
+}
+
+TEST_F(BootDownload, BytesTheDriveSentAsItRestartedAreDropped) {
+  // The drive acknowledges the loader-entry frame before it restarts: its
+  // answer waits in the input and would be taken for the boot loader's.
+  SimDrive::BootFaults ack;
+  ack.ackEntry = true;
+  drive.SetBootFaults(ack);
+  boxes.Clear();
+  EXPECT_EQ(Write(), BootWriteOutcome::kWritten);
+  EXPECT_EQ(BoxTexts().back(), EndReport(false));
+  ExpectDriveHoldsTheImage();
+}
+
+TEST_F(BootDownload, TheEndReportSaysWhetherThePagesWereReadBack) {
+  // The drive stores one byte wrongly: without a verify only the report's
+  // second line tells that nothing was checked; with one the difference shows.
+  SimDrive::BootFaults wrong;
+  wrong.storeWrongAt = 0x4105;
+  drive.SetBootFaults(wrong);
+  struct Case {
+    bool verify;
+    BootWriteOutcome outcome;
+    std::string last;
+  } cases[] = {{false, BootWriteOutcome::kWritten, EndReport(false)},
+               {true, BootWriteOutcome::kVerifyFailed, "Verify failed\nAddress=00004105"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verify);
+    job.options.verify = c.verify;
+    boxes.Clear();
+    EXPECT_EQ(Write(), c.outcome);
+    EXPECT_EQ(BoxTexts().back(), c.last);
+    EXPECT_NE(drive.Byte(0x4105), image[0x4105]);
+  }
 }
 
 TEST_F(BootDownload, TheDriveSettingsAreWrittenAtFirstUse) {

@@ -486,7 +486,23 @@ void SimDrive::Serve(const std::string& frame, double frameStart) {
     sumOk = ParseHex(frame, sumAt, 2, sum) && sum == Checksum(frame, 2, sumAt - 1);
   }
   std::optional<Reply> r;
-  if (sumOk && EntersBootMode(frame)) return;  // the drive restarts: no reply
+  if (sumOk && EntersBootMode(frame)) {
+    // The drive restarts: no reply, unless its firmware acknowledges the
+    // frame first (the bytes then wait in the PC's input).
+    bool ack;
+    {
+      std::lock_guard<std::mutex> l(mu_);
+      ack = bootFaults_.ackEntry;
+    }
+    if (ack) {
+      std::string reply = std::string{kAck, ' ', 'w'} + frame.substr(3, 8);
+      reply += Hex(Checksum(reply, 2, reply.size() - 1), 2);
+      reply += kCr;
+      reply += kLf;
+      Send(reply, reply.size(), frameBaud_.load());
+    }
+    return;
+  }
   if (sumOk) {
     Request q;
     q.command = frame[2];
@@ -828,7 +844,11 @@ void SimDrive::BootRequest() {
     bootFaults_.otherReplyPage = -1;
     reply = "\x15";
   } else {
-    for (uint32_t i = 0; i < 128; ++i) memory_[address + i] = command == 'Q' ? 0xFF : byteAt(5 + i);
+    for (uint32_t i = 0; i < 128; ++i) {
+      uint8_t b = command == 'Q' ? 0xFF : byteAt(5 + i);
+      if (bootFaults_.storeWrongAt == static_cast<int64_t>(address + i)) b ^= 0x5A;
+      memory_[address + i] = b;
+    }
   }
   l.unlock();
   BootReply(reply, BootStep::kPage);

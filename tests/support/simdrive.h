@@ -213,6 +213,8 @@ class SimDrive {
     int ackThenSilentPage = -1;           // page request n is answered 0x06 and nothing more, once
     int otherReplyPage = -1;              // page request n is answered 0x15, once
     int64_t verifyDifferenceAt = -1;      // the read-back of this memory address differs
+    int64_t storeWrongAt = -1;            // a page byte at this memory address is stored wrongly
+    bool ackEntry = false;                // the loader-entry frame is answered before the restart
   };
   void SetBootFaults(const BootFaults& faults);
   bool InBootMode() const;

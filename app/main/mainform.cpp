@@ -259,8 +259,12 @@ bool TMainForm::FormCloseQuery() {
   }
   QApplication::processEvents();
   SetHourglass(true);
-  CloseAllMdiChildren(this);
+  const bool allClosed = CloseAllMdiChildren(this);
   if (SplashForm) SplashForm->hide();
+  if (!allClosed) {
+    SetHourglass(false);
+    return false;
+  }
   if (EditorActive == 1 && IsProjectOpen(this)) {
     if (AskTitled("MainMsg3") == kdtq::kIdYes) seam::Run(seam::kProject, Act("FileProjectSave"));
   }

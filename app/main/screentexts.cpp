@@ -280,7 +280,7 @@ void WindowMenuEntryClick(TMainForm* f, QObject* sender) {
   }
 }
 
-void CloseAllMdiChildren(TMainForm* f) {
+bool CloseAllMdiChildren(TMainForm* f) {
   // The project's settings pages go with its windows: their values reach the
   // work folder before anything asks whether to save.
   CloseParamForms(f);
@@ -292,14 +292,17 @@ void CloseAllMdiChildren(TMainForm* f) {
       if (s->objectName() != ui::StartMenuFrame) list.append(s);
     return list;
   };
-  if (closable().isEmpty()) return;
+  if (closable().isEmpty()) return true;
   SetHourglass(true);
-  for (int i = 0; i < 1000 && !closable().isEmpty(); ++i) {
-    closable().first()->close();
+  bool refused = false;
+  for (int i = 0; i < 1000 && !closable().isEmpty() && !refused; ++i) {
+    // A window that keeps data the user chose not to lose stays open.
+    refused = !closable().first()->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   SetHourglass(false);
+  return !refused;
 }
 
 void ShowHintInStatusBar(TMainForm* f, const QString& hint) {

@@ -15,7 +15,7 @@ void RemoveWindowMenuEntry(TMainForm* f, QWidget* child, int slot);
 void WindowMenuClick(TMainForm* f);
 void WindowMenuEntryClick(TMainForm* f, QObject* sender);
 // Asks every MDI child to close (at most 1000 attempts).
-void CloseAllMdiChildren(TMainForm* f);
+bool CloseAllMdiChildren(TMainForm* f);
 // Puts the application's current hint into status panel 3 while a circuit
 // window is the active child.
 void ShowHintInStatusBar(TMainForm* f, const QString& hint);

@@ -22,14 +22,14 @@
 
 namespace kdmon {
 
-const char* AcquisitionCaption(AcquisitionState state) {
+std::string AcquisitionCaption(AcquisitionState state) {
   switch (state) {
-    case AcquisitionState::Exec: return "&Exec";
-    case AcquisitionState::Stop: return "Sto&P";
-    case AcquisitionState::StopOnce: return "Sto&P-1";
-    case AcquisitionState::Next: return "&Next";
+    case AcquisitionState::Exec: break;
+    case AcquisitionState::Stop: return CaptionOr("BuStop", "Sto&P");
+    case AcquisitionState::StopOnce: return CaptionOr("BuStop1", "Sto&P-1");
+    case AcquisitionState::Next: return CaptionOr("BuNext", "&Next");
   }
-  return "&Exec";
+  return CaptionOr("BuExec", "&Exec");
 }
 
 AcquisitionState ExecState() { return static_cast<AcquisitionState>(State().ExecState.load()); }
@@ -162,7 +162,7 @@ void thrdTrend::run() {
 
 void TKdMonitor::SetExecState(AcquisitionState state) {
   State().ExecState = static_cast<int>(state);
-  BuExec->setText(AcquisitionCaption(state));
+  BuExec->setText(Screen(AcquisitionCaption(state)));
 }
 
 void TKdMonitor::SetStatusText(const std::string& cp932) {

@@ -47,7 +47,8 @@ enum class AcquisitionState : int {
   StopOnce = 2, // "Sto&P-1": storage, stopped once (finishes the current capture)
   Next = 3,     // "&Next": ended, data shown
 };
-const char* AcquisitionCaption(AcquisitionState state);
+// Its caption in the language's caption file (CP932).
+std::string AcquisitionCaption(AcquisitionState state);
 // The shared state (MonitorShared::ExecState) as the enum.
 AcquisitionState ExecState();
 

@@ -117,10 +117,7 @@ void TKdMonitor::LoadOrSaveChannelSettings(bool load) {
       // 7. Shown or hidden; a change runs the box's click handler.
       int cb = SettingInt(key("CB", i).c_str(), 1);
       const bool shown = cb != 0;
-      if (ChannelShowBox[i]->isChecked() != shown) {
-        ChannelShowBox[i]->setChecked(shown);
-        CB0Click(ChannelShowBox[i]);
-      }
+      SetChannelShown(i, shown);
       if (!shown) s.ChannelRestoreColor[i] = 10;
     }
     rowsFromSettings_ = true;
@@ -186,6 +183,12 @@ void TKdMonitor::RefillUnitAndScaleLists(bool keepSelection) {
     if (sc >= scales->count()) sc = -1;
     scales->setCurrentIndex(sc);
   }
+}
+
+void TKdMonitor::SetChannelShown(int ch, bool shown) {
+  if (ChannelShowBox[ch]->isChecked() == shown) return;
+  ChannelShowBox[ch]->setChecked(shown);
+  CB0Click(ChannelShowBox[ch]);
 }
 
 void TKdMonitor::CB0Click(QObject* sender) {

@@ -47,6 +47,21 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
   p.drawText(x, y + QFontMetrics(p.font()).ascent(), text);
 }
 
+// Where a label of the given box goes: below every label placed before that it
+// would cover (traces at one level would otherwise print their labels over each
+// other).
+QRect FreeLabelBox(const std::vector<QRect>& placed, QRect box) {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const QRect& r : placed)
+      if (r.intersects(box)) {
+        box.moveTop(r.bottom() + 1);
+        moved = true;
+      }
+  }
+  return box;
+}
+
 // The samples of one channel a full redraw places.
 struct Trace {
   int channel = 0;
@@ -202,10 +217,17 @@ bool TKdMonitor::DrawGraph() {
     if (!traces.empty()) {
       const int xe = traces.back().points.back().x();
       p.setPen(grid);
+      const QFontMetrics metrics(p.font());
+      std::vector<QRect> left, right;
+      auto place = [&](std::vector<QRect>& placed, int x, int y, const QString& label) {
+        const QRect box = FreeLabelBox(placed, QRect(x, y, metrics.horizontalAdvance(label), metrics.height()));
+        placed.push_back(box);
+        TextAt(p, box.left(), box.top(), label);
+      };
       for (const Trace& t : traces) {
         const QString label = QStringLiteral("CH%1").arg(t.channel + 1);
-        TextAt(p, kGraphLeft - 33, t.points.front().y() - g.divHeight / 5, label);
-        TextAt(p, xe, t.points.back().y() - g.divHeight / 5, label);
+        place(left, kGraphLeft - 33, t.points.front().y() - g.divHeight / 5, label);
+        place(right, xe, t.points.back().y() - g.divHeight / 5, label);
       }
     }
   }

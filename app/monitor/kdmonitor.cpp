@@ -22,6 +22,7 @@
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
 #include "app/monitor/acquisitionthreads.h"
+#include "app/monitor/channellists.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "common/plainmessage.h"
@@ -261,7 +262,17 @@ void TKdMonitor::FormDestroy() {
   State().CaptionList.reset();
 }
 
+bool TKdMonitor::MayDiscardCapture() {
+  MonitorShared& s = State();
+  const bool capture = s.MonitorMode > 0 && s.SamplingActive;
+  if (!capture || windowTitle() != Screen(s.ModeCaption)) return true;
+  return kdtq::MessageBox(FixedText(Fixed::DiscardCapture), "", kdtq::kMbOkCancel | kdtq::kMbIconWarning) ==
+         kdtq::kIdOk;
+}
+
 void TKdMonitor::EXit1Click() {
+  if (!closed_ && !MayDiscardCapture()) return;
+  discardAsked_ = true;
   if (main_) SetToolMode(main_, 5);
   if (QMdiSubWindow* sub = SubWindow())
     sub->close();
@@ -270,6 +281,11 @@ void TKdMonitor::EXit1Click() {
 }
 
 void TKdMonitor::closeEvent(QCloseEvent* e) {
+  if (!closed_ && !discardAsked_ && !MayDiscardCapture()) {
+    e->ignore();
+    return;
+  }
+  discardAsked_ = false;
   FormClose();
   e->accept();
 }

@@ -67,6 +67,9 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void FormCreate();
   void FormActivate();
   void FormClose();
+  // Before the window closes: true when no capture would be lost, or the user
+  // agreed to lose the storage capture or trend shown (neither saved nor loaded).
+  bool MayDiscardCapture();
   void FormDestroy();
   void EXit1Click();
   // Where creation ended: 0 complete, 6 no settings file, 11 no definition file.
@@ -107,6 +110,9 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void CbScale0Change(QObject* sender);
   void CheckFlgVClick(QObject* sender);
   void CB0Click(QObject* sender);
+  // Ticks or unticks a channel's show box as a click would: a change runs the
+  // box's click handler, which keeps the colour list in step.
+  void SetChannelShown(int ch, bool shown);
   void CB_MacChange(QObject* sender);
   void ChannelInitialize1Click(QObject* sender);
   void RadioGroup1Click(QObject* sender);
@@ -331,6 +337,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   std::unique_ptr<thrd> worker_;
   int creationEndedAt_ = 0;
   bool closed_ = false;
+  bool discardAsked_ = false;  // Exit asked before it closes the window
   bool rowsFromSettings_ = false;  // the channel rows were filled from the settings
   bool destroyed_ = false;
 };

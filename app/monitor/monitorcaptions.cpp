@@ -1,11 +1,13 @@
 // The window's captions from the caption file of the INI folder.
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/recordheader.h"
 #include "common/programsettings.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -59,6 +61,8 @@ void TKdMonitor::LoadMonitorCaptions() {
       {"MachineSel", {Label1}}};
   for (const auto& [key, list] : labels)
     for (QLabel* l : list) l->setText(text(key));
+  CheckBox1->setText(QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr("CheckBox1", "Cursor"))));
+  Label18->setText(QString::fromStdString(kdtq::Cp932ToUtf8(HorizontalScaleCaption(1))));
   for (int k = 0; k < 4; ++k) s.FilterCaptions[k] = file.Value("Filter" + std::to_string(k + 1));
   *s.CaptionList = ParseCaptionMessages(file.Lines());
 }

@@ -71,6 +71,9 @@ void ColorItems(QComboBox* box, int count) {
 
 }  // namespace
 
+// Space after a channel column's caption, in pixels.
+constexpr int kHeadGap = 4;
+
 void TKdMonitor::BuildControls() {
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(2, 2, 2, 2);
@@ -94,6 +97,9 @@ void TKdMonitor::BuildControls() {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 6; ++k) {
       *headLabels[side][k] = Label(Panel1, headNames[side][k], heads[k]);
+      // A caption wider than the lists below it ("スケール/div") keeps a gap to
+      // the next one.
+      (*headLabels[side][k])->setContentsMargins(0, 0, kHeadGap, 0);
       grid->addWidget(*headLabels[side][k], 0, side * 8 + 1 + k);
     }
   for (int i = 0; i < kChannelCount; ++i) {
@@ -261,6 +267,11 @@ void TKdMonitor::BuildControls() {
   ScrollBox1 = new QScrollArea(this);
   ScrollBox1->setObjectName("ScrollBox1");
   ScrollBox1->setWidgetResizable(false);
+  // Hidden (after Next, under the strip chart), the graph box keeps its place,
+  // so the controls around it never move.
+  QSizePolicy graphPolicy = ScrollBox1->sizePolicy();
+  graphPolicy.setRetainSizeWhenHidden(true);
+  ScrollBox1->setSizePolicy(graphPolicy);
   Image1 = new QLabel();
   Image1->setObjectName("Image1");
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

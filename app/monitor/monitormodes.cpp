@@ -16,6 +16,7 @@
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "app/monitor/recordheader.h"
 
 namespace kdmon {
 
@@ -53,7 +54,7 @@ void TKdMonitor::Traceback1Click(QObject* sender) {
   const int mode = item->property("HelpContext").toInt();
   if (mode < 0 || mode > 2 || mode == s.MonitorMode) return;
   // 2.-4.
-  for (QCheckBox* b : ChannelShowBox) b->setChecked(true);
+  for (int c = 0; c < kChannelCount; ++c) SetChannelShown(c, true);
   if (s.MonitorMode > 0) LoadOrSaveChannelSettings(false);
   s.MonitorMode = mode;
   // 5. The controls of the mode.
@@ -103,13 +104,18 @@ void TKdMonitor::Traceback1Click(QObject* sender) {
     ComputeDriveScaleFactors();
     RefillUnitAndScaleLists(true);
     if (!storage) {
-      Label18->setText("Horiz. sec/div");
+      Label18->setText(Screen(HorizontalScaleCaption(1)));
       CbHScale->clear();
       CbHScale->addItems(kTrendSeconds);
       CbHScale->setCurrentIndex(3);
       LastHScaleIndex = 3;
     }
   }
+  // The strip chart of a trend ends with its mode: the new mode starts with the
+  // empty graph box in its place and nothing of the old picture painted.
+  Live.LiveFormRect = QRect();
+  ScrollBox1->setVisible(true);
+  update();
   // 7.
   setWindowTitle(Screen(s.ModeCaption));
   SetSaveItemsEnabled(false);
@@ -129,7 +135,7 @@ void TKdMonitor::ApplySamplingPitch() {
   s.SamplePitchMs = PitchFromText(EdPch->text(), nullptr);
   EdPch->setText(QString::number(s.SamplePitchMs));
   const bool seconds = s.SamplePitchMs != 0;
-  Label18->setText(seconds ? "Horiz. sec/div" : "Horiz. Point/div");
+  Label18->setText(Screen(HorizontalScaleCaption(s.SamplePitchMs)));
   CbHScale->clear();
   CbHScale->addItems(seconds ? kPitchSeconds : kPitchPoints);
   CbHScale->setCurrentIndex(2);

@@ -50,9 +50,22 @@ bool SavePictureFile(const QImage& picture, const std::string& path) {
 }
 
 std::string SaveDialogFilter() {
-  return kdtq::Utf8ToCp932(
-      "トレースバックファイル(*.trc)|*.TRC|ストレージファイル(*.str)|*.STR|トレンドファイル(*.tre)|*.TRE|"
-      "CSVファイル(*.csv)|*.CSV|BMP File(*.bmp)|*.bmp");
+  // The three log kinds and the CSV table in the language's caption file (the
+  // designed texts when a key is missing), then the bitmap entry.
+  struct Entry {
+    const char* key;
+    const char* design;  // UTF-8
+  } const entries[] = {{"Filter1", "トレースバックファイル(*.trc)|*.TRC"},
+                       {"Filter2", "ストレージファイル(*.str)|*.STR"},
+                       {"Filter3", "トレンドファイル(*.tre)|*.TRE"},
+                       {"Filter5", "CSVファイル(*.csv)|*.CSV"}};
+  std::string filter;
+  for (const Entry& e : entries) {
+    std::string text = CaptionFile().Value(e.key);
+    if (text.empty()) text = kdtq::Utf8ToCp932(e.design);
+    filter += text + "|";
+  }
+  return filter + "BMP File(*.bmp)|*.bmp";
 }
 
 QPrinter& MonitorPrinter() {

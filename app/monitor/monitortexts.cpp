@@ -33,6 +33,7 @@ const FixedRow kFixed[] = {
     {"RecordChannelShort", "チャンネル定義の項目が足りないため、足りない項目は空とします: "},
     {"RecordChannelGroupBad", "チャンネル定義のスケールグループが 0 から 19 の数値でないため、0 を使います: "},
     {"NoControllerBase", "定義ファイルに PLCADRS がないため、内蔵コントローラのレジスタとするチャンネルはありません。"},
+    {"DiscardCapture", "表示中のデータは保存されていません。保存せずに閉じますか？"},
 };
 static_assert(sizeof kFixed / sizeof kFixed[0] == static_cast<size_t>(Fixed::Count));
 
@@ -93,6 +94,11 @@ std::string FixedText(Fixed which) {
   const FixedRow& row = kFixed[static_cast<int>(which)];
   if (CaptionFile().Has(row.key)) return CaptionFile().Value(row.key);
   return kdtq::Utf8ToCp932(row.japanese);
+}
+
+std::string CaptionOr(const char* key, const char* design) {
+  if (CaptionFile().Has(key)) return CaptionFile().Value(key);
+  return kdtq::Utf8ToCp932(design);
 }
 
 std::string MissingCaptionFileNotice() {

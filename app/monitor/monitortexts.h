@@ -45,11 +45,17 @@ enum class Fixed {
   RecordChannelShort,
   RecordChannelGroupBad,
   NoControllerBase,
+  // The question before a close drops data that are neither saved nor loaded.
+  DiscardCapture,
   Count
 };
 // The caption file key of a fixed text.
 const char* FixedKey(Fixed which);
 std::string FixedText(Fixed which);
+
+// A caption of the caption file by key; the designed text (UTF-8) when the key
+// is missing. CP932.
+std::string CaptionOr(const char* key, const char* design);
 
 // The bilingual notice shown when the caption file itself is missing.
 std::string MissingCaptionFileNotice();

@@ -82,7 +82,7 @@ void TKdMonitor::ShowTraceBackRecord() {
   s.SamplePitchMs = RecordPitchMs(r);
   SetText(Edit[13], t.pitch);
   CbHScale->clear();
-  Label18->setText(HorizontalScaleCaption(s.SamplePitchMs));
+  Label18->setText(Screen(HorizontalScaleCaption(s.SamplePitchMs)));
   CbHScale->addItem(Screen(HorizontalScaleItem(s.SamplePitchMs)));
   CbHScale->setCurrentIndex(0);
   FillSampleTimes(s.SampleTimeMs, s.SampleCount, s.SamplePitchMs);

@@ -81,7 +81,9 @@ RecordModel RecordModelOf(uint16_t modelCode, int capacity, const std::string& r
 
 std::string HorizontalScaleItem(int pitchMs) { return pitchMs != 0 ? FormatGeneral(pitchMs * 0.01, 15) : "10"; }
 
-const char* HorizontalScaleCaption(int pitchMs) { return pitchMs != 0 ? "Horiz. sec/div" : "Horiz. Point/div"; }
+std::string HorizontalScaleCaption(int pitchMs) {
+  return pitchMs != 0 ? CaptionOr("HScaleSec", "Horiz. sec/div") : CaptionOr("HScalePoint", "Horiz. Point/div");
+}
 
 std::string DefinitionListField(const SettingsList& definitions, const char* key, int index) {
   std::vector<std::string> fields;

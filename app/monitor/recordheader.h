@@ -49,7 +49,7 @@ RecordModel RecordModelOf(uint16_t modelCode, int capacity, const std::string& r
 
 // The single item of the horizontal scale list and the caption of its label.
 std::string HorizontalScaleItem(int pitchMs);
-const char* HorizontalScaleCaption(int pitchMs);
+std::string HorizontalScaleCaption(int pitchMs);
 
 // The definition of record channel k at address: a register of the built-in
 // controller (controllerBase <= address < controllerBase + 24), else the

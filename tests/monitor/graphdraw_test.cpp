@@ -147,6 +147,36 @@ TEST_F(GraphDraw, HiddenOrUnscaledChannelDrawsNothingButKeepsItsReadOut) {
   EXPECT_FALSE(w->ChannelValueEdit[1]->text().isEmpty());
 }
 
+TEST_F(GraphDraw, ChannelsAtOneLevelKeepTheirLabelsApart) {
+  // Two flat traces on one 0 level: the labels of the second go below those of
+  // the first instead of over them.
+  TKdMonitor* w = Show(2, [](int, int) -> int16_t { return 0; });
+  Row(w, 0, 0, "1", "5", kRed);
+  Row(w, 1, 0, "1", "5", w->CbBkGnd->currentIndex());
+  const QRgb bg = Colour(w->CbBkGnd->currentIndex());
+  // Rows of the picture that hold something in the columns [from, to).
+  auto inkRows = [&](int from, int to) {
+    int rows = 0;
+    for (int y = 0; y < Picture().height(); ++y)
+      for (int x = from; x < to; ++x)
+        if (Picture().pixel(x, y) != bg) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  ASSERT_TRUE(w->DrawGraph());
+  const int xe = X(RecordSampleCount(State().Record, 2) - 1);
+  const int oneLeft = inkRows(0, kGraphLeft - 4), oneRight = inkRows(xe + 2, xe + 20);
+  ASSERT_GT(oneLeft, 0);
+  ASSERT_GT(oneRight, 0);
+  w->ChannelColorBox[1]->setCurrentIndex(kBlue);
+  ASSERT_TRUE(w->DrawGraph());
+  EXPECT_GE(inkRows(0, kGraphLeft - 4), 2 * oneLeft) << "the left labels cover each other";
+  // (The grid's lines cross the right-hand labels: they add fewer rows.)
+  EXPECT_GT(inkRows(xe + 2, xe + 20), oneRight) << "the right labels cover each other";
+}
+
 TEST_F(GraphDraw, RecordIsDrawnFromItsOldestSample) {
   // Bit 0 set for the samples 100 and later in storage order.
   const auto word = [](int i, int) -> int16_t { return i >= 100; };

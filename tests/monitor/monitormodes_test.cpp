@@ -71,6 +71,29 @@ TEST_F(MonitorModes, LeavingStorageOrTrendSavesTheChannelKeysLeavingTraceBackDoe
   EXPECT_EQ(3, w->ChannelNameBox[0]->currentIndex()) << "leaving trace-back saved nothing over the keys";
 }
 
+TEST_F(MonitorModes, ASwitchShowsAHiddenChannelAgainInItsOwnColour) {
+  WriteSettings(Starter("Mode=1"));
+  TKdMonitor* w = Open();
+  MonitorShared& s = State();
+  const int background = w->CbBkGnd->currentIndex();
+  w->ChannelColorBox[2]->setCurrentIndex(4);
+  ASSERT_NE(background, 4);
+  w->ChannelShowBox[2]->click();  // hidden: the list shows the background
+  ASSERT_EQ(background, w->ChannelColorBox[2]->currentIndex());
+  for (QAction* mode : {w->TRend1, w->Strage1, w->Traceback1, w->Strage1}) {
+    SCOPED_TRACE(mode->objectName().toStdString());
+    mode->trigger();
+    EXPECT_TRUE(w->ChannelShowBox[2]->isChecked());
+    EXPECT_EQ(4, w->ChannelColorBox[2]->currentIndex());
+    EXPECT_TRUE(w->ChannelColorBox[2]->isEnabled());
+  }
+  EXPECT_EQ("4", s.Settings->Value("Color2")) << "the background was saved as the channel's colour";
+  // Unticking and ticking again keeps the colour.
+  w->ChannelShowBox[2]->click();
+  w->ChannelShowBox[2]->click();
+  EXPECT_EQ(4, w->ChannelColorBox[2]->currentIndex());
+}
+
 TEST_F(MonitorModes, EachModeShowsItsControls) {
   WriteSettings(Starter("Mode=0"));
   TKdMonitor* w = Open();

@@ -143,7 +143,10 @@ TEST_F(MonitorPrint, YesSavesTheWindowAsABitmapAndPrintsOneLandscapePage) {
     ASSERT_EQ(1u, requests.size());
     EXPECT_TRUE(requests[0].save);
     EXPECT_EQ(kSaveDialogBitmapFilter, requests[0].filterIndex);
-    EXPECT_EQ("BMP File(*.bmp)|*.bmp", requests[0].filter.substr(requests[0].filter.rfind("BMP File")));
+    // The list of the language's caption file, the bitmap entry fifth.
+    EXPECT_EQ("Trace-back File(*.trc)|*.TRC|Storage File(*.str)|*.STR|Trend File(*.tre)|*.TRE|CSV File(*.csv)|*.CSV|"
+              "BMP File(*.bmp)|*.bmp",
+              requests[0].filter);
     QImage saved;
     ASSERT_TRUE(saved.load(QString::fromStdString(PictureFileName(savedName)), "BMP"));
     EXPECT_EQ(monitor->size(), saved.size());

@@ -1,10 +1,13 @@
 // The monitor window: creation, the settings file, the channel definitions and
 // the channel settings, as the operator's set-up comes back.
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include "app/main/mainform.h"
 #include "app/monitor/colorswatch.h"
@@ -284,6 +287,32 @@ TEST_F(MonitorTest, CaptionsComeFromTheLanguagesCaptionFile) {
   TKdMonitor* w = Open();
   EXPECT_EQ(w->Grid->text().toStdString(), "グリッド色");
   EXPECT_EQ(kdmon::FixedText(kdmon::Fixed::UnsupportedModel), kdtq::test::Sjis("未対応機種"));
+}
+
+TEST_F(MonitorTest, TheJapaneseWindowTakesEveryCaptionFromItsFileAndCutsNone) {
+  WriteSettings(Starter("Mode=1"));
+  home.WriteStandardRegistry(false);
+  TKdMonitor* w = Open();
+  w->show();
+  QApplication::processEvents();
+  const auto ja = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  EXPECT_EQ(ja("実行(&E)"), w->BuExec->text());
+  EXPECT_EQ(ja("カーソル"), w->CheckBox1->text());
+  EXPECT_EQ(ja("横軸 秒/div"), w->Label18->text());
+  w->EdPch->setText("0");
+  w->ApplySamplingPitch();
+  EXPECT_EQ(ja("横軸 点/div"), w->Label18->text());
+  w->TRend1->trigger();
+  EXPECT_EQ(ja("横軸 秒/div"), w->Label18->text());
+  // The captions over the channel columns keep apart, each whole.
+  const QLabel* heads[] = {w->LbName0, w->Unit_Label1, w->Scale_Label1, w->Level_Label1, w->Color_Label1,
+                           w->Value_Label1};
+  for (size_t k = 0; k + 1 < std::size(heads); ++k) {
+    SCOPED_TRACE(heads[k]->text().toStdString());
+    const int textEnd = heads[k]->x() + heads[k]->fontMetrics().horizontalAdvance(heads[k]->text());
+    EXPECT_GE(heads[k]->width(), heads[k]->fontMetrics().horizontalAdvance(heads[k]->text()));
+    EXPECT_GE(heads[k + 1]->x() - textEnd, 4);
+  }
 }
 
 TEST_F(MonitorTest, CaptionKeysMatchWithoutCaseAndMessagesCountTheirKeys) {

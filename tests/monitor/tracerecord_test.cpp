@@ -144,7 +144,7 @@ TEST(TraceRecordHeader, HorizontalScaleFromThePitch) {
                {255, "2.55", "Horiz. sec/div"}, {0, "10", "Horiz. Point/div"}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.item, HorizontalScaleItem(c.pitch)) << c.pitch;
-    EXPECT_STREQ(c.caption, HorizontalScaleCaption(c.pitch)) << c.pitch;
+    EXPECT_EQ(c.caption, HorizontalScaleCaption(c.pitch)) << c.pitch;
   }
 }
 

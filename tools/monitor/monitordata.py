@@ -290,6 +290,13 @@ CAPTIONS = [
     ("Machine", "機種", "Machine"),
     ("TrcPitch", "トレースバック周期", "TrcbkPitch"),
     ("MachineSel", "機種選択", "Model"),
+    ("BuExec", "実行(&E)", "&Exec"),
+    ("BuStop", "停止(&P)", "Sto&P"),
+    ("BuStop1", "停止(&P)-1", "Sto&P-1"),
+    ("BuNext", "次へ(&N)", "&Next"),
+    ("CheckBox1", "カーソル", "Cursor"),
+    ("HScaleSec", "横軸 秒/div", "Horiz. sec/div"),
+    ("HScalePoint", "横軸 点/div", "Horiz. Point/div"),
 ]
 FILTERS = [
     ("Filter1", "トレースバックファイル(*.trc)|*.TRC", "Trace-back File(*.trc)|*.TRC"),
@@ -297,6 +304,7 @@ FILTERS = [
     ("Filter3", "トレンドファイル(*.tre)|*.TRE", "Trend File(*.tre)|*.TRE"),
     ("Filter4", "ログファイル(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE",
      "Log File(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE"),
+    ("Filter5", "CSVファイル(*.csv)|*.CSV", "CSV File(*.csv)|*.CSV"),
 ]
 # The fixed texts of the window and its dialogs: Japanese is the text the
 # window shows when the key is missing.
@@ -330,6 +338,8 @@ FIXED_TEXTS = [
      "A channel definition's scale group is not a number from 0 to 19; group 0 is used: "),
     ("NoControllerBase", "定義ファイルに PLCADRS がないため、内蔵コントローラのレジスタとするチャンネルはありません。",
      "The definition file has no PLCADRS; no channel is taken as a register of the built-in controller."),
+    ("DiscardCapture", "表示中のデータは保存されていません。保存せずに閉じますか？",
+     "The data shown are not saved. Close without saving them?"),
 ]
 MESSAGES = [
     ("設定ファイル TraceBkTq.ini がありません。", "The settings file TraceBkTq.ini is missing."),

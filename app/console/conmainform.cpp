@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/console/consolefonts.h"
 #include "app/console/consolemonitor.h"
 #include "app/console/setfile.h"
@@ -295,6 +297,11 @@ bool TConMainForm::FormCreate() {
 
 std::string TConMainForm::CaptionOf(const char* key) const { return ConsoleCaption(textLines_, key); }
 
+std::string TConMainForm::FileFilter(const char* key, const char* design) const {
+  const std::string filter = CaptionOf(key);
+  return filter.empty() ? design : filter;
+}
+
 void TConMainForm::ApplyConsoleTexts() {
   std::vector<std::string> lines;
   if (!ReadTextLines(ConsoleTextFile(), lines, kMaxTextFileBytes)) {
@@ -335,8 +342,11 @@ void TConMainForm::ApplyConsoleTexts() {
   const int widths[8] = {W, 2 * W + A + 20, 3 * W + 10, W + 6, W, W + B, W, W + B};
   for (int b = 1; b <= 2; ++b) {
     QTableWidget* g = Grid(b);
-    for (int c = 0; c < 8; ++c) g->setColumnWidth(c, widths[c]);
-    for (int c = 0; c < 8; ++c) SetCell(b, c, 0, CaptionOf(kColumnKeys[c]));
+    for (int c = 0; c < 8; ++c) {
+      SetCell(b, c, 0, CaptionOf(kColumnKeys[c]));
+      // A caption wider than its column in the language widens the column.
+      g->setColumnWidth(c, std::max(widths[c], g->horizontalHeader()->sectionSizeHint(c)));
+    }
   }
   ConsoleMessageList = LoadConsoleMessages(ConsoleTextFile());
   if (ConsoleState.SetOpen) {
@@ -547,7 +557,7 @@ void TConMainForm::Open1Click(QObject*) {
   }
   std::string path;
   FileDialogRequest req;
-  req.filter = "Parameter set (*.cds)|*.cds";
+  req.filter = FileFilter("SetFileFilter", "Parameter set (*.cds)|*.cds");
   if (!Services().fileDialog || !Services().fileDialog(req, path)) {
     ShowMessage(7);
     return;
@@ -692,7 +702,8 @@ bool TConMainForm::AskSaveName(const char* ext, std::string& path) {
   FileDialogRequest req;
   req.save = true;
   req.confirmOverwrite = false;  // asked below, for the name that is written
-  req.filter = std::string(ext[1] == 'c' && ext[2] == 'd' ? "Parameter set (*.cds)|*.cds" : "CSV (*.csv)|*.csv");
+  req.filter = ext[1] == 'c' && ext[2] == 'd' ? FileFilter("SetFileFilter", "Parameter set (*.cds)|*.cds")
+                                              : FileFilter("CsvFileFilter", "CSV (*.csv)|*.csv");
   std::string chosen;
   if (!Services().fileDialog || !Services().fileDialog(req, chosen)) return false;
   path = SetFileName(chosen, ext);

@@ -196,6 +196,8 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   void SetFileCaption(const std::string& path);
   bool AskSaveName(const char* ext, std::string& path);
   std::string CaptionOf(const char* key) const;
+  // A file dialog's filter in the language's texts; design when the key is missing.
+  std::string FileFilter(const char* key, const char* design) const;
 
   TMainForm* main_;
   std::unique_ptr<InfoIni> info_;

@@ -137,6 +137,11 @@ std::vector<std::string> LoadConsoleMessages(const std::string& path) {
   return out;
 }
 
+std::string ModelChoiceText(const std::string& name) {
+  const std::string text = kdtq::IniFile(ConsoleTextFile()).ReadString("ModelChoiceTexts", name, "");
+  return text.empty() ? name : text;
+}
+
 std::string ConsoleCaption(const std::vector<std::string>& lines, const std::string& key) {
   std::string value;
   ValueOfName(lines, key, value);

@@ -94,3 +94,7 @@ std::vector<std::string> LoadConsoleMessages(const std::string& path);
 // A window text: the value of the first "key=value" line of the file with
 // that key (any section, any letter case), untrimmed; "" when there is none.
 std::string ConsoleCaption(const std::vector<std::string>& lines, const std::string& key);
+// A name of the model information file's choice lists ([Apply], [Control], ...)
+// as the model dialog shows it: its text in [ModelChoiceTexts] of the language's
+// console text file, else the name itself.
+std::string ModelChoiceText(const std::string& name);

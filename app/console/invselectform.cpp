@@ -328,6 +328,15 @@ std::string TInvSelectForm::ConsoleFile(const std::string& folder, const std::st
   return kdtq::path::FindCaseInsensitive(console_->ProgramDir + folder + name);
 }
 
+void TInvSelectForm::SetControlModeItems(const std::vector<std::string>& names) {
+  // At most three control modes: keys past the third have no item.
+  for (size_t i = 0; i < names.size() && i < 3; ++i) {
+    const std::string text = ModelChoiceText(names[i]);
+    CMode1->SetItemCaption(static_cast<int>(i), text);
+    CMode2->SetItemCaption(static_cast<int>(i), text);
+  }
+}
+
 void TInvSelectForm::SetChoice(ChoiceGroup* group, int index) {
   if (group->Select(index) && group->Reaction) group->Reaction();
 }
@@ -355,12 +364,9 @@ void TInvSelectForm::FormShow() {
   PageControl2->setCurrentIndex(0);
   if (Machine->Count() >= 1) SetChoice(Machine, Machine->Count() > 1 ? 1 : 0);
   const std::vector<std::string> applyKeys = info.ReadKeyList("Apply");
-  for (size_t i = 0; i < applyKeys.size() && i < 2; ++i) Apply->SetItemCaption(static_cast<int>(i), applyKeys[i]);
-  const std::vector<std::string> controlKeys = info.ReadKeyList("Control");
-  for (size_t i = 0; i < controlKeys.size() && i < 3; ++i) {
-    CMode1->SetItemCaption(static_cast<int>(i), controlKeys[i]);
-    CMode2->SetItemCaption(static_cast<int>(i), controlKeys[i]);
-  }
+  for (size_t i = 0; i < applyKeys.size() && i < 2; ++i)
+    Apply->SetItemCaption(static_cast<int>(i), ModelChoiceText(applyKeys[i]));
+  SetControlModeItems(info.ReadKeyList("Control"));
   ComboBox1->clear();
   for (const std::string& c : info.ReadKeyList("CapB")) ComboBox1->addItem(ToQ(c));
   ComboBox1->setCurrentIndex(ComboBox1->count() > 2 ? 2 : -1);
@@ -373,11 +379,7 @@ void TInvSelectForm::FormShow() {
     const int cap1 = info.ReadInteger("info", "Cap1", 0);
     const char* chopper = machine == 3 ? "Control_CH" : machine == 19 ? "Control_NPlxCHD" : machine == 20 ? "Control_NPlxCHU" : nullptr;
     if (chopper) {
-      const std::vector<std::string> keys = info.ReadKeyList(chopper);
-      for (size_t i = 0; i < keys.size() && i < 3; ++i) {
-        CMode1->SetItemCaption(static_cast<int>(i), keys[i]);
-        CMode2->SetItemCaption(static_cast<int>(i), keys[i]);
-      }
+      SetControlModeItems(info.ReadKeyList(chopper));
     }
     SetChoice(Machine, machine);
     SetChoice(Apply, apply);
@@ -399,6 +401,7 @@ void TInvSelectForm::FormShow() {
   SetCaption(CMode1, caption("Blk1"));
   SetCaption(CMode2, caption("Blk2"));
   SetCaption(Label2, caption("INVsl_Label2"));
+  if (const std::string rom = caption("INVsl_ROM"); !rom.empty()) SetCaption(Panel6, rom + " ");
   SetCaption(Execute, caption("INVsl_Button1"));
   SetCaption(Default, caption("INVsl_Button2"));
   SetCaption(Cancel, caption("INVsl_Button3"));
@@ -555,12 +558,7 @@ void TInvSelectForm::MachineClick() {
     SetChoice(Apply, 1);
     Apply->setEnabled(false);
   }
-  // At most three control modes: keys past the third have no item.
-  const std::vector<std::string> modes = info.ReadKeyList(row.Control);
-  for (size_t i = 0; i < modes.size() && i < 3; ++i) {
-    CMode1->SetItemCaption(static_cast<int>(i), modes[i]);
-    CMode2->SetItemCaption(static_cast<int>(i), modes[i]);
-  }
+  SetControlModeItems(info.ReadKeyList(row.Control));
   ComboBox1->clear();
   for (const std::string& c : capacities) ComboBox1->addItem(ToQ(c));
   ModelSelection.Machine = code;

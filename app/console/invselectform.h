@@ -101,6 +101,8 @@ class TInvSelectForm : public QDialog {
 
   // Sets a group's choice; when it changed, runs the group's reaction at once.
   void SetChoice(ChoiceGroup* group, int index);
+  // The control-mode items of both blocks from names of the model information file.
+  void SetControlModeItems(const std::vector<std::string>& names);
   // Checks or unchecks a project option button; checking it runs its reaction.
   void SetChecked(QRadioButton* button, bool on);
 

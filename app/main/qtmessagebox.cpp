@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/main/programcommon.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 
 namespace {
 
 int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(QApplication::activeWindow());
-  box.setWindowTitle(ToQ(caption));
+  // A box without a caption of its own bears the program's title in its
+  // language, as the plain boxes do.
+  box.setWindowTitle(ToQ(caption.empty() ? std::string(LookupMsgText("AboutMsg1")) : caption));
   // Boxes show paths and texts read from files: never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQ(text));

@@ -27,6 +27,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tests/app/consoleteardown.h"
 #include "tests/app/projectfixture.h"
 #include "tests/support/consolefixture.h"
@@ -148,12 +149,43 @@ TEST_F(ConsoleWindowTest, CreationOffersOnlyNewOpenCompareAndRead) {
   const int english[8] = {69, 173, 217, 75, 69, 104, 69, 104};
   const int japanese[8] = {69, 158, 217, 75, 69, 79, 69, 79};
   const bool isEnglish = UseEnglishTexts();
-  for (int c = 0; c < 8; ++c) EXPECT_EQ(isEnglish ? english[c] : japanese[c], w->StringGrid2->columnWidth(c));
+  // The designed width, or the caption's when the caption is wider ("インバータ
+  // 設定" is not cut).
+  const auto expectWidths = [](QTableWidget* g, const int* widths) {
+    for (int c = 0; c < 8; ++c) {
+      const int caption = g->horizontalHeader()->sectionSizeHint(c);
+      EXPECT_EQ(std::max(widths[c], caption), g->columnWidth(c)) << c;
+      EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()))
+          << c;
+    }
+  };
+  expectWidths(w->StringGrid2, isEnglish ? english : japanese);
   WriteRegInt("EIGO", isEnglish ? 0 : 1);
   if (UseEnglishTexts() != isEnglish) {
     w->ApplyConsoleTexts();
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(isEnglish ? japanese[c] : english[c], w->StringGrid1->columnWidth(c));
+    expectWidths(w->StringGrid1, isEnglish ? japanese : english);
   }
+}
+
+TEST_F(ConsoleWindowTest, TheOpenDialogNamesSetFilesInTheLanguageOfTheTexts) {
+  FillHooks();
+  TConMainForm* w = Open();
+  std::vector<std::string> filters;
+  Services().fileDialog = [&](const FileDialogRequest& r, std::string&) {
+    filters.push_back(r.filter);
+    return false;
+  };
+  const std::string english = ReadRegString("IniDir", nullptr, "");
+  const size_t at = english.rfind("Inie");
+  ASSERT_NE(std::string::npos, at) << english;
+  for (const std::string& dir : {english, english.substr(0, at) + "Ini" + english.substr(at + 4)}) {
+    WriteRegString("IniDir", dir.c_str());
+    w->ApplyConsoleTexts();
+    w->Open1Click(nullptr);
+  }
+  WriteRegString("IniDir", english.c_str());
+  EXPECT_EQ((std::vector<std::string>{"Parameter set (*.cds)|*.cds", kdtq::Utf8ToCp932("パラメータセット (*.cds)|*.cds")}),
+            filters);
 }
 
 TEST_F(ConsoleWindowTest, MessagesCaptionsAndSmallHelpers) {

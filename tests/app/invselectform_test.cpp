@@ -157,6 +157,25 @@ TEST_F(ModelSelectionDialog, ShowingFillsTheListsWithKdTqBAndNoModelShown) {
   EXPECT_TRUE(boxes.boxes().empty()) << BoxList();
 }
 
+TEST_F(ModelSelectionDialog, TheJapaneseDialogNamesTheChoicesInJapanese) {
+  const std::string english = ReadRegString("IniDir", nullptr, "");
+  const size_t at = english.rfind("Inie");
+  ASSERT_NE(std::string::npos, at) << english;
+  WriteRegString("IniDir", (english.substr(0, at) + "Ini" + english.substr(at + 4)).c_str());
+  Show();
+  const auto ja = [](const char* utf8) { return kdtq::Utf8ToCp932(utf8); };
+  EXPECT_EQ(ja("簡易モード"), d->Apply->Item(0));
+  EXPECT_EQ(ja("詳細モード"), d->Apply->Item(1));
+  EXPECT_EQ(ja("IM V/f (オープン制御)"), d->CMode1->Item(0));
+  EXPECT_EQ(ja("JQ V (ベクトル制御)"), d->CMode2->Item(2));
+  EXPECT_EQ(ja("ROMバージョン : "), d->Caption(d->Panel6));
+  // A model with control modes of its own.
+  Choose(2, "KdTqCH");
+  EXPECT_EQ(ja("電圧制御 (直流電圧)"), d->CMode1->Item(0));
+  EXPECT_EQ(ja("電流制御 (直流電流)"), d->CMode2->Item(1));
+  WriteRegString("IniDir", english.c_str());
+}
+
 TEST_F(ModelSelectionDialog, TabEntriesBeyondThirtyAndBadTabs) {
   Keys many;
   for (int i = 0; i < 32; ++i) many.push_back({std::to_string(i), "M" + std::to_string(i) + "," + std::to_string(i % 4) + ",1"});

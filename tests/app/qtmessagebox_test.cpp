@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/main/qtmessagebox.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tests/app/appfixture.h"
@@ -32,6 +33,27 @@ TEST(QtMessageBox, ShowsMarkupAsWritten) {
   kdtq::SetMessageBoxHandler(before);
   EXPECT_EQ(Qt::PlainText, format);
   EXPECT_EQ(QString::fromUtf8("/x/mfiles/<b>Cap</b>.csvが見つからない"), shown);
+}
+
+TEST(QtMessageBox, AnEmptyCaptionGivesTheProgramsTitle) {
+  TestApp();
+  const kdtq::MessageBoxHandler before = kdtq::GetMessageBoxHandler();
+  InstallQtMessageBox();
+  QStringList titles;
+  for (const char* caption : {"", "Warning"}) {
+    QTimer::singleShot(0, [&]() {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      titles << box->windowTitle();
+      box->button(QMessageBox::Ok)->click();
+    });
+    kdtq::MessageBox("text", caption, kdtq::kMbOk);
+  }
+  kdtq::SetMessageBoxHandler(before);
+  ASSERT_EQ(2, titles.size());
+  EXPECT_EQ(QString::fromStdString(kdtq::Cp932ToUtf8(LookupMsgText("AboutMsg1"))), titles[0]);
+  EXPECT_FALSE(titles[0].isEmpty());
+  EXPECT_EQ("Warning", titles[1]);
 }
 
 }  // namespace

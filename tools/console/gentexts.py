@@ -29,6 +29,11 @@ def validate():
             assert item == item.strip() and "=" not in item and not item.startswith((";", "["))
     assert dict((c[0], c[1]) for c in T.CAPTIONS)["ma_sel_View"] == "---"
     assert [e[0] for e in T.ERRORS] == [30, 31, 32]
+    for name, ja, en in T.MODEL_CHOICES:
+        assert name.lower() not in keys and "=" not in name and name == name.strip(), name
+        assert ja and en and ja == ja.strip() and en == en.strip(), name
+    for key, ja, en in T.MORE_CAPTIONS:
+        assert key.lower() not in keys and ja == ja.strip() and en == en.strip(), key
     # Numbered texts are read through the INI reader, which trims and unquotes.
     for _, ja, en in T.MESSAGES + T.ERRORS:
         for text in (ja, en):
@@ -52,6 +57,13 @@ def fragment(lang):
     return "\n".join(out) + "\n"
 
 
+def more_texts(lang):
+    pick = 1 if lang == "ja" else 2
+    out = ["[ModelChoiceTexts]"] + ["%s=%s" % (m[0], m[pick]) for m in T.MODEL_CHOICES]
+    out += ["", "[MoreCaptions]"] + ["%s=%s" % (c[0], c[pick]) for c in T.MORE_CAPTIONS]
+    return "\n".join(out) + "\n"
+
+
 def errors(lang):
     pick = 1 if lang == "ja" else 2
     return "\n".join(["[ErrorMsg]"] + ["%d=%s" % (e[0], e[pick]) for e in T.ERRORS]) + "\n"
@@ -63,6 +75,7 @@ def outputs():
         base = os.path.join("home", folder, "ConIndicateMsg.smg.d")
         out[os.path.join(base, "10-console.smg")] = fragment(lang)
         out[os.path.join(base, "30-console-errors.smg")] = errors(lang)
+        out[os.path.join(base, "40-more-captions.smg")] = more_texts(lang)
     return out
 
 

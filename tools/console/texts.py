@@ -275,3 +275,35 @@ ERRORS = [
      "Writing a parameter failed; the block write was stopped."),
     (32, "未使用のパラメータはインバータへ書き込めません。", "An unused parameter cannot be written to the drive."),
 ]
+
+# The model dialog shows the names of the model information file (infomation.ini:
+# [Apply], [Control], [Control_...]) in the program's language: the name, the
+# Japanese and the English text (the name as it stands).
+MODEL_CHOICES = [
+    ("Easy mode", "簡易モード", "Easy mode"),
+    ("Full mode", "詳細モード", "Full mode"),
+    ("IM V/f (open loop)", "IM V/f (オープン制御)", "IM V/f (open loop)"),
+    ("IM V   (vector)", "IM V (ベクトル制御)", "IM V   (vector)"),
+    ("IM V (vector)", "IM V (ベクトル制御)", "IM V (vector)"),
+    ("JQ V   (vector)", "JQ V (ベクトル制御)", "JQ V   (vector)"),
+    ("Volt ctrl (DC bus voltage)", "電圧制御 (直流電圧)", "Volt ctrl (DC bus voltage)"),
+    ("Curr ctrl (DC current)", "電流制御 (直流電流)", "Curr ctrl (DC current)"),
+    ("DC motor  (armature)", "直流電動機 (電機子制御)", "DC motor  (armature)"),
+    ("DC motor  (field weakening)", "直流電動機 (弱め界磁制御)", "DC motor  (field weakening)"),
+    ("DC supply (constant voltage)", "直流電源 (定電圧)", "DC supply (constant voltage)"),
+    ("DC supply (constant current)", "直流電源 (定電流)", "DC supply (constant current)"),
+    ("Regenerative converter", "電源回生コンバータ", "Regenerative converter"),
+    ("PWM converter (sine)", "PWMコンバータ (正弦波)", "PWM converter (sine)"),
+    ("StepDown (buck chopper)", "降圧 (降圧チョッパ)", "StepDown (buck chopper)"),
+    ("Batt chg (charge control)", "充電 (充電制御)", "Batt chg (charge control)"),
+    ("StepUp  (boost chopper)", "昇圧 (昇圧チョッパ)", "StepUp  (boost chopper)"),
+    ("Bus hold (DC link hold)", "電圧保持 (直流リンク保持)", "Bus hold (DC link hold)"),
+]
+
+# Captions beside those of [ConsoleCaptions]: the model dialog's ROM version
+# label and the file dialogs' filters.
+MORE_CAPTIONS = [
+    ("INVsl_ROM", "ROMバージョン :", "ROM Version :"),
+    ("SetFileFilter", "パラメータセット (*.cds)|*.cds", "Parameter set (*.cds)|*.cds"),
+    ("CsvFileFilter", "CSVファイル (*.csv)|*.csv", "CSV (*.csv)|*.csv"),
+]

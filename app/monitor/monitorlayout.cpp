@@ -72,7 +72,7 @@ void ColorItems(QComboBox* box, int count) {
 }  // namespace
 
 // Space after a channel column's caption, in pixels.
-constexpr int kHeadGap = 4;
+constexpr int kHeadGap = 3;
 
 void TKdMonitor::BuildControls() {
   auto* top = new QVBoxLayout(this);
@@ -124,7 +124,9 @@ void TKdMonitor::BuildControls() {
     grid->addWidget(CbColr[i], row, col + 5);
     grid->addWidget(EdValue[i], row, col + 6);
   }
-  grid->setColumnMinimumWidth(7, 10);
+  // The gap between the two halves gives back what the captions' gaps take, so
+  // the window stays as wide as before.
+  grid->setColumnMinimumWidth(7, 10 - 2 * kHeadGap);
   // The rows stay at the top when the column beside them is the taller one.
   upper->addWidget(Panel1, 0, Qt::AlignTop);
 

@@ -714,10 +714,10 @@ int TPrintForm::CheckPrintSelection() {
   return 0;
 }
 
-void TPrintForm::RunJobs() {
+bool TPrintForm::RunJobs() {
   bool on[kPrintCategoryCount];
   for (int c = 0; c < kPrintCategoryCount; ++c) on[c] = OnRadio(c)->isChecked();
-  RunPrintJobs(on, [this](PrintCategory c) {
+  return RunPrintJobs(on, [this](PrintCategory c) {
     show();
     ClearStatus();
     SetStatus(ReadPrintIni("FormCaption", "GroupBox" + std::to_string(static_cast<int>(c) + 1)), "", "");
@@ -751,8 +751,11 @@ void TPrintForm::PrintButtonClick(int tag) {
           Button2->setText(Ini("M_Box", "Stop"));
           LockPrintForm();
           printing_ = true;
-          RunJobs();
+          const bool printed = RunJobs();
           printing_ = false;
+          // Nothing to print is said, never a blank sheet or an empty file.
+          if (!printed && !o.stop)
+            ShowPrintInfo(ReadPrintIni("M_Box", "NothingToPrint"), ReadPrintIni("M_Box", "ErrorMsgTitle"), kdtq::kMbOk);
         }
         ResetPrintForm();
       } catch (...) {

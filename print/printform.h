@@ -112,7 +112,8 @@ class TPrintForm : public QDialog {
   void SetAllChecked(QListWidget* list, bool checked);
   std::vector<std::string> CheckedTexts(QListWidget* list) const;
   void ShowRowDefaults(int row);
-  void RunJobs();
+  // The jobs of the chosen categories; false when they printed no page.
+  bool RunJobs();
   bool RedundancyDataExists(const std::string& itemText) const;
 
   struct Program {

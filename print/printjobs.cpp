@@ -67,6 +67,9 @@ class DesktopPrinterChooser : public PrinterChooser {
     QPrintDialog dialog(&printer_, parent);
     return dialog.exec() == QDialog::Accepted;
   }
+  bool OneDocumentPerRun() override {
+    return printer_.outputFormat() == QPrinter::PdfFormat || !printer_.outputFileName().isEmpty();
+  }
 
  private:
   QPrinter printer_;
@@ -101,7 +104,12 @@ std::unique_ptr<PrinterChooser>& Chooser() {
 }  // namespace
 
 void PrintDocument::StartPage() {
-  if (!first_ && !surface_.NewPage()) throw PrintJobError("the printer refused a new page");
+  if (first_ && !surface_.IsOpen()) {
+    if (!surface_.Begin()) throw PrintJobError("the printer could not start a document");
+    opened_ = true;
+  } else if (!first_ && !surface_.NewPage()) {
+    throw PrintJobError("the printer refused a new page");
+  }
   first_ = false;
   if (PrintJob().landscape && PrintJob().figureFrame == 16) DrawFigureFrame();
 }
@@ -152,6 +160,8 @@ std::unique_ptr<PrintSurface> PrinterChooser::OpenDocument(PrintCategory) {
   return std::make_unique<PrinterSurface>(Printer());
 }
 
+bool PrinterChooser::OneDocumentPerRun() { return false; }
+
 void PrinterChooser::SetLandscape(bool landscape) {
   Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
@@ -189,28 +199,64 @@ void SetTraceDataCheck(PrintDataCheck check) { TraceCheck() = std::move(check); 
 bool MemoryMoveDataExists() { return MemoryCheck() ? MemoryCheck()() : CheckMemoryData(kMemoryMoveSlots); }
 bool TraceDataExists() { return TraceCheck() ? TraceCheck()() : CheckMemoryData(kTraceBackSlots); }
 
-void RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startDocument) {
-  for (int i = 0; i < kPrintCategoryCount; ++i) {
-    if (!on[i] || PrintJob().stop) continue;
-    const auto c = static_cast<PrintCategory>(i);
-    std::unique_ptr<PrintSurface> surface = CurrentPrinterChooser().OpenDocument(c);
-    if (!surface || !surface->Begin()) throw PrintJobError("the printer could not start a document");
-    g_running = true;
-    SetCurrentPrintSurface(surface.get());
-    surface->SetFont(ReadPrintIni("M_Box", "Font2"), PrintFontHeight(kFontStepText));
-    try {
-      if (startDocument) startDocument(c);
-      PrintDocument doc(*surface);
-      PrintJobOf(c)(doc);
-    } catch (...) {
-      surface->Abort();
-      SetCurrentPrintSurface(nullptr);
-      g_running = false;
-      throw;
+namespace {
+
+// The open document of a run: its surface and the page state its jobs share.
+struct RunDocument {
+  std::unique_ptr<PrintSurface> surface;
+  std::unique_ptr<PrintDocument> doc;
+};
+
+void Open(RunDocument& d, PrintCategory c) {
+  d.surface = CurrentPrinterChooser().OpenDocument(c);
+  if (!d.surface) throw PrintJobError("the printer could not start a document");
+  d.doc = std::make_unique<PrintDocument>(*d.surface);
+  SetCurrentPrintSurface(d.surface.get());
+}
+
+// Ends the document; true when it had a page. A document that never opened
+// (nothing to print) is dropped without touching the printer.
+bool Close(RunDocument& d) {
+  if (!d.doc) return false;
+  const bool printed = d.doc->Opened();
+  const bool ended = !printed || d.surface->End();
+  SetCurrentPrintSurface(nullptr);
+  d.doc.reset();
+  d.surface.reset();
+  if (!ended) throw PrintJobError("the printer could not finish a document");
+  return printed;
+}
+
+void Drop(RunDocument& d) {
+  if (d.doc && d.doc->Opened()) d.surface->Abort();
+  SetCurrentPrintSurface(nullptr);
+  d.doc.reset();
+  d.surface.reset();
+}
+
+}  // namespace
+
+bool RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startCategory) {
+  const bool oneDocument = CurrentPrinterChooser().OneDocumentPerRun();
+  RunDocument d;
+  bool printed = false;
+  g_running = true;
+  try {
+    for (int i = 0; i < kPrintCategoryCount; ++i) {
+      if (!on[i] || PrintJob().stop) continue;
+      const auto c = static_cast<PrintCategory>(i);
+      if (!d.doc) Open(d, c);
+      d.surface->SetFont(ReadPrintIni("M_Box", "Font2"), PrintFontHeight(kFontStepText));
+      if (startCategory) startCategory(c);
+      PrintJobOf(c)(*d.doc);
+      if (!oneDocument) printed = Close(d) || printed;
     }
-    const bool ended = surface->End();
-    SetCurrentPrintSurface(nullptr);
+    printed = Close(d) || printed;
+  } catch (...) {
+    Drop(d);
     g_running = false;
-    if (!ended) throw PrintJobError("the printer could not finish a document");
+    throw;
   }
+  g_running = false;
+  return printed;
 }

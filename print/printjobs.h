@@ -1,7 +1,11 @@
 #pragma once
-// The run of print jobs behind the print dialog's Go: one printer document per
-// chosen category, in the fixed order circuits, system definition, constants,
-// cross reference, comments, skipping the rest once the stop flag is set.
+// The run of print jobs behind the print dialog's Go: the chosen categories in
+// the fixed order circuits, system definition, constants, cross reference,
+// comments, skipping the rest once the stop flag is set. A printer that writes
+// a file gets the whole run as one document (every category's pages in order,
+// page numbers running on); paper gets one document per category. A document
+// opens on its first page, so a category that has nothing to print leaves no
+// blank sheet and no file behind.
 //
 // A job is a function that prints its category's selection (PrintSelection())
 // on the open document. It starts every page with PrintDocument::StartPage,
@@ -29,17 +33,21 @@ class PrintDocument {
  public:
   explicit PrintDocument(PrintSurface& surface) : surface_(surface) {}
   PrintSurface& Surface() { return surface_; }
-  // The next page: a page break except before the first page, then the figure
-  // frame when the run prints with it on landscape pages. Throws
-  // PrintJobError when the printer refuses a new page.
+  // The next page: the document opens on its first page (unless the surface is
+  // open already), every later page is a page break; then the figure frame
+  // when the run prints with it on landscape pages. Throws PrintJobError when
+  // the printer refuses to open the document or to start a new page.
   void StartPage();
   bool FirstPage() const { return first_; }
+  // Whether this document opened the surface (it has to end or abort it).
+  bool Opened() const { return opened_; }
   // Lets the message loop run (Stop can be pressed); true while the run goes on.
   bool LetEventsThrough();
 
  private:
   PrintSurface& surface_;
   bool first_ = true;
+  bool opened_ = false;
 };
 
 using PrintJobFunction = std::function<void(PrintDocument& document)>;
@@ -65,6 +73,9 @@ class PrinterChooser {
   virtual bool Setup(QWidget* parent) = 0;
   // A surface for the next document of a category (not begun).
   virtual std::unique_ptr<PrintSurface> OpenDocument(PrintCategory category);
+  // Whether a run goes to one document: true for a printer that writes a file
+  // (another document would replace it), false for paper.
+  virtual bool OneDocumentPerRun();
   // Orientation of the documents to come.
   virtual void SetLandscape(bool landscape);
   virtual bool Landscape();
@@ -75,15 +86,18 @@ class PrinterChooser {
 // installed); installing null restores the desktop chooser.
 PrinterChooser& CurrentPrinterChooser();
 void SetPrinterChooser(std::unique_ptr<PrinterChooser> chooser);
-// A chooser that prints to PDF files: A4 at 600 dpi without margins (4958 x
-// 7017 pixels portrait: the PDF keeps whole points); the n-th document of a run goes to
+// A chooser that stands in for paper with PDF files: A4 at 600 dpi without
+// margins (4958 x 7017 pixels portrait: the PDF keeps whole points); each
+// category is a document of its own and the n-th document of a run goes to
 // <base>-<n>.pdf (n from 1), the set-up asks nothing.
 std::unique_ptr<PrinterChooser> MakePdfPrinterChooser(const std::string& basePath);
 
-// Runs the jobs of the chosen categories (on[c]); the surface of each document
-// is the chooser's. Throws what a job throws, after aborting its document.
-// setStatus is called with the category at the start of each document.
-void RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startDocument);
+// Runs the jobs of the chosen categories (on[c]); the surfaces are the
+// chooser's, one for the run or one per category as it tells. Throws what a
+// job throws, after aborting the open document. startCategory is called with
+// the category before its job runs. The result is false when no page was
+// printed (the jobs found nothing to print, or Stop came first).
+bool RunPrintJobs(const bool on[kPrintCategoryCount], const std::function<void(PrintCategory)>& startCategory);
 // Whether a document is open.
 bool PrintRunActive();
 

@@ -40,10 +40,13 @@ class RecordingChooser : public PrinterChooser {
     categories.push_back(c);
     return std::make_unique<KeptRecording>(log_, PageSize());
   }
+  // A printer that writes a file takes a run as one document.
+  bool OneDocumentPerRun() override { return toFile; }
   void SetLandscape(bool l) override { landscape = l; }
   bool Landscape() override { return landscape; }
   QSize PageSize() override { return landscape ? QSize(7016, 4960) : QSize(4960, 7016); }
   bool landscape = false;
+  bool toFile = false;
   int setups = 0;
   std::vector<PrintCategory> categories;
 

@@ -360,6 +360,24 @@ TEST_F(PrintDialog, GoToPdfPrintsEveryChosenCategory) {
   EXPECT_EQ(9, PrintJob().pageCounter);
 }
 
+TEST_F(PrintDialog, ARunWithNothingToPrintSaysSoAndPrintsNoPage) {
+  WriteProject();  // its programs have no comments
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    boxes.Clear();
+    documents.clear();
+    TPrintForm form;
+    Click(form.RadioButton[10]);
+    Click(form.Button1);
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(english ? "Nothing to print: the chosen programs and lists have no entries."
+                      : "印刷するものがありません。選択したプログラムとリストには印刷する項目がありません。",
+              Box(0));
+    for (const CallList& doc : documents) EXPECT_TRUE(doc.empty());
+    EXPECT_TRUE(form.RadioButton[9]->isChecked());  // the dialog is ready for the next run
+  }
+}
+
 TEST_F(PrintDialog, JapaneseCaptions) {
   UseLanguage(false);
   WriteProject();

@@ -1,10 +1,12 @@
 // The run of print jobs: documents per category in the fixed order, the stop
 // flag, a failing job's document aborted, the page start with the figure
 // frame, and real documents to PDF counted by their pages.
+#include <QPrinter>
 #include <stdexcept>
 
 #include "platform/paths.h"
 #include "common/paramfile.h"
+#include "painter/screentext.h"
 #include "print/circuitprint.h"
 #include "print/printjobs.h"
 #include "print/printpage.h"
@@ -57,6 +59,91 @@ TEST_F(PrintRun, OneDocumentPerCategoryInTheFixedOrder) {
   }
   EXPECT_FALSE(PrintRunActive());
   EXPECT_EQ(nullptr, CurrentPrintSurface());
+}
+
+TEST_F(PrintRun, AFilePrinterTakesTheRunAsOneDocumentWithPagesInOrder) {
+  recorder->toFile = true;
+  for (int c = 0; c < kPrintCategoryCount; ++c)
+    SetPrintJob(static_cast<PrintCategory>(c), [c](PrintDocument& d) {
+      for (int page = 0; page < c + 1; ++page) {
+        d.StartPage();
+        PrintPageHeader(kHeaderCircuits, "CircuitList", "P" + std::to_string(c));
+      }
+    });
+  const bool on[kPrintCategoryCount] = {true, false, true, false, true};
+  std::vector<PrintCategory> started;
+  EXPECT_TRUE(RunPrintJobs(on, [&](PrintCategory c) { started.push_back(c); }));
+  EXPECT_EQ((std::vector<PrintCategory>{kPrintCircuits, kPrintConstants, kPrintComments}), started);
+  ASSERT_EQ(1u, documents.size());
+  const CallList& doc = documents[0];
+  EXPECT_EQ(Op::kBegin, doc.front().op);
+  EXPECT_EQ(Op::kEnd, doc.back().op);
+  EXPECT_EQ(1 + 3 + 5, RecordedPages(doc));
+  EXPECT_EQ(9, PrintJob().pageCounter);
+  // Every page carries the number the header gave it, in order.
+  int page = 0;
+  for (const auto& c : doc)
+    if (c.op == Op::kText && c.text.find("PAGE :") != std::string::npos) {
+      ++page;
+      EXPECT_EQ("PAGE : " + std::to_string(page), c.text.substr(c.text.find("PAGE")));
+    }
+  EXPECT_EQ(9, page);
+}
+
+TEST_F(PrintRun, CategoriesWithNothingToPrintOpenNoDocument) {
+  for (bool toFile : {false, true}) {
+    documents.clear();
+    recorder->toFile = toFile;
+    SetPrintJob(kPrintCircuits, [](PrintDocument&) {});
+    SetPrintJob(kPrintConstants, [](PrintDocument& d) { d.LetEventsThrough(); });
+    const bool on[kPrintCategoryCount] = {true, false, true, false, false};
+    EXPECT_FALSE(RunPrintJobs(on, {}));
+    // No document began: no blank sheet, no file.
+    for (const CallList& doc : documents) EXPECT_TRUE(doc.empty()) << toFile;
+    // One category with a page: only that one is printed.
+    SetPrintJob(kPrintConstants, [](PrintDocument& d) { d.StartPage(); });
+    documents.clear();
+    EXPECT_TRUE(RunPrintJobs(on, {}));
+    int begun = 0;
+    for (const CallList& doc : documents) begun += !doc.empty() && doc.front().op == Op::kBegin;
+    EXPECT_EQ(1, begun) << toFile;
+    EXPECT_FALSE(PrintRunActive());
+    EXPECT_EQ(nullptr, CurrentPrintSurface());
+  }
+}
+
+TEST_F(PrintRun, PrintToFileKeepsEveryCategoryInTheOneFile) {
+  // The desktop's printer set to print into a PDF file, as its dialog does.
+  SetPrinterChooser(nullptr);
+  QPrinter& printer = CurrentPrinterChooser().Printer();
+  const std::string pdf = home.Dir() + "out/print.pdf";
+  kdtq::path::MakeDirs(home.Dir() + "out/");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(ToQPath(pdf));
+  EXPECT_TRUE(CurrentPrinterChooser().OneDocumentPerRun());
+  CurrentPrinterChooser().SetLandscape(false);
+  const QSize page = CurrentPrinterChooser().PageSize();
+  PrintJob().pageWidth = page.width();
+  PrintJob().pageHeight = page.height();
+  kdtq::test::BuildSampleProject(home.WorkDir());
+  PrintSelection().circuits = {{"MAIN", 1, 3}};
+  PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
+  const bool on[kPrintCategoryCount] = {true, false, false, true, false};
+  EXPECT_TRUE(RunPrintJobs(on, {}));
+  // Two circuit pages and the cross reference: none replaced by a later one.
+  const std::vector<std::string> texts = kdtq::test::PdfPageTexts(pdf);
+  ASSERT_EQ(3u, texts.size());
+  const char* titles[3] = {"Circuitdiagram", "Circuitdiagram", "Crossreference"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(std::string::npos, texts[i].find("PAGE:" + std::to_string(i + 1))) << texts[i];
+    EXPECT_NE(std::string::npos, texts[i].find(titles[i])) << texts[i];
+  }
+  // A later run with nothing to print leaves the file as it is.
+  const std::string before = kdtq::test::ReadFile(pdf);
+  PrintSelection().items[kPrintCrossReference - 1] = {"NOSUCH"};
+  const bool xref[kPrintCategoryCount] = {false, false, false, true, false};
+  EXPECT_FALSE(RunPrintJobs(xref, {}));
+  EXPECT_EQ(before, kdtq::test::ReadFile(pdf));
 }
 
 TEST_F(PrintRun, StopEndsTheRunAfterTheCurrentJob) {

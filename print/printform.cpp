@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include "print/programcount.h"
 #include "print/printexports.h"
 #include "print/printstatus.h"
+#include "print/sysdefinputs.h"
 
 namespace {
 
@@ -63,7 +65,9 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   g_form = this;
   setObjectName("PrintForm");
   setWindowTitle("Print");
-  setFixedSize(542, 356);
+  // Three columns: circuits with the figure frame; constants, cross reference
+  // and comments; the system definition with the buttons.
+  setFixedSize(788, 372);
   QFont f = font();
   f.setPixelSize(12);
   setFont(f);
@@ -71,15 +75,13 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   GroupBox1 = Named<QGroupBox>(this, "GroupBox1");
   GroupBox1->setGeometry(8, 4, 280, 200);
   GroupBox2 = Named<QGroupBox>(this, "GroupBox2");
-  GroupBox2->setGeometry(296, 210, 49, 73);
-  GroupBox2->setVisible(false);
+  GroupBox2->setGeometry(542, 4, 238, 230);
   GroupBox3 = Named<QGroupBox>(this, "GroupBox3");
   GroupBox3->setGeometry(296, 4, 238, 100);
   GroupBox4 = Named<QGroupBox>(this, "GroupBox4");
   GroupBox4->setGeometry(296, 106, 238, 100);
   GroupBox5 = Named<QGroupBox>(this, "GroupBox5");
-  GroupBox5->setGeometry(350, 210, 49, 65);
-  GroupBox5->setVisible(false);
+  GroupBox5->setGeometry(296, 208, 238, 100);
   GroupBox6 = Named<QGroupBox>(this, "GroupBox6");
   GroupBox6->setGeometry(8, 230, 280, 102);
   GroupBox6->setTitle(ToQ(kdtq::Utf8ToCp932("図枠設定")));
@@ -133,7 +135,7 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   QWidget* labelParents[8] = {nullptr, GroupBox1, GroupBox1, GroupBox1, this, this, GroupBox6, GroupBox6};
   const char* labelTexts[8] = {"", "Option", "Date", "Kazu", "Zuwaku", "IOparameter", "Title", "DWG.No."};
   const QRect labelRects[8] = {{}, {8, 132, 90, 18}, {8, 154, 90, 18}, {8, 176, 90, 18}, {8, 210, 90, 20},
-                               {316, 236, 120, 18}, {8, 55, 60, 18}, {8, 78, 60, 18}};
+                               {570, 238, 200, 18}, {8, 55, 60, 18}, {8, 78, 60, 18}};
   for (int i = 1; i <= 7; ++i) {
     Label[i] = new QLabel(labelParents[i]);
     Label[i]->setObjectName(QString("Label%1").arg(i));
@@ -172,10 +174,10 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   });
 
   CheckBox1 = Named<QCheckBox>(this, "CheckBox1");
-  CheckBox1->setGeometry(296, 236, 18, 18);
+  CheckBox1->setGeometry(550, 238, 18, 18);
   CheckBox1->setChecked(true);
   CheckBox2 = Named<QCheckBox>(this, "CheckBox2");
-  CheckBox2->setGeometry(296, 258, 200, 18);
+  CheckBox2->setGeometry(550, 258, 200, 18);
   CheckBox2->setVisible(false);
 
   RadioGroup1 = Named<QGroupBox>(GroupBox6, "RadioGroup1");
@@ -212,14 +214,14 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   Button3->setText("Printer");
   QPushButton* buttons[3] = {Button1, Button2, Button3};
   for (int i = 0; i < 3; ++i) {
-    buttons[i]->setGeometry(296 + i * 80, 296, 74, 26);
+    buttons[i]->setGeometry(546 + i * 80, 300, 74, 26);
     buttons[i]->setProperty("tag", i + 1);
     buttons[i]->setAutoDefault(false);
     connect(buttons[i], &QPushButton::clicked, this, [this, i] { PrintButtonClick(i + 1); });
   }
 
   StatusBar1 = Named<QStatusBar>(this, "StatusBar1");
-  StatusBar1->setGeometry(0, 334, 542, 22);
+  StatusBar1->setGeometry(0, 350, 788, 22);
   StatusBar1->setSizeGripEnabled(false);
   const int widths[3] = {100, 200, 100};
   for (int i = 0; i < 3; ++i) {
@@ -387,7 +389,11 @@ void TPrintForm::BuildCircuitGrid() {
   StringGrid1->verticalHeader()->setDefaultSectionSize(std::max(14, QFontMetrics(gridFont).height() + 2));
   StringGrid1->setShowGrid(true);
   StringGrid1->setColumnWidth(0, 14 + 4);
-  StringGrid1->setColumnWidth(1, std::max<int>(9 * static_cast<int>(longest), 40));
+  // The name column shows every name whole, however wide its characters are.
+  const QFontMetrics metrics(gridFont);
+  int nameWidth = std::max<int>(9 * static_cast<int>(longest), 40);
+  for (const Program& p : programs_) nameWidth = std::max(nameWidth, metrics.horizontalAdvance(ToQ(p.name)) + 12);
+  StringGrid1->setColumnWidth(1, nameWidth);
   StringGrid1->setColumnWidth(2, std::max<int>(10 * static_cast<int>(start.size()), 36));
   StringGrid1->setColumnWidth(3, std::max<int>(10 * static_cast<int>(end.size()), 36));
   auto fixedItem = [](const QString& text) {
@@ -714,6 +720,26 @@ int TPrintForm::CheckPrintSelection() {
   return 0;
 }
 
+bool TPrintForm::LeaveOutItemsWithoutFiles() {
+  if (!OnRadio(1)->isChecked()) return false;
+  std::vector<std::string>& items = PrintSelection().items[kPrintSystemDefinition - 1];
+  std::string text;
+  std::vector<std::string> kept;
+  for (const std::string& item : items) {
+    const std::string missing = MissingSystemItemFile(item);
+    if (missing.empty()) {
+      kept.push_back(item);
+      continue;
+    }
+    if (!text.empty()) text += "\n";
+    text += item + ": " + ReadPrintIni("M_Box", "MissingFile") + " " + missing;
+  }
+  if (text.empty()) return false;
+  items = std::move(kept);
+  ShowPrintInfo(text, ReadPrintIni("M_Box", "ErrorMsgTitle"), kdtq::kMbOk);
+  return true;
+}
+
 bool TPrintForm::RunJobs() {
   bool on[kPrintCategoryCount];
   for (int c = 0; c < kPrintCategoryCount; ++c) on[c] = OnRadio(c)->isChecked();
@@ -744,6 +770,7 @@ void TPrintForm::PrintButtonClick(int tag) {
           ComboBox4Change();
           return;
         }
+        const bool told = LeaveOutItemsWithoutFiles();
         bool any = false;
         for (int c = 0; c < 5; ++c) any = any || OnRadio(c)->isChecked();
         if (any) {
@@ -754,7 +781,7 @@ void TPrintForm::PrintButtonClick(int tag) {
           const bool printed = RunJobs();
           printing_ = false;
           // Nothing to print is said, never a blank sheet or an empty file.
-          if (!printed && !o.stop)
+          if (!printed && !o.stop && !told)
             ShowPrintInfo(ReadPrintIni("M_Box", "NothingToPrint"), ReadPrintIni("M_Box", "ErrorMsgTitle"), kdtq::kMbOk);
         }
         ResetPrintForm();

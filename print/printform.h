@@ -112,6 +112,9 @@ class TPrintForm : public QDialog {
   void SetAllChecked(QListWidget* list, bool checked);
   std::vector<std::string> CheckedTexts(QListWidget* list) const;
   void ShowRowDefaults(int row);
+  // Takes the system-definition items whose files the project lacks out of
+  // the run and names those files in one box; true when it showed the box.
+  bool LeaveOutItemsWithoutFiles();
   // The jobs of the chosen categories; false when they printed no page.
   bool RunJobs();
   bool RedundancyDataExists(const std::string& itemText) const;

@@ -13,6 +13,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <QPrinter>
+#include <map>
+
+#include "common/commentfile.h"
+#include "common/paramfile.h"
 #include "common/programsettings.h"
 #include "painter/screentext.h"
 #include "platform/msgbox.h"
@@ -22,6 +27,7 @@
 #include "print/figureframe.h"
 #include "print/printexports.h"
 #include "print/printform.h"
+#include "print/printini.h"
 #include "print/printjobs.h"
 #include "print/printpage.h"
 #include "print/printstate.h"
@@ -376,6 +382,126 @@ TEST_F(PrintDialog, ARunWithNothingToPrintSaysSoAndPrintsNoPage) {
     for (const CallList& doc : documents) EXPECT_TRUE(doc.empty());
     EXPECT_TRUE(form.RadioButton[9]->isChecked());  // the dialog is ready for the next run
   }
+}
+
+// A project in which every category has something to print.
+void WriteProjectOfEveryCategory(const std::string& work) {
+  kdtq::test::BuildSampleProject(work);  // MAIN (3 circuits), SUB (1)
+  WriteFile(work + "Tk1List.txt", "MAIN\r\n");
+  WriteFile(work + "Tk2List.txt", "SUB\r\n");
+  WriteFile(work + "newproject.txt", "Conveyor\r\n\tTask1\r\n\t\tMAIN\r\n");
+  // System definition: the configuration tree, both operation pages' words,
+  // the task settings and labels of the tree and the memory map.
+  WriteFile(work + "IOTree.txt", "#KDTQ SYSTEM\r\n\tTQBASE\r\n");
+  WriteFile(work + "SysOper.dat", std::string(16, '\0'));
+  WriteFile(work + "CtrlPrm.dat", std::string(32, '\0'));
+  WriteFile(work + "NOLTTASK.INI", "[Task1]\r\nPeriod=5\r\n[Boundary]\r\nType=TQM128\r\nM=448\r\nRMax=4112\r\n");
+  WriteFile(work + "NOLTLAB.INI", "[InstanceMemory]\r\nRM=RM,0,0x1400\r\n");
+  // Constants of MAIN: six ki, four TS and a pi pattern of three points.
+  PrmHead h{};
+  h.format = kPrmFormat;
+  h.ki = 6, h.ts = 4, h.pi = 1, h.piGroup[0] = 3;
+  WriteFile(work + "MAIN.par", std::string(reinterpret_cast<const char*>(&h), sizeof h));
+  CommentProcess comments((work + "MAIN").c_str(), nullptr);
+  ASSERT_EQ(0, comments.SetComment("MR0001", "pump", 0));
+  ASSERT_EQ(0, comments.Save());
+}
+
+// The category of a printed page: the header title it carries first (the
+// titles of Print.ini's header sections, blanks dropped as the PDF text has them).
+int CategoryOfPage(const std::string& text) {
+  static const char* kSections[kPrintCategoryCount] = {"CircuitTitle", "SystemTitle", "ConstantTitle", "CrossTitle",
+                                                       "CommentTitle"};
+  size_t best = std::string::npos;
+  int category = -1;
+  for (int c = 0; c < kPrintCategoryCount; ++c)
+    for (const auto& [key, value] : ReadPrintIniSection(kSections[c])) {
+      std::string title;
+      for (char ch : kdtq::Cp932ToUtf8(value))
+        if (ch != ' ') title += ch;
+      const size_t at = title.empty() ? std::string::npos : text.find(title);
+      if (at < best) best = at, category = c;
+    }
+  return category;
+}
+
+TEST_F(PrintDialog, EveryCategoryGoesIntoOnePdfWithItsPagesAndNumbersInOrder) {
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    boxes.Clear();
+    WriteProjectOfEveryCategory(home.WorkDir());
+    // The desktop's printer printing to a file, as its print dialog sets it.
+    SetPrinterChooser(nullptr);
+    QPrinter& pdfPrinter = CurrentPrinterChooser().Printer();
+    const std::string pdf = home.Dir() + (english ? "out/print.pdf" : "out/印刷.pdf");
+    kdtq::path::MakeDirs(home.Dir() + "out/");
+    pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+    pdfPrinter.setOutputFileName(ToQPath(kdtq::Utf8ToCp932(pdf)));
+    {
+      TPrintForm form;
+      ASSERT_EQ(2, form.ProgramCount());
+      for (int on : {2, 4, 6, 8, 10}) {
+        ASSERT_TRUE(form.RadioButton[on]->isEnabled()) << on;
+        Click(form.RadioButton[on]);
+      }
+      Click(form.Button1);
+      for (const auto& b : boxes.boxes()) ADD_FAILURE() << kdtq::Cp932ToUtf8(b.text);
+    }
+    const std::vector<std::string> pages = kdtq::test::PdfPageTexts(pdf);
+    std::map<int, int> perCategory;
+    int last = -1;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      // Page numbers run on across the categories, which keep their order.
+      EXPECT_NE(std::string::npos, pages[i].find("PAGE:" + std::to_string(i + 1))) << i << ": " << pages[i];
+      const int c = CategoryOfPage(pages[i]);
+      EXPECT_GE(c, last) << i << ": " << pages[i];
+      last = c;
+      ++perCategory[c];
+    }
+    // Circuits: MAIN on two pages (two circuits a page), SUB on one. System
+    // definition: the configuration, the system and CPU operation page, the
+    // memory map and the project tree. Constants: ki, TS and pi of MAIN, the
+    // TS and TR of a new program in SUB. Cross reference: MAIN and SUB.
+    // Comments: MAIN's.
+    const std::map<int, int> expected = {{kPrintCircuits, 3}, {kPrintSystemDefinition, 4}, {kPrintConstants, 5},
+                                         {kPrintCrossReference, 2}, {kPrintComments, 1}};
+    EXPECT_EQ(expected, perCategory) << (english ? "English" : "Japanese");
+    EXPECT_EQ(15, PdfPageCount(pdf));
+    EXPECT_EQ(15, PrintJob().pageCounter);
+  }
+}
+
+TEST_F(PrintDialog, EveryCategoryIsShownAndProgramNamesAreWhole) {
+  UseLanguage(false);
+  const std::string work = home.WorkDir();
+  const std::string c = kdtq::test::ElementRecord().Line(0, 1, 1).Bytes();
+  const std::string longName = Sjis("搬送ライン主制御プログラム");
+  kdtq::test::WriteProgram(work, longName, {{c, ""}});
+  kdtq::test::WriteProgram(work, "SUB", {{c, ""}});
+  WriteFile(work + "Tk1List.txt", longName + "\r\n");
+  WriteFile(work + "SubList.txt", "SUB\r\n");
+  WriteProjectTree("Conveyor");
+  TPrintForm form;
+  form.show();
+  // Every category group and the frame group, inside the dialog and apart.
+  QGroupBox* groups[6] = {form.GroupBox1, form.GroupBox2, form.GroupBox3,
+                          form.GroupBox4, form.GroupBox5, form.GroupBox6};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(groups[i]->isVisible()) << i + 1;
+    EXPECT_TRUE(form.rect().contains(groups[i]->geometry())) << i + 1;
+    for (int j = 0; j < i; ++j) EXPECT_FALSE(groups[i]->geometry().intersects(groups[j]->geometry())) << i + 1 << j + 1;
+  }
+  for (QWidget* w : {static_cast<QWidget*>(form.CheckBox1), static_cast<QWidget*>(form.Button1),
+                     static_cast<QWidget*>(form.Button2), static_cast<QWidget*>(form.Button3)})
+    for (QGroupBox* g : groups) EXPECT_FALSE(w->geometry().intersects(g->geometry())) << FromQ(w->objectName());
+  // Comments and the system definition can be chosen.
+  EXPECT_TRUE(form.RadioButton[4]->isEnabled());
+  EXPECT_TRUE(form.RadioButton[10]->isEnabled());
+  EXPECT_EQ(2, form.CheckListBox4->count());
+  // The name column is as wide as the longest name drawn in the grid's font.
+  const QFontMetrics metrics(form.StringGrid1->font());
+  EXPECT_GE(form.StringGrid1->columnWidth(1), metrics.horizontalAdvance(form.StringGrid1->item(1, 1)->text()));
+  EXPECT_EQ(longName, FromQ(form.StringGrid1->item(1, 1)->text()));
 }
 
 TEST_F(PrintDialog, JapaneseCaptions) {

@@ -341,10 +341,14 @@ TEST_F(ProjectListDialog, EveryItemOfTheCategoryPrintsToPdfWithTheGroupSwitchedO
   for (const char* item : {"Memory map", "Project tree", "Memory move", "Trace", "Register list"})
     EXPECT_TRUE(Has(items, item)) << item;
   form.Button1->click();
-  EXPECT_TRUE(boxes.boxes().empty());
   // A page each for the memory map, the tree, one memory-move and one trace
-  // table and the registers; the configuration and operation items print
-  // nothing without the project's configuration tree and definition data.
+  // table and the registers; the configuration and operation items are left
+  // out, and one box names the project files they lack.
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("System configuration: not printed, this file is missing: IOTree.txt\n"
+            "System operation: not printed, this file is missing: SysOper.dat\n"
+            "CPU operation: not printed, this file is missing: CtrlPrm.dat",
+            boxes.boxes()[0].text);
   EXPECT_EQ(8u, items.size());
   EXPECT_EQ(5, PdfPageCount(base + "-1.pdf"));
 }

@@ -323,6 +323,9 @@ TEST_F(SysdefPrint, EveryProjectItemToPdfThroughTheDialog) {
   // The redundancy item is offered when the project has its data.
   const uint16_t redundancy[8] = {1, 200, 2, 50};
   WriteFile(home.WorkDir() + "Redund.dat", std::string(reinterpret_cast<const char*>(redundancy), sizeof redundancy));
+  // The operation pages read their words from the project's files.
+  WriteFile(home.WorkDir() + "SysOper.dat", std::string(16, '\0'));
+  WriteFile(home.WorkDir() + "CtrlPrm.dat", std::string(32, '\0'));
   const std::string base = home.Dir() + "out/sysdef";
   kdtq::path::MakeDirs(home.Dir() + "out/");
   SetPrinterChooser(MakePdfPrinterChooser(base));
@@ -335,7 +338,7 @@ TEST_F(SysdefPrint, EveryProjectItemToPdfThroughTheDialog) {
     form.CheckListBox1->item(i)->setCheckState(project ? Qt::Checked : Qt::Unchecked);
   }
   form.Button1->click();
-  EXPECT_TRUE(boxes.boxes().empty());
+  for (const auto& b : boxes.boxes()) ADD_FAILURE() << b.text;  // none missing, nothing to say
   // The tree and its units' pages; system and CPU operation together; redundancy.
   EXPECT_EQ(PdfPageCount(base + "-1.pdf"), 3);
   EXPECT_EQ(PrintJob().pageCounter, 3);

@@ -211,7 +211,9 @@ std::vector<std::string> PdfPageTexts(const std::string& path) {
         const std::string hex = (*it)[2].str();
         for (size_t i = 0; font && i + 4 <= hex.size(); i += 4) {
           auto g = font->find(static_cast<uint32_t>(std::stoul(hex.substr(i, 4), nullptr, 16)));
-          if (g != font->end() && g->second != " " && g->second != "\t") text += g->second;
+          if (g == font->end() || g->second == " " || g->second == "\t") continue;
+          // Ligatures as the letters they join.
+          text += g->second == "\xEF\xAC\x81" ? "fi" : g->second == "\xEF\xAC\x82" ? "fl" : g->second;
         }
       }
     }

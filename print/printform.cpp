@@ -770,6 +770,17 @@ void TPrintForm::PrintButtonClick(int tag) {
           ComboBox4Change();
           return;
         }
+        // Without a printer on the desktop the output file is chosen first;
+        // the choice may change the paper, so the page set-up is taken again.
+        if (CurrentPrinterChooser().NeedsChoice()) {
+          QApplication::restoreOverrideCursor();
+          if (!CurrentPrinterChooser().Setup(this)) {
+            ComboBox4Change();
+            return;
+          }
+          QApplication::setOverrideCursor(Qt::WaitCursor);
+          SetUpPrintJob();
+        }
         const bool told = LeaveOutItemsWithoutFiles();
         bool any = false;
         for (int c = 0; c < 5; ++c) any = any || OnRadio(c)->isChecked();

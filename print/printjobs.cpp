@@ -67,6 +67,9 @@ class DesktopPrinterChooser : public PrinterChooser {
     QPrintDialog dialog(&printer_, parent);
     return dialog.exec() == QDialog::Accepted;
   }
+  bool NeedsChoice() override {
+    return printer_.outputFormat() == QPrinter::PdfFormat && printer_.outputFileName().isEmpty();
+  }
   bool OneDocumentPerRun() override {
     return printer_.outputFormat() == QPrinter::PdfFormat || !printer_.outputFileName().isEmpty();
   }
@@ -159,6 +162,8 @@ std::string HeaderTitleKeyOf(PrintCategory category) {
 std::unique_ptr<PrintSurface> PrinterChooser::OpenDocument(PrintCategory) {
   return std::make_unique<PrinterSurface>(Printer());
 }
+
+bool PrinterChooser::NeedsChoice() { return false; }
 
 bool PrinterChooser::OneDocumentPerRun() { return false; }
 

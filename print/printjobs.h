@@ -73,6 +73,9 @@ class PrinterChooser {
   virtual bool Setup(QWidget* parent) = 0;
   // A surface for the next document of a category (not begun).
   virtual std::unique_ptr<PrintSurface> OpenDocument(PrintCategory category);
+  // Whether the printer has to be chosen before a run: a desktop without
+  // printers prints into a file that no one has named yet.
+  virtual bool NeedsChoice();
   // Whether a run goes to one document: true for a printer that writes a file
   // (another document would replace it), false for paper.
   virtual bool OneDocumentPerRun();

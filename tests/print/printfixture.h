@@ -34,8 +34,10 @@ class RecordingChooser : public PrinterChooser {
   QPrinter& Printer() override;  // there is none: throws
   bool Setup(QWidget*) override {
     ++setups;
-    return true;
+    if (setupAnswer) needsChoice = false;
+    return setupAnswer;
   }
+  bool NeedsChoice() override { return needsChoice; }
   std::unique_ptr<PrintSurface> OpenDocument(PrintCategory c) override {
     categories.push_back(c);
     return std::make_unique<KeptRecording>(log_, PageSize());
@@ -47,6 +49,8 @@ class RecordingChooser : public PrinterChooser {
   QSize PageSize() override { return landscape ? QSize(7016, 4960) : QSize(4960, 7016); }
   bool landscape = false;
   bool toFile = false;
+  bool needsChoice = false;  // no printer chosen yet
+  bool setupAnswer = true;   // the set-up dialog's OK (false: Cancel)
   int setups = 0;
   std::vector<PrintCategory> categories;
 

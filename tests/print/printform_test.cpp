@@ -504,6 +504,29 @@ TEST_F(PrintDialog, EveryCategoryIsShownAndProgramNamesAreWhole) {
   EXPECT_EQ(longName, FromQ(form.StringGrid1->item(1, 1)->text()));
 }
 
+TEST_F(PrintDialog, WithoutAPrinterGoAsksForItFirst) {
+  WriteProject();
+  printer->needsChoice = true;
+  TPrintForm form;
+  Click(form.RadioButton[8]);
+  // Cancelled: nothing printed, the choices stay for the next try.
+  printer->setupAnswer = false;
+  Click(form.Button1);
+  EXPECT_EQ(1, printer->setups);
+  EXPECT_TRUE(documents.empty());
+  EXPECT_TRUE(boxes.boxes().empty()) << Box(0);
+  EXPECT_TRUE(form.RadioButton[8]->isChecked());
+  EXPECT_TRUE(form.Button1->isEnabled());
+  // Chosen (landscape paper): the run prints on it.
+  printer->setupAnswer = true;
+  printer->landscape = true;
+  Click(form.Button1);
+  EXPECT_EQ(2, printer->setups);
+  ASSERT_EQ(1u, documents.size());
+  EXPECT_TRUE(PrintJob().landscape);
+  EXPECT_EQ(7016, PrintJob().pageWidth);
+}
+
 TEST_F(PrintDialog, JapaneseCaptions) {
   UseLanguage(false);
   WriteProject();

@@ -782,20 +782,23 @@ void TPrintForm::PrintButtonClick(int tag) {
           SetUpPrintJob();
         }
         const bool told = LeaveOutItemsWithoutFiles();
-        bool any = false;
+        bool any = false, printed = true;
         for (int c = 0; c < 5; ++c) any = any || OnRadio(c)->isChecked();
         if (any) {
           Button1->setEnabled(false);
           Button2->setText(Ini("M_Box", "Stop"));
           LockPrintForm();
           printing_ = true;
-          const bool printed = RunJobs();
+          printed = RunJobs();
           printing_ = false;
-          // Nothing to print is said, never a blank sheet or an empty file.
-          if (!printed && !o.stop && !told)
-            ShowPrintInfo(ReadPrintIni("M_Box", "NothingToPrint"), ReadPrintIni("M_Box", "ErrorMsgTitle"), kdtq::kMbOk);
         }
         ResetPrintForm();
+        // Nothing to print is said (on the dialog ready again), never a blank
+        // sheet or an empty file.
+        if (!printed && !o.stop && !told) {
+          while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+          ShowPrintInfo(ReadPrintIni("M_Box", "NothingToPrint"), ReadPrintIni("M_Box", "ErrorMsgTitle"), kdtq::kMbOk);
+        }
       } catch (...) {
         printing_ = false;
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -176,6 +176,12 @@ TEST_F(PrintFormTest, NothingTickedShowsTheMessageThenTwoBlocksPrintToPdf) {
   d.Edit1->setText("Line 3 drive");
   ASSERT_EQ(0, d.Button1Click());
   EXPECT_EQ(1 + 4 + 4, PdfPageCount(pdf));
+  // One document: the cover and both blocks in the one file, numbered on.
+  const std::vector<std::string> pages = kdtq::test::PdfPageTexts(pdf);
+  ASSERT_EQ(9u, pages.size());
+  for (size_t i = 0; i < pages.size(); ++i)
+    EXPECT_NE(std::string::npos, pages[i].find("PAGE:" + std::to_string(i + 1))) << i << ": " << pages[i];
+  EXPECT_NE(std::string::npos, pages[0].find("Line3drive"));
   // The first block only.
   d.RadioGroup1->SetItemIndex(1);
   ASSERT_EQ(0, d.Button1Click());

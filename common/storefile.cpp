@@ -17,7 +17,6 @@
 #include "common/filehelpers.h"
 #include "common/programsettings.h"
 #include "platform/diskname.h"
-#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
 #include "platform/retry.h"
@@ -33,7 +32,6 @@ enum class IndexState { kOk, kMissing, kEmpty, kUnreadable };
 struct OpenFile {
   int fd = -1;
   kdtq::io::FileStamp stamp;
-  kdtq::changes::Seen seen;  // the count of file changes when the stamp was checked
   bool indexRead = false;
   bool indexOk = false;
   SfileIndex index;
@@ -101,25 +99,22 @@ int OpenForRead(const char* file, struct stat* st) {
 
 // The store files read lately, kept open with their index while they stay the
 // version read: a circuit window reads its two files circuit after circuit,
-// and each read then costs the record. While no file changed (the shared count
-// of changes stands) the open file is taken as it is; otherwise it is still the
-// one at its name while its stamp holds: a file replaced by a rename or removed
-// has no link left, one renamed away or patched in place changes its times.
+// and each read then costs the record. Every use looks at the name once: the
+// open file still stands for it while the file there is the same one (device
+// and inode) with the same size and times. Another program may replace, patch
+// or remove the file at any moment; a removed file reads as missing.
 OpenRef Opened(const char* file) {
   static std::vector<std::pair<std::string, OpenRef>> recent;  // most recent last
   constexpr size_t kKept = 8;
   auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == file; });
   if (it != recent.end()) {
-    struct stat st;
-    if (!kdtq::changes::MustLook(it->second->seen) ||
-        (::fstat(it->second->fd, &st) == 0 && st.st_nlink > 0 && kdtq::io::StampOfStat(st) == it->second->stamp)) {
+    if (kdtq::io::StampOf(kdtq::disk::Name(file)) == it->second->stamp) {
       std::rotate(it, it + 1, recent.end());
       return recent.back().second;
     }
     recent.erase(it);
   }
   auto f = std::make_shared<OpenFile>();
-  kdtq::changes::MustLook(f->seen);  // before the file is looked at
   struct stat st;
   int fd = OpenForRead(file, &st);
   if (fd < 0) return nullptr;
@@ -242,9 +237,11 @@ void IndexWriteFailed(int err) {
 }
 
 // Writes the index block, keeping the rest of the file (a missing or short
-// file becomes the block alone). One attempt.
-bool CommitIndex(const char* file, const SfileIndex& block, int64_t length) {
+// file becomes the block alone). One attempt. With from, the block was worked
+// out from that version of the file: a file changed since is left alone.
+bool CommitIndex(const char* file, const SfileIndex& block, int64_t length, const OpenFile* from = nullptr) {
   kdtq::FileUpdate u(file);
+  if (from) u.Expect(from->stamp);
   u.Put(std::string_view(reinterpret_cast<const char*>(&block), sizeof block));
   if (length >= kSfileIndexSize) u.KeepRest(kSfileIndexSize);
   ClearReadOnly(file);
@@ -257,6 +254,7 @@ bool CommitIndex(const char* file, const SfileIndex& block, int64_t length) {
 // as long as they are. errno tells why it failed.
 bool CommitLayout(Store& s) {
   kdtq::FileUpdate u(s.file);
+  if (s.open) u.Expect(s.open->stamp);
   SfileIndex block = BlockOf(s);
   u.Put(std::string_view(reinterpret_cast<const char*>(&block), sizeof block));
   for (const Entry& x : s.e) {
@@ -288,13 +286,14 @@ bool Load(const char* file, Store* s, bool create) {
     if (!create) return false;
     if (!CommitIndex(file, block, 0)) return false;
     s->length = kSfileIndexSize;
-    s->open.reset();
+    s->open = Opened(file);  // what the next write starts from
   } else if (s->state == IndexState::kEmpty && create) {
     bool stray = false;
     for (const SfileEntry& x : block.entries) stray = stray || x.size != 0;
     if (stray) {
       std::memset(block.entries, 0, sizeof block.entries);
-      if (!CommitIndex(file, block, s->length)) return false;
+      if (!CommitIndex(file, block, s->length, s->open.get())) return false;
+      s->open = Opened(file);
     }
   }
   FillEntries(s, block);
@@ -496,7 +495,7 @@ int sfileindx(const char* file, int mode, SfileEntry* entries, int kind) {
     StampHead(s, kind);
     SfileIndex block = BlockOf(s);
     std::memcpy(block.entries, entries, sizeof block.entries);
-    return CommitIndex(file, block, s.length) ? 0 : -1;
+    return CommitIndex(file, block, s.length, s.open.get()) ? 0 : -1;
   }
   SfileIndex block = BlockOf(s);
   std::memcpy(entries, block.entries, sizeof block.entries);
@@ -573,7 +572,7 @@ int sfileins(const char* file, int n) {
   if (!Load(file, &s, true)) return -1;
   if (!InsertEntry(s, n)) return -1;
   StampHead(s, 0);
-  return CommitIndex(file, BlockOf(s), s.length) ? 0 : -1;
+  return CommitIndex(file, BlockOf(s), s.length, s.open.get()) ? 0 : -1;
 }
 
 int sfiledel(const char* file, int n) {
@@ -586,38 +585,72 @@ int sfiledelrange(const char* file, int from, int to) {
   return DeleteRange(file, from, to);
 }
 
-int sfilewrite(const char* file, int circuitNo, int size, const void* data, int kind) {
-  const int n = circuitNo;
-  if (!file || n < 1 || n > kSfileMaxCircuit) return -1;
-  // The index keeps sizes as 16 bits and a reader takes at most 8192 bytes.
-  if (size < 0 || size > kSfileRecordMax || (size > 0 && !data)) return -1;
-  Store s;
-  if (!Load(file, &s, true)) return -1;
+namespace {
+// Stores a record as circuit n in the entries: a record whose size changes
+// moves to the end of the used entries. false when no entry can take it.
+bool PutRecord(Store& s, int n, int size, const void* data) {
   // The stored size as it is (not cut to 8192), so a too-large record is moved
   // out rather than overwritten in place.
-  long oldSize = RangeIn(s, n, n, nullptr);
+  const long oldSize = RangeIn(s, n, n, nullptr);
   if (oldSize != size) {
-    // The circuit's entry goes to the end of the used ones, its record with it.
     DeleteEntry(s, n);
-    if (!InsertEntry(s, n - 1)) return -1;
+    if (!InsertEntry(s, n - 1)) return false;
   } else if (size == 0) {
-    return 0;
+    return true;
   }
-  StampHead(s, kind);
-  bool found = false;
   for (Entry& x : s.e) {
     if (x.no != n) continue;
     x.size = static_cast<uint16_t>(size);
     x.from = -1;
     x.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    found = true;
-    break;
+    return true;
   }
-  if (!CommitLayout(s)) {
+  return false;
+}
+
+bool ValidRecord(int n, int size, const void* data) {
+  // The index keeps sizes as 16 bits and a reader takes at most 8192 bytes.
+  return n >= 1 && n <= kSfileMaxCircuit && size >= 0 && size <= kSfileRecordMax && (size == 0 || data);
+}
+
+// Stores every record in one commit; a file another program changed between
+// the read of its index and the commit is read again, so the records go into
+// the file as it is now.
+int WriteRecords(const char* file, const std::vector<SfileRecord>& records, int kind) {
+  constexpr int kStalePasses = 4;
+  for (int pass = 1;; ++pass) {
+    Store s;
+    if (!Load(file, &s, true)) return -1;
+    bool changed = false;
+    for (const SfileRecord& r : records) {
+      const int size = static_cast<int>(r.data.size());
+      if (size == 0 && RangeIn(s, r.circuitNo, r.circuitNo, nullptr) == 0) continue;
+      if (!PutRecord(s, r.circuitNo, size, r.data.data())) return -1;
+      changed = true;
+    }
+    if (!changed) return 0;
+    StampHead(s, kind);
+    if (CommitLayout(s)) return 0;
+    if (errno == ESTALE && pass < kStalePasses) continue;
     ShowErrorBox("Sym_Msg20");
     return -1;
   }
-  return found ? 0 : -1;
+}
+}  // namespace
+
+int sfilewrite(const char* file, int circuitNo, int size, const void* data, int kind) {
+  if (!file || !ValidRecord(circuitNo, size, data)) return -1;
+  SfileRecord r{circuitNo, std::string(static_cast<const char*>(data ? data : ""), static_cast<size_t>(size))};
+  return WriteRecords(file, {r}, kind);
+}
+
+int sfilewriteset(const char* file, const std::vector<SfileRecord>& records, int kind) {
+  if (!file) return -1;
+  for (const SfileRecord& r : records)
+    if (r.data.size() > static_cast<size_t>(kSfileRecordMax) ||
+        !ValidRecord(r.circuitNo, static_cast<int>(r.data.size()), r.data.data()))
+      return -1;
+  return WriteRecords(file, records, kind);
 }
 
 int sfilerenum(const char* file, int n, int from, int to) {
@@ -626,7 +659,7 @@ int sfilerenum(const char* file, int n, int from, int to) {
   if (!Load(file, &s, true)) return -1;
   Renumber(s, n, from, to);
   StampHead(s, 0);
-  return CommitIndex(file, BlockOf(s), s.length) ? 0 : -1;
+  return CommitIndex(file, BlockOf(s), s.length, s.open.get()) ? 0 : -1;
 }
 
 int sfilemove(const char* file, int n, int from, int to) {

@@ -14,6 +14,8 @@
 // for a moment) is tried again, up to 100 times 10 ms apart.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/export.h"
 
@@ -105,6 +107,14 @@ int sfiledelrange(const char* file, int from, int to);
 int sfilerenum(const char* file, int n, int from, int to);
 // As sfilerenum; the new number of the first moved circuit, or -1.
 int sfilemove(const char* file, int n, int from, int to);
+
+// Stores several circuits (each as sfilewrite would, in order) in one
+// transaction: the file holds all of them or none. 0 or -1.
+struct SfileRecord {
+  int circuitNo = 0;
+  std::string data;  // 0..8192 bytes
+};
+int sfilewriteset(const char* file, const std::vector<SfileRecord>& records, int kind);
 
 // Reads the element record at circuit[*pos] into out, advances *pos past it and
 // returns its length; 0 at the end of the circuit, -1 for a bad record. The

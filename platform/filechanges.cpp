@@ -79,16 +79,7 @@ bool MustLook(Seen& seen) {
   return true;
 }
 
-bool FileExistsKnown(const std::string& path) {
-  struct Known {
-    bool exists = false;
-    Seen seen;
-  };
-  static std::map<std::string, Known> known;
-  Known& k = known[path];
-  if (MustLook(k.seen)) k.exists = path::FileExists(path);
-  return k.exists;
-}
+bool FileExistsKnown(const std::string& path) { return path::FileExists(path); }
 
 void SetForeignCheckIntervalForTest(int ms) {
   g_foreign = ms < 0 ? Clock::duration(std::chrono::seconds(1)) : Clock::duration(std::chrono::milliseconds(ms));

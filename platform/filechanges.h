@@ -3,10 +3,10 @@
 // replace, patch, rename or removal adds one. The count lives in a small file
 // of the user's configuration folder (beside the registry's), mapped into
 // memory, so every library of the process and every running instance sees it
-// without a system call. Whoever keeps what it read of a file (the registry,
-// open store files, files known to be missing) looks at the file again only
-// when the count moved, or at the latest after a second: a change made by
-// another program is seen then.
+// without a system call. It is no proof that a file is unchanged (another
+// program changes files without it): a cached view of a file (the registry,
+// an INI file, an open store file, a file known to be missing) is checked
+// against the file itself, by one stat, on every use.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -29,8 +29,8 @@ struct Seen {
 // now (the caller then looks). Always true without the shared count.
 bool MustLook(Seen& seen);
 
-// Whether a regular file exists, asked of the system again only when the count
-// moved: for files read at every drawing that are usually not there.
+// Whether a regular file exists, asked of the system at every call: another
+// program may make or remove it at any moment.
 bool FileExistsKnown(const std::string& path);
 
 // How soon a change without the count is seen (-1: one second).

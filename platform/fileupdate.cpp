@@ -428,6 +428,10 @@ bool FileUpdate::Commit() {
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) return false;
+    if (expecting_ && expect_.valid) {
+      errno = ESTALE;  // removed since it was read
+      return false;
+    }
     newLength_ = 0;
     for (const Piece& p : pieces_) {
       if (p.from >= 0 && p.length != 0) {
@@ -446,6 +450,15 @@ bool FileUpdate::Commit() {
     ::close(fd);
     errno = err;
     return false;
+  }
+  if (expecting_) {
+    const io::FileStamp now = io::StampOfStat(st);
+    if (!expect_.valid || now.dev != expect_.dev || now.ino != expect_.ino || now.size != expect_.size ||
+        now.mtimeNs != expect_.mtimeNs) {
+      ::close(fd);
+      errno = ESTALE;
+      return false;
+    }
   }
   const int64_t oldLength = st.st_size;
   // Runs to the end of the file take their length now; empty pieces go.

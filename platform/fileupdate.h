@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fileio.h"
+
 namespace kdtq {
 
 class FileUpdate {
@@ -32,6 +34,16 @@ class FileUpdate {
   void KeepRest(int64_t offset);
   // Appends new bytes.
   void Put(std::string_view bytes);
+  // The runs kept and the new bytes were worked out from this version of the
+  // file: Commit refuses (errno ESTALE, the file untouched) when the file at
+  // the name is another one by then, or was written since (its device, inode,
+  // size or modification time differ; the change time is left out, as the
+  // writer may clear a read-only mark first). An invalid stamp: the file was
+  // missing.
+  void Expect(const io::FileStamp& stamp) {
+    expect_ = stamp;
+    expecting_ = true;
+  }
 
   // Makes the new content the file's. false (errno set) when the file keeps its
   // old content: nothing of the update is visible.
@@ -54,6 +66,8 @@ class FileUpdate {
   std::vector<Piece> pieces_;
   int64_t newLength_ = 0;  // known once the runs to the end are resolved
   Way way_ = Way::None;
+  io::FileStamp expect_;
+  bool expecting_ = false;
 };
 
 // Completes or drops a journal left for path by an update that did not finish.

@@ -5,6 +5,8 @@
 
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -17,6 +19,7 @@ void IniFile::Reload() {
   lines_.clear();
   eol_ = "\r\n";
   finalEol_ = true;
+  stamp_ = io::StampOf(disk::Name(path_));  // before the read: a change meanwhile is read next time
   std::string data;
   if (!ReadWholeFile(path_, data)) return;
   size_t lf = cp932::Find(data, '\n');
@@ -59,7 +62,15 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
   return true;
 }
 
+// What is in memory follows the file: another program or another object may
+// have written it since it was read. Writes not yet flushed stay.
+void IniFile::Fresh() const {
+  if (unsaved_ || io::StampOf(disk::Name(path_)) == stamp_) return;
+  const_cast<IniFile*>(this)->Reload();
+}
+
 int IniFile::FindSection(const std::string& section) const {
+  Fresh();
   std::string name;
   for (size_t i = 0; i < lines_.size(); ++i)
     if (ParseHeader(lines_[i].text, name) && EqualsNoCase(name, section)) return static_cast<int>(i);
@@ -254,6 +265,7 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
+  Fresh();
   std::vector<std::string> out;
   std::string name;
   for (const auto& l : lines_)
@@ -365,6 +377,7 @@ bool IniFile::Save() {
     unsaved_ = true;
     return false;
   }
+  stamp_ = io::StampOf(disk::Name(path_));
   unsaved_ = false;
   return true;
 }

@@ -4,10 +4,14 @@
 // matching pair of enclosing quotes removed), a missing file reads as empty, and
 // a write keeps the rest of the file (comments, order, blank lines, CRLF) and goes
 // straight to disk through an atomic replace (a write that changes no line
-// leaves the file alone). Text is kept as CP932 bytes.
+// leaves the file alone). Text is kept as CP932 bytes. What is kept in memory
+// is checked against the file (one stat) on every use and read again when
+// another program or object changed it.
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/fileio.h"
 
 namespace kdtq {
 
@@ -77,6 +81,7 @@ class IniFile {
   static bool Writable(const std::string& section, const std::string& key, const std::string& value);
   bool Save();
   bool Changed(bool changed);
+  void Fresh() const;
   bool Layered(const std::string& section) const;
 
   std::string path_;
@@ -87,6 +92,7 @@ class IniFile {
   bool finalEol_ = true;
   bool autoFlush_ = true;
   bool unsaved_ = false;
+  io::FileStamp stamp_;  // the file as last read or written
 };
 
 }  // namespace kdtq

@@ -70,7 +70,6 @@ struct KeyFile {
   std::unordered_map<std::string, std::string> values;
   io::FileStamp stamp;
   bool loaded = false;
-  changes::Seen seen;
 };
 
 struct Cache {
@@ -90,14 +89,13 @@ void Load(KeyFile& f) {
   f.loaded = true;
 }
 
-// The cached file of loc, read again when its file changed.
+// The cached file of loc, read again when its file changed: every use looks
+// at the file once (another instance or another program may have written it).
 KeyFile& Current(const Location& loc) {
   const std::string path = ConfigRoot() + loc.file;
   KeyFile& f = TheCache().files[path];
   if (f.path.empty()) f.path = path;
-  if (changes::MustLook(f.seen) || !f.loaded) {
-    if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
-  }
+  if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
   return f;
 }
 
@@ -119,12 +117,9 @@ bool Write(const std::string& key, const std::string& name, Change change) {
   if (!loc.ok) return false;
   path::MakeDirs(ConfigRoot() + loc.folder);
   KeyFile& f = Current(loc);
-  if (io::StampOf(disk::Name(f.path)) != f.stamp) Load(f);
   bool ok = change(*f.ini, loc.section);
-  // The cache follows the file: a failed write leaves the file as it was. (The
-  // write itself told the other readers through the count of changes.)
+  // The cache follows the file: a failed write leaves the file as it was.
   Load(f);
-  changes::MustLook(f.seen);
   return ok;
 }
 

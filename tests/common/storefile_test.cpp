@@ -532,7 +532,46 @@ TEST_F(StoreFile, ReadsFollowChangesMadeElsewhere) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
   }
-  kdtq::changes::SetForeignCheckIntervalForTest(0);
   EXPECT_EQ(std::string(30, '#'), Read(file, 3));
-  kdtq::changes::SetForeignCheckIntervalForTest(-1);
+}
+
+// A file manager, a backup tool or cp changes a store file right after the
+// program read it: the next read and the next write see the file as it is on
+// disk, never the index read before.
+TEST_F(StoreFile, OutsideReplaceDeleteAndRecreateAreSeenAtOnce) {
+  const std::string other = home.WorkDir() + "other.smb";
+  for (int n = 1; n <= 7; ++n) ASSERT_EQ(0, sfilewrite(other.c_str(), n, 5, Record(n + 10, 5).data(), 0));
+  const std::string otherBytes = ReadFile(other);
+  enum class Way { CopyOver, RenameOver, DeleteAndRecreate };
+  for (Way way : {Way::CopyOver, Way::RenameOver, Way::DeleteAndRecreate}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::filesystem::remove(file);
+    Fill(8);
+    ASSERT_EQ(Record(2, 20), Read(file, 2));  // kept open with its index now
+    ASSERT_EQ(8, crctmax(file.c_str()));
+    if (way == Way::CopyOver) {
+      // cp: the same file, truncated and written again.
+      std::FILE* f = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(nullptr, f);
+      std::fwrite(otherBytes.data(), 1, otherBytes.size(), f);
+      std::fclose(f);
+    } else if (way == Way::RenameOver) {
+      WriteFile(file + ".new", otherBytes);
+      ASSERT_EQ(0, std::rename((file + ".new").c_str(), file.c_str()));
+    } else {
+      std::filesystem::remove(file);
+      EXPECT_EQ("<none>", Read(file, 2));
+      EXPECT_EQ(-1, crctmax(file.c_str()));  // made anew, empty
+      WriteFile(file, otherBytes);
+    }
+    EXPECT_EQ(7, crctmax(file.c_str()));
+    EXPECT_EQ(Record(12, 5), Read(file, 2));
+    // The write goes into the file as it is now: its 7 circuits and the new one.
+    ASSERT_EQ(0, sfilewrite(file.c_str(), 8, 9, "eighth!!!", 0));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), Order(file));
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(Record(n + 10, 5), Read(file, n)) << n;
+    EXPECT_EQ("eighth!!!", Read(file, 8));
+    EXPECT_EQ(static_cast<uintmax_t>(kSfileIndexSize + 7 * 5 + 9), std::filesystem::file_size(file));
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
 }

@@ -164,13 +164,11 @@ TEST(RegistryCache, ChangesOfOtherProcessesAreSeenAtTheNextRead) {
   // A write here keeps what the other wrote.
   ASSERT_TRUE(reg::WriteInt(key, "EIGO", 1));
   EXPECT_NE(std::string::npos, ReadFile(reg::ConfigRoot() + "HalvardOstrel/TqSeriesWorkdesk.ini").find("WorkDir=sz:/b/"));
-  // An edit by another tool, without the count, is seen once the check is due.
+  // An edit by another tool, without the count, is seen at the next read.
   std::string text = ReadFile(reg::ConfigRoot() + "HalvardOstrel/TqSeriesWorkdesk.ini");
   text.replace(text.find("Version=dword:2"), 15, "Version=dword:7");
   WriteFile(reg::ConfigRoot() + "HalvardOstrel/TqSeriesWorkdesk.ini", text);
-  changes::SetForeignCheckIntervalForTest(0);
   ASSERT_TRUE(reg::ReadInt(key, "Version", v));
-  changes::SetForeignCheckIntervalForTest(-1);
   EXPECT_EQ(7, v);
 }
 

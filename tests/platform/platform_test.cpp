@@ -2,11 +2,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "platform/atomicfile.h"
+#include "platform/fileio.h"
+#include "platform/fileupdate.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/msgbox.h"
@@ -121,7 +126,8 @@ TEST_F(PlatformFiles, IniMissingFileReadsEmptyAndWriteCreatesIt) {
 }
 
 // A value written as it stands leaves the file alone (no replace, so its inode
-// stays); a write that failed, or a file removed since, is written again.
+// stays); a write that failed is written again; a file removed since starts
+// anew from what is on disk (nothing) and the value.
 TEST_F(PlatformFiles, IniWritesTheDiskOnlyWhenALineChanged) {
   WriteFile(P("same.ini"), "[s]\r\n k = 7\r\n");
   auto inode = [this]() {
@@ -147,14 +153,14 @@ TEST_F(PlatformFiles, IniWritesTheDiskOnlyWhenALineChanged) {
 
   std::filesystem::remove(P("same.ini"));
   ASSERT_TRUE(ini.WriteInteger("s", "k", 8));
-  EXPECT_EQ("[s]\r\n k =8\r\n", ReadFile(P("same.ini")));
+  EXPECT_EQ("[s]\r\nk=8\r\n", ReadFile(P("same.ini")));
 
   ini.SetAutoFlush(false);
   ASSERT_TRUE(ini.WriteInteger("s", "k", 9));
   EXPECT_TRUE(ini.Unsaved());
   ini.SetAutoFlush(true);
   ASSERT_TRUE(ini.WriteInteger("s", "k", 9));  // the batched change goes out with it
-  EXPECT_EQ("[s]\r\n k =9\r\n", ReadFile(P("same.ini")));
+  EXPECT_EQ("[s]\r\nk=9\r\n", ReadFile(P("same.ini")));
 }
 
 TEST_F(PlatformFiles, IniBatchWriteEndsAsTheSingleWritesWould) {
@@ -198,6 +204,89 @@ TEST_F(PlatformFiles, IniBatchWriteEndsAsTheSingleWritesWould) {
   EXPECT_FALSE(path::FileExists(P("held.ini")));
   ASSERT_TRUE(held.Flush());
   EXPECT_EQ("[P]\r\n0=7\r\n", ReadFile(P("held.ini")));
+}
+
+// Another program replaces, removes or re-creates an INI file right after it
+// was read: the next read and the next write follow the file on disk.
+TEST_F(PlatformFiles, IniFollowsOutsideChangesAtOnce) {
+  const std::string f = P("outside.ini");
+  WriteFile(f, "[A]\r\nx=1\r\n");
+  IniFile ini(f);
+  ASSERT_EQ("1", ini.ReadString("A", "x", ""));
+  enum class Way { CopyOver, RenameOver, Delete, Recreate };
+  for (Way way : {Way::CopyOver, Way::RenameOver, Way::Delete, Way::Recreate}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    std::string expect;
+    if (way == Way::CopyOver) {
+      std::FILE* out = std::fopen(f.c_str(), "wb");  // the same file written again
+      ASSERT_NE(nullptr, out);
+      std::fputs("[A]\r\nx=22\r\n", out);
+      std::fclose(out);
+      expect = "22";
+    } else if (way == Way::RenameOver) {
+      WriteFile(f + ".new", "[A]\r\nx=333\r\n");
+      ASSERT_EQ(0, std::rename((f + ".new").c_str(), f.c_str()));
+      expect = "333";
+    } else if (way == Way::Delete) {
+      ASSERT_EQ(0, std::remove(f.c_str()));
+      expect = "none";
+    } else {
+      WriteFile(f, "[A]\r\nx=4444\r\n");
+      expect = "4444";
+    }
+    EXPECT_EQ(expect, ini.ReadString("A", "x", "none"));
+    EXPECT_EQ(expect != "none", ini.ValueExists("A", "x"));
+  }
+  // A write starts from the file as it is: the other program's keys stay.
+  WriteFile(f, "[A]\r\nx=5\r\n[B]\r\ny=6\r\n");
+  ASSERT_TRUE(ini.WriteString("A", "z", "7"));
+  EXPECT_EQ("[A]\r\nx=5\r\nz=7\r\n[B]\r\ny=6\r\n", ReadFile(f));
+  // A write that changes no line writes the file again when it changed meanwhile.
+  WriteFile(f, "[A]\r\n");
+  ASSERT_TRUE(ini.WriteString("A", "z", "7"));
+  EXPECT_EQ("[A]\r\nz=7\r\n", ReadFile(f));
+}
+
+// An update worked out from one version of a file is refused once the file is
+// another or was written since; the file keeps what the other writer left.
+TEST_F(PlatformFiles, AnUpdateNeverStartsFromAnOutdatedView) {
+  const std::string f = P("stale.bin");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, "abcXYZ"},
+      {"rewritten in place", [&] {
+         std::FILE* out = std::fopen(f.c_str(), "r+b");
+         std::fputs("ABCDEFG", out);
+         std::fclose(out);
+       }, "ABCDEFG"},
+      {"replaced", [&] {
+         WriteFile(f + ".n", "qwe123");
+         std::rename((f + ".n").c_str(), f.c_str());
+       }, "qwe123"},
+      {"removed", [&] { std::remove(f.c_str()); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(f, "abcdef");
+    const io::FileStamp read = io::StampOf(f);
+    FileUpdate u(f);
+    u.Keep(0, 3);
+    u.Put("XYZ");
+    u.Expect(read);
+    c.change();
+    const bool stale = std::string(c.name) != "unchanged";
+    errno = 0;
+    EXPECT_EQ(!stale, u.Commit());
+    if (stale) EXPECT_EQ(ESTALE, errno);
+    if (c.left)
+      EXPECT_EQ(c.left, ReadFile(f));
+    else
+      EXPECT_FALSE(std::filesystem::exists(f));
+  }
 }
 
 TEST_F(PlatformFiles, IniKeepsLfFiles) {

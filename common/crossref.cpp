@@ -811,28 +811,37 @@ int CrossReference::ReplaceKeysInCircuit(const CSTBL& table, unsigned char* circ
 }
 
 int CrossReference::ReplaceKeys(const KeyMap& map, int first, int last, int line, int column) {
-  CircuitWriter write = g_circuitWriter ? g_circuitWriter : sfilewrite;
+  CircuitWriter write = g_circuitWriter ? g_circuitWriter : sfilewriteset;
   int total = 0;
+  std::vector<SfileRecord> changed;
   for (int c = first; c <= last; ++c) {
     int size = sfileread(storePath_.c_str(), c, circuit_.get());
     if (size <= 0) continue;
     int n = ReplaceKeysInCircuit(*table_, circuit_.get(), size, map, line, column);
     if (n < 0) {
+      // Nothing is written: the program keeps its old names throughout.
+      failedCircuits_.push_back(c);
       ShowDllErrorBox("Unjust code Curcuit No.%d", c);
       return -1;
     }
     if (n == 0) continue;
-    // A failed write has shown the store's message; what was written stays.
-    if (write(storePath_.c_str(), c, size, circuit_.get(), 0) != 0) return -1;
-    ++rewritten_;
+    changed.push_back({c, std::string(reinterpret_cast<const char*>(circuit_.get()), static_cast<size_t>(size))});
     total += n;
   }
+  // Every changed circuit in one rewrite of the store: all of them or none (a
+  // failed write has shown the store's message).
+  if (!changed.empty() && write(storePath_.c_str(), changed, 0) != 0) {
+    for (const SfileRecord& r : changed) failedCircuits_.push_back(r.circuitNo);
+    return -1;
+  }
+  rewritten_ = static_cast<int>(changed.size());
   return total;
 }
 
 int CrossReference::ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line,
                                       int column) {
   rewritten_ = 0;
+  failedCircuits_.clear();
   int circuits = storePath_.empty() ? -1 : crctmax(storePath_.c_str());
   if (first < 1 || last > circuits || first > last) {
     ShowErrorBox("ChgErr1");
@@ -945,6 +954,7 @@ void CrossReference::CopyOperandData(const char* oldName, const char* newName) {
 int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int first, int last, int line,
                                    int column) {
   rewritten_ = 0;
+  failedCircuits_.clear();
   if (!params_ || storePath_.empty()) return -1;
   int circuits = crctmax(storePath_.c_str());
   if (first < 1 || first > last || last > circuits) {

@@ -21,6 +21,7 @@
 #include "platform/export.h"
 
 class CSTBL;
+struct SfileRecord;
 class PrmProc;
 class CommentProcess;
 
@@ -135,14 +136,18 @@ class CrossReference {
   // element's operand is mapped through the list once. Enlarges the area table
   // as the new names need (asking first), carries comments and parameter
   // values, saves the parameter and comment files. The number of operand slots
-  // rewritten, or -1 (bad range, a failed write: RewrittenCircuits tells what
-  // was written already).
+  // rewritten, or -1 (bad range, a circuit that cannot be read as records, a
+  // failed write: the program's circuits, values and comments then stay as
+  // they were). The changed circuits are written in one rewrite of the store.
   int RenameOperands(const std::vector<CrossRename>& pairs, int first, int last, int line, int column);
   int ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line, int column);
   void CopyOperandData(const char* oldName, const char* newName);
   void FitAreaTable(int area, int number);
   // Circuits written back by the last ReplaceInCircuits or RenameOperands.
   int RewrittenCircuits() const { return rewritten_; }
+  // The circuits the last of them could not rename (the one that could not be
+  // read as records, or every changed circuit when the write failed).
+  const std::vector<int>& FailedCircuits() const { return failedCircuits_; }
 
   // Rewrites the operand keys of one stored circuit (size bytes in a buffer of
   // kSfileRecordMax bytes) through map; only key bytes inside its records
@@ -150,8 +155,8 @@ class CrossReference {
   using KeyMap = std::vector<std::pair<CrossOperandKey, CrossOperandKey>>;
   static int ReplaceKeysInCircuit(const CSTBL& table, unsigned char* circuit, int size, const KeyMap& map, int line,
                                   int column);
-  // Test hook: the circuit writer used by the renaming (null: the store's).
-  using CircuitWriter = int (*)(const char* file, int circuitNo, int size, const void* data, int kind);
+  // Test hook: the writer of the renamed circuits (null: the store's).
+  using CircuitWriter = int (*)(const char* file, const std::vector<SfileRecord>& circuits, int kind);
   static void SetCircuitWriterForTest(CircuitWriter writer);
 
   // Clears the table and fills it in name mode with the given entries (at most
@@ -242,6 +247,7 @@ class CrossReference {
   PrmAreaTable areaTable_{};
   bool areaEnlarged_ = false;
   int rewritten_ = 0;
+  std::vector<int> failedCircuits_;
   // Renaming: the objects holding the old values and comments while it runs.
   PrmProc* oldParams_ = nullptr;
   CommentProcess* oldComments_ = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tests/common/xref_support.h"
+#include "tests/support/testenv.h"
 
 using xreftest::Arg;
 using xreftest::Block;
@@ -165,8 +166,12 @@ TEST_F(ReplaceTest, ABadRecordStopsWithAMessage) {
   bad.push_back(0);
   Store(2, bad);
   CrossReference x(prog.c_str(), nullptr, 0, nullptr, nullptr);
+  const std::vector<uint8_t> first = Stored(1);
   EXPECT_EQ(-1, x.ReplaceInCircuits("MR0001", "MR0009", 1, 3, -1, -1));
-  EXPECT_EQ(1, x.RewrittenCircuits());
+  // Nothing is written: circuit 1 keeps the old name too.
+  EXPECT_EQ(0, x.RewrittenCircuits());
+  EXPECT_EQ(std::vector<int>{2}, x.FailedCircuits());
+  EXPECT_EQ(first, Stored(1));
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("Unjust code Curcuit No.2", boxes.boxes()[0].text);
 }
@@ -279,20 +284,39 @@ TEST_F(CrossRenameTest, InstanceDataSavesCopiedValuesWithoutAsking) {
 }
 
 int g_writes = 0;
-int FailSecondWrite(const char* file, int n, int size, const void* data, int kind) {
-  if (++g_writes == 2) return -1;
-  return sfilewrite(file, n, size, data, kind);
+int FailingWrite(const char*, const std::vector<SfileRecord>&, int) {
+  ++g_writes;
+  return -1;
 }
 
-TEST_F(CrossRenameTest, AFailedWriteStopsTheRenaming) {
-  for (int n = 1; n <= 3; ++n) Store(n, Circuit({Operand(1, 2, 0, kMR, 0, 1)}));
+// A renaming whose write fails changes nothing: circuits, values and comments
+// all keep the old names, and the caller is told which circuits failed.
+TEST_F(CrossRenameTest, AFailedWriteLeavesTheProgramAsItWas) {
+  for (int n = 1; n <= 3; ++n) Store(n, Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 1)}));
+  {
+    CommentProcess c(prog.c_str(), nullptr);
+    ASSERT_EQ(0, c.SetComment("MR0001", "PUMP", 2));
+    ASSERT_EQ(0, c.Save());
+  }
+  const std::string cmtBefore = kdtq::test::ReadFile(home.WorkDir() + "PROG.cmt");
   g_writes = 0;
-  CrossReference::SetCircuitWriterForTest(FailSecondWrite);
+  CrossReference::SetCircuitWriterForTest(FailingWrite);
   CrossReference x(prog.c_str(), nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(-1, x.RenameOperands({{"MR0001", "MR0002"}}, 1, 3, -1, -1));
-  EXPECT_EQ(1, x.RewrittenCircuits());
-  EXPECT_EQ(2, g_writes);  // nothing after the failure
-  EXPECT_EQ(Circuit({Operand(1, 2, 0, kMR, 0, 1)}), Stored(3));
+  EXPECT_EQ(1, g_writes);  // one write for every circuit
+  EXPECT_EQ(0, x.RewrittenCircuits());
+  EXPECT_EQ((std::vector<int>{1, 3}), x.FailedCircuits());
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 1)}), Stored(n)) << n;
+  EXPECT_EQ(cmtBefore, kdtq::test::ReadFile(home.WorkDir() + "PROG.cmt"));
+  // The store's own writer: all circuits in one rewrite of the file.
+  CrossReference::SetCircuitWriterForTest(nullptr);
+  EXPECT_EQ(2, x.RenameOperands({{"MR0001", "MR0002"}}, 1, 3, -1, -1));
+  EXPECT_EQ(2, x.RewrittenCircuits());
+  EXPECT_TRUE(x.FailedCircuits().empty());
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 2)}), Stored(n)) << n;
+  char text[kCmtTextSize + 1] = {};
+  EXPECT_GT(CommentProcess(prog.c_str(), nullptr).GetComment("MR0002", text), 0);
+  EXPECT_STREQ("PUMP", text);
 }
 
 }  // namespace

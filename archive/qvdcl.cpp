@@ -47,7 +47,8 @@ bool ReadArchive(const std::string& path, std::string& image) {
 }
 
 // Unpacks into folder every member matching wanted; returns the count unpacked.
-int UnpackArchive(const std::string& archive, const std::string& wanted, const std::string& folder, int overwrite) {
+int UnpackArchive(const std::string& archive, const std::string& wanted, const std::string& folder, int overwrite,
+                  const ExtractRules& rules = {}, int* failedCount = nullptr) {
   std::string image;
   if (!ReadArchive(archive, image)) return -1;
   // A file without an end record is no archive: nothing is unpacked.
@@ -55,7 +56,7 @@ int UnpackArchive(const std::string& archive, const std::string& wanted, const s
     ArchivePlainBox("Bad EndRecord zip file!");
     return -1;
   }
-  return ExtractMembers(image, wanted, folder, overwrite != 0);
+  return ExtractMembers(image, wanted, folder, overwrite != 0, rules, failedCount);
 }
 
 }  // namespace
@@ -118,7 +119,11 @@ int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int 
     TakeArchiveTrace();
     archive = DefaultArchive(*ini, FolderOrWork(nullptr));
   }
-  return UnpackArchive(archive, "", dest, overwrite) < 0 ? -1 : 0;
+  // A project: every member or none; an unpack that failed for one member is a failure.
+  ExtractRules rules;
+  rules.wholeSet = true;
+  int failed = 0;
+  return UnpackArchive(archive, "", dest, overwrite, rules, &failed) < 0 || failed > 0 ? -1 : 0;
 }
 
 int NoltUnZipFile(ArchiveLog*, const char* memberName) {

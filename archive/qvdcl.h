@@ -21,7 +21,8 @@ KDTQ_EXTERN_C_BEGIN
 QVDCL_EXPORT int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section,
                                const char* workFolder);
 // Unpacks every member into folder (null: the work folder); overwrite 0 keeps
-// existing files. 0 done, -1 main INI not found or archive missing.
+// existing files, all members or none. 0 done, -1 main INI not found, archive
+// missing or a member that could not be unpacked (the folder is then as it was).
 QVDCL_EXPORT int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite);
 // Unpacks one member of the work folder's archive into the work folder.
 // 0 when exactly one member was unpacked, else -1.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "archive/archivestate.h"
 #include "archive/dclcodec.h"
@@ -78,20 +79,33 @@ std::optional<std::time_t> TimeOfMember(const LocalHeader& h) {
 }  // namespace
 
 int ExtractMembers(std::string_view image, const std::string& wanted, const std::string& folder, bool overwrite,
-                   const ExtractRules& rules) {
+                   const ExtractRules& rules, int* failedCount) {
   uint16_t headerCount = image.size() >= 14 ? ReadLe16(image, image.size() - 14) : 0;
   uint16_t otherCount = image.size() >= 15 ? ReadLe16(image, image.size() - 15) : 0;
   std::unique_ptr<char[]> work(new char[kExplodeWorkSize]);
   std::string dir = kdtq::path::WithTrailingSep(folder);
   const std::string folderName = kdtq::path::FileNameOf(std::string_view(dir).substr(0, dir.empty() ? 0 : dir.size() - 1));
-  // Every finished member waits in the batch; all take their places at the end.
+  // Every finished member waits in the batch; all take their places at the
+  // end. As one set, none does when one of them failed, and the members that
+  // failed are told in one box.
   kdtq::FolderBatch batch(dir);
   std::string data;
+  std::vector<std::string> refused, failed;  // told together in a set's one box
+  auto fail = [&](const std::string& what) {
+    if (rules.wholeSet)
+      failed.push_back(what);
+    else
+      ArchiveErrorBox(kCaptionUnpack, what + " explode error !");
+  };
   int walked = WalkMembers(image, [&](const Member& m) {
     std::string name(m.name);
     if (MemberNameDiffers(wanted, name)) return true;
     if (!IsPlainFileName(name)) {
-      ArchiveErrorBox(kCaptionUnpack, "[" + name + "] explode error !");
+      // Refused, never written; the other members go on.
+      if (rules.wholeSet)
+        refused.push_back("[" + name + "]");
+      else
+        fail("[" + name + "]");
       return true;
     }
     std::string destName = name;
@@ -103,12 +117,27 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
       return true;
     }
     ArchiveLogLine("%s", name.c_str());
-    if (!ExpandMember(m, &data, work.get()) || !batch.Add(destName, data, TimeOfMember(m.header)))
-      ArchiveErrorBox(kCaptionUnpack, "[" + dest + "] explode error !");
+    // After the first failure of a set the rest is only checked, never written.
+    if (!ExpandMember(m, &data, work.get()) ||
+        ((!rules.wholeSet || failed.empty()) && !batch.Add(destName, data, TimeOfMember(m.header))))
+      fail("[" + dest + "]");
     return true;
   });
-  batch.Commit([&](const std::string& name) { ArchiveErrorBox(kCaptionUnpack, "[" + dir + name + "] explode error !"); });
-  const int unpacked = batch.Written();
+  int unpacked = 0;
+  if (!rules.wholeSet) {
+    batch.Commit([&](const std::string& name) { fail("[" + dir + name + "]"); });
+    unpacked = batch.Written();
+  } else if (failed.empty()) {
+    batch.CommitSet([&](const std::string& name) { fail("[" + dir + name + "]"); });
+    unpacked = failed.empty() ? batch.Written() : 0;
+  }
+  if (!refused.empty() || !failed.empty()) {
+    std::string text;
+    for (const auto* list : {&refused, &failed})
+      for (const std::string& f : *list) text += (text.empty() ? "" : "\n") + f + " explode error !";
+    ArchiveErrorBox(kCaptionUnpack, text);
+  }
+  if (failedCount) *failedCount = static_cast<int>(failed.size());
   if (walked != headerCount && walked != otherCount) {
     char text[120];
     kdtq::FormatBounded(text, sizeof text, "explode file count error ! header=%d/%d explode=%d", headerCount,

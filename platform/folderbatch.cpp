@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -36,15 +37,22 @@ void FolderBatch::RemoveScratch() {
 }
 
 bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
-  if (name.empty() || (scratch_.empty() && !MakeScratch())) return false;
+  if (name.empty() || (scratch_.empty() && !MakeScratch())) {
+    addFailed_.push_back(name);
+    return false;
+  }
   File f;
   f.name = name;
   f.scratch = scratch_ + std::to_string(made_++);
   const int fd = io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    addFailed_.push_back(name);
+    return false;
+  }
   if (!io::WriteAll(fd, data.data(), data.size(), f.scratch.c_str())) {
     ::close(fd);
     ::unlink(f.scratch.c_str());
+    addFailed_.push_back(name);
     return false;
   }
   // The data starts for the disk now; the queue waits for it.
@@ -77,7 +85,11 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
 
 bool FolderBatch::Copy(const std::string& from, const std::string& name) {
   std::string data;
-  return io::ReadWhole(disk::Name(from), data) && Add(name, data);
+  if (!io::ReadWhole(disk::Name(from), data)) {
+    addFailed_.push_back(name);
+    return false;
+  }
+  return Add(name, data);
 }
 
 int FolderBatch::Commit() { return Commit([](const std::string&) {}); }
@@ -113,11 +125,138 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
   }
   // The renames made lasting at once.
   if (renamed) io::SyncDir(disk::Name(folder_));
+  Reset();
+  return notPlaced;
+}
+
+void FolderBatch::Reset() {
   syncs_.Finish();
   files_.clear();
   latest_.clear();
+  addFailed_.clear();
   RemoveScratch();
-  return notPlaced;
+}
+
+namespace {
+constexpr const char* kRenameList = "renames";
+
+// The list of renames: for each file its scratch name and its name in the
+// target (both as on disk, without folder), each ended by a zero byte, then
+// "." and the number of files: a list cut short is no list.
+bool ReadRenameList(const std::string& scratch, std::vector<std::pair<std::string, std::string>>& out) {
+  std::string data;
+  if (!io::ReadWhole(scratch + kRenameList, data)) return false;
+  out.clear();
+  size_t at = 0;
+  while (at < data.size()) {
+    const size_t a = data.find('\0', at);
+    if (a == std::string::npos) return false;
+    const size_t b = data.find('\0', a + 1);
+    if (b == std::string::npos) return false;
+    std::string from = data.substr(at, a - at), to = data.substr(a + 1, b - a - 1);
+    at = b + 1;
+    if (from == ".") return at == data.size() && to == std::to_string(out.size());
+    out.emplace_back(std::move(from), std::move(to));
+  }
+  return false;
+}
+
+bool PlainName(const std::string& n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
+}  // namespace
+
+int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
+  syncs_.Finish();
+  written_ = 0;
+  std::vector<const File*> latest;
+  for (size_t i = 0; i < files_.size(); ++i)
+    if (latest_[files_[i].name] == i) latest.push_back(&files_[i]);
+  const int count = static_cast<int>(latest.size() + addFailed_.size());
+  auto fail = [&](const std::vector<std::string>& names) {
+    for (const File* f : latest) placed_[f->name] = false;
+    for (const std::string& n : names) failed(n);
+    Reset();
+    return std::max(count, 1);
+  };
+  // Every file complete on disk, or nothing changes.
+  std::vector<std::string> notWritten = addFailed_;
+  for (const File* f : latest)
+    if (!syncs_.Synced(f->sync)) notWritten.push_back(f->name);
+  if (!notWritten.empty()) return fail(notWritten);
+  if (latest.empty()) {
+    Reset();
+    return 0;
+  }
+  // The old files stay reachable in the scratch folder until the set is in
+  // place, so a failed rename can put them back.
+  const std::string target = path::WithTrailingSep(disk::Name(folder_));
+  std::string list;
+  std::vector<std::string> targets, backups;
+  for (size_t i = 0; i < latest.size(); ++i) {
+    targets.push_back(target + path::FileNameOf(disk::Name(folder_ + latest[i]->name)));
+    std::string backup = scratch_ + "old" + std::to_string(i);
+    if (::link(targets.back().c_str(), backup.c_str()) != 0) backup.clear();
+    backups.push_back(backup);
+    list += path::FileNameOf(latest[i]->scratch) + '\0' + path::FileNameOf(targets.back()) + '\0';
+  }
+  list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
+  // The list of renames, lasting before the first rename.
+  const std::string listPath = scratch_ + kRenameList;
+  const int fd = io::CreateNew(listPath, O_WRONLY | O_EXCL, 0600);
+  bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str()) &&
+                io::SyncData(fd, listPath.c_str());
+  if (fd >= 0) ::close(fd);
+  listed = listed && io::SyncDir(scratch_);
+  if (!listed) return fail({latest.front()->name});
+  size_t done = 0;
+  for (; done < latest.size(); ++done)
+    if (!io::Rename(latest[done]->scratch, targets[done])) break;
+  if (done < latest.size()) {
+    // Back to the old set: the list goes first, so a kill from here on leaves
+    // what the target holds now, the renames undone so far among it.
+    const std::string failedName = latest[done]->name;
+    ::unlink(listPath.c_str());
+    io::SyncDir(scratch_);
+    for (size_t i = 0; i < done; ++i) {
+      if (!backups[i].empty())
+        ::rename(backups[i].c_str(), targets[i].c_str());
+      else
+        ::unlink(targets[i].c_str());
+    }
+    io::SyncDir(target);
+    return fail({failedName});
+  }
+  io::SyncDir(target);
+  // The old files are let go of on the queue's threads.
+  for (const std::string& b : backups) {
+    if (b.empty()) continue;
+    const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    ::unlink(b.c_str());
+    if (old >= 0) syncs_.Release(old);
+  }
+  for (const File* f : latest) placed_[f->name] = true;
+  written_ = static_cast<int>(files_.size());
+  Reset();
+  return 0;
+}
+
+bool FinishBatchLeftover(const std::string& scratchDiskPath) {
+  const std::string scratch = path::WithTrailingSep(scratchDiskPath);
+  std::string folder = scratch.substr(0, scratch.size() - 1);
+  folder = folder.substr(0, folder.rfind('/') + 1);
+  std::vector<std::pair<std::string, std::string>> renames;
+  if (!folder.empty() && ReadRenameList(scratch, renames)) {
+    bool renamed = false;
+    for (const auto& [from, to] : renames) {
+      if (!PlainName(from) || !PlainName(to)) continue;
+      struct stat st;
+      if (::lstat((scratch + from).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // made already
+      renamed = io::Rename(scratch + from, folder + to) || renamed;
+    }
+    if (renamed) io::SyncDir(folder);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+  return !ec;
 }
 
 bool FolderBatch::Placed(const std::string& name) const {

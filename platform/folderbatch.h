@@ -49,6 +49,15 @@ class FolderBatch {
   int Commit();
   // The same, telling failed of each name that could not be put in place.
   int Commit(const std::function<void(const std::string& name)>& failed);
+  // Puts every file added in place as one set: all of them take their new
+  // bytes, or (a file that could not be written or synced, a rename that
+  // failed) every file of the target keeps what it held. Before the first
+  // rename a list of the renames is made lasting in the scratch folder, so a
+  // kill during them is finished by the next start (FinishBatchLeftover); a
+  // kill before it leaves the old set. Returns 0, or the number of files added
+  // (none placed), telling failed of each name that could not be written or put
+  // in place.
+  int CommitSet(const std::function<void(const std::string& name)>& failed);
   // After Commit: whether name took its new bytes.
   bool Placed(const std::string& name) const;
   // After Commit: how many of the files added reached the disk, those a later
@@ -63,6 +72,7 @@ class FolderBatch {
   };
   bool MakeScratch();
   void RemoveScratch();
+  void Reset();
 
   std::string folder_;  // the target as the system holds it, ending with '/'
   std::string scratch_;  // on disk, ending with '/'; empty until the first file
@@ -71,7 +81,14 @@ class FolderBatch {
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
   std::unordered_map<std::string, bool> placed_;
   int written_ = 0;
+  std::vector<std::string> addFailed_;  // names whose Add did not reach a scratch file
   io::SyncQueue syncs_;
 };
+
+// Settles a scratch folder a killed batch left (its path on disk): when its
+// list of renames is there, the renames not yet made are made (the new set
+// was complete on disk); the folder then goes. false when it could not be
+// removed.
+bool FinishBatchLeftover(const std::string& scratchDiskPath);
 
 }  // namespace kdtq

@@ -10,10 +10,23 @@
 #include "platform/datahome.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
+#include "platform/folderbatch.h"
 #include "platform/instancelock.h"
 #include "platform/paths.h"
 
 namespace kdtq {
+
+namespace {
+// The names in a folder (as on disk); none when it cannot be read.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+  ::closedir(d);
+  return names;
+}
+}  // namespace
 
 bool IsScratchFolderName(const std::string& name) {
   return name.rfind(kScratchFolderPrefix, 0) == 0 && name.size() > std::string(kScratchFolderPrefix).size();
@@ -23,12 +36,7 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
   int removed = 0;
   for (const std::string& f : folders) {
     const std::string dir = disk::Name(path::WithTrailingSep(f));  // names below are as on disk
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) continue;
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
-    ::closedir(d);
-    for (const std::string& name : names) {
+    for (const std::string& name : NamesIn(dir)) {
       const bool temp = AtomicFileWriter::IsTempName(name);
       const bool journal = IsJournalName(name);
       const bool scratch = IsScratchFolderName(name);
@@ -39,9 +47,7 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
       const int64_t changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (changed >= beforeNs) continue;
       if (scratch && S_ISDIR(st.st_mode)) {
-        std::error_code ec;
-        std::filesystem::remove_all(p, ec);
-        if (!ec) ++removed;
+        if (FinishBatchLeftover(p)) ++removed;
       } else if (temp && S_ISREG(st.st_mode)) {
         if (io::Remove(p)) ++removed;
       } else if (journal && S_ISREG(st.st_mode)) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a killed writer leaves behind, cleared at start-up: temporary files of
 // the atomic writer ("<name>.tmpXXXXXX"), scratch folders of an unpack or of a
-// batch of files put into a folder at once, and
+// batch of files put into a folder at once (a set whose renames had begun is
+// finished first), and
 // update journals (each settled onto its file, or dropped).
 #include <cstdint>
 #include <string>

@@ -23,6 +23,9 @@
 #include "common/filehelpers.h"
 #include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
 #include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -54,8 +57,10 @@ void MergeSpbList(const std::string& installed, const std::string& project) {
 }
 
 // Adds to a batch of the work folder the files of the project folder that a
-// program (its four files) or a single file name stands for, each one present.
-void AddProjectFiles(kdtq::FolderBatch& intoWork, const std::string& folder, const std::string& name, bool program) {
+// program (its four files) or a single file name stands for, each one present;
+// the names that could not be copied go to failed.
+void AddProjectFiles(kdtq::FolderBatch& intoWork, const std::string& folder, const std::string& name, bool program,
+                     std::vector<std::string>& failed) {
   if (name.empty() || name[0] == '*' || !IsPlainFileName(name)) return;
   std::vector<std::string> files;
   if (program)
@@ -63,7 +68,49 @@ void AddProjectFiles(kdtq::FolderBatch& intoWork, const std::string& folder, con
   else
     files.push_back(name);
   for (const std::string& file : files)
-    if (kdtq::path::FileExists(folder + "/" + file)) intoWork.Copy(folder + "/" + file, file);
+    if (kdtq::path::FileExists(folder + "/" + file) && !intoWork.Copy(folder + "/" + file, file))
+      failed.push_back(file);
+}
+
+// The project's files in the work folder as they are now (those the
+// "ProjectFileList" section names), each with its version on disk.
+using WorkSnapshot = std::vector<std::pair<std::string, kdtq::io::FileStamp>>;
+WorkSnapshot ProjectFilesInWork(TMainForm* f) {
+  const std::string& work = f->Config().WorkDir;
+  std::vector<std::string> values;
+  if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
+  WorkSnapshot files;
+  for (const std::string& v : values)
+    for (const std::string& name : FindMatchingFiles(work, v))
+      files.emplace_back(name, kdtq::io::StampOf(kdtq::disk::Name(work + name)));
+  return files;
+}
+
+// After a new project's files took their places: the old project's files that
+// none of them replaced go, as if the work folder had been cleared first.
+void RemoveUnreplaced(TMainForm* f, const WorkSnapshot& before) {
+  const std::string& work = f->Config().WorkDir;
+  for (const auto& [name, stamp] : before)
+    if (kdtq::io::StampOf(kdtq::disk::Name(work + name)) == stamp) kdtq::path::RemoveFile(work + name);
+}
+
+// The one box of a failed open: what failed, one line each; the project open
+// before stays as it was.
+void TellOpenFailed(const std::vector<std::string>& what) {
+  std::string text = GetMsgPtr("MainErr21");
+  for (const std::string& w : what) text += "\n" + w;
+  kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
+}
+
+// The program names the list files of the project folder hold, as the tree
+// takes them: task 1, task 2 and the subroutines.
+std::vector<std::string> ProgramsOfFolder(TMainForm* f, const std::string& folder) {
+  std::vector<std::string> all, list;
+  for (auto [key, def] : {std::pair{"PrintIF1", "Tk1List.txt"}, std::pair{"PrintIF2", "Tk2List.txt"},
+                          std::pair{"PrintIF3", "SubList.txt"}}) {
+    if (ReadListFile(folder + "/" + ProjectListName(f, key, def), list)) all.insert(all.end(), list.begin(), list.end());
+  }
+  return all;
 }
 
 std::string ProjectFileSetting() {
@@ -148,16 +195,16 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ext = kdtq::path::LowerExtOf(path);
     }
   }
-  DeleteWorkFile("ProjectFileList", nullptr);
   if (ext == ".zip") {
+    // The archive's members take their places as one set, or none does; the
+    // old project's files they do not replace go afterwards.
+    const WorkSnapshot before = ProjectFilesInWork(f);
     if (NoltUnZip(nullptr, path.c_str(), nullptr, 1) < 0) {
-      // The archive broke while it was unpacked: no project is open.
-      Project(f).Open = false;
-      Model(f).Clear();
-      ShowProjectTree(f);
+      // The unpack said what failed; the project open before stays.
       SetHourglass(false);
       return false;
     }
+    RemoveUnreplaced(f, before);
     LoadProjectTree(f, nullptr);
     std::string caption = f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]";
     f->setWindowTitle(ToQ(caption));
@@ -165,28 +212,43 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
   } else {
     const std::string base = kdtq::path::BaseNameOf(path);
     const std::string folder = kdtq::path::DirOf(path) + base;  // the project folder
-    // The project's files come into the work folder in two batches, each put in
-    // place at once: the tree and list files the tree is built from, then the
-    // programs the tree names.
-    kdtq::FolderBatch lists(work);
-    lists.Copy(path, TreeFileName(f));
+    // A project file is one tree, with at least its communication and model
+    // nodes, beside its folder; anything else leaves the project open before
+    // as it is.
+    ProjectModel fileTree;
+    if (!LoadTreeFile(fileTree, path) || fileTree.top.size() != 1 || !fileTree.ModelNode() ||
+        !kdtq::path::DirExists(folder)) {
+      SetHourglass(false);
+      TellOpenFailed({path});
+      return false;
+    }
+    // The project's files come into the work folder as one set: the tree and
+    // list files the tree is built from, and the programs the lists name. A
+    // file that cannot be copied (a full disk) leaves the work folder as it was.
+    kdtq::FolderBatch batch(work);
+    std::vector<std::string> failed;
+    if (!batch.Copy(path, TreeFileName(f))) failed.push_back(kdtq::path::FileNameOf(path));
     const std::string modelList = ModelOperandListPath();
     if (kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
       MergeSpbList(modelList, folder + "/SPBList.lst");
     std::vector<std::string> values;
     if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
-    for (const std::string& v : values) AddProjectFiles(lists, folder, v, false);
+    for (const std::string& v : values) AddProjectFiles(batch, folder, v, false, failed);
     const std::string motName = base + ".mot", mot = folder + "/" + motName;
-    const bool hasMot = kdtq::path::FileExists(mot);
-    if (hasMot) lists.Copy(mot, motName);
-    lists.Commit();
-    if (hasMot && !lists.Placed(motName)) ShowPlainMessage(GetMsgPtr("MOTfound"));
+    if (kdtq::path::FileExists(mot) && !batch.Copy(mot, motName)) failed.push_back(motName);
+    for (const std::string& p : ProgramsOfFolder(f, folder)) AddProjectFiles(batch, folder, p, true, failed);
+    const WorkSnapshot before = ProjectFilesInWork(f);
+    if (failed.empty()) batch.CommitSet([&](const std::string& name) { failed.push_back(name); });
+    if (!failed.empty()) {
+      SetHourglass(false);
+      TellOpenFailed(failed);
+      return false;
+    }
+    RemoveUnreplaced(f, before);
     LoadProjectTree(f, nullptr);
 
     // The model the project file names: the model node's own child. A project
     // without a model (none was chosen yet) has none; the next line is no model.
-    ProjectModel fileTree;
-    LoadTreeFile(fileTree, path);
     ProjectNode* modelNode = fileTree.ModelNode();
     const std::string label = NodeText(modelNode);
     const std::string model = fileTree.ModelName();
@@ -217,13 +279,11 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f);
     SaveTreeFile(Model(f), work + TreeFileName(f));
-    kdtq::FolderBatch programs(work);
-    for (const std::string& p : Model(f).Programs())
-      AddProjectFiles(programs, folder, p, true);
     // The project's own address lists stand over its model's standard ones.
+    kdtq::FolderBatch tables(work);
     for (const char* list : {"RegAdd.INI", "RlyAdd.INI"})
-      if (kdtq::path::FileExists(folder + "/" + list)) programs.Copy(folder + "/" + list, list);
-    programs.Commit();
+      if (kdtq::path::FileExists(folder + "/" + list)) tables.Copy(folder + "/" + list, list);
+    tables.Commit();
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
     f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   }

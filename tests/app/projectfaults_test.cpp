@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
+#include "archive/qvdcl.h"
 #include "common/programsettings.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
@@ -78,30 +81,96 @@ namespace {
 int FailRenameToA1(kdtq::io::Step step, const char* path) {
   return step == kdtq::io::Step::Rename && std::string_view(path).ends_with("/A1.smb") ? ENOSPC : 0;
 }
+
+// Every regular file of a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file()) files[e.path().filename().string()] = ReadFile(e.path().string());
+  return files;
+}
+
+// A full disk while the files are copied into the work folder.
+int FullDiskInScratch(kdtq::io::Step step, const char* path) {
+  return step == kdtq::io::Step::Write && std::string_view(path).find("/.unpack-") != std::string_view::npos ? ENOSPC
+                                                                                                            : 0;
+}
 }  // namespace
 
-// The project's files come into the work folder as whole files: one that cannot
-// take its name is missing, never half there, every other file holds the
-// project's bytes, and nothing of the copy is left beside them.
-TEST_F(ProjectCycle, AnOpenThatCannotPlaceAFileLeavesEveryOtherFileWholeAndNoScratch) {
+// The project's files come into the work folder as one set: when one cannot
+// take its name, none does, the project open before stays open as it was, one
+// box names the file, and nothing of the copy is left.
+TEST_F(ProjectCycle, AnOpenThatCannotPlaceAFileLeavesTheOpenProjectAsItWas) {
   auto f = Start();
+  const std::string first = MakeProject(Dir(), "Fan");
+  ASSERT_TRUE(OpenProject(f.get(), first));
+  const auto work = FolderBytes(Work(f.get()));
+  const std::string shape = TreeShape(f.get());
   const std::string project = MakeProject(Dir());
   ::unsetenv("KDTQ_NO_FSYNC");
   kdtq::io::SetFaultHook(FailRenameToA1);
   const bool opened = OpenProject(f.get(), project);
   kdtq::io::SetFaultHook(nullptr);
   ::setenv("KDTQ_NO_FSYNC", "1", 1);
-  ASSERT_TRUE(opened);
-  for (const char* p : {"PUMP_H", "A1", "PUMP_L"})
-    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) {
-      const std::string name = std::string(p) + e;
-      if (name == "A1.smb")
-        EXPECT_FALSE(kdtq::path::Exists(Work(f.get()) + name));
-      else
-        EXPECT_EQ(name, ReadFile(Work(f.get()) + name));
-    }
-  EXPECT_EQ("PUMP_H\r\nA1\r\n", ReadFile(Work(f.get()) + "Tk1List.txt"));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(work, FolderBytes(Work(f.get())));
+  EXPECT_EQ(shape, TreeShape(f.get()));
+  EXPECT_EQ(first, UserIni("ProjectFile"));
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("A1.smb"));
   EXPECT_EQ(0, kdtq::RemoveLeftovers({Work(f.get())}, INT64_MAX));
+}
+
+// An open that fails (a project file of random bytes, one without its folder,
+// a full disk while its files are copied, an archive whose unpack fails) says
+// so once and returns failure; the project open before, its work folder and
+// the title stay, and a save afterwards writes that project, never a
+// template over the file that failed.
+TEST_F(ProjectCycle, AFailedOpenLeavesThePreviousProjectAndSaveKeepsEveryProject) {
+  auto f = Start();
+  const std::string first = MakeProject(Dir(), "Fan");
+  ASSERT_TRUE(OpenProject(f.get(), first));
+  // The archive of a project, for the unpack that fails.
+  const std::string zip = Dir() + "Packed.zip";
+  ASSERT_EQ(0, NoltZipArchive(nullptr, zip.c_str(), "ProjectFileList", nullptr));
+  ASSERT_TRUE(OpenProject(f.get(), first));
+  boxes.Clear();
+  std::string noise(47, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 151 + 7) % 256);
+  WriteFile(Dir() + "Noise.kdpn", noise);
+  kdtq::path::MakeDirs(Dir() + "Noise/");
+  WriteFile(Dir() + "Lone.kdpn", ReadFile(first));  // no folder beside it
+  const std::string full = MakeProject(Dir(), "Full");
+  struct Case {
+    const char* what;
+    std::string path;
+    kdtq::io::FaultHook hook;
+  } cases[] = {{"random bytes", Dir() + "Noise.kdpn", nullptr},
+               {"no folder", Dir() + "Lone.kdpn", nullptr},
+               {"full disk while copying", full, FullDiskInScratch},
+               {"archive unpack fails", zip, FullDiskInScratch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto work = FolderBytes(Work(f.get()));
+    const std::string shape = TreeShape(f.get());
+    const QString title = f->windowTitle();
+    const std::string target = ReadFile(c.path);
+    boxes.Clear();
+    kdtq::io::SetFaultHook(c.hook);
+    EXPECT_FALSE(OpenProject(f.get(), c.path));
+    kdtq::io::SetFaultHook(nullptr);
+    EXPECT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(work, FolderBytes(Work(f.get())));
+    EXPECT_EQ(shape, TreeShape(f.get()));
+    EXPECT_EQ(title, f->windowTitle());
+    EXPECT_EQ(first, UserIni("ProjectFile"));
+    EXPECT_TRUE(IsProjectOpen(f.get()));
+    boxes.Clear();
+    SaveProject(f.get(), nullptr);
+    EXPECT_EQ(target, ReadFile(c.path));
+    EXPECT_EQ(0, ReadFile(first).rfind("Fan\r\n", 0));
+    EXPECT_EQ(0, kdtq::RemoveLeftovers({Work(f.get())}, INT64_MAX));
+  }
 }
 
 TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothingWasWritten) {

@@ -95,11 +95,13 @@ TEST_F(ArchiveUnpack, NamesThatAreNoPlainFileNameAreRefused) {
   EXPECT_EQ(2, FilesIn(out));
   EXPECT_EQ(1, FilesIn(parent));  // only the archive
   EXPECT_FALSE(kdtq::path::Exists("/abs.txt"));
-  EXPECT_EQ(std::size(bad), boxes.boxes().size());  // one report per refused member, no count box
-  for (const auto& b : boxes.boxes()) {
-    EXPECT_NE(std::string::npos, b.text.find("explode error !"));
-    EXPECT_EQ("QvDCL.DLL", b.caption);
-  }
+  // One box for the project's archive, a line per refused member, no count box.
+  ASSERT_EQ(1u, boxes.boxes().size());
+  const auto& b = boxes.boxes()[0];
+  size_t lines = 0;
+  for (size_t at = 0; (at = b.text.find("explode error !", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(std::size(bad), lines);
+  EXPECT_EQ("QvDCL.DLL", b.caption);
 }
 
 TEST_F(ArchiveUnpack, DamagedMembersKeepThePreviousFile) {
@@ -120,10 +122,12 @@ TEST_F(ArchiveUnpack, DamagedMembersKeepThePreviousFile) {
     SCOPED_TRACE(c.what);
     boxes.Clear();
     Put(out + "D.smb", "previous");
+    Put(out + "Ok.par", "before");
     Put(out + "P.zip", MakeArchive({c.member, {"Ok.par", "good"}}));
-    EXPECT_EQ(0, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
+    // A project's archive is one set: the good member waits with the rest.
+    EXPECT_EQ(-1, NoltUnZip(nullptr, (out + "P.zip").c_str(), out.c_str(), 1));
     EXPECT_EQ("previous", ReadFile(out + "D.smb"));
-    EXPECT_EQ("good", ReadFile(out + "Ok.par"));
+    EXPECT_EQ("before", ReadFile(out + "Ok.par"));
     ASSERT_EQ(1u, boxes.boxes().size());
     EXPECT_EQ("[" + out + "D.smb] explode error !", boxes.boxes()[0].text);
     EXPECT_EQ(3, FilesIn(out));  // no temporary file left
@@ -210,6 +214,77 @@ TEST_F(ArchiveUnpack, AFailedStepOrAKillLeavesEachFileOldOrNew) {
       EXPECT_EQ(3, fresh);
     }
     kdtq::RemoveLeftovers({out}, INT64_MAX);
+    FilesIn(out);
+  }
+}
+
+// A project's archive unpacked as one set: a full disk at any step leaves
+// every file as it was, with one box naming what failed; a kill leaves the old
+// set or, once the start-up clean-up finished the renames begun, the new set.
+TEST_F(ArchiveUnpack, AProjectArchiveIsUnpackedWholeOrNotAtAll) {
+  SyncOn sync;
+  const std::string big(30000, 'b');
+  std::vector<RawMember> members = {{"A.smb", "new A " + big}, {"B.par", "new B"}, {"C.cmt", "new C"}};
+  for (int i = 0; i < 4; ++i) members.push_back({"P" + std::to_string(i) + ".smb", "new P" + std::to_string(i)});
+  const std::string image = MakeArchive(members);
+  const std::string out = Dir("out");
+  auto reset = [&] {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    Put(out + "A.smb", "old A");
+    Put(out + "B.par", "old B");
+  };
+  // 0: the old set, members.size(): the new one, -1: a mix.
+  auto state = [&] {
+    int fresh = 0, old = 0;
+    for (const RawMember& m : members) {
+      const std::string now = kdtq::path::Exists(out + m.name) ? ReadFile(out + m.name) : "(none)";
+      fresh += now == m.data;
+      old += now == "old" + m.data.substr(3, 2) || (m.name[0] != 'A' && m.name[0] != 'B' && now == "(none)");
+    }
+    const int all = static_cast<int>(members.size());
+    return fresh == all ? all : old == all ? 0 : -1;
+  };
+  ExtractRules set;
+  set.wholeSet = true;
+  int steps = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    reset();
+    boxes.Clear();
+    g_steps = 0;
+    g_failAt = k;
+    kdtq::io::SetFaultHook(FailAtStep);
+    int failed = 0;
+    const int unpacked = ExtractMembers(image, "", out, true, set, &failed);
+    kdtq::io::SetFaultHook(nullptr);
+    if (g_steps < k) {
+      steps = k - 1;
+      EXPECT_EQ(static_cast<int>(members.size()), unpacked);
+      break;
+    }
+    if (failed == 0) continue;  // the folder's last sync: the set is in place
+    EXPECT_EQ(0, unpacked);
+    EXPECT_EQ(0, state());
+    EXPECT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(2, FilesIn(out));
+  }
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    reset();
+    int result = -1;
+    const bool killed = kdtq::test::KilledInChild(
+        [&] {
+          g_steps = 0;
+          g_failAt = -1;
+          g_killAt = k;
+          kdtq::io::SetFaultHook(KillAtStep);
+          return ExtractMembers(image, "", out, true, set) == static_cast<int>(members.size()) ? 0 : 3;
+        },
+        &result);
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    kdtq::RemoveLeftovers({out}, INT64_MAX);
+    EXPECT_NE(-1, state());
     FilesIn(out);
   }
 }

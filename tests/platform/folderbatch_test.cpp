@@ -167,3 +167,86 @@ TEST(FolderBatch, AFailedStepOrAKillLeavesEachFileOldOrNew) {
     FilesIn(dir);
   }
 }
+
+// The same files put in place as one set: a failed step leaves every file as
+// it was, a kill leaves the old set or (once the start-up clean-up finished
+// the renames begun) the new set, never a mix.
+TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"A.smb", "new A " + std::string(30000, 'a')}, {"B.par", "new B"}, {"C.cmt", "new C"}};
+  auto reset = [&] {
+    std::filesystem::remove_all(dir);
+    kdtq::path::MakeDirs(dir);
+    WriteFile(dir + "A.smb", "old A");
+    WriteFile(dir + "B.par", "old B");
+  };
+  // 0: the old set, 3: the new set; anything else is a mix.
+  auto state = [&] {
+    int fresh = 0, old = 0;
+    for (const auto& [name, data] : files) {
+      const std::string now = kdtq::path::Exists(dir + name) ? ReadFile(dir + name) : "(none)";
+      fresh += now == data;
+      old += now == "old" + data.substr(3, 2) || (name == "C.cmt" && now == "(none)");
+    }
+    return fresh == 3 ? 3 : old == 3 ? 0 : -1;
+  };
+  std::vector<std::string> told;
+  auto run = [&] {
+    kdtq::FolderBatch batch(dir);
+    for (const auto& [name, data] : files) batch.Add(name, data);
+    return batch.CommitSet([&](const std::string& name) { told.push_back(name); });
+  };
+
+  int steps = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("failing step " + std::to_string(k));
+    reset();
+    told.clear();
+    g_steps = 0;
+    g_failAt = k;
+    g_killAt = -1;
+    kdtq::io::SetFaultHook(FailOrKillAtStep);
+    const int failed = run();
+    kdtq::io::SetFaultHook(nullptr);
+    if (g_steps < k) {
+      steps = k - 1;
+      EXPECT_EQ(0, failed);
+      EXPECT_EQ(3, state());
+      break;
+    }
+    // Up to the last rename a failure leaves the old set; the folder's sync
+    // after them comes too late to undo anything.
+    const bool beforeRenames = k <= 3 * 3 + 4 + 3;
+    EXPECT_EQ(beforeRenames ? 0 : 3, state());
+    EXPECT_EQ(beforeRenames ? 3 : 0, failed);
+    EXPECT_EQ(beforeRenames, !told.empty());
+    EXPECT_EQ(beforeRenames ? 2 : 3, FilesIn(dir));
+  }
+  // Create, write and sync of each file; the list of renames made, written,
+  // synced with its folder; three renames, one folder sync.
+  EXPECT_EQ(3 * 3 + 4 + 3 + 1, steps);
+
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    reset();
+    int result = -1;
+    const bool killed = kdtq::test::KilledInChild(
+        [&] {
+          g_steps = 0;
+          g_failAt = -1;
+          g_killAt = k;
+          kdtq::io::SetFaultHook(FailOrKillAtStep);
+          return run() == 0 ? 0 : 3;
+        },
+        &result);
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    kdtq::RemoveLeftovers({dir}, INT64_MAX);
+    // Killed once the list of renames was written whole: finished at the next start.
+    const bool listed = k > 3 * 3 + 2;
+    EXPECT_EQ(listed ? 3 : 0, state());
+    EXPECT_EQ(listed ? 3 : 2, FilesIn(dir));
+  }
+}

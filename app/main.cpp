@@ -34,9 +34,11 @@
 #include "common/programsettings.h"
 #include "platform/datahome.h"
 #include "platform/firstframe.h"
+#include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
@@ -92,6 +94,13 @@ int main(int argc, char** argv) {
   InstallEditorMenusSeams();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
+  // What a killed save left beside the last project goes too.
+  if (kdtq::IniFile* user = UserIniObject()) {
+    const std::string last = user->ReadString("Save", "ProjectFile", "");
+    if (!last.empty())
+      kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"},
+                                kdtq::InstanceLock::OldestRunningStart());
+  }
   seam::Run(seam::kStartMenu, nullptr);
   seam::Run(seam::kModelSelect, nullptr);
   form.show();

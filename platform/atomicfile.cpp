@@ -1,6 +1,7 @@
 #include "platform/atomicfile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,8 +55,51 @@ bool AtomicFileWriter::IsTempName(std::string_view name) {
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : AtomicFileWriter(disk::Name(path), kOnDisk) {}
 
+namespace {
+// The temporary names a writer of a file tries first, in order: known to the
+// next writer of the same file, which removes one a killed writer left.
+constexpr int kOwnSlots = 8;
+std::string OwnTempName(const std::string& path, int slot) { return path + kOwnTempPrefix + char('0' + slot); }
+
+}  // namespace
+
+bool AtomicFileWriter::RemoveIfAbandoned(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  bool freed = false;
+  struct stat held, named;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+      S_ISREG(named.st_mode) && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+    freed = io::Remove(name);
+  ::close(fd);
+  return freed;
+}
+
+bool AtomicFileWriter::IsOwnTempName(std::string_view name) {
+  const size_t n = std::string_view(kOwnTempPrefix).size() + 1;
+  return name.size() > n && name.substr(name.size() - n, n - 1) == kOwnTempPrefix &&
+         name.back() >= '0' && name.back() < '0' + kOwnSlots;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string diskPath, OnDisk) : path_(std::move(diskPath)) {
-  // A fresh name of our own pattern in the target's folder, created exclusively.
+  // The names of our own, each held by a lock while it is written: one a
+  // killed writer left is taken over.
+  for (int slot = 0; slot < kOwnSlots && fd_ < 0; ++slot) {
+    const std::string name = OwnTempName(path_, slot);
+    int fd = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST && RemoveIfAbandoned(name)) fd = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
+    if (fd < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    temp_ = name;
+  }
+  // Then a fresh random name of the same pattern, created exclusively.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string name = path_ + TempSuffix();
     fd_ = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
@@ -77,8 +121,8 @@ AtomicFileWriter::AtomicFileWriter(std::string diskPath, OnDisk) : path_(std::mo
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) {
-    ::close(fd_);
     ::unlink(temp_.c_str());
+    ::close(fd_);
   }
 }
 
@@ -142,14 +186,18 @@ bool AtomicFileWriter::Commit(bool sync) {
   if (!Flush()) return false;
   // Data reaches the disk before the rename makes it the file, and the rename
   // itself is made lasting.
-  bool good = !sync || io::SyncData(fd_, temp_.c_str());
-  good = (::close(fd_) == 0) && good;
-  fd_ = -1;
+  // The file stays open (its lock held) until it has its name: another
+  // writer of the file never takes it for one a killed writer left.
+  const bool good = !sync || io::SyncData(fd_, temp_.c_str());
   if (good && io::Rename(temp_, path_)) {
+    ::close(fd_);
+    fd_ = -1;
     if (sync) io::SyncDir(path::DirOf(path_));
     return true;
   }
   ::unlink(temp_.c_str());
+  ::close(fd_);
+  fd_ = -1;
   failed_ = true;
   return false;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // Replacing a user's file: the new content goes to a temporary file in the same
 // folder, which is renamed over the old one only when it is complete and on the
-// disk. A crash or a full disk leaves the old file whole; a temporary file left
-// by a killed writer ("<name>.tmpXXXXXX") is removed at the next start.
+// disk. A crash or a full disk leaves the old file whole. The temporary file is
+// "<name>.tmpKdTq0" and a digit, locked while it is written (a random
+// "<name>.tmpXXXXXX" when all of those are in use): one a killed writer left
+// is removed by the next write of the same file, or at the next start.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kdtq {
+
+inline constexpr const char* kOwnTempPrefix = ".tmpKdTq0";
 
 bool ReadWholeFile(const std::string& path, std::string& out);
 bool AtomicWriteFile(const std::string& path, std::string_view data);
@@ -45,6 +49,11 @@ class AtomicFileWriter {
 
   // The name pattern of the temporary files: true for "<name>.tmpXXXXXX".
   static bool IsTempName(std::string_view fileName);
+  // The names tried first ("<name>.tmpKdTq0" and a digit).
+  static bool IsOwnTempName(std::string_view fileName);
+  // Removes the temporary file at diskPath when no writer holds it (its writer
+  // was killed); true when the name is free now.
+  static bool RemoveIfAbandoned(const std::string& diskPath);
 
  private:
   bool Flush();

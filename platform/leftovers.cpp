@@ -59,6 +59,25 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
   return removed;
 }
 
+int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
+  int removed = 0;
+  for (const std::string& f : folders) {
+    const std::string dir = disk::Name(path::WithTrailingSep(f));
+    for (const std::string& name : NamesIn(dir)) {
+      const std::string p = dir + name;
+      struct stat st;
+      if (::lstat(p.c_str(), &st) != 0) continue;
+      if (AtomicFileWriter::IsOwnTempName(name) && S_ISREG(st.st_mode)) {
+        removed += AtomicFileWriter::RemoveIfAbandoned(p) ? 1 : 0;
+      } else if (IsScratchFolderName(name) && S_ISDIR(st.st_mode) &&
+                 static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec < beforeNs) {
+        removed += FinishBatchLeftover(p) ? 1 : 0;
+      }
+    }
+  }
+  return removed;
+}
+
 int RemoveLeftoversAtStart() {
   const std::string home = DataHome();
   const std::string diskHome = disk::Name(home);

@@ -19,6 +19,12 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs);
 // folders among them), for leftovers older than every running instance.
 int RemoveLeftoversAtStart();
 
+// The clean-up of a user's folders the program remembers (the folder of the
+// last project): only what this program's writers name as their own there, a
+// temporary file no writer holds or a scratch folder last changed before
+// beforeNs (a set whose renames had begun is finished).
+int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs);
+
 // The name of a scratch folder inside its target folder (an unpack's, a batch's).
 bool IsScratchFolderName(const std::string& name);
 inline constexpr const char* kScratchFolderPrefix = ".unpack-";

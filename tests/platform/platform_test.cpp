@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include "platform/fileupdate.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -287,6 +291,51 @@ TEST_F(PlatformFiles, AnUpdateNeverStartsFromAnOutdatedView) {
     else
       EXPECT_FALSE(std::filesystem::exists(f));
   }
+}
+
+// A save killed in a user's folder leaves its temporary file under a name the
+// next save of the same file knows: that save (or the start-up clean-up of the
+// remembered folders) removes it; a file another writer still holds stays, and
+// a user's own file that merely looks alike is never touched.
+TEST_F(PlatformFiles, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  const std::string f = P("user/Pump.kdpn");
+  path::MakeDirs(P("user/"));
+  WriteFile(f, "old");
+  WriteFile(P("user/notes.tmpABCDEF"), "the user's");
+  auto names = [&] {
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(P("user/"))) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  auto killedSave = [&] {
+    ::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      AtomicFileWriter w(f);
+      w.Write("half");
+      w.Write(std::string(100000, 'x'));  // reaches the temporary file
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  };
+  killedSave();
+  ASSERT_EQ((std::vector<std::string>{"Pump.kdpn", "Pump.kdpn.tmpKdTq00", "notes.tmpABCDEF"}), names());
+  {
+    AtomicFileWriter held(f);  // takes the abandoned name over
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(f + ".tmpKdTq00", held.TempPath());
+    // While it is held, another save of the file takes the next name.
+    ASSERT_TRUE(AtomicWriteFile(f, "new"));
+    EXPECT_EQ((std::vector<std::string>{"Pump.kdpn", "Pump.kdpn.tmpKdTq00", "notes.tmpABCDEF"}), names());
+    EXPECT_EQ(0, RemoveSaveLeftovers({P("user/")}, INT64_MAX));  // held: not a leftover
+  }
+  EXPECT_EQ("new", ReadFile(f));
+  killedSave();
+  EXPECT_EQ(1, RemoveSaveLeftovers({P("user/")}, INT64_MAX));
+  EXPECT_EQ((std::vector<std::string>{"Pump.kdpn", "notes.tmpABCDEF"}), names());
+  EXPECT_EQ("new", ReadFile(f));
 }
 
 TEST_F(PlatformFiles, IniKeepsLfFiles) {

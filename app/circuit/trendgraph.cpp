@@ -381,7 +381,7 @@ void TTrendGraphForm::SampleTrendChannels() {
   if (!running_ || !samplingAllowed_) return;
   DriveLinkPort& link = DriveLinkPort::Instance();
   DriveLinkToken token = 0;
-  if (link.Open(&token) != kLinkOpened) return;
+  if (link.Open(&token, Text("trend_title")) != kLinkOpened) return;
   if (IsActiveForm()) ShowStatus();
   newData_ = false;
   if (windowState_ == kStateStopped) {

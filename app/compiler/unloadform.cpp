@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/compilelock.h"
@@ -64,8 +66,28 @@ int VariantOfMachine(int m) {
 
 }  // namespace
 
+// The read-back's own opening of the link: it reads and closes only that, so
+// a link another tool holds is never used or closed from here.
 ReverseLoadLink ReverseLoadLink::Program() {
-  return {OpenDriveLink, CloseDriveLink, [](int a, int n, void* out) { return ReadDriveValue(a, n, out); }};
+  auto token = std::make_shared<DriveLinkToken>(0);
+  return {[token]() {
+            *token = 0;
+            return DriveLinkPort::Instance().Open(token.get(), K("UnLoadForm"));
+          },
+          [token]() {
+            if (*token != 0) DriveLinkPort::Instance().Close(*token);
+            *token = 0;
+          },
+          [token](int a, int n, void* out) { return ReadDriveValueOn(*token, a, n, out); }};
+}
+
+std::string DriveLinkBusyText() {
+  std::string holder = DriveLinkPort::Instance().Holder();
+  if (holder.empty()) holder = K("UnLoadLinkOther");
+  const std::string format = K("UnLoadLinkBusy");
+  std::vector<char> text(format.size() + holder.size() + 1);
+  std::snprintf(text.data(), text.size(), format.c_str(), holder.c_str());
+  return text.data();
 }
 
 bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const std::string& templatePath,
@@ -78,7 +100,15 @@ bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const s
   };
   auto word = [&](int address, int32_t& out) { return link.read(address, 2, &out); };
   p.fastCodePresent = p.slowCodePresent = false;
-  if (link.open() == kLinkCannotOpen) v.Box(K("UnLoadComment1"));
+  const int opened = link.open();
+  if (opened == kLinkCannotOpen) v.Box(K("UnLoadComment1"));
+  // Another tool's link: nothing is read over it, and it stays open.
+  if (opened == kLinkAlreadyOpen) {
+    const std::string busy = DriveLinkBusyText();
+    v.Box(busy);
+    v.Report(busy);
+    return false;
+  }
   v.Report(K("UnLoadComment2"));
   v.SetInfo(1, Hex8(kUserAreaStart));
   int32_t a = 0, b = 0, c = 0;
@@ -411,6 +441,13 @@ bool TUnLoadForm::ReadCommand() {
   CompileLock lock;
   if (!lock.Acquire(folders.editorFolder)) {
     ShowErrorBox("CompileLock1");
+    return false;
+  }
+  // A link another tool holds is refused before anything is asked or made.
+  if (DriveLinkPort::Instance().IsOpen()) {
+    const std::string busy = DriveLinkBusyText();
+    Box(busy);
+    Report(busy);
     return false;
   }
   const int variant = VariantOfMachine(MatchMachineNumber(0));

@@ -46,6 +46,9 @@ struct ReverseLoadLink {
 // reported); false when it ended early after its message.
 // templatePath: the installed tree template; version: the configured
 // image version the label-comment layout needs the stamp to pass.
+// "The drive link is in use by <tool>" for the tool that holds the link now.
+std::string DriveLinkBusyText();
+
 bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const std::string& templatePath,
                           uint32_t version);
 

@@ -15,13 +15,18 @@ constexpr int kMaxTextCount = 15;
 
 // A read on the link of whoever opened it; decode gets the checked reply.
 template <typename Decode>
-int ReadOnOwnersLink(int address, int count, AddressForm form, Decode decode) {
+int ReadOnLink(DriveLinkToken token, int address, int count, AddressForm form, Decode decode) {
   uint8_t reply[kMaxReplySize];
   ExchangeRules rules;
   rules.readAddress = form;
-  const int r = ReadExchange(rules, DriveLinkPort::Instance().Owner(), static_cast<uint32_t>(address), count, reply);
+  const int r = ReadExchange(rules, token, static_cast<uint32_t>(address), count, reply);
   if (r == kFrameOk) decode(reply);
   return r;
+}
+
+template <typename Decode>
+int ReadOnOwnersLink(int address, int count, AddressForm form, Decode decode) {
+  return ReadOnLink(DriveLinkPort::Instance().Owner(), address, count, form, decode);
 }
 
 }  // namespace
@@ -72,7 +77,12 @@ DriveLinkPort& DriveLinkPort::Instance() {
   return port;
 }
 
-int DriveLinkPort::Open(DriveLinkToken* token) {
+std::string DriveLinkPort::Holder() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return owner_.load() != 0 ? holder_ : std::string();
+}
+
+int DriveLinkPort::Open(DriveLinkToken* token, const std::string& holder) {
   std::lock_guard<std::mutex> lock(mu_);
   if (owner_.load() != 0) return kLinkAlreadyOpen;
   const LinkSettings settings = ReadLinkSettings();
@@ -82,6 +92,7 @@ int DriveLinkPort::Open(DriveLinkToken* token) {
   if (r != kdtq::SerialPort::kOpened) return r;
   timeOutMs_ = settings.timeOutMs;
   const DriveLinkToken t = ++lastToken_;
+  holder_ = holder;
   owner_.store(t);
   if (token) *token = t;
   return kLinkOpened;
@@ -146,15 +157,21 @@ int DriveLinkPort::TimeOutMs() const {
 
 int OpenDriveLink() { return DriveLinkPort::Instance().Open(); }
 
+int OpenDriveLinkFor(const std::string& holder) { return DriveLinkPort::Instance().Open(nullptr, holder); }
+
 void CloseDriveLink() {
   DriveLinkPort& port = DriveLinkPort::Instance();
   port.Close(port.Owner());
 }
 
 int ReadDriveValue(int address, int count, void* out) {
+  return ReadDriveValueOn(DriveLinkPort::Instance().Owner(), address, count, out);
+}
+
+int ReadDriveValueOn(DriveLinkToken token, int address, int count, void* out) {
   if (!out) return kFrameWriteFailed;
   const int n = std::abs(count);
-  return ReadOnOwnersLink(address, n, AddressForm::kPlain, [&](const uint8_t* reply) {
+  return ReadOnLink(token, address, n, AddressForm::kPlain, [&](const uint8_t* reply) {
     if (count >= 1 && count <= 4) {
       uint32_t v = 0;
       for (int i = 0; i < n; ++i) v = v << 8 | ReplyByte(reply, i);

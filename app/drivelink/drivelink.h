@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "common/driveframe.h"
 #include "platform/serialport.h"
@@ -40,7 +41,12 @@ class DriveLinkPort {
   // The token of the open link; 0 when it is closed.
   DriveLinkToken Owner() const { return owner_.load(); }
   // Opens with the registry's settings (see ReadLinkSettings); 0 or a result above.
-  int Open(DriveLinkToken* token = nullptr);
+  // holder: the name of the tool that opens it (code page 932 text), which
+  // Holder() tells the others while the link stays open.
+  int Open(DriveLinkToken* token = nullptr, const std::string& holder = std::string());
+  // The tool that holds the open link; empty when it is closed or the opener
+  // gave no name.
+  std::string Holder() const;
   // Closes the link when token is that of the open link; false otherwise.
   bool Close(DriveLinkToken token);
 
@@ -73,6 +79,7 @@ class DriveLinkPort {
   kdtq::SerialPort port_;
   std::atomic<DriveLinkToken> owner_{0};
   DriveLinkToken lastToken_ = 0;
+  std::string holder_;
   int timeOutMs_ = 100;
 };
 
@@ -106,12 +113,17 @@ int WriteExchange(const ExchangeRules& rules, DriveLinkToken token, uint32_t add
 // 'v'). A count outside the limits below gives 2 without touching the line.
 
 int OpenDriveLink();
+// The same for a tool that names itself to the others (DriveLinkPort::Holder).
+int OpenDriveLinkFor(const std::string& holder);
 // Closes the open link; nothing when it is closed.
 void CloseDriveLink();
 // count 1..4: out is an int32_t receiving the bytes, lowest address most
 // significant; count 5..191: out is a byte array of count bytes; count -1..-191:
 // |count| bytes into a byte array.
 int ReadDriveValue(int address, int count, void* out);
+// The same on the link of token only: 2 without touching the line when token
+// is not the open link's (a tool never reads over a link another one holds).
+int ReadDriveValueOn(DriveLinkToken token, int address, int count, void* out);
 // Reads |count| (1..191) bytes and stores the first (|count| + 1) / 2 of them.
 int ReadDriveBytes(int address, int count, uint8_t* out);
 // Word access: reads count (1..191) bytes and stores count / 2 words (0..65535).

@@ -72,7 +72,7 @@ void TKdMonitor::BuExecClick(QObject*) {
     kdtq::MessageBox(CaptionMessage(7), "Error message", kdtq::kMbOk);
     return;
   }
-  if (OpenDriveLink() != 0) {
+  if (OpenDriveLinkFor(s.MonitorTitle) != 0) {
     kdtq::MessageBox(CaptionMessage(8), "Error message", kdtq::kMbIconError);
     return;
   }

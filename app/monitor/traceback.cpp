@@ -77,7 +77,7 @@ void TKdMonitor::LoadfromKdTq1Click(QObject*) {
     kdtq::MessageBox(CaptionMessage(7), "Error message", 0);
     return;
   }
-  if (OpenDriveLink() != 0) {
+  if (OpenDriveLinkFor(s.MonitorTitle) != 0) {
     kdtq::MessageBox(CaptionMessage(8), "Error message", kdtq::kMbIconError);
     return;
   }

@@ -68,7 +68,11 @@ class ReverseLoad : public ReadBackTest {
     UpdateAutoAddressTables(st->folders.AddressFolder(), 0);
     OpenTables();
     drive.ClearRequests();
-    return ReverseLoadFromDrive(run, ReverseLoadLink::Program(), IniDir() + "newproject.txt", 0x3C930000);
+    // As the read command: the link the sequence opened is closed after it.
+    ReverseLoadLink link = ReverseLoadLink::Program();
+    const bool done = ReverseLoadFromDrive(run, link, IniDir() + "newproject.txt", 0x3C930000);
+    link.close();
+    return done;
   }
   std::vector<std::string> FolderFiles() const {
     std::vector<std::string> names;
@@ -174,6 +178,51 @@ TEST_F(ReverseLoad, NoDrive) {
   EXPECT_EQ(std::vector<std::string>{K("UnLoadComment1")}, view.boxes);
   EXPECT_EQ(K("UnLoadComment3"), view.label6);
   EXPECT_TRUE(FolderFiles().empty());
+}
+
+// Another tool (here the drive monitor) holds the link: the read-back is
+// refused with that tool's name, reads nothing and leaves its link open and
+// working.
+TEST_F(ReverseLoad, ALinkAnotherToolHoldsIsNeitherUsedNorClosed) {
+  CompileToDrive();
+  DriveLinkPort& port = DriveLinkPort::Instance();
+  DriveLinkToken other = 0;
+  ASSERT_EQ(kLinkOpened, port.Open(&other, "Kd Monitor"));
+  char busy[300];
+  std::snprintf(busy, sizeof busy, K("UnLoadLinkBusy").c_str(), "Kd Monitor");
+
+  // The sequence, should it find the link taken after all.
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(std::vector<std::string>{busy}, view.boxes);
+  EXPECT_TRUE(drive.Requests().empty());
+  EXPECT_EQ(other, port.Owner());
+
+  // The window refuses before it asks for the new project's name.
+  kdtq::test::MessageBoxRecorder boxes;
+  bool asked = false;
+  Services().fileDialog = [&](const FileDialogRequest&, std::string&) {
+    asked = true;
+    return false;
+  };
+  TUnLoadForm form(nullptr, nullptr);
+  form.Button1Click();
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(busy, boxes.boxes()[0].text);
+  EXPECT_EQ(busy, form.Label6->text().toStdString());
+  EXPECT_TRUE(form.Button1->isEnabled());
+  EXPECT_TRUE(drive.Requests().empty());
+
+  // The other tool's next exchange goes through on its own link.
+  EXPECT_EQ(other, port.Owner());
+  int32_t stamp = 0;
+  EXPECT_EQ(0, ReadDriveValueOn(other, kBuildStampAddress, 4, &stamp));
+  EXPECT_TRUE(port.Close(other));
+  // Without a name the holder is "another function".
+  ASSERT_EQ(kLinkOpened, port.Open(&other));
+  EXPECT_NE(std::string::npos, DriveLinkBusyText().find(K("UnLoadLinkOther")));
+  port.Close(other);
+  ResetProjectServices();
 }
 
 TEST_F(ReverseLoad, OddArchiveAndConversionAreaWithoutEnd) {

@@ -103,6 +103,24 @@ TEST_F(FunctionKeyLabelTable, PaletteRowsHoldTheKeysElements) {
   for (int i = 0; i < kFunctionKeyRows * 10; ++i) EXPECT_EQ(0, FunctionKeyLabels[i][9]) << i;
 }
 
+// The header names each key by what it does: on the line page (row 13) F2 to
+// F5 select, cut, copy and paste a range, F6 to F10 work the line; in read
+// mode F7 opens the renaming window. Both languages.
+TEST_F(FunctionKeyLabelTable, TheLinePageAndReadModeNameTheirKeys) {
+  for (bool english : {true, false}) {
+    home.WriteStandardRegistry(english);
+    FreeMsgFiles();
+    FillFunctionKeyLabels();
+    for (int key = 1; key < 10; ++key) EXPECT_NE(0, Label(13, key)[0]) << key << (english ? " en" : " ja");
+    if (english) {
+      EXPECT_STREQ("Select", Label(13, 1));
+      EXPECT_STREQ("Copy", Label(13, 3));
+      EXPECT_STREQ("Rename", Label(0, 6));
+    }
+  }
+  FreeMsgFiles();
+}
+
 // A label named in the message files replaces the built-in one, cut to 9 bytes
 // on a character boundary; a key the files do not hold leaves it.
 TEST_F(FunctionKeyLabelTable, MessageTextsReplaceLabels) {

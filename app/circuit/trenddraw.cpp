@@ -48,7 +48,7 @@ bool IsNumber(const std::string& s) {
 
 }  // namespace
 
-QFont CellFont(const std::string& name, double px);
+QFont CellFont(const std::string& name, double px, double maxAdvance = 0);
 
 QColor TTrendGraphForm::Colour(uint32_t bgr) const {
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>(bgr >> 8 & 0xFF), static_cast<int>(bgr >> 16 & 0xFF));
@@ -75,23 +75,31 @@ void TTrendGraphForm::resizeEvent(QResizeEvent* e) {
   if (GridOn()) DrawGrid();
 }
 
-// The drawing font whose cell (ascent + descent) is px pixels high, as the
-// texts' places in half columns expect.
-QFont CellFont(const std::string& name, double px) {
+// The drawing font whose cell (ascent + descent) is px pixels high and whose
+// characters are at most maxAdvance pixels wide (0: any width), as the texts'
+// places in half columns expect: one half column a character.
+QFont CellFont(const std::string& name, double px, double maxAdvance) {
   QFont f(ToQ(name));
   f.setFixedPitch(true);
   f.setStyleHint(QFont::TypeWriter);
-  const int want = std::max(1, static_cast<int>(px));
+  int want = std::max(1, static_cast<int>(px));
   f.setPixelSize(want);
   const int cell = QFontMetrics(f).height();
-  if (cell > want) f.setPixelSize(std::max(1, want * want / cell));
+  if (cell > want) f.setPixelSize(want = std::max(1, want * want / cell));
+  if (maxAdvance > 0) {
+    const int advance = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
+    if (advance > maxAdvance) f.setPixelSize(std::max(1, static_cast<int>(want * maxAdvance / advance)));
+  }
   return f;
 }
 
-void TTrendGraphForm::DrawText(QPainter& p, double halfColumn, int row, const std::string& cp932, bool small) {
+double TTrendGraphForm::TextPixels(bool small) const {
   double px = 2 * columnWidth_ <= rowHeight_ ? 1.6 * columnWidth_ : 0.9 * rowHeight_;
-  if (small) px -= 1;
-  p.setFont(CellFont(fontName_, px));
+  return small ? px - 1 : px;
+}
+
+void TTrendGraphForm::DrawText(QPainter& p, double halfColumn, int row, const std::string& cp932, bool small) {
+  p.setFont(CellFont(fontName_, TextPixels(small), columnWidth_ / 2));
   p.setPen(Colour(fontColour_));
   p.setBackgroundMode(Qt::OpaqueMode);
   p.setBackground(Colour(backColour_));
@@ -101,6 +109,27 @@ void TTrendGraphForm::DrawText(QPainter& p, double halfColumn, int row, const st
   const QRect box = p.fontMetrics().boundingRect(QRect(x, y, 4000, static_cast<int>(rowHeight_) + 1),
                                                  Qt::AlignLeft | Qt::AlignTop, text);
   p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+  p.setBackgroundMode(Qt::TransparentMode);
+}
+
+// A register's value per division, after its six-character label: one blank
+// apart and ending inside the legend box; a value longer than the room left
+// is drawn smaller rather than over the label or the frame.
+void TTrendGraphForm::DrawDivision(QPainter& p, int row, const std::string& text) {
+  constexpr double kFrom = 77, kTo = 78.75;  // half columns
+  const double room = (kTo - kFrom) * columnWidth_ / 2;
+  QFont f = CellFont(fontName_, TextPixels(true), columnWidth_ / 2);
+  const int wide = QFontMetrics(f).horizontalAdvance(ToQ(text));
+  if (wide > room && wide > 0) f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * room / wide)));
+  p.setFont(f);
+  p.setPen(Colour(fontColour_));
+  p.setBackgroundMode(Qt::OpaqueMode);
+  p.setBackground(Colour(backColour_));
+  const int right = static_cast<int>(kTo * columnWidth_ / 2);
+  const int y = static_cast<int>(row * rowHeight_);
+  const QRect box(static_cast<int>(kFrom * columnWidth_ / 2), y, right - static_cast<int>(kFrom * columnWidth_ / 2),
+                  static_cast<int>(rowHeight_) + 1);
+  p.drawText(box, Qt::AlignRight | Qt::AlignTop, ToQ(text));
   p.setBackgroundMode(Qt::TransparentMode);
 }
 
@@ -121,7 +150,8 @@ void TTrendGraphForm::DrawFrame(bool clear) {
   const auto row = [this](int r) { return static_cast<int>(r * rowHeight_); };
   p.setPen(Colour(trendColour_));
   p.setBrush(Colour(backColour_));
-  p.drawRect(QRect(QPoint(col(63), row(0)), QPoint(col(79), row(21))));
+  // The box closes below the eighth relay's row (row 21).
+  p.drawRect(QRect(QPoint(col(63), row(0)), QPoint(col(79), row(22))));
   for (int r : {1, 11, 13}) p.drawLine(col(63), row(r), col(63 + 15), row(r));
   for (int n = 1; n <= 8; ++n) {
     char label[8];
@@ -135,7 +165,7 @@ void TTrendGraphForm::DrawFrame(bool clear) {
   }
   DrawText(p, 66, 1, Text("trend_mes[1]"));
   DrawText(p, 66, 12, Text("trend_mes[2]"));
-  DrawText(p, 75, 2, "[/div]", true);
+  DrawText(p, 79.5 - 6, 2, "[/div]", true);
   DrawText(p, 1, 3, Text("trend_mes[4]"));
   DrawText(p, 1, 21, Text("trend_mes[5]"));
   DrawText(p, 62, 22, Text("trend_mes[6]"));
@@ -200,7 +230,7 @@ void TTrendGraphForm::DrawLegend() {
       if (!regLabel.empty()) {
         char div[32];
         std::snprintf(div, sizeof div, "%d", static_cast<int>((static_cast<double>(reg.upper) - reg.lower) / 10));
-        DrawText(p, 76, n + 3, div, true);
+        DrawDivision(p, n + 3, div);
       }
       DrawText(p, 70, n + 14, rlyLabel, true);
     }

@@ -608,10 +608,15 @@ void TTrendGraphForm::ApplyGrid(bool on) {
 
 void TTrendGraphForm::DisplaysettingClick() {
   if (programName_.empty()) return;
+  // A channel not yet in use is offered as one to sample: a label typed into
+  // it is read from the next pass on, like the channels that already run.
+  for (MonitorItemRecord& c : channels_)
+    if (!c.inUse) c.read = 1;
   if (Hook().setDialog) Hook().setDialog(programName_.c_str(), channels_.data());
   ResolveChannels(true);
   PrepareScaling();
-  DrawFrame(true);
+  // The traces drawn so far stay; the frame and the legend are drawn anew.
+  DrawFrame(false);
   DrawLegend();
   CopyToPicture();
   if (GridOn()) DrawGrid();
@@ -619,7 +624,7 @@ void TTrendGraphForm::DisplaysettingClick() {
 
 void TTrendGraphForm::Displaysetting2Click() {
   if (Hook().relayDialog) Hook().relayDialog(programName_.c_str(), channels_.data());
-  DrawFrame(true);
+  DrawFrame(false);
   DrawLegend();
   CopyToPicture();
 }
@@ -635,7 +640,7 @@ void TTrendGraphForm::SamplingTimeMenuClick() {
 
 void TTrendGraphForm::TrendCommentViewClick() {
   TrendCommentView->setChecked(!TrendCommentView->isChecked());
-  DrawFrame(true);
+  DrawFrame(false);
   DrawLegend();
   CopyToPicture();
   if (GridOn()) DrawGrid();

@@ -185,6 +185,8 @@ class TTrendGraphForm : public QWidget, public TrendWindow {
   std::string ChannelLabel(int ch) const;
   void DrawText(QPainter& p, double halfColumn, int row, const std::string& cp932, bool small = false);
   void BlankText(QPainter& p, double halfColumn, int row, int halfColumns);
+  void DrawDivision(QPainter& p, int row, const std::string& text);
+  double TextPixels(bool small) const;
   void DrawTitle(QImage& target);
   QScrollBar* TrendScrollBar() const;
   QColor Colour(uint32_t bgr) const;

@@ -97,8 +97,10 @@ std::string TimeLabel(int intervalMs, int m) {
   char text[7] = {};
   FormatRealText(text, static_cast<double>(intervalMs) * m / 1000.0);
   std::string s(text, strnlen(text, 6));
+  // Four characters fit between two labels; a number is never left ending
+  // in its decimal point.
   s.resize(std::min<size_t>(s.size(), 4));
-  if (intervalMs < 1000 && s.size() > 3) s[3] = ' ';
+  while (!s.empty() && (s.back() == ' ' || s.back() == '.')) s.pop_back();
   return s;
 }
 

@@ -77,7 +77,8 @@ int ScaledValue(double value, double minimum, double maximum);
 // The relay's state: bit `bit` of the high byte of the 16-bit word.
 int RelayState(uint32_t raw, int bit);
 // Label of the time axis m samples back at the interval (ms): seconds as a
-// six-column real, four characters (three below 1000 ms); "0" at m = 0.
+// six-column real cut to four characters, without a trailing decimal point;
+// "0" at m = 0.
 std::string TimeLabel(int intervalMs, int m);
 // " %05d[msec]"
 std::string IntervalText(int intervalMs);

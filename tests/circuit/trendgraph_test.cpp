@@ -6,6 +6,10 @@
 #include "app/circuit/trendgraph.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +35,7 @@
 #include "common/addresstables.h"
 #include "common/linering.h"
 #include "common/programsettings.h"
+#include "dialogs/trendsetform.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -453,6 +458,98 @@ TEST_F(TrendGraph, ClosingWhileSamplingEndsTheThreadAndWritesTheChannelTable) {
   EXPECT_EQ(0u, sig.find("iw0000")) << sig;
   EXPECT_NE(std::string::npos, sig.find("flow"));
   EXPECT_NE(std::string::npos, sig.find("MR0008"));
+}
+
+// The register set-up of the open window, as the user fills it: channel ch
+// gets the label kind + number and the limits -100 .. 100, then OK. Whether
+// the row was offered to be sampled (its box clear) is kept in offered.
+void SetUpChannelInDialog(int ch, const char* kind, const char* number, bool* offered) {
+  QTimer::singleShot(0, [=] {
+    auto* d = dynamic_cast<TTrendSetForm*>(QApplication::activeModalWidget());
+    if (!d) return;
+    *offered = !d->RCheckBox[ch]->isChecked();
+    d->RComboBox[ch]->setEditText(kind);
+    d->REdit[ch]->setText(number);
+    d->MaxEdit[ch]->setText("100");
+    d->MinEdit[ch]->setText("-100");
+    QTest::mouseClick(d->Button1, Qt::LeftButton);
+  });
+}
+
+TEST_F(TrendGraph, ChannelsSetInTheOpenWindowAreSampledFromTheNextPassAndTheTracesStay) {
+  constexpr uint32_t kIw0002 = 0x9796;
+  Channels({Reg("iw0000", "100", "-100")}, {});
+  sim.SetSequence(kIw0000, {50}, 2, true);
+  sim.SetSequence(kIw0001, {20}, 2, true);
+  sim.SetSequence(kIw0002, {65516}, 2, true);  // -20
+  TTrendGraphForm* w = OpenTrend();
+  ASSERT_TRUE(w);
+  w->SetRunningForTest(true);
+  Samples(w, 8);
+  // iw0000 at 50 of -100..100: y = 350 - 225.
+  const auto traced = [&](int ch, int y) {
+    int n = 0;
+    for (int x = 420; x <= 503; ++x) n += w->Bitmap().pixelColor(x, y) == Pen(ch);
+    return n;
+  };
+  ASSERT_GT(traced(0, 125), 0);
+
+  bool offered = false;
+  SetUpChannelInDialog(1, "iw", "0001", &offered);
+  w->DisplaysettingClick();
+  EXPECT_TRUE(offered);  // a channel not in use is offered to be sampled
+  EXPECT_EQ(1, w->Channels()[1].read);
+  EXPECT_GT(traced(0, 125), 0);  // the graph was not reset
+  const int reads = sim.SequenceReads(kIw0001);
+  Samples(w, 1);
+  EXPECT_EQ(reads + 1, sim.SequenceReads(kIw0001));
+  EXPECT_STREQ("9,12:34:56,50,20", w->History().Line(w->History().Count() - 1));
+
+  // A third channel the same way: read and drawn (at -20: y = 350 - 120).
+  SetUpChannelInDialog(2, "iw", "0002", &offered);
+  w->DisplaysettingClick();
+  EXPECT_TRUE(offered);
+  Samples(w, 8);
+  EXPECT_GE(sim.SequenceReads(kIw0002), 8);
+  EXPECT_GT(traced(2, 230), 0);
+  EXPECT_GT(traced(1, 170), 0);
+  EXPECT_GT(traced(0, 125), 0);
+}
+
+TEST_F(TrendGraph, TheLegendKeepsItsTextsApartAndInsideItsFrame) {
+  std::vector<std::string> regs, relays;
+  for (int n = 0; n < 8; ++n) {
+    const std::string number = "000" + std::to_string(n);
+    regs.push_back(Reg(("iw" + number).c_str(), "1000", "-1000"));
+    relays.push_back("MR000" + std::to_string(8 + n));
+  }
+  Channels(regs, relays);
+  TTrendGraphForm* w = OpenTrend();
+  ASSERT_TRUE(w);
+  const QImage& b = w->Bitmap();
+  const QColor back = b.pixelColor(2, 2);
+  // At 652 x 403: a half column is 652 / 82 pixels, a text row 403 / 25.
+  const auto half = [](double c) { return static_cast<int>(c * 652.0 / 82); };
+  const auto row = [](int r) { return static_cast<int>(r * 403.0 / 25); };
+  const auto inked = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) n += b.pixelColor(x, y) != back;
+    return n;
+  };
+  for (int r = 3; r <= 10; ++r) {
+    // The six-character label ends before its value per division ("200")
+    // begins; both are there.
+    EXPECT_GT(inked(half(70), half(76) - 1, row(r) + 1, row(r + 1) - 2), 0) << r;
+    EXPECT_EQ(0, inked(half(76) + 1, half(77) - 1, row(r) + 1, row(r + 1) - 2)) << r;
+    EXPECT_GT(inked(half(77), half(79) - 2, row(r) + 1, row(r + 1) - 2), 0) << r;
+  }
+  // "[/div]" and the eighth relay stand inside the legend's box: nothing is
+  // drawn right of its right side, and its bottom side lies below row 21.
+  EXPECT_EQ(0, inked(half(79) + 2, 651, row(2), row(3) - 1));
+  EXPECT_GT(inked(half(70), half(76), row(21) + 1, row(22) - 2), 0);
+  EXPECT_GT(inked(half(78.5), half(78.5), row(22) - 1, row(22) + 2), 0);
+  EXPECT_EQ(0, inked(half(78.5), half(78.5), row(21) - 1, row(21) + 2));
 }
 
 TEST_F(TrendGraph, GuiOpenFromTheTreeSamplePauseGridAndSaveARange) {

@@ -117,8 +117,10 @@ TEST(TrendTimeAxis, LabelsByInterval) {
     int interval, m;
     const char* text;
   } cases[] = {
-      {1000, 220, "220."}, {1000, 20, "20.0"}, {500, 220, "110 "}, {500, 20, "10. "},
-      {1000, 0, "0"},      {500, 0, "0"},
+      // Four characters, never ending in the decimal point.
+      {1000, 220, "220"}, {1000, 20, "20.0"}, {500, 220, "110"}, {500, 20, "10.0"},
+      {100, 220, "22.0"}, {100, 140, "14.0"}, {100, 20, "2.00"},
+      {1000, 0, "0"},     {500, 0, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, trend::TimeLabel(c.interval, c.m)) << c.interval << " " << c.m;
   EXPECT_EQ(" 00500[msec]", trend::IntervalText(500));

@@ -148,6 +148,8 @@ class CrossReference {
   // The circuits the last of them could not rename (the one that could not be
   // read as records, or every changed circuit when the write failed).
   const std::vector<int>& FailedCircuits() const { return failedCircuits_; }
+  // The first circuit that stopped the last renaming; 0 when none did.
+  int FailedCircuit() const { return failedCircuits_.empty() ? 0 : failedCircuits_.front(); }
 
   // Rewrites the operand keys of one stored circuit (size bytes in a buffer of
   // kSfileRecordMax bytes) through map; only key bytes inside its records

@@ -244,22 +244,44 @@ void TCrossForm::PlaceButtons() {
                      static_cast<QWidget*>(LoadButton), static_cast<QWidget*>(SaveButton),
                      static_cast<QWidget*>(AutoAllotment)}) {
     if (b->isHidden()) continue;
+    // Each button as wide as its caption needs (88 at least).
+    b->resize(std::max(88, b->sizeHint().width()), 28);
     b->move(x, 11);
     x += b->width() + 8;
   }
-  if (!GroupBox1->isHidden()) GroupBox1->setGeometry(8, 44, 440, 54);
+  if (!GroupBox1->isHidden())
+    GroupBox1->setGeometry(8, 44, std::max(440, GroupBox1->sizeHint().width()), 54);
 }
 
 void TCrossForm::Show() {
-  // Centred on the screen the owner is on.
-  show();
+  // The search (and the renaming's question) comes first, so the window
+  // appears once, at its final size, centred inside the owner's screen.
   FormShow();
-  if (QScreen* s = screen()) {
+  QScreen* s = nullptr;
+  if (owner_) s = owner_->screen();
+  if (!s) s = QGuiApplication::primaryScreen();
+  if (s) {
     const QRect area = s->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    resize(std::min(width(), area.width()), std::min(height(), area.height()));
+    QPoint at = area.center() - QPoint(width() / 2, height() / 2);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    move(at);
   }
+  show();
   raise();
   activateWindow();
+}
+
+// The narrowest window whose panel shows every button and the range box whole.
+int TCrossForm::PanelWidth() const {
+  int right = 0;
+  for (const QWidget* b : {static_cast<const QWidget*>(OKButton), static_cast<const QWidget*>(CancelButton),
+                           static_cast<const QWidget*>(LoadButton), static_cast<const QWidget*>(SaveButton),
+                           static_cast<const QWidget*>(AutoAllotment)})
+    if (!b->isHidden()) right = std::max(right, b->x() + b->width());
+  if (!GroupBox1->isHidden()) right = std::max(right, GroupBox1->x() + GroupBox1->width());
+  return right + 8;
 }
 
 void TCrossForm::FormShow() {
@@ -296,7 +318,7 @@ void TCrossForm::SizeToGrid(int entries, int width) {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     h = s ? s->availableGeometry().height() / 2 : 400;
   }
-  resize(width, h);
+  resize(std::max(width, PanelWidth()), h);
 }
 
 void TCrossForm::ShowProgramSearch() {
@@ -447,8 +469,11 @@ void TCrossForm::SetCellText(int col, int row, const std::string& cp932) {
 bool TCrossForm::CellEditable(int col, int row) const {
   if (row < fixedRows_ || col < fixedCols_) return false;
   if (mode_ == 5) return !monitorRunning_;
-  // Mode 6: the new names, once there are entries.
-  return mode_ == 6 && col == 1 && cross_ && cross_->Count() > 0;
+  if (mode_ != 6 || !cross_) return false;
+  // Mode 6: the new names of the listed operands; without a list the user
+  // types the old and the new names into the two columns.
+  if (cross_->Count() > 0) return col == 1;
+  return col == 0 || col == 1;
 }
 
 bool TCrossForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {

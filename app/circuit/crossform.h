@@ -86,7 +86,8 @@ class TCrossForm : public QWidget {
   std::string CellText(int col, int row) const;  // CP932
   void SetCellText(int col, int row, const std::string& cp932);
   // The cell takes typed text: the comment list (not while monitoring) and
-  // the new names of mode 6; never a fixed cell.
+  // the new names of mode 6 (both names when nothing was listed); never a
+  // fixed cell.
   bool CellEditable(int col, int row) const;
   // The grid's draw-cell hook: true when it drew the cell itself.
   bool DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
@@ -157,6 +158,7 @@ class TCrossForm : public QWidget {
   void LayOutSearch(int entries, int rows, int fixedCols);
   int ColumnCountFor(int c) const;
   void PlaceButtons();
+  int PanelWidth() const;
   void StopMonitor();
   void MonitorEnded();
   int RelayNumberOf(int col, int row) const;

@@ -268,7 +268,8 @@ void TCrossForm::ShowRenameDisplay() {
 }
 
 void TCrossForm::RenameEntry(int row) {
-  if (mode_ != 6 || !cross_ || filling_) return;
+  // Without a list the typed pairs stay in the grid as they are.
+  if (mode_ != 6 || !cross_ || filling_ || cross_->Count() < 1) return;
   const std::string name = CellText(1, row);
   if (name.size() != 6) return;
   const std::string old = CellText(0, row);
@@ -284,25 +285,46 @@ int TCrossForm::ApplyRenaming() {
       kdtq::kIdYes)
     return -1;
   SetHourglass(true);
+  // Names typed into the grid are put in the code table's spelling: the new
+  // names always, the old ones when the user typed them (no list).
+  const bool typedOld = cross_->Count() < 1;
+  auto normalised = [&](int col, int r) {
+    std::string text = CellText(col, r);
+    if (text.empty()) return text;
+    char name[16] = {};
+    std::strncpy(name, text.c_str(), sizeof name - 1);
+    table_->NormalizeRegName(name, -1, sizeof name);
+    text = name;
+    SetCellText(col, r, text);
+    return text;
+  };
   std::vector<CrossRename> pairs;
   for (int r = 1; r < StringGrid1->rowCount() && r <= CrossReference::kMaxEntries; ++r) {
-    std::string fresh = CellText(1, r);
-    if (!fresh.empty()) {
-      char name[16] = {};
-      std::strncpy(name, fresh.c_str(), sizeof name - 1);
-      table_->NormalizeRegName(name, -1, sizeof name);
-      fresh = name;
-      SetCellText(1, r, fresh);
-    }
-    const std::string old = CellText(0, r);
+    const std::string fresh = normalised(1, r);
+    const std::string old = typedOld ? normalised(0, r) : CellText(0, r);
     if (!old.empty() && !fresh.empty() && old.size() < 10 && fresh.size() < 10) pairs.emplace_back(old, fresh);
   }
   const int changes = cross_->RenameOperands(pairs, From->value(), To->value(), -1, -1);
   SetHourglass(false);
+  char text[300];
   if (changes >= 0) {
-    char text[300];
     FormatOneInt(text, sizeof text, GetMsgPtr("ChgMsg2"), changes);
-    kdtq::MessageBox(text, GetMsgPtr("Cross5"), kdtq::kMbIconInformation);
+    std::string report = text;
+    FormatOneInt(text, sizeof text, GetMsgPtr("ChgMsg6"), cross_->RewrittenCircuits());
+    report += std::string("\n") + text;
+    kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconInformation);
+  } else if (cross_->FailedCircuit() > 0) {
+    // Stopped at a circuit: which one, and what stays changed.
+    FormatOneInt(text, sizeof text, GetMsgPtr("ChgErr2"), cross_->FailedCircuit());
+    std::string report = text;
+    const int kept = cross_->RewrittenCircuits();
+    if (kept > 0) {
+      FormatOneInt(text, sizeof text, GetMsgPtr("ChgErr3"), kept);
+      report += std::string("\n") + text;
+    } else {
+      report += std::string("\n") + GetMsgPtr("ChgErr4");
+    }
+    kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconError);
   }
   if (TCircuitForm* c = Circuit()) c->ScrollBarPageChange();
   return changes;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -38,6 +39,9 @@
 #include "app/main/seams.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
+#include "common/paramfile.h"
+#include "common/storefile.h"
+#include "platform/text.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "ctrllink/qvdll.h"
@@ -521,9 +525,201 @@ TEST_F(CrossFormTest, RenamingEditsOnlyNewNamesAndAppliesToTheRange) {
   EXPECT_EQ(Msg("ChgMsg4"), boxes.boxes()[0].text);
   char expected[200];
   std::snprintf(expected, sizeof expected, GetMsgPtr("ChgMsg2"), 3);
-  EXPECT_EQ(expected, boxes.boxes().back().text);
+  EXPECT_EQ(0u, boxes.boxes().back().text.find(expected));
   EXPECT_EQ((std::vector<std::string>{"0003-01(L)", "0004-01(L)", "0005-01(L)"}), Uses("MAIN", "MR0009"));
   EXPECT_EQ((std::vector<std::string>{"0001-01(L)", "0002-01(L)", "0006-01(L)"}), Uses("MAIN", "MR0001"));
+}
+
+// The program the renaming tests work on: three circuits that each use
+// MR0000, XR0001, YR0000, iw0001 and ow0002; the first also ki0001.
+constexpr int kAreaXR = kdtq::test::kAreaXR, kAreaYR = kdtq::test::kAreaYR;
+constexpr int kAreaOw = 58, kAreaIw = 62, kAreaKi = 70;
+
+class CrossRenameWindowTest : public CrossFormTest {
+ protected:
+  void SetUp() override {
+    CrossFormTest::SetUp();
+    std::vector<std::pair<std::string, std::string>> cs;
+    for (int c = 0; c < 3; ++c) {
+      ElementRecord r;
+      r.Reg(1, 2, 0, kAreaMR, 0).Reg(1, 10, 0, kAreaXR, 1).Reg(1, 86, 6, kAreaYR, 0);
+      r.Reg(4, 2, 0, kAreaIw, 1).Reg(4, 86, 6, kAreaOw, 2);
+      if (c == 0) r.Reg(7, 2, 51, kAreaKi, 1);
+      cs.emplace_back(r.Bytes(), "");
+    }
+    Rewrite("MAIN", cs);
+    {
+      PrmProc params((Work() + "MAIN").c_str());
+      PrmAreaTable t = params.AreaTable();
+      t.ki = 16;
+      params.SetAreaTable(t);
+      char value[kPrmTextSize] = "1234";
+      ASSERT_EQ(0, params.ValueText(kAreaKi, 1, value, 1));
+      ASSERT_EQ(0, params.WriteFile(params.ParPath().c_str()));
+      CommentProcess comments((Work() + "MAIN").c_str(), nullptr);
+      ASSERT_EQ(0, comments.SetComment("MR0000", "PUMP", 2));
+      ASSERT_EQ(0, comments.Save());
+    }
+  }
+  void TearDown() override {
+    CrossReference::SetCircuitWriterForTest(nullptr);
+    CrossFormTest::TearDown();
+  }
+  // The renaming window of MAIN, opened by F7 in read mode; list: the answer
+  // to "list every operand?".
+  TCrossForm* OpenRenaming(bool list) {
+    TCircuitForm* w = Open("MAIN");
+    boxes.Answer(list ? kdtq::kIdYes : kdtq::kIdNo);
+    w->CircuitGrid->setFocus();
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F7);
+    QApplication::processEvents();
+    return CrossForm;
+  }
+  int RowOf(TCrossForm* f, const std::string& name) {
+    for (int r = 1; r < f->StringGrid1->rowCount(); ++r)
+      if (f->CellText(0, r) == name) return r;
+    return -1;
+  }
+  // Types text into a cell through the grid's own editor, as the user does.
+  static bool Type(TCrossForm* f, int row, int col, const char* text) {
+    f->StringGrid1->setFocus();
+    f->StringGrid1->setCurrentCell(row, col);
+    f->StringGrid1->edit(f->StringGrid1->model()->index(row, col));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : f->StringGrid1->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    if (!editor) return false;
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+  }
+  std::string Ki(int i) {
+    PrmProc p((Work() + "MAIN").c_str());
+    char text[kPrmTextSize] = {};
+    if (p.ValueText(kAreaKi, i, text, 2) != 0) return "none";
+    return kdtq::Trim(text);
+  }
+  std::string Comment(const char* name) {
+    CommentProcess c((Work() + "MAIN").c_str(), nullptr);
+    char text[64] = {};
+    c.GetComment(name, text);
+    return text;
+  }
+  static std::string Formatted(const char* key, int n) {
+    char text[300];
+    std::snprintf(text, sizeof text, GetMsgPtr(key), n);
+    return text;
+  }
+};
+
+TEST_F(CrossRenameWindowTest, ListedOperandsAreRenamedInEveryCircuitWithTheirCommentAndValue) {
+  // SUB uses MR0000 too: renaming works on the window's program only.
+  Rewrite("SUB", {{ElementRecord().Reg(1, 2, 0, kAreaMR, 0).Bytes(), ""}});
+  TCrossForm* f = OpenRenaming(true);
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ(6, f->Mode());
+  // Every operand of the program is listed with its places.
+  for (const char* name : {"MR0000", "XR0001", "YR0000", "iw0001", "ow0002", "ki0001"})
+    EXPECT_GT(RowOf(f, name), 0) << name;
+  const int mr = RowOf(f, "MR0000"), ki = RowOf(f, "ki0001");
+  ASSERT_GT(mr, 0);
+  EXPECT_EQ("0001-01(L)", f->CellText(2, mr));
+  // Typed new names are taken.
+  ASSERT_TRUE(Type(f, mr, 1, "MR0010"));
+  ASSERT_TRUE(Type(f, ki, 1, "ki0003"));
+  EXPECT_EQ("MR0010", f->CellText(1, RowOf(f, "MR0000")));
+  EXPECT_EQ("ki0003", f->CellText(1, RowOf(f, "ki0001")));
+
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)", "0002-01(L)", "0003-01(L)"}), Uses("MAIN", "MR0010"));
+  EXPECT_TRUE(Uses("MAIN", "MR0000").empty());
+  EXPECT_EQ((std::vector<std::string>{"0001-03(L)"}), Uses("MAIN", "ki0003"));
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)"}), Uses("SUB", "MR0000"));
+  EXPECT_EQ("PUMP", Comment("MR0010"));
+  EXPECT_EQ("1234", Ki(3));
+  // The count of names and of circuits.
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ(Formatted("ChgMsg2", 4) + "\n" + Formatted("ChgMsg6", 3), boxes.boxes().back().text);
+}
+
+TEST_F(CrossRenameWindowTest, WithoutAListTypedPairsAreRenamed) {
+  TCrossForm* f = OpenRenaming(false);
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(0, f->Cross()->Count());
+  // Both columns take typed names (never the title row); the typed old name
+  // stays while the new one is typed.
+  EXPECT_FALSE(f->CellEditable(0, 0));
+  EXPECT_FALSE(f->CellEditable(1, 0));
+  ASSERT_TRUE(Type(f, 1, 0, "XR0001"));
+  ASSERT_TRUE(Type(f, 1, 1, "XR0005"));
+  EXPECT_EQ("XR0001", f->CellText(0, 1));
+  EXPECT_EQ("XR0005", f->CellText(1, 1));
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  EXPECT_EQ(3, f->ApplyRenaming());
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)", "0002-01(L)", "0003-01(L)"}), Uses("MAIN", "XR0005"));
+  EXPECT_EQ(Formatted("ChgMsg2", 3) + "\n" + Formatted("ChgMsg6", 3), boxes.boxes().back().text);
+}
+
+int FailOnCircuitTwo(const char* file, int circuitNo, int size, const void* data, int kind) {
+  if (circuitNo == 2) return -1;
+  return sfilewrite(file, circuitNo, size, data, kind);
+}
+
+TEST_F(CrossRenameWindowTest, AFailedStoreWriteIsReportedWithWhatWasChanged) {
+  TCrossForm* f = OpenRenaming(true);
+  ASSERT_NE(nullptr, f);
+  ASSERT_TRUE(Type(f, RowOf(f, "YR0000"), 1, "YR0007"));
+  CrossReference::SetCircuitWriterForTest(&FailOnCircuitTwo);
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  EXPECT_EQ(-1, f->ApplyRenaming());
+  ASSERT_FALSE(boxes.boxes().empty());
+  const std::string report = boxes.boxes().back().text;
+  // The circuit that failed, and what the store holds now: the circuits
+  // already rewritten keep the new name, or nothing changed at all.
+  EXPECT_EQ(0u, report.find(Formatted("ChgErr2", 2))) << report;
+  const size_t renamed = Uses("MAIN", "YR0007").size();
+  EXPECT_EQ(static_cast<size_t>(f->Cross()->RewrittenCircuits()), renamed);
+  if (renamed > 0)
+    EXPECT_NE(std::string::npos, report.find(Formatted("ChgErr3", static_cast<int>(renamed)))) << report;
+  else
+    EXPECT_NE(std::string::npos, report.find(Msg("ChgErr4"))) << report;
+  EXPECT_EQ(3u, Uses("MAIN", "YR0000").size() + renamed);
+}
+
+namespace {
+bool g_crossVisibleAtQuestion = true;
+int RecordVisibility(const std::string&, const std::string&, unsigned) {
+  g_crossVisibleAtQuestion = CrossForm && CrossForm->isVisible();
+  return kdtq::kIdYes;
+}
+}  // namespace
+
+TEST_F(CrossRenameWindowTest, TheWindowOpensOnceInsideTheScreenWithItsControlsWhole) {
+  const kdtq::MessageBoxHandler before = kdtq::GetMessageBoxHandler();
+  kdtq::SetMessageBoxHandler(&RecordVisibility);
+  TCircuitForm* w = Open("MAIN");
+  w->OpenCrossReference();
+  kdtq::SetMessageBoxHandler(before);
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  // No window stands half made behind the question.
+  EXPECT_FALSE(g_crossVisibleAtQuestion);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(0u, FromQ(f->windowTitle()).find(Msg("Cross5")));
+  QScreen* screen = f->screen() ? f->screen() : QGuiApplication::primaryScreen();
+  ASSERT_NE(nullptr, screen);
+  EXPECT_TRUE(screen->availableGeometry().contains(f->geometry())) << f->geometry().x() << "," << f->geometry().y();
+  // Every button shows its caption whole, inside the window, and so does the range box.
+  for (QWidget* b : {static_cast<QWidget*>(f->OKButton), static_cast<QWidget*>(f->SaveButton),
+                     static_cast<QWidget*>(f->AutoAllotment), static_cast<QWidget*>(f->GroupBox1)}) {
+    EXPECT_GE(b->width(), b->sizeHint().width()) << FromQ(b->objectName());
+    EXPECT_LE(b->mapTo(f, QPoint(b->width(), 0)).x(), f->width()) << FromQ(b->objectName());
+  }
 }
 
 TEST_F(CrossFormTest, RenamingAChainRenamesEachOperandOnce) {

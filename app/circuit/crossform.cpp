@@ -249,8 +249,12 @@ void TCrossForm::PlaceButtons() {
     b->move(x, 11);
     x += b->width() + 8;
   }
-  if (!GroupBox1->isHidden())
-    GroupBox1->setGeometry(8, 44, std::max(440, GroupBox1->sizeHint().width()), 54);
+  if (!GroupBox1->isHidden()) {
+    // The range box shows its numbers whole, and the panel holds it.
+    const QSize need = GroupBox1->sizeHint();
+    GroupBox1->setGeometry(8, 44, std::max(440, need.width()), std::max(54, need.height()));
+    Panel1->setFixedHeight(std::max(100, GroupBox1->y() + GroupBox1->height() + 4));
+  }
 }
 
 void TCrossForm::Show() {

@@ -718,8 +718,11 @@ TEST_F(CrossRenameWindowTest, TheWindowOpensOnceInsideTheScreenWithItsControlsWh
   for (QWidget* b : {static_cast<QWidget*>(f->OKButton), static_cast<QWidget*>(f->SaveButton),
                      static_cast<QWidget*>(f->AutoAllotment), static_cast<QWidget*>(f->GroupBox1)}) {
     EXPECT_GE(b->width(), b->sizeHint().width()) << FromQ(b->objectName());
+    EXPECT_GE(b->height(), std::min(b->sizeHint().height(), 28)) << FromQ(b->objectName());
+    EXPECT_LE(b->mapTo(f, QPoint(0, b->height())).y(), f->height()) << FromQ(b->objectName());
     EXPECT_LE(b->mapTo(f, QPoint(b->width(), 0)).x(), f->width()) << FromQ(b->objectName());
   }
+  EXPECT_GE(f->GroupBox1->height(), f->GroupBox1->sizeHint().height());
 }
 
 TEST_F(CrossFormTest, RenamingAChainRenamesEachOperandOnce) {

@@ -53,7 +53,6 @@
 #include "common/programsettings.h"
 #include "painter/symbol.h"
 #include "platform/atomicfile.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -152,23 +151,6 @@ bool CrossPictures(TCircuitForm* w, const std::string& dir, const std::string& s
   if (TCrossForm* f = CrossForm) {
     f->StringGrid1->setCurrentCell(1, 1);
     ok = Save(f, dir + "cross-reference" + suffix) && ok;
-    f->close();
-  } else {
-    ok = false;
-  }
-  // "List every operand?" answered Yes.
-  const kdtq::MessageBoxHandler boxes = kdtq::GetMessageBoxHandler();
-  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return int(kdtq::kIdYes); });
-  SetTag(w, 6);
-  CreateCrossForm(w, "", false);
-  kdtq::SetMessageBoxHandler(boxes);
-  if (TCrossForm* f = CrossForm) {
-    const char* renames[][2] = {{"MR0001", "MR0011"}, {"MR0002", "MR0012"}};
-    for (const auto& [from, to] : renames)
-      for (int r = 1; r < f->StringGrid1->rowCount(); ++r)
-        if (f->CellText(0, r) == from) f->StringGrid1->setItem(r, 1, new QTableWidgetItem(to));
-    f->From->setValue(1);
-    ok = Save(f, dir + "cross-rename" + suffix) && ok;
     f->close();
   } else {
     ok = false;

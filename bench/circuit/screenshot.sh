@@ -2,8 +2,8 @@
 # The pictures of the operand selection dialog (register list at its P
 # registers), the function-block parameter window, the P-register list window,
 # the circuit window (read, write and monitor mode, the monitor against the
-# simulated drive) and the cross reference and renaming windows in docs/,
-# English and Japanese, offscreen.
+# simulated drive) and the cross reference window in docs/, English and
+# Japanese, offscreen (the renaming window: rename_screenshot.sh).
 # Usage: bench/circuit/screenshot.sh [build-dir]
 set -euo pipefail
 BUILD_DIR=${1:-build}

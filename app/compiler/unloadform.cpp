@@ -31,6 +31,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
+#include "common/intformat.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
@@ -84,10 +85,7 @@ ReverseLoadLink ReverseLoadLink::Program() {
 std::string DriveLinkBusyText() {
   std::string holder = DriveLinkPort::Instance().Holder();
   if (holder.empty()) holder = K("UnLoadLinkOther");
-  const std::string format = K("UnLoadLinkBusy");
-  std::vector<char> text(format.size() + holder.size() + 1);
-  std::snprintf(text.data(), text.size(), format.c_str(), holder.c_str());
-  return text.data();
+  return FormatTextArgs(K("UnLoadLinkBusy").c_str(), {TextArg::Text(holder.c_str())});
 }
 
 bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const std::string& templatePath,

@@ -1,5 +1,6 @@
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
+#include "app/main/unsavedchanges.h"
 #include "app/main/projecttree.h"
 
 #include <QAction>
@@ -265,7 +266,9 @@ bool TMainForm::FormCloseQuery() {
     SetHourglass(false);
     return false;
   }
-  if (EditorActive == 1 && IsProjectOpen(this)) {
+  // Only a project that differs from what was saved asks; an unchanged one is
+  // neither asked about nor written again.
+  if (EditorActive == 1 && ProjectHasUnsavedChanges(this)) {
     if (AskTitled("MainMsg3") == kdtq::kIdYes) seam::Run(seam::kProject, Act("FileProjectSave"));
   }
   if (AskTitled("MainMsg2") == kdtq::kIdNo) {

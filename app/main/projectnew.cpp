@@ -9,6 +9,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "app/main/unsavedchanges.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
@@ -106,24 +107,41 @@ void NewProjectClick(TMainForm* f) {
   }
 }
 
+namespace {
+
+std::string SavedProjectPath() {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+}
+
+// A project that was never saved but holds something worth keeping.
+bool NeverSavedWithContent(TMainForm* f) {
+  int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
+  return !Model(f).AllTaskPrograms.empty() || !Model(f).Group4Programs.empty() ||
+         (Services().requiredFilesPresent && Services().requiredFilesPresent(n));
+}
+
+}  // namespace
+
+bool ProjectHasUnsavedChanges(TMainForm* f) {
+  if (!IsProjectOpen(f)) return false;
+  const std::string path = SavedProjectPath();
+  if (path.empty()) return IsProjectModified(f) || NeverSavedWithContent(f);
+  // A change the file comparison cannot see (a settings file the saved
+  // project never had) still counts.
+  return IsProjectModified(f) || ProjectUpdateCheck(path.c_str()) != 0;
+}
+
 void AskSaveOnClose(TMainForm* f) {
   // Without an open project there is nothing to save.
   if (!IsProjectOpen(f)) return;
-  kdtq::IniFile* u = UserIniObject();
-  const std::string path = u ? u->ReadString("Save", "ProjectFile", "") : std::string();
-  bool neverSaved = false;
-  if (path.empty()) {
-    int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
-    neverSaved = !Model(f).AllTaskPrograms.empty() || !Model(f).Group4Programs.empty() ||
-                 (Services().requiredFilesPresent && Services().requiredFilesPresent(n));
-  }
+  const std::string path = SavedProjectPath();
   const unsigned flags = kdtq::kMbYesNo | kdtq::kMbIconInformation;
-  if (neverSaved) {
+  if (path.empty()) {
+    if (!NeverSavedWithContent(f)) return;
     const char* key = IsProjectModified(f) ? "ProjectMes5" : "ProjectMes2";
     if (ShowMsgBox(key, "Title", flags) == kdtq::kIdYes) SaveProjectAs(f, nullptr);
-  } else if (!path.empty() && (IsProjectModified(f) || ProjectUpdateCheck(path.c_str()) != 0)) {
-    // A change the file comparison cannot see (a settings file the saved
-    // project never had) still asks.
+  } else if (ProjectHasUnsavedChanges(f)) {
     if (ShowMsgBox("ProjectMes2", "Title", flags) == kdtq::kIdYes) SaveProject(f, nullptr);
   }
 }
@@ -131,10 +149,12 @@ void AskSaveOnClose(TMainForm* f) {
 void ProjectCloseClick(TMainForm* f) {
   f->ProjectTree->setEnabled(false);
   SetCommandEnabled(f->Act(ui::CBEPrjSave), false);
-  f->setWindowTitle(ToQ(EditorCaption(f)));
   ClearCompileResults(f);
   CloseAllMdiChildren(f);
   AskSaveOnClose(f);
+  // The caption changes last: a maximised child window gives back the caption
+  // it found as it closes, and a save on the way names the project again.
+  f->setWindowTitle(ToQ(EditorCaption(f)));
   ClearTree(f);
   UserIniWriteInt("NormalEnd", 1);
   MenuState(f, -1);

@@ -172,6 +172,48 @@ int ReadMotVersion(const std::string& path, uint32_t* version) {
   return 0;
 }
 
+namespace {
+
+// Puts the model the tree file names under the model node and installs that
+// model's address lists; false when the file names no known model (the user
+// was then asked to choose one, when the model selection window is there).
+bool ShowProjectModel(TMainForm* f, const std::string& treeFile) {
+  // The model the project file names: the model node's own child. A project
+  // without a model (none was chosen yet) has none; the next line is no model.
+  ProjectModel fileTree;
+  LoadTreeFile(fileTree, treeFile);
+  ProjectNode* modelNode = fileTree.ModelNode();
+  const std::string label = NodeText(modelNode);
+  const std::string model = fileTree.ModelName();
+  bool modelFound = false;
+  if (!kdtq::Trim(model).empty()) {
+    if (kdtq::cp932::Contains(label, kdtq::Utf8ToCp932("機種")) || kdtq::cp932::Contains(label, "Model")) {
+      std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty() && kdtq::cp932::Contains(model, names[i])) {
+          ShowModelKindInProjectTree(f, names[i]);
+          if (Services().copyVariantAddFiles) Services().copyVariantAddFiles(static_cast<int>(i));
+          modelFound = true;
+          break;
+        }
+      }
+      // Without the model selection window the file's own model name stands.
+      if (!modelFound && names.empty() && !kdtq::Trim(model).empty()) {
+        ShowModelKindInProjectTree(f, kdtq::Trim(model));
+        modelFound = true;
+      }
+    }
+  }
+  // Without the model selection window a project without a model stays so.
+  if (!modelFound && Services().showModelSelect) {
+    ShowPlainMessage(GetMsgPtr("ProjectMes8"));
+    Services().showModelSelect(f);
+  }
+  return modelFound;
+}
+
+}  // namespace
+
 bool OpenProject(TMainForm* f, const std::string& pathIn) {
   std::string path = pathIn;
   if (path.empty() || !kdtq::path::FileExists(path)) return false;
@@ -195,6 +237,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ext = kdtq::path::LowerExtOf(path);
     }
   }
+  bool archiveModelChosen = false;
   if (ext == ".zip") {
     // The archive's members take their places as one set, or none does; the
     // old project's files they do not replace go afterwards.
@@ -206,6 +249,25 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     }
     RemoveUnreplaced(f, before);
     LoadProjectTree(f, nullptr);
+    // The archive's project comes up as its project file would: its model with
+    // the model's address lists, the port, and then its own address lists over
+    // the model's.
+    std::vector<std::pair<std::string, std::string>> ownLists;
+    for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) {
+      std::string bytes;
+      if (kdtq::path::FileExists(work + list) && kdtq::ReadWholeFile(work + list, bytes))
+        ownLists.emplace_back(work + list, std::move(bytes));
+    }
+    const bool modelFound = ShowProjectModel(f, work + TreeFileName(f));
+    Project(f).RootNode = NodeAtPosition(Model(f), 0);
+    ShowCommPort(f);
+    SaveTreeFile(Model(f), work + TreeFileName(f));
+    for (const auto& [file, bytes] : ownLists) {
+      std::string now;
+      if (!(kdtq::ReadWholeFile(file, now) && now == bytes)) kdtq::AtomicWriteFile(file, bytes);
+    }
+    // A model chosen now is not in the archive yet: the project has changed.
+    archiveModelChosen = !modelFound && Services().showModelSelect;
     std::string caption = f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]";
     f->setWindowTitle(ToQ(caption));
     QApplication::setApplicationDisplayName(QString());
@@ -247,35 +309,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     RemoveUnreplaced(f, before);
     LoadProjectTree(f, nullptr);
 
-    // The model the project file names: the model node's own child. A project
-    // without a model (none was chosen yet) has none; the next line is no model.
-    ProjectNode* modelNode = fileTree.ModelNode();
-    const std::string label = NodeText(modelNode);
-    const std::string model = fileTree.ModelName();
-    bool modelFound = false;
-    if (!kdtq::Trim(model).empty()) {
-      if (kdtq::cp932::Contains(label, kdtq::Utf8ToCp932("機種")) || kdtq::cp932::Contains(label, "Model")) {
-        std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
-        for (size_t i = 0; i < names.size(); ++i) {
-          if (!names[i].empty() && kdtq::cp932::Contains(model, names[i])) {
-            ShowModelKindInProjectTree(f, names[i]);
-            if (Services().copyVariantAddFiles) Services().copyVariantAddFiles(static_cast<int>(i));
-            modelFound = true;
-            break;
-          }
-        }
-        // Without the model selection window the file's own model name stands.
-        if (!modelFound && names.empty() && !kdtq::Trim(model).empty()) {
-          ShowModelKindInProjectTree(f, kdtq::Trim(model));
-          modelFound = true;
-        }
-      }
-    }
-    // Without the model selection window a project without a model stays so.
-    if (!modelFound && Services().showModelSelect) {
-      ShowPlainMessage(GetMsgPtr("ProjectMes8"));
-      Services().showModelSelect(f);
-    }
+    const bool modelFound = ShowProjectModel(f, path);
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f);
     SaveTreeFile(Model(f), work + TreeFileName(f));
@@ -289,7 +323,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
   }
   UserIniWriteString("ProjectFile", path.c_str());
   Project(f).Open = true;
-  SetProjectModified(f, false);
+  SetProjectModified(f, archiveModelChosen);
   SwitchOfPLCIFProcess();
   SetHourglass(false);
   return true;

@@ -284,6 +284,9 @@ void ZipProject(TMainForm* f) {
   req.save = true;
   req.fileName = Model(f).RootName() + ".zip";
   req.filter = GetMsgPtr("ZipFilter");
+  // Beside the project, as the save dialog.
+  const std::string last = ProjectFileSetting();
+  req.folder = last.empty() ? std::string() : kdtq::path::DirOf(last);
   std::string chosen;
   bool picked = RunDialog(req, chosen) && !chosen.empty();
   int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;

@@ -18,6 +18,7 @@
 #include "app/monitor/kdmonitor.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
@@ -169,10 +170,11 @@ TEST_F(Lifecycle, CloseQueryRules) {
   EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
   EXPECT_FALSE(HourglassShown());
   EXPECT_TRUE(CallsOf("Project:").empty());  // the editor is not running: no save question
-  // With the editor running and a project open the save question comes first;
+  // With the editor running and a changed project open the save question comes first;
   // an open communication settings window leaves its language in "EIGO".
   EditorActive = 1;
   Project(f.get()).Open = true;
+  SetProjectModified(f.get(), true);
   seam::Install(std::make_shared<faketools::FakeCommSettings>(1));
   boxes.Clear();
   boxes.Answer(kdtq::kIdYes);

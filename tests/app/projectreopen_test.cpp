@@ -1,0 +1,202 @@
+// A project reopened from its archive, closed or left unchanged: what the
+// window shows and what reaches the disk.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <filesystem>
+
+#include "app/main/maincommands.h"
+#include "app/main/mainform.h"
+#include "app/main/projectfiles.h"
+#include "app/main/unsavedchanges.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/startmenu.h"
+#include "archive/qvdcl.h"
+#include "circuitfile/enginestate.h"
+#include "common/addresstables.h"
+#include "common/messages.h"
+#include "common/programsettings.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "tests/app/projectfixture.h"
+
+using kdtq::test::ReadFile;
+
+namespace {
+
+// The four drive kinds of the model selection window; choosing one puts it in
+// the tree and installs its address lists, as the window does.
+void UseModelWindow(const char* chosen, int variant) {
+  Services().modelNames = [] { return std::vector<std::string>{"Standard", "Chopper", "KdTqG", "KdTqR"}; };
+  Services().copyVariantAddFiles = CopyVariantAddFiles;
+  Services().showModelSelect = [chosen, variant](TMainForm* form) {
+    ShowModelKindInProjectTree(form, chosen);
+    CopyVariantAddFiles(variant);
+  };
+}
+
+// What an open shows and puts in place: the tree, the icons of the
+// communication node and its port, the address lists and the model's index.
+struct OpenedProject {
+  std::string shape, regAdd, rlyAdd, operandList;
+  int commImage = -1, portImage = -1, modelIndex = -2;
+  bool operator==(const OpenedProject&) const = default;
+};
+
+OpenedProject Look(TMainForm* f, const std::string& work, const std::string& shape) {
+  OpenedProject o;
+  o.shape = shape;
+  o.regAdd = ReadFile(work + "RegAdd.INI");
+  o.rlyAdd = ReadFile(work + "RlyAdd.INI");
+  ProjectNode* comm = NodeAtPosition(Model(f), 1);
+  o.commImage = NodeImage(comm);
+  o.portImage = comm && comm->ChildCount() > 0 ? NodeImage(comm->Child(0)) : -1;
+  o.modelIndex = ProjectModelIndex();
+  o.operandList = ModelOperandListPath();
+  return o;
+}
+
+}  // namespace
+
+// An archive opens as its project file does: the model of a kind other than the
+// first, its address lists under the project's own, the port with the icons;
+// and it opens so whatever project the work folder held before.
+TEST_F(ProjectCycle, ArchiveReopensWithModelPortAndAddressListsOfItsProjectFile) {
+  auto f = Start();
+  UseModelWindow("Chopper", 1);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  const std::string work = Work(f.get());
+  ASSERT_TRUE(kdtq::IniFile(work + "RegAdd.INI").WriteString("AutoReg", "g00007", "0x00,0x61,0x0E"));
+  SaveProject(f.get(), nullptr);
+  ProjectCloseClick(f.get());
+
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
+  const OpenedProject fromFile = Look(f.get(), work, TreeShape(f.get()));
+  EXPECT_NE(std::string::npos, fromFile.shape.find("Chopper"));
+  EXPECT_NE(std::string::npos, fromFile.regAdd.find("g00007"));
+  EXPECT_EQ(1, fromFile.modelIndex);
+  EXPECT_EQ(8, fromFile.portImage);
+  EXPECT_NE(std::string::npos, fromFile.operandList.find("Chopper"));
+  const std::string zip = Dir() + "FanPack.zip";
+  AnswerDialog(zip);
+  ZipProject(f.get());
+  ProjectCloseClick(f.get());
+
+  // Another project of the first kind leaves its own lists in the work folder.
+  UseModelWindow("Standard", 0);
+  AnswerDialog(Dir() + "Pump.kdpn");
+  NewProjectClick(f.get());
+  ProjectCloseClick(f.get());
+  ASSERT_NE(fromFile.regAdd, ReadFile(work + "RegAdd.INI"));
+  boxes.Clear();
+
+  ASSERT_TRUE(OpenProject(f.get(), zip));
+  EXPECT_EQ(fromFile, Look(f.get(), work, TreeShape(f.get())));
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  // The archive's project is unchanged: nothing to save.
+  EXPECT_FALSE(ProjectHasUnsavedChanges(f.get()));
+}
+
+// Exit after opening an archive and only looking at it asks nothing and leaves
+// the archive as it was; a change still asks.
+TEST_F(ProjectCycle, ExitWithAnUnchangedArchiveAsksNothingAndWritesNothing) {
+  auto f = Start();
+  UseModelWindow("KdTqG", 2);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  const std::string zip = Dir() + "Fan.zip";
+  AnswerDialog(zip);
+  ZipProject(f.get());
+  ProjectCloseClick(f.get());
+  ASSERT_TRUE(OpenProject(f.get(), zip));
+  const std::string archive = ReadFile(zip);
+  const auto stamp = std::filesystem::last_write_time(zip);
+
+  // Printing reads the task settings: the work folder stays as opened.
+  EXPECT_FALSE(TaskIniTypeIs7());
+  EditorActive = 1;
+  f->show();
+  QApplication::processEvents();
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdNo);  // the quit question: stay
+  f->close();
+  QApplication::processEvents();
+  ASSERT_EQ(1u, boxes.boxes().size()) << boxes.boxes()[0].text;
+  EXPECT_EQ(LookupMsgText("MainMsg2"), boxes.boxes()[0].text);
+  EXPECT_EQ(archive, ReadFile(zip));
+  EXPECT_EQ(stamp, std::filesystem::last_write_time(zip));
+
+  // A changed program: the save question comes first.
+  kdtq::test::WriteFile(Work(f.get()) + "FAN_H.smb", "changed");
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdNo);
+  boxes.Answer(kdtq::kIdNo);
+  f->close();
+  QApplication::processEvents();
+  ASSERT_EQ(2u, boxes.boxes().size());
+  EXPECT_EQ(LookupMsgText("MainMsg3"), boxes.boxes()[0].text);
+  EXPECT_EQ(archive, ReadFile(zip));
+  EditorActive = 0;
+}
+
+// Closing the project gives the window the editor's caption again, also when a
+// maximised child window closes on the way and when the close saves first.
+TEST_F(ProjectCycle, CaptionAfterCloseNamesNoProject) {
+  auto f = Start();
+  UseModelWindow("KdTqG", 2);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  f->show();
+  const QString editor = QString::fromStdString(EditorCaption(f.get()));
+  for (bool saveOnTheWay : {false, true}) {
+    ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
+    ASSERT_NE(editor, f->windowTitle());
+    auto* child = new QWidget;
+    child->setObjectName("TrendGraphForm");
+    f->MdiArea()->addSubWindow(child)->showMaximized();
+    QApplication::processEvents();
+    if (saveOnTheWay) {
+      kdtq::test::WriteFile(Work(f.get()) + "FAN_H.smb", "changed");
+      boxes.Answer(kdtq::kIdYes);
+    }
+    ProjectCloseClick(f.get());
+    QApplication::processEvents();
+    EXPECT_EQ(editor, f->windowTitle()) << saveOnTheWay;
+    EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
+  }
+  EXPECT_EQ("changed", ReadFile(Dir() + "Fan/FAN_H.smb"));
+}
+
+// Save as and the archive's save start beside the open project, wherever it
+// was opened from.
+TEST_F(ProjectCycle, SaveDialogsStartInTheProjectsFolder) {
+  auto f = Start();
+  UseModelWindow("KdTqG", 2);
+  const std::string sub = Dir() + Sj("試験") + "/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(sub));
+  AnswerDialog(sub + "Fan.kdpn");
+  NewProjectClick(f.get());
+  AnswerDialog(sub + "Fan.zip");
+  ZipProject(f.get());
+  for (const std::string& project : {sub + "Fan.kdpn", sub + "Fan.zip"}) {
+    ProjectCloseClick(f.get());
+    ASSERT_TRUE(OpenProject(f.get(), project));
+    std::vector<std::string> folders;
+    Services().fileDialog = [&folders](const FileDialogRequest& req, std::string&) {
+      folders.push_back(req.folder);
+      return false;
+    };
+    SaveProjectAs(f.get(), nullptr);
+    ZipProject(f.get());
+    EXPECT_EQ((std::vector<std::string>{sub, sub}), folders) << project;
+  }
+}

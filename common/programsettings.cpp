@@ -176,7 +176,10 @@ bool IsNonJapaneseSystem() {
   return true;
 }
 
-bool UseEnglishTexts() { return IsNonJapaneseSystem() || ReadRegInt("EIGO", 0) != 0; }
+// The registry value "EIGO" decides for every window; a first start (no value
+// yet) follows the desktop's language and records it, so that all windows
+// speak one language from then on.
+bool UseEnglishTexts() { return ReadRegInt("EIGO", IsNonJapaneseSystem() ? 1 : 0) != 0; }
 
 bool TaskIniTypeIs7() {
   NoltTask task;

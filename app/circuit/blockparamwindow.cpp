@@ -209,11 +209,11 @@ void TSBEditForm::FormShow() {
     box->setVisible(form_.visible[static_cast<size_t>(k)]);
   }
 
-  int width = picW + (ReadRegInt("EIGO", 0) != 0 ? 25 : 20);
+  int width = picW + (UseEnglishTexts() ? 25 : 20);
   if (!form_.HasLayoutRow() && count > 0) width = std::max(width, columnLeft + kBoxWidth + 12);
   const int height = picH + 50;
   setFixedSize(width, std::max(height, form_.HasLayoutRow() ? 0 : 8 + count * (kBoxHeight + 4) + 50));
-  const bool english = ReadRegInt("EIGO", 0) != 0;
+  const bool english = UseEnglishTexts();
   for (QPushButton* b : {OKButton, CancelButton, ApplyButton}) b->resize(english ? 65 : 75, english ? 23 : 25);
   PlaceButton(CancelButton, form_.cancel, this->width() - 83);
   PlaceButton(OKButton, form_.ok, this->width() - 163);

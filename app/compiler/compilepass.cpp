@@ -60,7 +60,7 @@ void AppendBreak(PassRun& run, uint16_t where) {
   AppendLine(run.mcf, line, 4);
 }
 
-bool English() { return ReadRegInt("EIGO", 0) != 0; }
+bool English() { return UseEnglishTexts(); }
 
 // Execution time of one instruction (a block adds its own).
 int64_t TimeOf(const CompileState& st, const std::vector<uint8_t>& code) {

@@ -15,6 +15,14 @@ constexpr int64_t kFiveMs = 5000000;
 constexpr int64_t kTenMs = 10000000;
 constexpr int kMaxSlices = 4;
 
+// Nanoseconds as microseconds with three decimals for the result box
+// (290 -> "0.290", 250000 -> "250.000"); the box's label names the unit.
+std::string LoadText(uint64_t nanoseconds) {
+  std::string fraction = std::to_string(nanoseconds % 1000);
+  fraction.insert(0, 3 - fraction.size(), '0');
+  return std::to_string(nanoseconds / 1000) + "." + fraction;
+}
+
 void SetEdit(CompileState& st, int n, const std::string& text) {
   if (st.sink) st.sink->SetEdit(n, text);
 }
@@ -74,7 +82,7 @@ int ComputeScanDivision(CompileState& st) {
   }
   SetEdit(st, 2, std::to_string(st.plchDivisions));
   SetEdit(st, 4, std::to_string(st.plclPeriodFactor * 5) + "ms");
-  SetEdit(st, 8, MicrosecondText(static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions)));
+  SetEdit(st, 8, LoadText(static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions)));
   if (st.plchDivisions > kMaxSlices && result == 0) {
     if (st.sink) st.sink->ErrorBox("CompileError1");
     result = -12;

@@ -250,7 +250,7 @@ void TForm6::FormShow() {
   filling_ = true;
   char buf[500];
   const QString port = Screen(ReadRegString("COM", buf, "COM1"));
-  ComboBox2->setCurrentIndex(std::clamp(ReadRegInt("EIGO", 0), 0, 1));
+  ComboBox2->setCurrentIndex(UseEnglishTexts() ? 1 : 0);
 
   const CaptionFile captions;
   const std::pair<QWidget*, const Caption*> texts[] = {
@@ -302,7 +302,7 @@ void TForm6::Button1Click() {
 }
 
 void TForm6::Button2Click() {
-  if (ReadRegInt("EIGO", 0) == 0)
+  if (!UseEnglishTexts())
     ShowPlainMessage("Please reboot to change language");
   else
     ShowPlainMessage(kdtq::Utf8ToCp932("言語を切り替えるには再起動してください").c_str());

@@ -285,7 +285,7 @@ void TSHwrite::ExecButtonClick() {
     ShowMissingProgram();
     return;
   }
-  const bool english = services_.englishTexts ? services_.englishTexts() : ReadRegInt("EIGO", 0) != 0;
+  const bool english = services_.englishTexts ? services_.englishTexts() : UseEnglishTexts();
   const int mode = CheckDriveApplicationMode();
   if (mode == -1) {
     // A drive that a download left in boot mode answers no frames: it needs

@@ -54,7 +54,7 @@ void TAboutBox::showEvent(QShowEvent* e) {
 void TAboutBox::FormShow() {
   std::string dir = MainForm ? MainForm->Config().ExeDir : kdtq::path::ExeDir();
   kdtq::IniFile ini(kdtq::path::WithTrailingSep(dir) + "infomation.ini");
-  setWindowTitle(ReadRegInt("EIGO", 0) != 0 ? QString("Version Infomation") : QString::fromUtf8("バージョン情報"));
+  setWindowTitle(UseEnglishTexts() ? QString("Version Infomation") : QString::fromUtf8("バージョン情報"));
   QString release = ToQ(ini.ReadString("Version", "Release", "9.99.999"));
   Panel5->setText(release);
   Panel4->setText(release.size() > 4 ? release.left(release.size() - 4) : QString());

@@ -525,7 +525,7 @@ void TCommonParamForm::CreateItemButtons() {
       b->setEnabled(paramgrid::BitPrmDialogInstalled());
       // A disabled button tells why (a disabled widget still shows its tooltip).
       if (!b->isEnabled())
-        b->setToolTip(ReadRegInt("EIGO", 0) != 0 ? QString("The bit setting dialog is not part of this program yet.")
+        b->setToolTip(UseEnglishTexts() ? QString("The bit setting dialog is not part of this program yet.")
                                                  : QString::fromUtf8("ビット設定ダイアログはまだ組み込まれていません。"));
       connect(b, &QPushButton::clicked, this, [this, r]() { BitButtonClick(r); });
     }

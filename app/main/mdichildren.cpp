@@ -68,7 +68,7 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
     size_t close = kdtq::cp932::Find(caption, ']');
     if (close == kdtq::cp932::npos || close < 1) continue;
     if (caption.substr(1, close - 1) == name) {
-      ShowPlainMessage(ReadRegInt("EIGO", 0) != 0 ? "This form is already open."
+      ShowPlainMessage(UseEnglishTexts() ? "This form is already open."
                                                    : kdtq::Utf8ToCp932("既にこのフォームは開いています。").c_str());
       return;
     }

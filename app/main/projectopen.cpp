@@ -118,13 +118,19 @@ std::string ProjectFileSetting() {
   return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
 }
 
+// The editor's name in the caption, in the language of the message files.
+std::string EditorName() {
+  const std::string name = GetMsgPtr("EditorCaption");
+  return name.empty() || name == "EditorCaption" ? std::string("Control Block Editor") : name;
+}
+
 }  // namespace
 
 std::string ProjectCaption(TMainForm* f, const std::string& path) {
-  return f->Config().TitleText + " - [Control Block Editor - [" + kdtq::path::FileNameOf(path) + "]]";
+  return f->Config().TitleText + " - [" + EditorName() + " - [" + kdtq::path::FileNameOf(path) + "]]";
 }
 
-std::string EditorCaption(TMainForm* f) { return f->Config().TitleText + " - [Control Block Editor]"; }
+std::string EditorCaption(TMainForm* f) { return f->Config().TitleText + " - [" + EditorName() + "]"; }
 
 void ShowCommPort(TMainForm* f) {
   ProjectNode* comm = NodeAtPosition(Model(f), 1);

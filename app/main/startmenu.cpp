@@ -24,6 +24,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
+#include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "platform/datahome.h"
@@ -92,6 +93,13 @@ QWidget* ChildFrame(QWidget* w) {
 }
 
 }  // namespace
+
+static std::string HelpNoViewerText(const std::string& path) {
+  std::string text = GetMsgPtr("HelpNoViewer");
+  if (text.empty() || text == "HelpNoViewer") text = "No viewer could be started for the help file. Open it in a web browser: %s";
+  const size_t at = text.find("%s");
+  return at == std::string::npos ? text + " " + path : text.replace(at, 2, path);
+}
 
 std::string HelpFilePath(TMainForm* f) {
   return kdtq::path::WithTrailingSep(f ? f->Config().ExeDir : kdtq::path::ExeDir()) + "help/KdTq.html";
@@ -181,7 +189,7 @@ bool TStartMenu::event(QEvent* e) {
 }
 
 void TStartMenu::FormShow() {
-  bool english = ReadRegInt("EIGO", 0) != 0;
+  bool english = UseEnglishTexts();
   for (int i = 0; i < 6; ++i) {
     QPlainTextEdit* m = Memos[i];
     m->clear();
@@ -257,7 +265,7 @@ void TStartMenu::BitBtn5Click() {
   if (!kdtq::path::FileExists(path))
     ShowPlainMessage("Error:Help file is not found.");
   else if (!Services().openDocument || !Services().openDocument(path))
-    ShowPlainMessage(("Error:No viewer could be started for the help file " + path + ".").c_str());
+    ShowPlainMessage(HelpNoViewerText(path).c_str());
 }
 
 void TStartMenu::BitBtn6Click() { seam::Run(seam::kConversion, Buttons[5]); }

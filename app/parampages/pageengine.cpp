@@ -101,7 +101,7 @@ std::optional<int> FieldNumber(const std::vector<std::string>& fields, size_t i)
 BlockEnd BlockBuilder::Run() {
   // The [info] keys and the language flag do not change during a build: read once.
   capacity_ = InfoInteger(ctx_, "Cap1", 0);
-  english_ = ReadRegInt("EIGO", 0) != 0;
+  english_ = UseEnglishTexts();
   if (std::optional<Malformed> bad = ReadAreaLines()) {
     failure_ = *bad;
     return BlockEnd::kMalformed;

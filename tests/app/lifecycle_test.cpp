@@ -110,6 +110,8 @@ TEST_F(Lifecycle, MenusAndToolButtonsTakeTheirTextsFromTheMessageFiles) {
   for (Case c : {Case{false, "&File", "E&xit", "Open project", "KdTq Workdesk"},
                  Case{true, "ファイル(&F)", "終了(&X)", "プロジェクトを開く", "KdTq ワークデスク"}}) {
     kdtq::test::TestHome::ResetProcessState();
+    // A first start: no language stored yet, the desktop's decides.
+    kdtq::reg::DeleteValue(kdtq::reg::kProgramKey, "EIGO");
     auto f = Start(1, c.japanese);
     Show(*f);
     SCOPED_TRACE(c.japanese ? "Japanese" : "English");

@@ -176,6 +176,46 @@ TEST_F(ProjectCycle, CaptionAfterCloseNamesNoProject) {
   EXPECT_EQ("changed", ReadFile(Dir() + "Fan/FAN_H.smb"));
 }
 
+// Without a stored language the first start speaks the desktop's language in
+// every window, and keeps it; a stored value decides over the desktop.
+TEST_F(ProjectCycle, FirstStartLanguageFollowsTheDesktopUntilTheRegistryHoldsOne) {
+  struct Case {
+    const char* lang;
+    int stored;  // -1: no value
+    int english;
+    const char* iniDir;
+    const char* memo2;
+  } cases[] = {
+      {"en_US.UTF-8", -1, 1, "Inie/", "Built-in PLC a function is done in the programming and it load/unload it in the inverter."},
+      {"ja_JP.UTF-8", -1, 0, "Ini/", "内蔵PLC機能をプログラミングしインバータへの書込み/読込みを行います。"},
+      {"C", -1, 1, "Inie/", "Built-in PLC a function is done in the programming and it load/unload it in the inverter."},
+      {"en_US.UTF-8", 0, 0, "Ini/", "内蔵PLC機能をプログラミングしインバータへの書込み/読込みを行います。"},
+      {"ja_JP.UTF-8", 1, 1, "Inie/", "Built-in PLC a function is done in the programming and it load/unload it in the inverter."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " stored " + std::to_string(c.stored));
+    kdtq::test::TestHome::ResetProcessState();
+    kdtq::reg::DeleteValue(kdtq::reg::kProgramKey, "EIGO");
+    if (c.stored >= 0) WriteRegInt("EIGO", c.stored);
+    ::setenv("LANG", c.lang, 1);
+    {
+      auto f = Start();
+      EXPECT_EQ(c.english, f->Config().English);
+      EXPECT_EQ(home.Dir() + c.iniDir, f->Config().IniDir);
+      ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));
+      StartMenu->FormShow();
+      auto* memo = StartMenu->findChild<QPlainTextEdit*>("Memo2");
+      EXPECT_EQ(QString::fromUtf8(c.memo2), memo->toPlainText().split('\n').value(0));
+      int32_t value = -1;
+      EXPECT_TRUE(kdtq::reg::ReadInt(kdtq::reg::kProgramKey, "EIGO", value));
+      EXPECT_EQ(c.english, value);
+      delete StartMenu;
+      StartMenu = nullptr;
+    }
+  }
+  ::setenv("LANG", "en_US.UTF-8", 1);
+}
+
 // Save as and the archive's save start beside the open project, wherever it
 // was opened from.
 TEST_F(ProjectCycle, SaveDialogsStartInTheProjectsFolder) {

@@ -73,6 +73,11 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   StartMenu->BitBtn5Click();
   EXPECT_EQ(f->Config().ExeDir + "help/KdTq.html", opened);
   EXPECT_TRUE(boxes.boxes().empty());
+  // No viewer: the message tells where the file is, to open it by hand.
+  Services().openDocument = [](const std::string&) { return false; };
+  StartMenu->BitBtn5Click();
+  EXPECT_TRUE(BoxShown("No viewer could be started for the help file. Open it in a web browser: " + f->Config().ExeDir +
+                       "help/KdTq.html"));
   kdtq::path::RemoveFile(f->Config().ExeDir + "help/KdTq.html");
   StartMenu->BitBtn5Click();
   EXPECT_TRUE(BoxShown("Error:Help file is not found."));

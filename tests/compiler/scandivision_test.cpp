@@ -21,7 +21,10 @@ class ScanDivisionTest : public CompilerTest {};
 
 TEST_F(ScanDivisionTest, SlicesPeriodLoadAndErrors) {
   const DivisionCase cases[] = {
-      {0, 0, 0, 0, 1, "5ms", 0, ".0", nullptr},
+      {0, 0, 0, 0, 1, "5ms", 0, "0.000", nullptr},
+      // A load under a microsecond keeps its leading zero and three decimals.
+      {0, 290, 0, 0, 1, "5ms", 290, "0.290", nullptr},
+      {0, 1000, 45, 0, 1, "5ms", 1000, "1.009", nullptr},
       {0, 400000, 1000000, 0, 3, "10ms", 133333, nullptr, nullptr},
       {1, 900000, 100000, 0, 2, "5ms", 450000, nullptr, nullptr},
       {1, 1000000, 900000, 0, 2, "10ms", 500000, nullptr, "PLCL処理周期を10[ms]に変更しました。"},

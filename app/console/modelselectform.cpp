@@ -16,7 +16,9 @@
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
+#include "app/main/modelkindlabel.h"
 #include "app/main/seams.h"
+#include "app/main/windowplacement.h"
 #include "common/messages.h"
 
 namespace {
@@ -66,6 +68,10 @@ void TModelSelectForm::FormCreate() {
   GetMsgText(button, "MdlSltExeBtn");
   setWindowTitle(ToQ(caption));
   ModelSelectRadioGroup->setTitle(ToQ(caption));
+  // The kinds keep their names (a project file records the name); the user
+  // reads them in his language.
+  for (int i = 0; i < static_cast<int>(Items().size()); ++i)
+    if (QAbstractButton* b = Choice->button(i)) b->setText(ToQ(ModelKindLabel(Items()[i])));
   MdlSltExeBtn->setText(ToQ(button));
 }
 
@@ -116,6 +122,7 @@ void InstallModelSelectSeam() {
   Services().showModelSelect = [create](TMainForm*) {
     TModelSelectForm* form = create();
     form->setResult(0);
+    PlaceInsideScreen(form, MainForm);
     form->exec();
   };
 }

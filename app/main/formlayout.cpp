@@ -425,6 +425,10 @@ void TMainForm::BuildComponents() {
   mdi_->setObjectName(ui::MdiArea);
   Splitter2->addWidget(mdi_);
   Splitter2->setStretchFactor(1, 1);
+  // The width the user drags the panel to is the one kept for the next start.
+  connect(Splitter2, &QSplitter::splitterMoved, this, [this]() {
+    if (!LeftPanel->isHidden()) leftPanelWidth_ = LeftPanel->width();
+  });
   auto* panel4 = new QWidget(Splitter3);
   panel4->setObjectName(ui::Panel4);
   auto* p4 = new QVBoxLayout(panel4);

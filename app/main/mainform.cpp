@@ -187,6 +187,13 @@ void TMainForm::showEvent(QShowEvent* e) {
   }
 }
 
+// Maximises a shown window whose frame reaches out of the available area.
+static void KeepInsideScreen(QWidget* w) {
+  if (!w->isVisible() || w->isMaximized() || w->isMinimized() || w->isFullScreen()) return;
+  QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (s && !s->availableGeometry().contains(w->frameGeometry())) w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
 // First show: bounds, folder check, menu pictures, toolbars, tool mode 1.
 void TMainForm::FormShow() {
   {
@@ -199,12 +206,22 @@ void TMainForm::FormShow() {
     if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->availableGeometry();
     const QRect frame = frameGeometry(), inner = geometry();
     const int extraW = qMax(0, frame.width() - inner.width()), extraH = qMax(0, frame.height() - inner.height());
-    int width = qBound(200, UserIniReadInt("MainWidth", screen.width() - extraW), qMax(200, screen.width() - extraW));
-    int height = qBound(150, UserIniReadInt("MainHeight", screen.height() - extraH), qMax(150, screen.height() - extraH));
+    const int storedWidth = UserIniReadInt("MainWidth", screen.width() - extraW);
+    const int storedHeight = UserIniReadInt("MainHeight", screen.height() - extraH);
+    int width = qBound(200, storedWidth, qMax(200, screen.width() - extraW));
+    int height = qBound(150, storedHeight, qMax(150, screen.height() - extraH));
     int left = qBound(screen.left(), UserIniReadInt("MainLeft", screen.left()), screen.right() - width - extraW + 1);
     int top = qBound(screen.top(), UserIniReadInt("MainTop", screen.top()), screen.bottom() - height - extraH + 1);
     move(left, top);
     resize(width, height);
+    // Bounds as large as the screen or larger (a first start, a screen smaller
+    // than the last one): the window is maximised, so the desktop fits its
+    // frame, title bar included, into the available area.
+    if (storedWidth + extraW >= screen.width() || storedHeight + extraH >= screen.height())
+      setWindowState(windowState() | Qt::WindowMaximized);
+    // The frame is known only once the desktop has placed the window: a
+    // window that still reaches out of the available area is maximised then.
+    QTimer::singleShot(0, this, [this]() { KeepInsideScreen(this); });
     int panel = UserIniReadInt("LeftPanelWidth", 100);
     SetLeftPanelWidth(panel == 0 ? 100 : panel);
   }

@@ -1,8 +1,10 @@
 #include "app/main/projecttree.h"
+#include "app/main/modelkindlabel.h"
 #include "app/main/componentnames.h"
 
 #include <QAction>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -164,16 +166,29 @@ QTreeWidgetItem* ItemOf(TMainForm* f, const ProjectNode* node) {
   return nullptr;
 }
 
+std::string ModelKindLabel(const std::string& kind) {
+  if (kind.empty() || kind.size() > 40 ||
+      !std::all_of(kind.begin(), kind.end(), [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x7F; }))
+    return kind;
+  const std::string key = "ModelKind_" + kind;
+  const std::string label = GetMsgPtr(key.c_str());
+  return label.empty() || label == key ? kind : label;
+}
+
+static void FitLeftPanelToTree(TMainForm* f);
+
 void ShowProjectTree(TMainForm* f) {
   QTreeWidget* tree = f->ProjectTree;
   ProjectModel& model = Model(f);
+  const ProjectNode* modelNode = model.ModelNode();
   if (!model.Contains(model.current)) model.current = nullptr;
   Rebuilding() = true;
   tree->clear();
   QTreeWidgetItem* selected = nullptr;
   std::function<QTreeWidgetItem*(ProjectNode*)> build = [&](ProjectNode* n) {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, ToQ(n->text));
+    // The drive kind is stored under its own name and shown in the user's language.
+    item->setText(0, ToQ(modelNode && n->parent == modelNode ? ModelKindLabel(n->text) : n->text));
     item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(n)));
     if (n->image >= 0 && n->image < static_cast<int>(f->ProjectImage.size())) item->setIcon(0, f->ProjectImage[n->image]);
     if (n == model.current) selected = item;
@@ -191,6 +206,18 @@ void ShowProjectTree(TMainForm* f) {
   for (QTreeWidgetItem* i : items) expand(i);
   if (selected) tree->setCurrentItem(selected);
   Rebuilding() = false;
+  FitLeftPanelToTree(f);
+}
+
+// Widens the left panel to the tree's longest shown text: never narrower than
+// the user made it, never more than half the window.
+static void FitLeftPanelToTree(TMainForm* f) {
+  QTreeWidget* tree = f->ProjectTree;
+  if (tree->topLevelItemCount() == 0) return;
+  const int needed = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) + 2 * tree->frameWidth() +
+                     tree->verticalScrollBar()->sizeHint().width() + 12;
+  const int limit = qMax(160, f->width() / 2);
+  if (needed > f->LeftPanelWidth()) f->SetLeftPanelWidth(qMin(needed, limit));
 }
 
 ProjectNode* CurrentNode(TMainForm* f) {
@@ -212,9 +239,11 @@ void AttachProjectTreeView(TMainForm* f) {
   QObject::connect(tree, &QTreeWidget::currentItemChanged, f, [f](QTreeWidgetItem* item, QTreeWidgetItem*) {
     if (!Rebuilding()) Model(f).current = NodeOf(item);
   });
-  QObject::connect(tree, &QTreeWidget::itemExpanded, f, [](QTreeWidgetItem* item) {
-    if (!Rebuilding())
-      if (ProjectNode* n = NodeOf(item)) n->expanded = true;
+  QObject::connect(tree, &QTreeWidget::itemExpanded, f, [f](QTreeWidgetItem* item) {
+    if (Rebuilding()) return;
+    if (ProjectNode* n = NodeOf(item)) n->expanded = true;
+    // The texts just shown may be wider than the panel: once the expanding is done.
+    QMetaObject::invokeMethod(f, [f]() { FitLeftPanelToTree(f); }, Qt::QueuedConnection);
   });
   QObject::connect(tree, &QTreeWidget::itemCollapsed, f, [](QTreeWidgetItem* item) {
     if (!Rebuilding())

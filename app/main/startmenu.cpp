@@ -200,7 +200,9 @@ void TStartMenu::FormShow() {
 }
 
 void TStartMenu::FormActivate() {
-  if (QWidget* fr = Frame(); fr && fr->isMinimized()) fr->showNormal();
+  // Back to its own size: a tool window that was maximised when it closed
+  // hands its maximised state on to the window activated next.
+  if (QWidget* fr = Frame(); fr && (fr->isMinimized() || fr->isMaximized())) fr->showNormal();
   for (const char* n : {ui::Panel4, ui::Splitter3, ui::Splitter2}) ShowNamed(main_, n, true);
   main_->InformationMemo->show();
 }

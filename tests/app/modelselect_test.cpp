@@ -1,6 +1,8 @@
 // The project kind window: its choice goes into the project tree and picks the
 // address lists, and the drive tools find the project's kind by it.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -96,3 +98,24 @@ TEST_F(ModelSelect, OnlyTheButtonEndsARun) {
 }
 
 }  // namespace
+
+// The window opens whole inside the screen wherever its owner stands, and
+// shows the kinds in the user's language while the tree keeps their names.
+TEST_F(ModelSelect, OpensInsideTheScreenWhereverItsOwnerStands) {
+  auto f = Start(1);
+  f->show();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  for (QPoint ownerAt : {QPoint(-3000, -3000), QPoint(area.right() - 10, area.bottom() - 10), area.topLeft()}) {
+    SCOPED_TRACE(ownerAt.x());
+    f->move(ownerAt);
+    QRect seen;
+    QTimer::singleShot(0, [&seen]() {
+      TModelSelectForm* form = ModelSelectForm();
+      ASSERT_NE(nullptr, form);
+      seen = form->frameGeometry();
+      form->MdlSltExeBtn->click();
+    });
+    Services().showModelSelect(f.get());
+    EXPECT_TRUE(area.contains(seen)) << seen.x() << "," << seen.y();
+  }
+}

@@ -216,6 +216,49 @@ TEST_F(ProjectCycle, FirstStartLanguageFollowsTheDesktopUntilTheRegistryHoldsOne
   ::setenv("LANG", "en_US.UTF-8", 1);
 }
 
+// The tree panel shows its texts whole (long program names included), keeps a
+// width the user dragged it to, and the start menu, activated after a tool
+// closed maximised, comes back to its own size.
+TEST_F(ProjectCycle, TreePanelFitsItsTextsAndStartMenuComesBackToItsSize) {
+  auto f = Start();
+  f->resize(1200, 900);
+  f->show();
+  ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));
+  StartMenu->BitBtn3Click();
+  f->SetLeftPanelWidth(100);
+  const std::string longName = Sj("試験プログラム_高速タスク用");
+  kdtq::test::WriteFile(Dir() + "M/Tk1List.txt", longName + "\r\n");
+  kdtq::test::WriteFile(Dir() + "M/Tk2List.txt", "MAIN_L\r\n");
+  kdtq::test::WriteFile(Dir() + "M.kdpn", "M\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "M.kdpn"));
+  QTreeWidget* tree = f->ProjectTree;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setExpanded(true);
+  QApplication::processEvents();
+  int shown = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    if ((*it)->isHidden() || tree->visualItemRect(*it).isEmpty()) continue;
+    ++shown;
+    const QRect r = tree->visualItemRect(*it);
+    const int textEnd = r.left() + qMax(16, tree->iconSize().width()) + 6 + tree->fontMetrics().horizontalAdvance((*it)->text(0));
+    EXPECT_LE(textEnd, tree->viewport()->width()) << (*it)->text(0).toStdString();
+  }
+  EXPECT_GT(shown, 5);
+
+  // A dragged width is the one the next start finds.
+  f->Splitter2->setSizes({320, 880});
+  emit f->Splitter2->splitterMoved(320, 1);
+  f->LeftPanel->hide();
+  EXPECT_EQ(320, f->LeftPanelWidth());
+
+  QWidget* frame = StartMenu->Frame();
+  ASSERT_NE(nullptr, frame);
+  frame->showMaximized();
+  StartMenu->FormActivate();
+  EXPECT_FALSE(frame->isMaximized());
+  EXPECT_FALSE(frame->isMinimized());
+  EditorActive = 0;
+}
+
 // Save as and the archive's save start beside the open project, wherever it
 // was opened from.
 TEST_F(ProjectCycle, SaveDialogsStartInTheProjectsFolder) {

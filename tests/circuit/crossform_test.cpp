@@ -664,9 +664,10 @@ TEST_F(CrossRenameWindowTest, WithoutAListTypedPairsAreRenamed) {
   EXPECT_EQ(Formatted("ChgMsg2", 3) + "\n" + Formatted("ChgMsg6", 3), boxes.boxes().back().text);
 }
 
-int FailOnCircuitTwo(const char* file, int circuitNo, int size, const void* data, int kind) {
-  if (circuitNo == 2) return -1;
-  return sfilewrite(file, circuitNo, size, data, kind);
+int FailOnCircuitTwo(const char* file, const std::vector<SfileRecord>& circuits, int kind) {
+  for (const SfileRecord& r : circuits)
+    if (r.circuitNo == 2) return -1;
+  return sfilewriteset(file, circuits, kind);
 }
 
 TEST_F(CrossRenameWindowTest, AFailedStoreWriteIsReportedWithWhatWasChanged) {

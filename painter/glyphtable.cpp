@@ -24,7 +24,7 @@ int GlyphTable::Load(const void* data, size_t size) {
 
 bool GlyphTable::LoadFile(const std::string& path) {
   Clear();
-  std::ifstream in(kdtq::disk::Name(path), std::ios::binary);
+  std::ifstream in(kdtq::disk::Name(path).str(), std::ios::binary);
   if (!in) return false;
   // Only the records a search can reach are read.
   char buf[kMaxRecords * sizeof(GlyphRecord)];

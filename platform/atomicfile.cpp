@@ -53,17 +53,19 @@ bool AtomicFileWriter::IsTempName(std::string_view name) {
   return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : AtomicFileWriter(disk::Name(path), kOnDisk) {}
+AtomicFileWriter::AtomicFileWriter(std::string path) : AtomicFileWriter(disk::Name(path)) {}
 
 namespace {
 // The temporary names a writer of a file tries first, in order: known to the
 // next writer of the same file, which removes one a killed writer left.
 constexpr int kOwnSlots = 8;
-std::string OwnTempName(const std::string& path, int slot) { return path + kOwnTempPrefix + char('0' + slot); }
+disk::Path OwnTempName(const disk::Path& path, int slot) {
+  return path.Plus(std::string(kOwnTempPrefix) + char('0' + slot));
+}
 
 }  // namespace
 
-bool AtomicFileWriter::RemoveIfAbandoned(const std::string& name) {
+bool AtomicFileWriter::RemoveIfAbandoned(const disk::Path& name) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
   bool freed = false;
@@ -81,11 +83,11 @@ bool AtomicFileWriter::IsOwnTempName(std::string_view name) {
          name.back() >= '0' && name.back() < '0' + kOwnSlots;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string diskPath, OnDisk) : path_(std::move(diskPath)) {
+AtomicFileWriter::AtomicFileWriter(disk::Path diskPath) : path_(std::move(diskPath)) {
   // The names of our own, each held by a lock while it is written: one a
   // killed writer left is taken over.
   for (int slot = 0; slot < kOwnSlots && fd_ < 0; ++slot) {
-    const std::string name = OwnTempName(path_, slot);
+    const disk::Path name = OwnTempName(path_, slot);
     int fd = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
     if (fd < 0 && errno == EEXIST && RemoveIfAbandoned(name)) fd = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
     if (fd < 0) {
@@ -101,7 +103,7 @@ AtomicFileWriter::AtomicFileWriter(std::string diskPath, OnDisk) : path_(std::mo
   }
   // Then a fresh random name of the same pattern, created exclusively.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    std::string name = path_ + TempSuffix();
+    const disk::Path name = path_.Plus(TempSuffix());
     fd_ = io::CreateNew(name, O_RDWR | O_EXCL, 0600);
     if (fd_ >= 0) temp_ = name;
     else if (errno != EEXIST) break;
@@ -192,7 +194,7 @@ bool AtomicFileWriter::Commit(bool sync) {
   if (good && io::Rename(temp_, path_)) {
     ::close(fd_);
     fd_ = -1;
-    if (sync) io::SyncDir(path::DirOf(path_));
+    if (sync) io::SyncDir(path_.Folder());
     return true;
   }
   ::unlink(temp_.c_str());

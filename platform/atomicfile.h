@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/diskname.h"
+
 namespace kdtq {
 
 inline constexpr const char* kOwnTempPrefix = ".tmpKdTq0";
@@ -24,8 +26,7 @@ class AtomicFileWriter {
   // path as the system holds it (its name on disk is worked out here)...
   explicit AtomicFileWriter(std::string path);
   // ... or already as it is spelt on disk.
-  enum OnDisk { kOnDisk };
-  AtomicFileWriter(std::string diskPath, OnDisk);
+  explicit AtomicFileWriter(disk::Path diskPath);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -42,7 +43,7 @@ class AtomicFileWriter {
   // sync false the data is left to the system (a caller that syncs a whole
   // folder at once afterwards).
   bool Commit(bool sync = true);
-  const std::string& TempPath() const { return temp_; }
+  const disk::Path& TempPath() const { return temp_; }
 
   // Test hook: the next Write fails as a full disk would.
   static void FailNextWriteForTest();
@@ -53,13 +54,13 @@ class AtomicFileWriter {
   static bool IsOwnTempName(std::string_view fileName);
   // Removes the temporary file at diskPath when no writer holds it (its writer
   // was killed); true when the name is free now.
-  static bool RemoveIfAbandoned(const std::string& diskPath);
+  static bool RemoveIfAbandoned(const disk::Path& diskPath);
 
  private:
   bool Flush();
 
-  std::string path_;  // the target's name on disk
-  std::string temp_;
+  disk::Path path_;  // the target's name on disk
+  disk::Path temp_;
   int fd_ = -1;
   bool failed_ = false;
   int64_t bufStart_ = 0;  // file offset of buf_[0]

@@ -104,7 +104,7 @@ void ReportUnreadable(const std::string& folder, std::string_view diskName) {
 
 }  // namespace
 
-std::string Name(std::string_view path) {
+static std::string Spell(std::string_view path) {
   if (IsAscii(path)) return std::string(path);
   std::vector<std::string_view> parts = cp932::Split(path, '/');
   std::string whole;
@@ -138,6 +138,13 @@ std::string Name(std::string_view path) {
     cur += chosen;
   }
   return cur;
+}
+
+Path Name(std::string_view path) { return Path(Spell(path)); }
+
+Path Path::Folder() const {
+  const size_t slash = s_.rfind('/');
+  return Path(slash == std::string::npos ? std::string() : s_.substr(0, slash + 1));
 }
 
 std::string FromOutside(std::string_view path) {
@@ -209,7 +216,7 @@ std::string Printable(std::string_view diskName) {
 bool List(const std::string& folder, std::vector<Entry>& entries, std::vector<std::string>* unreadable) {
   entries.clear();
   if (unreadable) unreadable->clear();
-  std::string dir = Name(folder);
+  std::string dir = Spell(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return false;

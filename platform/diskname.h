@@ -18,12 +18,43 @@
 // same text.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kdtq::disk {
 
+class Path;
+
 // The path on disk of a path held by the system.
-std::string Name(std::string_view path);
+Path Name(std::string_view path);
+
+// A path as it is spelt on disk. Only Name() makes one from a path of the
+// system, so a code page 932 path cannot reach a file call unconverted: every
+// low-level file call (kdtq::io) takes this type, never a plain string.
+class Path {
+ public:
+  Path() = default;  // no path
+  const std::string& str() const { return s_; }
+  const char* c_str() const { return s_.c_str(); }
+  bool empty() const { return s_.empty(); }
+  // The same path with a tail that is already spelt as on disk: an ASCII
+  // suffix or separator, or a name a folder listing gave (Entry::diskName).
+  Path Plus(std::string_view diskTail) const { return Path(s_ + std::string(diskTail)); }
+  // The folder the path lies in, ending with '/' ("" for a bare name).
+  Path Folder() const;
+  bool operator==(const Path&) const = default;
+  bool operator<(const Path& o) const { return s_ < o.s_; }
+
+  // A path that is already spelt as on disk because this program recorded a
+  // Path's spelling in a file of its own (a journal names its file so).
+  // Never for a path of the system.
+  static Path Recorded(std::string diskSpelling) { return Path(std::move(diskSpelling)); }
+
+ private:
+  explicit Path(std::string s) : s_(std::move(s)) {}
+  friend Path Name(std::string_view path);
+  std::string s_;
+};
 
 // A path from outside the system (the environment, the program's own location,
 // a desktop file dialog; UTF-8) as the system holds it: each name that has a

@@ -35,7 +35,7 @@ bool SyncEnabled() {
   return !(e && *e == '1');
 }
 
-int CreateNew(const std::string& path, int flags, mode_t mode) {
+int CreateNew(const disk::Path& path, int flags, mode_t mode) {
   if (!Allowed(Step::Create, path.c_str())) return -1;
   return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode);
 }
@@ -73,7 +73,7 @@ bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const cha
   return true;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
+bool ReadWhole(const disk::Path& path, std::string& out) {
   out.clear();
   int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -129,7 +129,7 @@ bool SyncData(int fd, const char* path) {
   return ::fdatasync(fd) == 0 || errno == EINVAL;
 }
 
-bool SyncDir(const std::string& dir) {
+bool SyncDir(const disk::Path& dir) {
   if (!SyncEnabled()) return true;
   if (!Allowed(Step::Sync, dir.c_str())) return false;
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,21 +139,21 @@ bool SyncDir(const std::string& dir) {
   return ok;
 }
 
-bool Rename(const std::string& from, const std::string& to) {
+bool Rename(const disk::Path& from, const disk::Path& to) {
   if (!Allowed(Step::Rename, to.c_str())) return false;
   bool ok = ::rename(from.c_str(), to.c_str()) == 0;
   if (ok) changes::Note();
   return ok;
 }
 
-bool Remove(const std::string& path) {
+bool Remove(const disk::Path& path) {
   if (!Allowed(Step::Remove, path.c_str())) return false;
   bool ok = ::unlink(path.c_str()) == 0;
   if (ok) changes::Note();
   return ok;
 }
 
-FileStamp StampOf(const std::string& path) {
+FileStamp StampOf(const disk::Path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return FileStamp{};
   return StampOfStat(st);

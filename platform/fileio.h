@@ -3,12 +3,15 @@
 // Every writer that replaces or patches a user's file goes through these, so a
 // test can stop the process before any one step (a kill-point test) or make a
 // step fail as a full disk or a read-only folder would. Paths here are names as
-// they are spelt on disk (disk::Name of the system's path).
+// they are spelt on disk (disk::Name of the system's path); the calls that act
+// on an open file take its disk name only to tell the fault hook which it is.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
+
+#include "platform/diskname.h"
 
 namespace kdtq::io {
 
@@ -25,17 +28,17 @@ void SetFaultHook(FaultHook hook);  // null: no hook
 bool SyncEnabled();
 
 // Each returns false with errno set on failure.
-int CreateNew(const std::string& path, int flags, mode_t mode);  // open(O_CREAT ...); -1 on failure
+int CreateNew(const disk::Path& path, int flags, mode_t mode);  // open(O_CREAT ...); -1 on failure
 bool WriteAll(int fd, const void* data, size_t size, const char* path);
 bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const char* path);
 bool Truncate(int fd, int64_t length, const char* path);
 bool SyncData(int fd, const char* path);  // fdatasync unless syncing is off
-bool SyncDir(const std::string& dir);     // makes a rename or a new name in dir lasting
-bool Rename(const std::string& from, const std::string& to);
-bool Remove(const std::string& path);
+bool SyncDir(const disk::Path& dir);     // makes a rename or a new name in dir lasting
+bool Rename(const disk::Path& from, const disk::Path& to);
+bool Remove(const disk::Path& path);
 
 // Reads a whole file; false (errno set) when it cannot be read or is a folder.
-bool ReadWhole(const std::string& path, std::string& out);
+bool ReadWhole(const disk::Path& path, std::string& out);
 
 // Reads size bytes at offset, all or nothing (EINTR retried).
 bool ReadAllAt(int fd, int64_t offset, void* data, size_t size);
@@ -49,7 +52,7 @@ struct FileStamp {
   int64_t mtimeNs = 0, ctimeNs = 0;
   bool operator==(const FileStamp&) const = default;
 };
-FileStamp StampOf(const std::string& path);
+FileStamp StampOf(const disk::Path& path);
 FileStamp StampOfStat(const struct stat& st);
 
 // Whether errno describes a condition that may pass by itself (a file held by

@@ -165,7 +165,7 @@ bool Apply(const Journal& j, bool redo) {
 }
 
 // Redo, else undo; the journal goes once the file is whole again.
-bool Settle(const Journal& j, const std::string& journalPath) {
+bool Settle(const Journal& j, const disk::Path& journalPath) {
   if (Apply(j, true) || Apply(j, false)) {
     io::Remove(journalPath);
     return true;
@@ -173,8 +173,8 @@ bool Settle(const Journal& j, const std::string& journalPath) {
   return false;
 }
 
-std::string FallbackJournalPath(uint64_t dev, uint64_t ino) {
-  return disk::Name(FallbackJournalDir()) + std::to_string(dev) + "-" + std::to_string(ino) + kJournalExt;
+disk::Path FallbackJournalPath(uint64_t dev, uint64_t ino) {
+  return disk::Name(FallbackJournalDir()).Plus(std::to_string(dev) + "-" + std::to_string(ino) + kJournalExt);
 }
 
 // Files checked for a journal in this process, by the version checked: device,
@@ -188,12 +188,12 @@ Version VersionOf(const struct stat& st) {
   return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
           static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
-std::map<std::string, Version>& Verified() {
-  static std::map<std::string, Version> v;
+std::map<disk::Path, Version>& Verified() {
+  static std::map<disk::Path, Version> v;
   return v;
 }
 // Notes the version an update of this process left.
-void NoteVersion(const std::string& path) {
+void NoteVersion(const disk::Path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) Verified()[path] = VersionOf(st);
   else Verified().erase(path);
@@ -201,11 +201,11 @@ void NoteVersion(const std::string& path) {
 
 // Finishes the journal at jpath when it belongs to the file (dev, ino) at path;
 // drops it when it is incomplete or belongs to an earlier file of that name.
-bool FinishJournalAt(const std::string& jpath, const std::string& path, uint64_t dev, uint64_t ino) {
+bool FinishJournalAt(const disk::Path& jpath, const disk::Path& path, uint64_t dev, uint64_t ino) {
   std::string data;
   if (!io::ReadWhole(jpath, data)) return errno == ENOENT;
   Journal j;
-  if (!Parse(data, &j) || j.dev != dev || j.ino != ino || j.target != path) {
+  if (!Parse(data, &j) || j.dev != dev || j.ino != ino || j.target != path.str()) {
     io::Remove(jpath);
     return true;
   }
@@ -213,11 +213,11 @@ bool FinishJournalAt(const std::string& jpath, const std::string& path, uint64_t
 }
 
 // 0 nothing pending (or already checked), 1 a journal was settled, -1 failure.
-int FinishKnown(const std::string& path, const Version& v, bool force) {
+int FinishKnown(const disk::Path& path, const Version& v, bool force) {
   auto it = Verified().find(path);
   if (!force && it != Verified().end() && it->second == v) return 0;
   int result = 0;
-  for (const std::string& j : {JournalPathOf(path), FallbackJournalPath(v.dev, v.ino)}) {
+  for (const disk::Path& j : {JournalPathOf(path), FallbackJournalPath(v.dev, v.ino)}) {
     struct stat js;
     if (::stat(j.c_str(), &js) != 0) continue;
     if (!FinishJournalAt(j, path, v.dev, v.ino)) return -1;
@@ -228,7 +228,7 @@ int FinishKnown(const std::string& path, const Version& v, bool force) {
   return result;
 }
 
-bool Finish(const std::string& path, bool force) {
+bool Finish(const disk::Path& path, bool force) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     // No file: a journal beside it has nothing to act on.
@@ -242,7 +242,7 @@ bool Finish(const std::string& path, bool force) {
 
 }  // namespace
 
-std::string JournalPathOf(const std::string& path) { return path + kJournalExt; }
+disk::Path JournalPathOf(const disk::Path& path) { return path.Plus(kJournalExt); }
 
 std::string FallbackJournalDir() { return DataHome() + "Journal/"; }
 
@@ -254,7 +254,7 @@ int FinishPendingUpdate(const std::string& path, uint64_t dev, uint64_t ino, int
 
 bool IsJournalName(const std::string& n) { return n.size() > 4 && n.compare(n.size() - 4, 4, kJournalExt) == 0; }
 
-void SettleJournalFile(const std::string& jpath) {
+void SettleJournalFile(const disk::Path& jpath) {
   std::string data;
   Journal j;
   if (!io::ReadWhole(jpath, data)) return;
@@ -262,12 +262,13 @@ void SettleJournalFile(const std::string& jpath) {
     io::Remove(jpath);
     return;
   }
-  Finish(j.target, true);
+  const disk::Path target = disk::Path::Recorded(j.target);
+  Finish(target, true);
   // A journal whose file is gone or was replaced belongs to nothing.
   struct stat js;
   if (::lstat(jpath.c_str(), &js) == 0) {
     struct stat st;
-    if (::stat(j.target.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_ino) != j.ino ||
+    if (::stat(target.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_ino) != j.ino ||
         static_cast<uint64_t>(st.st_dev) != j.dev)
       io::Remove(jpath);
   }
@@ -312,7 +313,7 @@ void FileUpdate::Put(std::string_view bytes) {
 }
 
 bool FileUpdate::Rewrite(int oldFd) {
-  AtomicFileWriter w(path_, AtomicFileWriter::kOnDisk);
+  AtomicFileWriter w(path_);
   if (!w.ok()) return false;
   std::string buf;
   for (const Piece& p : pieces_) {
@@ -341,7 +342,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
   j.ino = ino;
   j.oldLength = oldLength;
   j.newLength = newLength_;
-  j.target = path_;
+  j.target = path_.str();
   int64_t at = 0;
   std::string current;
   for (const Piece& p : pieces_) {
@@ -383,7 +384,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
     }
   }
   const std::string data = Serialize(j);
-  std::string jpath = JournalPathOf(path_);
+  disk::Path jpath = JournalPathOf(path_);
   int jfd = io::CreateNew(jpath, O_WRONLY | O_TRUNC, 0600);
   if (jfd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // The folder takes no new file: the journal goes to the fallback folder.
@@ -396,7 +397,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
   bool ok = io::WriteAll(jfd, data.data(), data.size(), jpath.c_str()) && io::SyncData(jfd, jpath.c_str());
   int err = errno;
   ::close(jfd);
-  ok = ok && io::SyncDir(path::DirOf(jpath));
+  ok = ok && io::SyncDir(jpath.Folder());
   if (!ok) {
     err = errno ? errno : err;
     ::unlink(jpath.c_str());  // never applied: the file is untouched
@@ -424,7 +425,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
 
 bool FileUpdate::Commit() {
   way_ = Way::None;
-  if (!FinishPendingUpdate(path_)) return false;
+  if (!Finish(path_, false)) return false;  // path_ is on disk already
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno != ENOENT) return false;

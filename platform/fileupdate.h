@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/fileio.h"
+#include "platform/diskname.h"
 
 namespace kdtq {
 
@@ -62,7 +63,7 @@ class FileUpdate {
   bool Rewrite(int oldFd);
   bool JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint64_t ino);
 
-  std::string path_;
+  disk::Path path_;  // on disk
   std::vector<Piece> pieces_;
   int64_t newLength_ = 0;  // known once the runs to the end are resolved
   Way way_ = Way::None;
@@ -84,12 +85,12 @@ int FinishPendingUpdate(const std::string& path, uint64_t dev, uint64_t ino, int
 
 // Journal file of path beside it, and the folder for journals of files whose
 // folder admits no new file.
-std::string JournalPathOf(const std::string& path);
+disk::Path JournalPathOf(const disk::Path& path);
 std::string FallbackJournalDir();
 // Settles the journal file at journalPath, a name on disk (beside its file or in
 // the fallback folder): its file is finished, or the journal dropped when it is incomplete or
 // its file is gone or was replaced (start-up clean-up).
-void SettleJournalFile(const std::string& journalPath);
+void SettleJournalFile(const disk::Path& journalPath);
 // Whether a file name is that of a journal.
 bool IsJournalName(const std::string& fileName);
 

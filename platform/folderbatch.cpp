@@ -23,17 +23,18 @@ FolderBatch::~FolderBatch() {
 }
 
 bool FolderBatch::MakeScratch() {
-  std::string tmpl = path::WithTrailingSep(disk::Name(folder_)) + kScratchFolderPrefix + "XXXXXX";
+  const disk::Path base = disk::Name(folder_);  // folder_ ends with '/'
+  std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
   if (!::mkdtemp(tmpl.data())) return false;
-  scratch_ = tmpl + "/";
+  scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
   return true;
 }
 
 void FolderBatch::RemoveScratch() {
   if (scratch_.empty()) return;
   std::error_code ec;
-  std::filesystem::remove_all(scratch_, ec);
-  scratch_.clear();
+  std::filesystem::remove_all(scratch_.str(), ec);
+  scratch_ = disk::Path();
 }
 
 bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
@@ -43,7 +44,7 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
   }
   File f;
   f.name = name;
-  f.scratch = scratch_ + std::to_string(made_++);
+  f.scratch = scratch_.Plus(std::to_string(made_++));
   const int fd = io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
   if (fd < 0) {
     addFailed_.push_back(name);
@@ -73,7 +74,7 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
     ts[1] = ts[0];
     ::futimens(fd, ts);
   }
-  f.sync = syncs_.Add(fd, f.scratch);
+  f.sync = syncs_.Add(fd, f.scratch.str());
   auto [latest, isNew] = latest_.try_emplace(name, files_.size());
   if (!isNew) {
     ::unlink(files_[latest->second].scratch.c_str());  // written over before it took its place
@@ -110,7 +111,7 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
     if (synced) {
       // The file replaced is held open over the rename and closed on the
       // queue's threads, which then pay for freeing it.
-      const std::string target = disk::Name(folder_ + f.name);
+      const disk::Path target = disk::Name(folder_ + f.name);
       const int old = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
       ok = io::Rename(f.scratch, target);
       if (old >= 0) syncs_.Release(old);
@@ -143,9 +144,9 @@ constexpr const char* kRenameList = "renames";
 // The list of renames: for each file its scratch name and its name in the
 // target (both as on disk, without folder), each ended by a zero byte, then
 // "." and the number of files: a list cut short is no list.
-bool ReadRenameList(const std::string& scratch, std::vector<std::pair<std::string, std::string>>& out) {
+bool ReadRenameList(const disk::Path& scratch, std::vector<std::pair<std::string, std::string>>& out) {
   std::string data;
-  if (!io::ReadWhole(scratch + kRenameList, data)) return false;
+  if (!io::ReadWhole(scratch.Plus(kRenameList), data)) return false;
   out.clear();
   size_t at = 0;
   while (at < data.size()) {
@@ -188,19 +189,19 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   }
   // The old files stay reachable in the scratch folder until the set is in
   // place, so a failed rename can put them back.
-  const std::string target = path::WithTrailingSep(disk::Name(folder_));
+  const disk::Path target = disk::Name(path::WithTrailingSep(folder_));
   std::string list;
-  std::vector<std::string> targets, backups;
+  std::vector<disk::Path> targets, backups;
   for (size_t i = 0; i < latest.size(); ++i) {
-    targets.push_back(target + path::FileNameOf(disk::Name(folder_ + latest[i]->name)));
-    std::string backup = scratch_ + "old" + std::to_string(i);
-    if (::link(targets.back().c_str(), backup.c_str()) != 0) backup.clear();
+    targets.push_back(target.Plus(path::FileNameOf(disk::Name(folder_ + latest[i]->name).str())));
+    disk::Path backup = scratch_.Plus("old" + std::to_string(i));
+    if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
     backups.push_back(backup);
-    list += path::FileNameOf(latest[i]->scratch) + '\0' + path::FileNameOf(targets.back()) + '\0';
+    list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + path::FileNameOf(targets.back().str()) + '\0';
   }
   list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
   // The list of renames, lasting before the first rename.
-  const std::string listPath = scratch_ + kRenameList;
+  const disk::Path listPath = scratch_.Plus(kRenameList);
   const int fd = io::CreateNew(listPath, O_WRONLY | O_EXCL, 0600);
   bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str()) &&
                 io::SyncData(fd, listPath.c_str());
@@ -227,7 +228,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   }
   io::SyncDir(target);
   // The old files are let go of on the queue's threads.
-  for (const std::string& b : backups) {
+  for (const disk::Path& b : backups) {
     if (b.empty()) continue;
     const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     ::unlink(b.c_str());
@@ -239,23 +240,23 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   return 0;
 }
 
-bool FinishBatchLeftover(const std::string& scratchDiskPath) {
-  const std::string scratch = path::WithTrailingSep(scratchDiskPath);
-  std::string folder = scratch.substr(0, scratch.size() - 1);
-  folder = folder.substr(0, folder.rfind('/') + 1);
+bool FinishBatchLeftover(const disk::Path& scratchDiskPath) {
+  // The scratch folder's path names the folder itself (no '/' at its end).
+  const disk::Path scratch = scratchDiskPath.Plus("/");
+  const disk::Path folder = scratchDiskPath.Folder();
   std::vector<std::pair<std::string, std::string>> renames;
   if (!folder.empty() && ReadRenameList(scratch, renames)) {
     bool renamed = false;
     for (const auto& [from, to] : renames) {
       if (!PlainName(from) || !PlainName(to)) continue;
       struct stat st;
-      if (::lstat((scratch + from).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // made already
-      renamed = io::Rename(scratch + from, folder + to) || renamed;
+      if (::lstat(scratch.Plus(from).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // made already
+      renamed = io::Rename(scratch.Plus(from), folder.Plus(to)) || renamed;
     }
     if (renamed) io::SyncDir(folder);
   }
   std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
+  std::filesystem::remove_all(scratch.str(), ec);
   return !ec;
 }
 

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/diskname.h"
+
 #include "platform/syncqueue.h"
 
 namespace kdtq {
@@ -67,7 +69,7 @@ class FolderBatch {
  private:
   struct File {
     std::string name;     // the system's name in the target
-    std::string scratch;  // on disk, in the scratch folder
+    disk::Path scratch;  // in the scratch folder
     size_t sync = 0;      // its number in the sync queue
   };
   bool MakeScratch();
@@ -75,7 +77,7 @@ class FolderBatch {
   void Reset();
 
   std::string folder_;  // the target as the system holds it, ending with '/'
-  std::string scratch_;  // on disk, ending with '/'; empty until the first file
+  disk::Path scratch_;  // ending with '/'; empty until the first file
   size_t made_ = 0;      // scratch files made so far (their names)
   std::vector<File> files_;
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
@@ -89,6 +91,6 @@ class FolderBatch {
 // list of renames is there, the renames not yet made are made (the new set
 // was complete on disk); the folder then goes. false when it could not be
 // removed.
-bool FinishBatchLeftover(const std::string& scratchDiskPath);
+bool FinishBatchLeftover(const disk::Path& scratchDiskPath);
 
 }  // namespace kdtq

@@ -27,8 +27,8 @@ int64_t NowNs() {
 
 // Makes the lock folder (a name on disk) or checks the one there: a real folder of this user,
 // open to no one else. false when it cannot be trusted.
-bool PrivateFolder(const std::string& dir) {
-  std::string d = dir;
+bool PrivateFolder(const disk::Path& dir) {
+  std::string d = dir.str();
   if (!d.empty() && d.back() == '/') d.pop_back();
   if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;
@@ -55,14 +55,14 @@ void InstanceLock::Release() {
 int InstanceLock::Acquire(const std::string& name, int maxNumber) {
   Release();
   refused_ = false;
-  const std::string dir = disk::Name(LockDir());
+  const disk::Path dir = disk::Name(LockDir());
   path::MakeDirs(DataHome());
   if (!PrivateFolder(dir)) {
     refused_ = true;
     return 0;
   }
   for (int n = 1; n <= maxNumber; ++n) {
-    std::string file = dir + name + "-" + std::to_string(n) + ".lock";
+    const disk::Path file = disk::Name(LockDir() + name + "-" + std::to_string(n) + ".lock");
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -82,14 +82,14 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
 
 int64_t InstanceLock::OldestRunningStart() {
   int64_t oldest = NowNs();
-  const std::string dir = disk::Name(LockDir());
+  const disk::Path dir = disk::Name(LockDir());
   DIR* d = ::opendir(dir.c_str());
   if (!d) return oldest;
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (name.size() < 6 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
     std::string data;
-    int fd = ::open((dir + name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(dir.Plus(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     char buf[64] = {};
     ssize_t n = ::read(fd, buf, sizeof buf - 1);

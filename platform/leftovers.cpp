@@ -18,7 +18,7 @@ namespace kdtq {
 
 namespace {
 // The names in a folder (as on disk); none when it cannot be read.
-std::vector<std::string> NamesIn(const std::string& dir) {
+std::vector<std::string> NamesIn(const disk::Path& dir) {
   std::vector<std::string> names;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return names;
@@ -35,13 +35,13 @@ bool IsScratchFolderName(const std::string& name) {
 int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
   int removed = 0;
   for (const std::string& f : folders) {
-    const std::string dir = disk::Name(path::WithTrailingSep(f));  // names below are as on disk
+    const disk::Path dir = disk::Name(path::WithTrailingSep(f));  // names below are as on disk
     for (const std::string& name : NamesIn(dir)) {
       const bool temp = AtomicFileWriter::IsTempName(name);
       const bool journal = IsJournalName(name);
       const bool scratch = IsScratchFolderName(name);
       if (!temp && !journal && !scratch) continue;
-      const std::string p = dir + name;
+      const disk::Path p = dir.Plus(name);
       struct stat st;
       if (::lstat(p.c_str(), &st) != 0) continue;
       const int64_t changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -62,9 +62,9 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
 int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
   int removed = 0;
   for (const std::string& f : folders) {
-    const std::string dir = disk::Name(path::WithTrailingSep(f));
+    const disk::Path dir = disk::Name(path::WithTrailingSep(f));
     for (const std::string& name : NamesIn(dir)) {
-      const std::string p = dir + name;
+      const disk::Path p = dir.Plus(name);
       struct stat st;
       if (::lstat(p.c_str(), &st) != 0) continue;
       if (AtomicFileWriter::IsOwnTempName(name) && S_ISREG(st.st_mode)) {
@@ -80,14 +80,14 @@ int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeN
 
 int RemoveLeftoversAtStart() {
   const std::string home = DataHome();
-  const std::string diskHome = disk::Name(home);
+  const disk::Path diskHome = disk::Name(home);
   std::vector<std::string> folders{home};
   std::vector<disk::Entry> entries;
   if (disk::List(home, entries)) {
     for (const disk::Entry& e : entries) {
       if (!e.isDir || IsScratchFolderName(e.diskName)) continue;
       struct stat st;  // a link to a folder elsewhere is not ours to clear
-      if (::lstat((diskHome + e.diskName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(home + e.name + "/");
+      if (::lstat(diskHome.Plus(e.diskName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(home + e.name + "/");
     }
   }
   return RemoveLeftovers(folders, InstanceLock::OldestRunningStart());

@@ -112,7 +112,7 @@ bool RemoveDir(const std::string& p) { return !p.empty() && ::rmdir(disk::Name(p
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
-  const std::string f = disk::Name(from), t = disk::Name(to);
+  const disk::Path f = disk::Name(from), t = disk::Name(to);
   if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) {
     changes::Note();
     return true;

@@ -45,10 +45,10 @@ std::string InfoIni::PathIn(const std::string& folder) {
   return kdtq::path::FindCaseInsensitive(folder + "infomation.ini");
 }
 
-InfoIni::InfoIni(std::string path) : path_(std::move(path)), file_(path_), stamp_(kdtq::io::StampOf(path_)) {}
+InfoIni::InfoIni(std::string path) : path_(std::move(path)), file_(path_), stamp_(kdtq::io::StampOf(kdtq::disk::Name(path_))) {}
 
 void InfoIni::Refresh() {
-  const kdtq::io::FileStamp now = kdtq::io::StampOf(path_);
+  const kdtq::io::FileStamp now = kdtq::io::StampOf(kdtq::disk::Name(path_));
   if (now == stamp_) return;
   file_.Reload();
   stamp_ = now;
@@ -59,7 +59,7 @@ kdtq::IniFile& InfoIni::File() {
   return file_;
 }
 
-void InfoIni::Written() { stamp_ = kdtq::io::StampOf(path_); }
+void InfoIni::Written() { stamp_ = kdtq::io::StampOf(kdtq::disk::Name(path_)); }
 
 int InfoIni::ReadInteger(const std::string& section, const std::string& key, int def) {
   Refresh();
@@ -93,7 +93,7 @@ std::vector<std::string> InfoIni::ReadKeyList(const std::string& section) {
 int RefreshModelInformation(const std::string& homeDir, const std::string& installedDir) {
   const std::string home = InfoIni::PathIn(homeDir);
   const std::string installed = InfoIni::PathIn(installedDir);
-  const kdtq::io::FileStamp h = kdtq::io::StampOf(home), i = kdtq::io::StampOf(installed);
+  const kdtq::io::FileStamp h = kdtq::io::StampOf(kdtq::disk::Name(home)), i = kdtq::io::StampOf(kdtq::disk::Name(installed));
   if (!h.valid || !i.valid || (h.dev == i.dev && h.ino == i.ino)) return 0;
   const kdtq::IniFile current(home);
   const kdtq::IniFile shipped(installed);

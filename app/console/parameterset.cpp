@@ -182,7 +182,7 @@ int InitParameterSet(const ParameterSetTarget& target, int mode, const std::stri
 
 SetFileRead ReadSetFileData(const std::string& path, SetFileData& out) {
   out = SetFileData{};
-  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(path);
+  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(path));
   if (!stamp.valid || stamp.size > kMaxSetFileSize) return SetFileRead::kUnreadable;
   const kdtq::IniFile ini(path);
   out.Machine = SelectionValue(ini, "Machine");

@@ -268,7 +268,7 @@ void TSHwrite::FormClose() {
 void TSHwrite::EndClick() { close(); }
 
 void TSHwrite::RefButtonClick() {
-  const QString start = QString::fromStdString(kdtq::disk::Name(FromScreen(MotNameEdit1->text())));
+  const QString start = QString::fromStdString(kdtq::disk::Name(FromScreen(MotNameEdit1->text())).str());
   const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, "Mot files(*.mot)");
   if (!chosen.isEmpty()) MotNameEdit1->setText(ToScreen(kdtq::disk::FromOutside(chosen.toStdString())));
 }

@@ -119,7 +119,7 @@ int LoadSRecordImage(uint32_t base, std::string_view text, BootImage& image, SRe
 }
 
 int LoadSRecordFile(uint32_t base, const std::string& path, BootImage& image, SRecordProblem* problem) {
-  const std::string disk = kdtq::disk::Name(path);
+  const kdtq::disk::Path disk = kdtq::disk::Name(path);
   struct stat st {};
   std::string text;
   if (::stat(disk.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxFileBytes ||

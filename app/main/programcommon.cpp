@@ -108,7 +108,7 @@ std::string DesktopExecLine(const std::string& programPath) {
 static std::string DesktopIconLine() {
   const std::string icon = kdtq::DataHome() + "Bmp/KdTqWorkdesk.xpm";
   // The desktop reads the file's name on disk (UTF-8).
-  return kdtq::path::FileExists(icon) && icon.find('\n') == std::string::npos ? "Icon=" + kdtq::disk::Name(icon) + "\n"
+  return kdtq::path::FileExists(icon) && icon.find('\n') == std::string::npos ? "Icon=" + kdtq::disk::Name(icon).str() + "\n"
                                                                                : "";
 }
 
@@ -126,7 +126,7 @@ bool RegisterProjectFileType(const std::string& programPath) {
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=KdTq Workdesk\n"
-      "Exec=" + DesktopExecLine(kdtq::disk::Name(programPath)) + "\n" + DesktopIconLine() +
+      "Exec=" + DesktopExecLine(kdtq::disk::Name(programPath).str()) + "\n" + DesktopIconLine() +
       "MimeType=application/x-kdtq-project;\n"
       "Terminal=false\n"
       "NoDisplay=false\n"

@@ -158,7 +158,7 @@ double WriteAndSyncSeconds(const std::string& folder, const std::vector<std::str
       syncs.Add(fd, path);
     }
     syncs.Finish();
-    kdtq::io::SyncDir(folder);
+    kdtq::io::SyncDir(kdtq::disk::Name(folder));
   }
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string installed = [] {
     std::string text;
-    kdtq::io::ReadWhole(std::string(KDTQ_FUZZ_DATA_DIR) + "infomation.ini", text);
+    kdtq::io::ReadWhole(kdtq::disk::Name(std::string(KDTQ_FUZZ_DATA_DIR) + "infomation.ini"), text);
     return text;
   }();
   const std::vector<std::string_view> parts =
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.showMessage = [](int) {};
   const int result = InitParameterSet(target, 1, setPath);
   std::string after;
-  kdtq::io::ReadWhole(infoPath, after);
+  kdtq::io::ReadWhole(kdtq::disk::Name(infoPath), after);
   if (result != 0 && after != info) std::abort();
   if (result == 0) {
     for (const PAreaRecord& r : pArea)

@@ -50,17 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!IsPlainName(in)) return 0;
   // A name on disk as it came: listed under its reading, or reported.
   kdtq::path::MakeDirs(dir);
-  const std::string disk = kdtq::disk::Name(dir);
-  int fd = ::open((disk + in).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const kdtq::disk::Path disk = kdtq::disk::Name(dir);
+  int fd = ::open(disk.Plus(in).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd >= 0) ::close(fd);
   std::vector<kdtq::disk::Entry> entries;
   std::vector<std::string> unreadable;
   Check(kdtq::disk::List(dir, entries, &unreadable));
   bool seen = false;
-  for (const auto& e : entries) seen = seen || e.diskName == in || kdtq::disk::Name(dir + e.name) == disk + in;
+  for (const auto& e : entries) seen = seen || e.diskName == in || kdtq::disk::Name(dir + e.name) == disk.Plus(in);
   for (const auto& u : unreadable) seen = seen || u == in;
   if (fd >= 0) Check(seen);
-  ::unlink((disk + in).c_str());
+  ::unlink(disk.Plus(in).c_str());
 
   // A name the system holds (code page 932 text) is written and listed as
   // itself; a duplicate code whose bytes would read as other UTF-8 text comes
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool there = false;
   const std::string reading = kdtq::Cp932ToUtf8(in, &there);
   if (kdtq::cp932::IsValid(in) && (there || !IsUtf8Text(in))) {
-    const std::string made = kdtq::disk::Name(dir + in);
+    const kdtq::disk::Path made = kdtq::disk::Name(dir + in);
     fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       ::close(fd);

@@ -118,7 +118,7 @@ TEST_F(JapaneseArchive, MemberWithALeadByteBeforeASlashIsRefusedAndNothingWritte
   const std::string out = Dir("victim/out");
   const std::string elsewhere = Dir("victim/elsewhere");
   // The sub-folder the name would reach is a link out of the target.
-  ASSERT_EQ(0, ::symlink(kdtq::disk::Name(elsewhere).c_str(), (kdtq::disk::Name(out) + "\x81").c_str()));
+  ASSERT_EQ(0, ::symlink(kdtq::disk::Name(elsewhere).c_str(), kdtq::disk::Name(out).Plus("\x81").c_str()));
   Put(parent + "P.zip", MakeArchive({{"\x81/x.txt", "evil"}, {"ok.txt", "fine"}}));
   const std::string before = ReadFile(parent + "P.zip");
   ASSERT_EQ(0, NoltUnZip(nullptr, (parent + "P.zip").c_str(), out.c_str(), 1));
@@ -135,7 +135,7 @@ TEST_F(JapaneseArchive, FilesWhoseNamesHaveNoReadingAreLeftOutAndReported) {
   Put(Work() + "good.par", "g");
   // A name no tool of the system can spell: neither UTF-8 nor code page 932 text.
   {
-    std::string raw = kdtq::disk::Name(Work()) + "bad\x81.par";
+    std::string raw = kdtq::disk::Name(Work()).Plus("bad\x81.par").str();
     FILE* f = std::fopen(raw.c_str(), "wb");
     ASSERT_NE(nullptr, f);
     std::fclose(f);

@@ -44,8 +44,13 @@ class CellEditorDelegate : public QStyledItemDelegate {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(object))
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(object)) {
+      // The handler may show a box; the box takes the focus and the view closes
+      // and frees this editor meanwhile. The key is then spent.
+      const QPointer<QObject> editor(object);
       grid_->EditorKeyPress(static_cast<QKeyEvent*>(event));
+      if (!editor) return true;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
   }
 

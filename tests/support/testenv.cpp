@@ -38,6 +38,7 @@ MessageBoxRecorder::~MessageBoxRecorder() {
 int MessageBoxRecorder::Handle(const std::string& text, const std::string& caption, unsigned flags) {
   if (!g_recorder) return kIdOk;
   g_recorder->boxes_.push_back({text, caption, flags});
+  if (g_recorder->whileShown) g_recorder->whileShown();
   if (g_recorder->answers_.empty()) return g_recorder->fallback;
   int id = g_recorder->answers_.front();
   g_recorder->answers_.pop_front();

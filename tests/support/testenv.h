@@ -3,6 +3,7 @@
 // configuration data), registry folder and lock folder, and a message-box
 // recorder. Every process-wide cache of the common units is reset on entry and exit.
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ class MessageBoxRecorder {
   // Answers given in order; when none are left a box answers `fallback`.
   void Answer(int id) { answers_.push_back(id); }
   int fallback = 1;
+  // Run while a box is up, as the events a modal box lets through would run
+  // (a box takes the focus, so an open cell editor closes meanwhile).
+  std::function<void()> whileShown;
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
   void Clear() { boxes_.clear(); }
 

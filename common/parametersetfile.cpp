@@ -11,9 +11,11 @@ bool IsReadOnlyFile(const std::string& path) {
   return !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
-int WriteParameterSetFile(const std::string& path, const ParameterSetWrite& c) {
-  if (c.count < 0 || (c.count > 0 && (!c.block1 || !c.block2)) || IsReadOnlyFile(path)) return -1;
-  kdtq::IniFile file(path);
+namespace {
+
+// The file in memory with the content written into it; false when refused.
+bool Compose(kdtq::IniFile& file, const ParameterSetWrite& c) {
+  if (c.count < 0 || (c.count > 0 && (!c.block1 || !c.block2)) || IsReadOnlyFile(file.FileName())) return false;
   // Every key in memory first, then one replace of the whole file.
   file.SetAutoFlush(false);
   bool ok = true;
@@ -30,6 +32,20 @@ int WriteParameterSetFile(const std::string& path, const ParameterSetWrite& c) {
   if (c.more) ok = c.more(file) && ok;
   // A key that would not read back (a line break in a value) is refused before
   // anything reaches the disk.
-  if (!ok) return -1;
+  return ok;
+}
+
+}  // namespace
+
+int WriteParameterSetFile(const std::string& path, const ParameterSetWrite& c) {
+  kdtq::IniFile file(path);
+  if (!Compose(file, c)) return -1;
   return file.Flush() ? 0 : -1;
+}
+
+int ParameterSetFileText(const std::string& path, const ParameterSetWrite& c, std::string& text) {
+  kdtq::IniFile file(path);
+  if (!Compose(file, c)) return -1;
+  text = file.Text();
+  return 0;
 }

@@ -30,6 +30,10 @@ struct ParameterSetWrite {
 
 // 0 written; -1 the file could not be written (it is then as it was).
 int WriteParameterSetFile(const std::string& path, const ParameterSetWrite& content);
+// The bytes WriteParameterSetFile would write to path (the file's other keys
+// and sections kept), for a caller that writes the file together with others.
+// 0, or -1 when the content is refused or the file is read-only.
+int ParameterSetFileText(const std::string& path, const ParameterSetWrite& content, std::string& text);
 
 // Whether a file exists and nobody may write it (what a read-only file is on
 // Windows): a replace, which a rename could do in a writable folder, must

@@ -367,13 +367,17 @@ bool IniFile::Changed(bool changed) {
 
 bool IniFile::Flush() { return Save(); }
 
-bool IniFile::Save() {
+std::string IniFile::Text() const {
   std::string out;
   for (size_t i = 0; i < lines_.size(); ++i) {
     out += lines_[i].text;
     if (i + 1 < lines_.size() || finalEol_) out += eol_;
   }
-  if (!AtomicWriteFile(path_, out)) {
+  return out;
+}
+
+bool IniFile::Save() {
+  if (!AtomicWriteFile(path_, Text())) {
     unsaved_ = true;
     return false;
   }

@@ -36,7 +36,9 @@
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/textlines.h"
+#include "common/parametersetfile.h"
 #include "platform/datahome.h"
+#include "platform/folderbatch.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -45,7 +47,8 @@ namespace {
 
 constexpr const char* kCaption = "ConsoleDataset";
 constexpr size_t kMaxTextFileBytes = 1u << 20;
-constexpr int kTableRows = 499;  // parameters 0..498 in rows 1..499 (row 0: the titles)
+constexpr int kTableRows = 499;
+constexpr int kMessageNotWritten = 78;  // parameters 0..498 in rows 1..499 (row 0: the titles)
 
 TConMainForm* g_console = nullptr;
 
@@ -446,6 +449,8 @@ void TConMainForm::SetCell(int block, int col, int row, const std::string& text)
 }
 
 void TConMainForm::ClearGrids() {
+  KeepPAreaNames(0, true);
+  namesInGrid_ = false;
   for (int b = 1; b <= 2; ++b)
     for (int r = 0; r < kTableRows; ++r)
       for (int c = 0; c < 8; ++c) delete Grid(b)->takeItem(r, c);
@@ -461,7 +466,12 @@ int TConMainForm::CurrentRow(int block) const { return Grid(block)->currentRow()
 int TConMainForm::CurrentCol(int block) const { return Grid(block)->currentColumn(); }
 
 int TConMainForm::BuildParameterPage(int cmode, int block, int source) {
-  if (Hooks().buildParameterPage) return Hooks().buildParameterPage(this, cmode, block, source);
+  if (Hooks().buildParameterPage) {
+    if (block == 1) KeepPAreaNames(source, true);
+    const int result = Hooks().buildParameterPage(this, cmode, block, source);
+    if (block == 1) KeepPAreaNames(source, false);
+    return result;
+  }
   ShowPlainMessage(kdtq::Utf8ToCp932(kNoPageBuilderText).c_str());
   return -1;
 }
@@ -735,6 +745,9 @@ void TConMainForm::SaveAs1Click(QObject*) {
   SetFileCaption(path);
   ConsoleState.CurrentFile = path;
   Item("Save1")->setEnabled(true);
+  // Kept with the menu state's buttons, so that activating the console again keeps it.
+  for (int i = 0; i < 7; ++i)
+    if (std::string(kConsoleMenuItemNames[kConsoleMenuItems - 7 + i]) == ui::ConSave) buttons_[i] = 1;
   if (main_) SetCommandEnabled(main_->Act(ui::ConSave), true);
 }
 
@@ -746,20 +759,63 @@ int TConMainForm::WriteParameterSetFile(const std::string& path) {
   content.block2 = &Block2Values;
   static PAreaRecords noTable{};
   content.pArea = StartMenu ? &StartMenu->PAreaTable : &noTable;
-  content.pAreaName = [this](int k) { return Cell(1, 2, 400 + k); };
-  const bool ok = WriteSetFileContent(*info_, path, content) == 0 && ExportParameterCsv(path);
-  SetHourglass(false);
-  if (!ok) {
-    // The old files stay whole and the set keeps its changes.
-    ShowPlainMessage((Message(6) + "\r\n" + path).c_str());
-    return -1;
+  content.pAreaName = [this](int k) { return PAreaName(k); };
+  // The set file and its CSV file are written aside and put in place together:
+  // a failure of either leaves the old pair.
+  const std::string csvPath = SetFileName(path, ".csv");
+  const std::string setName = kdtq::path::FileNameOf(path), csvName = kdtq::path::FileNameOf(csvPath);
+  std::string setText;
+  bool setPlaced = false, csvPlaced = false;
+  if (SetFileContentText(*info_, path, content, setText) == 0 && !IsReadOnlyFile(csvPath)) {
+    kdtq::FolderBatch batch(kdtq::path::DirOf(path));
+    if (batch.Add(setName, setText) && batch.Add(csvName, ParameterCsvText(CsvOfWindow()))) {
+      batch.Commit();
+      setPlaced = batch.Placed(setName);
+      csvPlaced = batch.Placed(csvName);
+    }
   }
-  ConsoleState.Modified = false;
-  AddMemoLine(Message(72) + path);
-  return 0;
+  SetHourglass(false);
+  if (setPlaced) {
+    ConsoleState.Modified = false;
+    AddMemoLine(Message(72) + path);
+  }
+  if (csvPlaced) AddMemoLine(Message(72) + csvPath);
+  if (!setPlaced || !csvPlaced) {
+    // What is on disk now, file by file.
+    std::string report;
+    for (const auto& [placed, file] : {std::pair{setPlaced, path}, std::pair{csvPlaced, csvPath}})
+      if (placed) report += Message(72) + file + "\r\n";
+    report += Message(kMessageNotWritten);
+    for (const auto& [placed, file] : {std::pair{setPlaced, path}, std::pair{csvPlaced, csvPath}})
+      if (!placed) report += "\r\n" + file;
+    AddMemoLine(report);
+    ShowPlainMessage(report.c_str());
+  }
+  // The set counts as saved once its file holds it (the CSV file is its copy).
+  return setPlaced ? 0 : -1;
 }
 
-bool TConMainForm::ExportParameterCsv(const std::string& path) {
+std::string TConMainForm::PAreaName(int k) const {
+  if (k < 0 || k >= kPAreaNameCount) return std::string();
+  return namesInGrid_ ? Cell(1, 2, kPAreaFirstRow + k) : pAreaNames_[static_cast<size_t>(k)];
+}
+
+void TConMainForm::KeepPAreaNames(int source, bool before) {
+  if (before) {
+    // A build may write other texts where the names are shown: they are kept first.
+    if (namesInGrid_)
+      for (int k = 0; k < kPAreaNameCount; ++k) pAreaNames_[static_cast<size_t>(k)] = Cell(1, 2, kPAreaFirstRow + k);
+    return;
+  }
+  // The page builders load the names into column 2 of the P-area rows only
+  // when they build a set from a file or with the project's formats; any other
+  // build leaves the setting ranges there, which are no names. A new set
+  // without the project's formats has none.
+  namesInGrid_ = (source == 0 && ApplyProjectFormats == 1) || (source == 1 && !ConsoleState.ChangeInProgress);
+  if (source == 0 && !namesInGrid_) pAreaNames_.fill(std::string());
+}
+
+CsvSource TConMainForm::CsvOfWindow() {
   CsvSource s;
   s.tabCaption[0] = FromQ(PageControl1->tabText(0));
   s.tabCaption[1] = FromQ(PageControl1->tabText(1));
@@ -770,8 +826,10 @@ bool TConMainForm::ExportParameterCsv(const std::string& path) {
   s.compareView = ConsoleState.CompareView;
   s.cell = [this](int block, int row, int col) { return Cell(block + 1, col, row); };
   s.areaFirst = AreaFirst;
-  return WriteParameterCsv(path, s);
+  return s;
 }
+
+bool TConMainForm::ExportParameterCsv(const std::string& path) { return WriteParameterCsv(path, CsvOfWindow()); }
 
 void TConMainForm::CSV1Click() {
   std::string path;

@@ -5,6 +5,7 @@
 // child). The main window reaches it through its console contract only.
 #include <QWidget>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,9 @@
 #include "app/console/infoini.h"
 #include "app/console/parameterset.h"
 #include "app/main/toolwindows.h"
+#include "app/console/setfile.h"
 #include "app/parampages/pagecontext.h"
+#include "app/parampages/pareanames.h"
 
 class QAction;
 class QComboBox;
@@ -75,6 +78,8 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   int WriteParameterSetFile(const std::string& path);
   // false when the CSV file could not be written (message 6 shown).
   bool ExportParameterCsv(const std::string& path);
+  // What the CSV form of the grids is made of.
+  CsvSource CsvOfWindow();
   // The page builder hook (or, while it is empty, the "no page builder" box): 0 or -1.
   int BuildParameterPage(int cmode, int block, int source);
 
@@ -198,6 +203,10 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   std::string CaptionOf(const char* key) const;
   // A file dialog's filter in the language's texts; design when the key is missing.
   std::string FileFilter(const char* key, const char* design) const;
+  // Around a block-1 page build from source (before it, after it): the
+  // P-area names the set has, which a save writes.
+  void KeepPAreaNames(int source, bool before);
+  std::string PAreaName(int k) const;
 
   TMainForm* main_;
   std::unique_ptr<InfoIni> info_;
@@ -207,6 +216,10 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   std::map<std::string, QAction*> items_;
   std::vector<std::string> textLines_;
   int menuState_ = 4;
+  // The P-area names of the open set (what a save writes to P_INFO): the names
+  // the pages loaded, kept through builds that show other texts there.
+  std::array<std::string, kPAreaNameCount> pAreaNames_;
+  bool namesInGrid_ = false;  // the grid's P-area rows show the names
   // The console tool buttons as the menu states left them (ConNew .. ConUnLoad).
   int8_t buttons_[7] = {1, 1, 0, 0, 0, 0, 1};
 };

@@ -51,6 +51,7 @@ constexpr int kMessageNoCodeFiles = 64;
 constexpr int kMessageFormatsApplied = 73;
 constexpr int kMessageCapacityRefused = 74;
 constexpr int kMessageModeRefused = 75;
+constexpr int kMessageNoChangeForModel = 79;
 
 void Box(const char* utf8) { ShowPlainMessage(kdtq::Utf8ToCp932(utf8).c_str()); }
 
@@ -694,6 +695,12 @@ int TInvSelectForm::CheckROMConversion(int machine, const std::string& previousV
 
 void InstallModelSelectionHook() {
   Hooks().modelSelection = [](TConMainForm* console, bool change) {
+    // A change keeps the open set's model; a model the dialog cannot offer is
+    // never changed (the dialog would take another model in its place).
+    if (change && !ModelChoiceOf(console->Info().ReadInteger("info", "Machine", 0))) {
+      console->ShowMessage(kMessageNoChangeForModel, true);
+      return;
+    }
     TInvSelectForm dialog(console);
     if (!change) {
       for (QWidget* w : std::initializer_list<QWidget*>{dialog.CMode1, dialog.CMode2, dialog.Apply, dialog.Machine})

@@ -6,8 +6,9 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
-int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& c) {
-  if (!c.block1 || !c.block2 || !c.pArea) return -1;
+namespace {
+
+ParameterSetWrite SetFileWrite(InfoIni& info, const SetFileContent& c) {
   ParameterSetWrite write;
   for (const std::string& key : info.ReadKeyList("info")) write.info.emplace_back(key, info.ReadString("info", key, "0"));
   write.block1 = c.block1->data();
@@ -31,7 +32,19 @@ int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileCon
     for (const auto& [section, entries] : sections) ok = file.WriteStrings(section, *entries) && ok;
     return ok;
   };
-  return WriteParameterSetFile(path, write);
+  return write;
+}
+
+}  // namespace
+
+int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& c) {
+  if (!c.block1 || !c.block2 || !c.pArea) return -1;
+  return WriteParameterSetFile(path, SetFileWrite(info, c));
+}
+
+int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& c, std::string& text) {
+  if (!c.block1 || !c.block2 || !c.pArea) return -1;
+  return ParameterSetFileText(path, SetFileWrite(info, c), text);
 }
 
 std::string SetFileName(const std::string& chosen, const char* ext) { return kdtq::path::ChangeExt(chosen, ext); }

@@ -24,6 +24,9 @@ struct SetFileContent {
 
 // 0 written, -1 the file could not be written (it is then as it was).
 int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& content);
+// The bytes WriteSetFileContent would write to path; 0, or -1 when refused
+// (a read-only file among them).
+int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& content, std::string& text);
 
 // The name a save writes: the chosen name with its extension replaced by ext
 // (".cds", ".csv"), appended when it has none.

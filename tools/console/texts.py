@@ -8,7 +8,7 @@ key, whatever its section), so every caption key occurs once in each file and
 no item key of the choice sections below is also a caption key.
 """
 
-# [IndicateMessage]: the numbered console messages, "0" to "77" without gaps.
+# [IndicateMessage]: the numbered console messages, "0" to "79" without gaps.
 # (number, Japanese, English). Numbers the console does not use hold a neutral text.
 _UNUSED = ("(未使用)", "(not used)")
 MESSAGES = [
@@ -117,6 +117,9 @@ MESSAGES = [
     (76, "インバータ変更で以下の設定が変わりました。", "The change of the drive changed these settings:"),
     (77, "インバータ変更で設定が変わりました。メッセージ欄を確認してください。",
      "The change of the drive changed some settings. See the message list."),
+    (78, "次のファイルは書き込んでいません（元のままです）：", "Not written (each keeps its old content):"),
+    (79, "この機種のセットはインバータ変更できません。セットはそのままです。",
+     "The drive change is not available for a set of this model. The set is left as it is."),
 ]
 
 # Window captions: (key, Japanese, English), looked up by key over the whole file.

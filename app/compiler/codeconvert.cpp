@@ -63,14 +63,26 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines, OperandGroupList& groups) {
+std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines, OperandGroupList& groups,
+                                          const BlockConstantPlaces& places) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
     const std::vector<std::string> f = SplitCodeLine(line);
     const std::string& code = f[0];
     const size_t end = f.size() - 1;
+    // The constants of a function block: from its layout's offset, as many
+    // bytes as the layout gives (none for an unknown block).
+    size_t constFrom = 0, constTo = 0;
+    uint8_t blockOpcode = 0;
+    if (code == "40" && HexByte(Field(f, 1), &blockOpcode)) {
+      const auto it = places.find(blockOpcode);
+      if (it != places.end() && it->second.offset > 4 && it->second.bytes > 0) {
+        constFrom = static_cast<size_t>(it->second.offset);
+        constTo = constFrom + static_cast<size_t>(it->second.bytes);
+      }
+    }
     for (size_t j = 0; j < end;) {
-      if (code == "40" && j > 4 && IsGroupStart(f[j], true)) {
+      if (j >= constFrom && j < constTo && IsGroupStart(f[j], true)) {
         const size_t width = f[j] == "7F" ? 6 : 4;
         std::string joined, text;
         for (size_t k = j; k < j + width; ++k) {

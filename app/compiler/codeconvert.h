@@ -6,6 +6,7 @@
 // whole project, and the end word "42,00,00,00," last; then the lines of both
 // programs assembled into one byte image with the operand groups at its end.
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,13 +25,25 @@ std::vector<std::string> SplitCodeLine(const std::string& line);
 // The lines of a text file (CR LF or LF; a final line end adds no line).
 std::vector<std::string> SplitTextLines(const std::string& text);
 
+// Where the inline constants of a function block's code stand, by the block's
+// opcode (the second byte of its code): the first constant byte and how many
+// bytes the block's layout gives them (0: the block carries none).
+struct BlockConstantPlace {
+  int offset = 0;
+  int bytes = 0;
+};
+using BlockConstantPlaces = std::map<uint8_t, BlockConstantPlace>;
+
 // Converts a code file's lines: every instruction becomes word lines (a zero
 // word and a single 0xFF at a word start are dropped, except in instructions
 // of code 0x26), the operand groups of a function-block instruction (code
-// 0x40, from its fifth byte on) become one line each the first time they are
-// met and are left out afterwards, and the end word follows the last line.
-// A kind 0x7F group takes six bytes, the others four.
-std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines, OperandGroupList& groups);
+// 0x40) become one line each the first time they are met and are left out
+// afterwards, and the end word follows the last line. A kind 0x7F group takes
+// six bytes, the others four. An operand group is read only where the block's
+// layout puts its constants (places); a byte 0x70..0x7F anywhere else (an
+// argument or work-memory address) is code.
+std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines, OperandGroupList& groups,
+                                          const BlockConstantPlaces& places);
 
 // Bytes of code lines whose every line ends with a comma (field count - 1 per
 // line), and of a file of such lines (0 when the file does not exist).

@@ -13,6 +13,7 @@
 #include "common/commatext.h"
 #include "common/messages.h"
 #include "common/paramfile.h"
+#include "platform/inifile.h"
 #include "platform/text.h"
 
 namespace {
@@ -65,6 +66,19 @@ BlockLayout BlockLayout::Of(const uint8_t entry[10], int returnBytes, int argume
   b.constantOffset = 2 * b.registers + 3 * returnBytes + b.pad + b.extra + 4;
   if (b.constantOffset % 2) ++b.constantOffset;
   return b;
+}
+
+BlockConstantPlaces ReadBlockConstantPlaces(const kdtq::IniFile& opcode) {
+  BlockConstantPlaces places;
+  for (const auto& [name, value] : opcode.ReadSectionValues("SPBcode")) {
+    uint8_t entry[10] = {};
+    int returnBytes = 0;
+    if (!DecodeInstructionEntry(value, 0, entry, returnBytes)) continue;
+    // The constant place does not depend on the argument count.
+    const BlockLayout lay = BlockLayout::Of(entry, returnBytes, 0);
+    places[entry[0]] = {lay.constantOffset, std::max(lay.constants, 0)};
+  }
+  return places;
 }
 
 int MemoryKindOf(CompileState& st, const std::string& operand) {

@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/compiler/codeconvert.h"
+
 class CompileState;
+namespace kdtq {
+class IniFile;
+}
 
 // One element of a stored circuit as the code table's record reader gives it:
 // byte 0 'L', 1 row, 2 column, 3 instruction code, 4.. operand; `length` is
@@ -36,6 +41,10 @@ struct BlockLayout {
   int constantOffset = 0;
   static BlockLayout Of(const uint8_t entry[10], int returnBytes, int argumentCount);
 };
+
+// The constant places of every block of opcode.INI [SPBcode], by block opcode:
+// what the image build needs to tell a constant group from an address byte.
+BlockConstantPlaces ReadBlockConstantPlaces(const kdtq::IniFile& opcode);
 
 // Memory kind of an operand text: [RlyNAMTBL] for a name beginning with an
 // upper-case letter other than "WI", else [RegNAMTBL], by its first two

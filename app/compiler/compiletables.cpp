@@ -103,15 +103,9 @@ bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
   return true;
 }
 
-int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
-                          int& returnBytes) {
-  const std::string value =
-      st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
+bool DecodeInstructionEntry(const std::string& value, int kind, uint8_t entry[10], int& returnBytes) {
   CommaText c(value.c_str());
-  if (std::string(c.Get(0)).empty()) {
-    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
-    return -12;
-  }
+  if (std::string(c.Get(0)).empty()) return false;
   auto byte = [&](int i) { return static_cast<uint8_t>(TableInt(c.Get(i), 0) & 0xFF); };
   uint8_t e[10] = {};
   e[0] = byte(0);
@@ -124,6 +118,17 @@ int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entr
   }
   returnBytes = TableInt(c.Get(1), 0);
   std::memcpy(entry, e, sizeof e);
+  return true;
+}
+
+int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
+                          int& returnBytes) {
+  const std::string value =
+      st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
+  if (!DecodeInstructionEntry(value, kind, entry, returnBytes)) {
+    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
+    return -12;
+  }
   return 0;
 }
 

@@ -25,6 +25,9 @@ bool CheckOpcodeDefined(CompileState& st, const uint8_t* record);
 // when the entry has no opcode (entry untouched), else 0.
 int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
                           int& returnBytes);
+// The decoding of one such entry's value; false (entry untouched) when its
+// opcode field is empty.
+bool DecodeInstructionEntry(const std::string& value, int kind, uint8_t entry[10], int& returnBytes);
 // The number of text times factor, as text ("1.5", 4 -> "6").
 std::string ScaledFieldValue(const std::string& text, int factor);
 

@@ -5,6 +5,7 @@
 
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/codeconvert.h"
+#include "app/compiler/codegen.h"
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/imagefile.h"
@@ -30,12 +31,13 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 // Converts the code file in place (replaced whole); false when it could not be
 // read or written. A missing file gives no lines.
-bool ConvertCodeFile(const std::string& mcf, OperandGroupList& groups, std::vector<std::string>& converted) {
+bool ConvertCodeFile(const std::string& mcf, OperandGroupList& groups, const BlockConstantPlaces& places,
+                     std::vector<std::string>& converted) {
   converted.clear();
   if (mcf.empty() || !kdtq::path::FileExists(mcf)) return true;
   std::string text;
   if (!kdtq::ReadWholeFile(mcf, text)) return false;
-  converted = ConvertCodeLines(SplitTextLines(text), groups);
+  converted = ConvertCodeLines(SplitTextLines(text), groups, places);
   return kdtq::AtomicWriteFile(mcf, JoinLines(converted));
 }
 
@@ -79,10 +81,14 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   }
   if (ReadRegInt("Debug", 0) == 1) CopyForDebug(sink, plch, plcl);
 
-  // Conversion of both files, sharing the operand groups met.
+  // Conversion of both files, sharing the operand groups met; the block
+  // layouts tell where each block's constant groups stand.
+  const kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(env.folders.editorFolder + "opcode.INI"));
+  const BlockConstantPlaces places = ReadBlockConstantPlaces(opcode);
   OperandGroupList groups;
   std::vector<std::string> convH, convL;
-  if (!ConvertCodeFile(CodeFileOf(plch), groups, convH) || !ConvertCodeFile(CodeFileOf(plcl), groups, convL)) {
+  if (!ConvertCodeFile(CodeFileOf(plch), groups, places, convH) ||
+      !ConvertCodeFile(CodeFileOf(plcl), groups, places, convL)) {
     sink.ErrorBox("MotFileErr1");
     return -12;
   }
@@ -130,7 +136,6 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
     img.hasTs = ReadTimerTable(*rly, "TS_Buf", img.tsBuf);
     img.hasTr = ReadTimerTable(*rly, "TR_Buf", img.trBuf);
   }
-  const kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(env.folders.editorFolder + "opcode.INI"));
   FillAttributeTable(env.attributes, groups.lines, &opcode);
   for (size_t n = 0; n < img.attributes.size(); ++n) img.attributes[n] = PackPAreaAttribute(env.attributes[n]);
 

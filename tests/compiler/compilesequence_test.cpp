@@ -1,5 +1,6 @@
 // The compile sequence of a project: the message lines of each way through
 // it, and a two-program project compiled to its code files and image.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -147,14 +148,38 @@ TEST_F(CompileSequenceTest, OnlyALowSpeedProgram) {
   EXPECT_EQ(std::string::npos, Mcf(kSlow).find("41,EE,"));
 }
 
+// Each general block with work memory takes the next 4 bytes below the last:
+// 8A84, 8A80, 8A7C. The third address is an address, not a constant group,
+// and the image is built.
+TEST_F(CompileSequenceTest, ThreeBlocksWithWorkMemoryMakeAnImage) {
+  std::string circuit = ElementRecord().Reg(1, 2, 0, kAreaXR, 0x11).Bytes();
+  for (int k = 0; k < 3; ++k)
+    circuit += BlockElement(1 + 3 * k, 10, "TMR1",
+                            {{kAreaP0, 1 + k}, {kAreaMI, 1 + k}, {kAreaMR, 0x20 + 2 * k}, {kAreaMR, 0x21 + 2 * k}});
+  Program(kSlow, {circuit});
+  OnlyLowSpeed();
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  EXPECT_TRUE(sink.boxes.empty()) << sink.boxes[0];
+  EXPECT_TRUE(kdtq::path::FileExists(Work() + tree.RootName() + ".mot"));
+  // The converted code: words only (no operand group line), the three work
+  // addresses among them.
+  std::string code;
+  for (const std::string& w : McfLines(kSlow)) {
+    if (w != "42,00,00,00,") EXPECT_EQ(6u, w.size()) << w;
+    code += w;
+  }
+  for (const char* work : {"8A,84,", "8A,80,", "8A,7C,"}) EXPECT_NE(std::string::npos, code.find(work)) << work;
+}
+
 TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
-  // High-speed pass one fails: the low-speed pass one still reports.
-  Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 17, kAreaYW, 3).Bytes()});
-  Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 17, kAreaYW, 4).Bytes()});
+  // High-speed pass one fails (an operand of an area the code table does not
+  // name): the low-speed pass one still reports.
+  Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
+  Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 4).Bytes()});
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({0, 1, 27, 2, 31, 26}), OwnLines());
-  EXPECT_EQ(1, MemoCount("NEWPROJECT_H  Page:1"));
-  EXPECT_EQ(1, MemoCount("NEWPROJECT_L  Page:1"));
+  EXPECT_EQ(1, MemoCount("NEWPROJECT_H  "));
+  EXPECT_EQ(1, MemoCount("NEWPROJECT_L  "));
 
   // High-speed pass two fails (its code file cannot be written): no
   // low-speed pass two.

@@ -53,6 +53,8 @@ std::string Range(const std::map<uint32_t, uint8_t>& mem, uint32_t from, size_t 
 }  // namespace
 
 TEST(CodeConvert, InstructionsBecomeWords) {
+  // Blocks 05 and 06 keep their constants from byte 6 on.
+  const BlockConstantPlaces places{{0x05, {6, 6}}, {0x06, {6, 4}}};
   struct Case {
     std::string line;
     Lines words;
@@ -70,19 +72,52 @@ TEST(CodeConvert, InstructionsBecomeWords) {
     OperandGroupList groups;
     Lines expected = c.words;
     expected.push_back("42,00,00,00,");
-    EXPECT_EQ(expected, ConvertCodeLines({c.line}, groups)) << c.line;
+    EXPECT_EQ(expected, ConvertCodeLines({c.line}, groups, places)) << c.line;
   }
   // A group met before, in either program, keeps only its words.
   OperandGroupList groups;
-  ConvertCodeLines({"40,05,00,01,00,02,70,03,00,10,"}, groups);
-  EXPECT_EQ((Lines{"40,06,", "00,09,", "42,00,00,00,"}), ConvertCodeLines({"40,06,00,09,00,00,70,03,00,10,"}, groups));
+  ConvertCodeLines({"40,05,00,01,00,02,70,03,00,10,"}, groups, places);
+  EXPECT_EQ((Lines{"40,06,", "00,09,", "42,00,00,00,"}),
+            ConvertCodeLines({"40,06,00,09,00,00,70,03,00,10,"}, groups, places));
   EXPECT_EQ(Lines{"70,03,00,10,"}, groups.lines);
   // Sizes and room of the operand groups.
   const Lines raw{"31,05,00,00,", "26,FF,00,00,", "12,34,FF,"};
   EXPECT_EQ(11, CountCodeLineBytes(raw));
   OperandGroupList none;
-  EXPECT_EQ(12, CountCodeLineBytes(ConvertCodeLines(raw, none)));
+  EXPECT_EQ(12, CountCodeLineBytes(ConvertCodeLines(raw, none, places)));
   EXPECT_EQ(14, OperandGroupAllowance({"70,03,00,10,", "7E,01,00,00,", "7F,01,00,00,00,10,", "70,05,", "42,00,00,00,"}));
+}
+
+// Bytes 0x70..0x7F outside a block's constants are addresses: the work-memory
+// address of the third block of a program (8A,7C), an argument address, the
+// code of a block without constants. They stay code words, and the image
+// builds from them.
+TEST(CodeConvert, AddressBytesAreNeverOperandGroups) {
+  // Block 07 has constants at 10..13, block 08 none.
+  const BlockConstantPlaces places{{0x07, {10, 4}}, {0x08, {8, 0}}};
+  struct Case {
+    const char* what;
+    std::string line;
+    Lines words;
+  } cases[] = {
+      {"work address 8A7C", "40,08,00,05,8A,7C,00,00,", {"40,08,", "00,05,", "8A,7C,"}},
+      {"argument address 7C00", "40,08,00,05,7C,00,8A,84,", {"40,08,", "00,05,", "7C,00,", "8A,84,"}},
+      {"unknown block", "40,09,00,05,00,00,70,03,00,10,", {"40,09,", "00,05,", "70,03,", "00,10,"}},
+      {"address before the constants", "40,07,00,05,70,02,8A,7C,00,00,71,01,00,02,",
+       {"40,07,", "00,05,", "70,02,", "8A,7C,", "71,01,00,02,"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OperandGroupList groups;
+    Lines converted = ConvertCodeLines({c.line}, groups, places);
+    Lines expected = c.words;
+    expected.push_back("42,00,00,00,");
+    EXPECT_EQ(expected, converted);
+    std::vector<uint8_t> image;
+    int a = -1, b = -1;
+    EXPECT_TRUE(AssembleCodeImage(converted, static_cast<size_t>(CountCodeLineBytes(converted) + 2), image, &a, &b))
+        << a << "," << b;
+  }
 }
 
 TEST(CodeConvert, CodeImageHoldsCodeThenGroupsAtItsEnd) {
@@ -225,6 +260,9 @@ TEST_F(ImageBuild, TwoProgramsWithTheirFilesAndSettings) {
   WriteFile(st->folders.editorFolder + "LabelComment.lct", Bytes("01003010 02003020"));
   kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "opcode.INI"));
   ASSERT_TRUE(opcode.WriteString("CnvSPBcode", "0", "0x70,0,2,1,3"));
+  // Blocks 05 and 06: one register argument, then one constant group (byte 6).
+  ASSERT_TRUE(opcode.WriteString("SPBcode", "PID1", "5,0,0,0,0,1,1"));
+  ASSERT_TRUE(opcode.WriteString("SPBcode", "RMP1", "6,0,0,0,0,1,1"));
   kdtq::IniFile rly(kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile));
   rly.EraseSection("TS_Buf");
   rly.EraseSection("TR_Buf");

@@ -72,7 +72,7 @@ int64_t TimeOf(const CompileState& st, const std::vector<uint8_t>& code) {
 
 // The instruction of one element. 0 done (the pass may have been marked
 // failed), -12 the pass ends here (tables released).
-int CompileElementCode(CompileState& st, PassRun& run, int circuitNo, const CompileElement& el,
+int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
                        std::vector<uint8_t>& code) {
   const std::string& program = st.programName;
   if (!CheckOpcodeDefined(st, el.bytes)) {
@@ -130,14 +130,9 @@ int CompileElementCode(CompileState& st, PassRun& run, int circuitNo, const Comp
   } else if (connector) {
     r = MakeConnectorInstruction(st, mnemonic, el, program, size, code.data());
   } else {
+    // Every other element, fixed blocks and program calls among them, is the
+    // opcode and its place (and its own code under opcode 0x43).
     r = MakePlainInstruction(st, mnemonic, el, program, size, code.data());
-    // The plain code has no room for an operand: such an element would run
-    // in the drive without it.
-    if (r == 0 && el.length > 4) {
-      st.Memo(program + "  Page:" + std::to_string(circuitNo) + " [" + std::to_string(el.bytes[1] / 3 + 1) + "][" +
-              std::to_string(el.bytes[2] / 8 + 1) + "] " + mnemonic + std::string(LookupMsgText("CompileComment34")));
-      r = -12;
-    }
   }
   if (r != 0) run.failed = true;
   return 0;
@@ -268,7 +263,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
       if (length <= 0) break;
       el.length = std::min(length, CompileElement::kSize);
       code.clear();
-      if (CompileElementCode(st, run, i, el, code) != 0) return -12;
+      if (CompileElementCode(st, run, el, code) != 0) return -12;
       if (!second) {
         if (CountTime(st, run, code) != 0) return -12;
       } else {

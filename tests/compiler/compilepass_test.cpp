@@ -1,7 +1,9 @@
 // The passes over one program: pass one's sums and refusals, pass two's code
 // file with its location words and automatic breaks.
+#include <cstdio>
 #include <string>
 
+#include "app/compiler/codeconvert.h"
 #include "app/compiler/compilepass.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/exectime.h"
@@ -85,6 +87,58 @@ TEST_F(CompilePassTest, MissingFilesAndEntriesAreRefusedWithTheirBoxes) {
   kdtq::test::WriteProgram(Work(), "NOPAR", {{Contacts(1), ""}});
   EXPECT_EQ(-12, CompilePassOne(*st, Work() + "NOPAR.smb", 1));
   EXPECT_EQ(std::vector<std::string>({"SMB File not found.", "PAR File not found."}), sink.boxes);
+}
+
+// Unsigned stores, real networks, pattern and table loads and stores, real
+// constants, jumps, labels, real connector starts, the fixed blocks and the
+// program calls: each is its [code] opcode, its own code in byte 1 under
+// opcode 0x43, and its place, in the code's length.
+TEST_F(CompilePassTest, EveryOtherElementIsItsOpcodeAndPlace) {
+  std::vector<int> codes = {17, 72, 73, 74, 75, 77, 98, 99, 109, 110, 127, 129, 130};
+  for (int c = 49; c <= 58; ++c) codes.push_back(c);
+  for (int c = 113; c <= 126; ++c) codes.push_back(c);
+  const kdtq::IniFile opcode(Editor("opcode.INI"));
+  const std::vector<std::string> cs = SplitTextLines(kdtq::test::ReadFile(st->folders.iniDir + "CS.CSV"));
+  std::vector<std::string> circuits, expected;
+  for (size_t k = 0; k < codes.size(); ++k) {
+    const int code = codes[k];
+    std::vector<uint8_t> operand;
+    if (code >= 113) {
+      // A block of two arguments: count, name field, two operands.
+      operand = {2, 'B', 'L', 'K', ' ', ' ', ' ', 59, 0, 1, 0, 59, 0, 2, 0};
+    } else if (code == 98) {
+      operand = {1, 0};
+    } else if (code == 99) {
+      operand = {0x41, 0, 0, 0, 0, 0};
+    } else {
+      operand = {59, 0, static_cast<uint8_t>(k), 0};
+    }
+    circuits.push_back(ElementRecord().Raw(1, 2, code, operand).Bytes());
+    const std::vector<std::string> csv = SplitCodeLine(cs.at(static_cast<size_t>(code) + 1));
+    const std::vector<std::string> entry = SplitCodeLine(opcode.ReadString("code", csv.at(1), ""));
+    ASSERT_GE(entry.size(), 2u) << code;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::stoi(entry[1], nullptr, 0)), 0);
+    bytes[0] = static_cast<uint8_t>(std::stoi(entry[0], nullptr, 0));
+    if (bytes[0] == 0x43) bytes[1] = static_cast<uint8_t>(code);
+    const uint16_t where = LocationWord(static_cast<int>(k) + 1, 1, 2);
+    if (bytes.size() >= 4) {
+      bytes[2] = static_cast<uint8_t>(where >> 8);
+      bytes[3] = static_cast<uint8_t>(where & 0xFF);
+    }
+    std::string line;
+    char hex[4];
+    for (uint8_t b : bytes) {
+      std::snprintf(hex, sizeof hex, "%02X,", b);
+      line += hex;
+    }
+    expected.push_back(line);
+  }
+  Program(kSlow, circuits);
+  ASSERT_EQ(0, CompilePassOne(*st, Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
+  FreeCompileTables(*st);
+  ASSERT_EQ(0, CompilePassTwo(*st, Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
+  EXPECT_EQ(expected, McfLines(kSlow));
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 TEST_F(CompilePassTest, IndexFormsOfLoadAndStoreTakeTheirOwnLines) {
@@ -174,13 +228,13 @@ TEST_F(CompilePassTest, AFailedPassKeepsTheOldCodeFile) {
   st->plchSliceLimit = 80;
   ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
   const std::string good = Mcf(kFast);
-  // STU carries an operand the drive code has no room for.
-  Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 17, kAreaYW, 3).Bytes()});
+  // A store into an area the code table does not name.
+  Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
   sink.memo.clear();
   EXPECT_EQ(-12, CompilePassTwo(*st, Path(kFast), 1));
   EXPECT_EQ(good, Mcf(kFast));
   ASSERT_FALSE(sink.memo.empty());
-  EXPECT_EQ("NEWPROJECT_H  Page:1 [1][2] STU" + K("CompileComment34"), sink.memo[0]);
+  EXPECT_EQ("NEWPROJECT_H  " + K("CompileComment1"), sink.memo[0]);
 }
 
 }  // namespace

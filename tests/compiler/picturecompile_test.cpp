@@ -1,7 +1,7 @@
 // The picture corpus of the circuit store, each picture stored into the
-// low-speed program of a one-program project and the project compiled: most
-// compile; the elements whose operand the drive code cannot carry are refused
-// with their line.
+// low-speed program of a one-program project and the project compiled: all
+// compile but a scan break in the low-speed program and an operand beyond
+// its area, each refused with its message.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,20 +27,10 @@ TEST_F(PictureCompileTest, CorpusCompilesOrIsRefusedWithItsLine) {
   kdtq::test::TestImage image;
   image.Register(engine);
   // Picture -> the start of its refusal line (after the program name).
-  const std::string carry = "  Page:1 [1][1] ";
   const std::map<std::string, std::string> refused = {
       {"scan break", "box:Cannot setting 'PLCBRK' on PLCL Circuit."},
-      {"jump", "  Page:1 [1][11] JMP" + K("CompileComment34")},
-      {"jump to the last circuit", "  Page:1 [1][11] JMP" + K("CompileComment34")},
-      {"named jump", "  Page:1 [1][11] JMPN" + K("CompileComment34")},
       // The drive has memory relays MR0000 to MR00FF only.
       {"outputs of areas", "box:key:Serr_mes[24]"},
-      {"real constant", carry + "LDKR" + K("CompileComment34")},
-      {"real multiply", carry + "RLDR" + K("CompileComment34")},
-      {"pattern and table", carry + "LDXW" + K("CompileComment34")},
-      {"label", carry + "LBL" + K("CompileComment34")},
-      {"real connector", carry + "RLDR" + K("CompileComment34")},
-      {"edge contact and set in a real line", carry + "RLDR" + K("CompileComment34")},
   };
   std::string table;
   for (const kdtq::test::PictureCase& c : kdtq::test::AcceptedPictures()) {

@@ -217,8 +217,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void CircuitGridSelectCell(int col, int row, bool& canSelect);
   void ToolBarToggleClick(QAction* item);
   void ToggleNumberBase(int requested);
-  void PaletteOutputClick(QObject* item);
-  void PaletteInlineClick(QObject* item);
+  void PaletteOutputClick(QObject* item) override;
+  void PaletteInlineClick(QObject* item) override;
 
   // ---- grid drawing (circuitgriddraw.cpp) ------------------------------------------
   // The grid's draw-cell hook: the margins, else the cell of the mode.

@@ -38,6 +38,7 @@ struct DefEntry {
   int item = 0;
   int group = 0;
   std::string text;
+  std::string code;  // a block line's code text (field 5), planted by its button
 };
 
 const char* const kGroupNames[] = {"Control", "Ladder", "Numerical", "Calculation", "Function"};
@@ -62,6 +63,7 @@ std::vector<DefEntry> ReadDefinitions(const std::string& path) {
     e.item = IntegerOr(fields[0], 0);
     e.group = IntegerOr(fields[1], 0);
     e.text = fields[3];
+    if (fields.size() > 4) e.code = fields[4];
     std::string name = fields[2];
     if (!name.empty()) {
       e.name = name;
@@ -246,6 +248,9 @@ void BuildToolBars(TMainForm* f) {
       int symbol = haveCodes ? codes.ReadInteger("SYMBOL", key, 0) : 0;
       if (const DefEntry* e = Lookup(map, key)) {
         SetTag(b, PaletteButtonTag(e->group, e->item, symbol));
+        // A block button plants its block as the popup's block menu of its
+        // group does.
+        if (IsBlockMenuGroup(e->group)) b->setProperty(kBlockCodeProperty, ToQ(e->code));
         b->setToolTip(ToQ(e->text));
         b->setStatusTip(ToQ(e->text));
         QObject::connect(b, &QAction::triggered, f, [f, b]() { PaletteButtonClick(f, b); });

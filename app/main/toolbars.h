@@ -28,3 +28,9 @@ int32_t PaletteButtonTag(int group, int item, int symbol);
 // Property of a palette button that no function-file line gives a key: it
 // places nothing and stays disabled.
 inline constexpr char kPaletteWithoutKey[] = "paletteWithoutKey";
+// The group codes of the editor's two function-block menus: a block button of
+// group 10 plants its block at the line end, of group 11 in the line. Such a
+// button keeps its block's code text in this property.
+inline constexpr int kBlockMenuLineEnd = 10, kBlockMenuInline = 11;
+inline constexpr const char* kBlockCodeProperty = "BlockCode";
+constexpr bool IsBlockMenuGroup(int group) { return group == kBlockMenuLineEnd || group == kBlockMenuInline; }

@@ -10,11 +10,13 @@
 
 #include <cstring>
 
+#include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/toolbars.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
+#include "app/main/toolbars.h"
 #include "app/main/toolwindows.h"
 
 namespace {
@@ -216,7 +218,20 @@ void ZoomOutClick(TMainForm* f) {
 }
 
 void PaletteButtonClick(TMainForm* f, QObject* button) {
-  if (CircuitWindow* c = ActiveCircuit(f)) c->RunEditCommand(button);
+  CircuitWindow* c = ActiveCircuit(f);
+  if (!c) return;
+  const int group = edittag::KeyOf(static_cast<uint32_t>(TagOf(button))) - 0x70;
+  if (!IsBlockMenuGroup(group)) {
+    c->RunEditCommand(button);
+    return;
+  }
+  // A block button: its code text planted like an item of the block menu.
+  QObject item;
+  SetTag(&item, static_cast<int>(edittag::CodeTag(button->property(kBlockCodeProperty).toString().toStdString())));
+  if (group == kBlockMenuLineEnd)
+    c->PaletteOutputClick(&item);
+  else
+    c->PaletteInlineClick(&item);
 }
 
 void ProgramListMenu(TMainForm* f, int operation) {

@@ -35,6 +35,11 @@ class CircuitWindow {
   virtual void ZoomOut() = 0;
   // An editing command of a palette button or the edit popup (the component).
   virtual void RunEditCommand(QObject* sender) = 0;
+  // A block planted at the line end or in the line at the cursor: the four code
+  // bytes of the item's Tag, as the items of the popup's block menus do (a
+  // window that edits nothing ignores them).
+  virtual void PaletteOutputClick(QObject*) {}
+  virtual void PaletteInlineClick(QObject*) {}
   // Takes the colours of the settings dialog.
   virtual void ApplyColorSettings() = 0;
 };

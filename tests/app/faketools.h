@@ -46,6 +46,8 @@ class FakeCircuitWindow : public QWidget, public CircuitWindow {
   void ZoomIn() override { calls.push_back("ZoomIn"); }
   void ZoomOut() override { calls.push_back("ZoomOut"); }
   void RunEditCommand(QObject* s) override { calls.push_back("Edit:" + std::to_string(TagOf(s))); }
+  void PaletteOutputClick(QObject* s) override { calls.push_back("LineEnd:" + std::to_string(TagOf(s))); }
+  void PaletteInlineClick(QObject* s) override { calls.push_back("InLine:" + std::to_string(TagOf(s))); }
   void ApplyColorSettings() override { calls.push_back("ApplyColorSettings"); }
 };
 

@@ -205,6 +205,21 @@ TEST_F(Palettes, InstalledButtonsPressTheKeyThatPlacesTheirElement) {
         ++glyphsOnly[palette];
         continue;
       }
+      if (IsBlockMenuGroup(static_cast<int>(tag >> 24) - 0x70)) {
+        // A block button: the fixed block's name (from its instruction code),
+        // or nothing for a call and a general block, named afterwards.
+        const int code = (tag >> 16) & 0xFF;
+        const std::string name = a->property(kBlockCodeProperty).toString().toStdString();
+        if (code >= 113 && code <= 126) {
+          EXPECT_EQ(a->objectName() == "SAFB" ? "SAF" : a->objectName().toStdString(), name);
+        } else {
+          EXPECT_TRUE(code >= 127 && code <= 129) << code;
+          EXPECT_EQ("", name);
+        }
+        EXPECT_FALSE(a->toolTip().isEmpty());
+        ++clicks[palette];
+        continue;
+      }
       const int page = (tag >> 16) & 0xFF;
       const circuit::KeyElement e = circuit::KeyElementOf(page, tag >> 24);
       ASSERT_NE(0, e.width) << "page " << page << " key " << std::hex << (tag >> 24);
@@ -215,8 +230,12 @@ TEST_F(Palettes, InstalledButtonsPressTheKeyThatPlacesTheirElement) {
       ++clicks[palette];
     }
   }
-  EXPECT_EQ((std::map<std::string, int>{{"ToolBarLadder", 6}, {"ToolBarCalculation", 11}}), clicks);
-  EXPECT_EQ((std::map<std::string, int>{{"ToolBarFunction", 14}, {"ToolBarFunction2", 3}}), glyphsOnly);
+  EXPECT_EQ((std::map<std::string, int>{{"ToolBarLadder", 6},
+                                        {"ToolBarCalculation", 11},
+                                        {"ToolBarFunction", 14},
+                                        {"ToolBarFunction2", 3}}),
+            clicks);
+  EXPECT_TRUE(glyphsOnly.empty());
   Close(*f);
 }
 

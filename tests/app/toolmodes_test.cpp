@@ -4,7 +4,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
+#include <utility>
+#include <vector>
 
+#include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
@@ -166,6 +169,25 @@ TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
   EXPECT_TRUE(button->isEnabled());
   button->trigger();
   EXPECT_EQ("Edit:" + std::to_string(TagOf(button)), circuit->calls.back());
+  // The function palettes' buttons plant their blocks as the popup's block
+  // menus do: a fixed block at the line end by its name, a program call or a
+  // general block in the line without a name yet.
+  for (const auto& [name, call] : std::vector<std::pair<QString, std::string>>{
+           {"DIF", "LineEnd:" + std::to_string(edittag::CodeTag("DIF"))},
+           {"SAFB", "LineEnd:" + std::to_string(edittag::CodeTag("SAF"))},
+           {"HYST", "LineEnd:" + std::to_string(edittag::CodeTag("HYST"))},
+           {"SUBL", "LineEnd:0"},
+           {"SUBF", "InLine:0"},
+           {"SBF", "InLine:0"}}) {
+    SCOPED_TRACE(name.toStdString());
+    QAction* block = nullptr;
+    for (QAction* b : form->PaletteButtons)
+      if (b && b->objectName() == name) block = b;
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(block->isEnabled());
+    block->trigger();
+    EXPECT_EQ(call, circuit->calls.back());
+  }
   circuit->loaded = false;
   form->UpdateActions();
   EXPECT_FALSE(button->isEnabled());

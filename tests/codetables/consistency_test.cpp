@@ -312,8 +312,8 @@ TEST_F(Installed, FunctionBlocks) {
 }
 
 // A palette element with a definition line presses, on its page of the circuit editor,
-// the function key that places its own element, and has a hint; an element without
-// one (the function palettes) still has a glyph. The ladder and calculation palettes
+// the function key that places its own element, or a block menu that plants its
+// block, and has a hint. The ladder and calculation palettes
 // have captions.
 TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
   kdtq::IniFile main(home.Dir() + "Inie/NOLTQV.INI");
@@ -340,8 +340,23 @@ TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
       SCOPED_TRACE(key);
       int symbol = ccode.ReadInteger("SYMBOL", key, 0);
       ASSERT_NE(0, symbol);
-      if (!lines.count(key)) continue;
+      ASSERT_TRUE(lines.count(key));
       const auto& line = lines[key];
+      const int menu = Int(line[1]);
+      if (menu == 10 || menu == 11) {
+        // A block button plants its block through a block menu: a fixed block's
+        // line is its definition (code, name, argument types), a call's has four
+        // fields.
+        const int code = Int(line[0]);
+        if (code >= 113 && code <= 126) {
+          ASSERT_GE(line.size(), 8u);
+          EXPECT_EQ(code, ccode.ReadInteger("OPCODE", line[4], -1));
+        } else {
+          EXPECT_EQ(4u, line.size());
+        }
+        ++placed[menu == 10 ? "block line end" : "block in line"];
+        continue;
+      }
       ASSERT_EQ(4u, line.size());
       EXPECT_FALSE(line[3].empty());
       circuit::KeyElement e = circuit::KeyElementOf(Int(line[0]), 0x70 + Int(line[1]));
@@ -350,7 +365,9 @@ TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
       ++placed[group];
     }
   }
-  EXPECT_EQ((std::map<std::string, int>{{"Calculation", 11}, {"Ladder", 6}}), placed);
+  EXPECT_EQ((std::map<std::string, int>{
+                {"Calculation", 11}, {"Ladder", 6}, {"block line end", 15}, {"block in line", 2}}),
+            placed);
 }
 
 // The circuit editor's popup: every item of the installed function files has its

@@ -83,6 +83,13 @@ def validate():
             assert '"' not in hint, (bar, name)
             seen.add(name)
     assert all(n in syms for n in D.PALETTE_CALLS)
+    # Every button of the two function palettes has its definition line, and
+    # plants through one of the block menus.
+    menus = [code for code, _n, _c in D.FUNC_MENUS]
+    assert D.FIXED_BLOCK_MENU in menus
+    assert [g for g, _k, _m, _h in D.PALETTE_CALL_LINES] == D.PALETTE_CALLS
+    for glyph, kind, menu, hint in D.PALETTE_CALL_LINES:
+        assert menu in menus and D.INSTRUCTIONS[kind][9][1] == glyph, glyph
     for kind, name, types, labels in D.FIXED_BLOCKS:
         assert D.INSTRUCTIONS[kind][1] == name, name
         assert D.INSTRUCTIONS[kind][9][1] in syms, name
@@ -286,15 +293,19 @@ def gen_func_file():
         for e in elements:
             if e is not None:
                 out.append("%d,%d,%s,%s" % (e[1], e[2], e[0], quoted(e[3])))
-    # The function-block menu, then the block definitions. A block line names no
-    # palette element (empty third field, a group code that is no palette group) and
-    # is no symbol item of a menu group: it follows the block menu's line.
+    # The function-block menu, then the block definitions. A block line names its
+    # palette button (the glyph of the Function palette) in its third field; its
+    # group code is the block menu it plants through (10 line end, 11 in line), and
+    # it is no symbol item of a menu group: it follows the block menu's line.
     for code, name, caption in D.FUNC_MENUS:
         out.append("%d,%d,%s,%s" % (0, code, name, quoted(caption)))
-    for kind, name, types, labels in D.FIXED_BLOCKS:
+    for (kind, name, types, labels), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs()):
         mn = D.INSTRUCTIONS[kind][1]
-        out.append(",".join([str(kind), "10", "", name, mn, "0", str(len(labels)), types]
+        out.append(",".join([str(kind), str(D.FIXED_BLOCK_MENU), glyph, name, mn, "0", str(len(labels)), types]
                             + [label_item(l) for l in labels]))
+    # The program-call and general-block buttons: four fields, no block definition.
+    for glyph, kind, menu, hint in D.PALETTE_CALL_LINES:
+        out.append("%d,%d,%s,%s" % (kind, menu, glyph, quoted(hint)))
     out.append("0")
     return "\n".join(out) + "\n"
 

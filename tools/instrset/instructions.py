@@ -551,11 +551,19 @@ PALETTES = [
     ]),
 ]
 # The fixed-block palette shows the glyphs of FIXED_BLOCKS. No page of the editor
-# places them (a block is planted from the editor's function-block menu), so these
-# buttons have no definition line: they carry their symbol code only, and the block
-# lines of the definition file name no palette element.
-# Program-call and general block buttons (no definition line: placed from their menu).
-PALETTE_CALLS = ["SUBL", "SUBF", "SBF"]
+# places them: a button plants its block the way the editor's function-block menu
+# does, through the menu of FIXED_BLOCK_MENU, so each block line of the definition
+# file names its button's glyph.
+FIXED_BLOCK_MENU = 10
+# Program-call and general block buttons: (glyph, instruction code, block menu,
+# hint). They plant their element without a name; the user names the program or
+# the block above it.
+PALETTE_CALL_LINES = [
+    ("SUBL", 129, 10, "Program call (line end)"),
+    ("SUBF", 127, 11, "Program call"),
+    ("SBF", 128, 11, "Function block"),
+]
+PALETTE_CALLS = [g for g, _k, _m, _h in PALETTE_CALL_LINES]
 
 # --- address map -----------------------------------------------------------------------
 RELAY_BASE = 0x2000          # relay bytes

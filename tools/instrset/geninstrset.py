@@ -13,6 +13,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from datasources import write_sources  # noqa: E402
 import instructions as D  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "blockforms"))
+import blockforms as F  # noqa: E402
+
 TYPE_LETTERS = "BIWRUV"
 
 
@@ -93,6 +96,31 @@ def validate():
     for kind, name, types, labels in D.FIXED_BLOCKS:
         assert D.INSTRUCTIONS[kind][1] == name, name
         assert D.INSTRUCTIONS[kind][9][1] in syms, name
+    check_offered_blocks()
+
+
+def check_offered_blocks():
+    """Every block that the popup's block menus, the function palettes and the
+    definition file offer is described everywhere the program looks for it: its
+    instruction code compiles (an opcode and a length in [code]), it has an
+    execution time, argument types and names for each argument, a row of the
+    parameter window's layout ([SBEList], with its picture) and a menu caption."""
+    rows = [b for b in F.ROW_BLOCKS if b is not None]
+    assert len(set(rows)) == len(rows), "a block has two layout rows"
+    offered = {name for _k, name, _t, _l in D.FIXED_BLOCKS}
+    assert set(rows) == offered, "layout rows %s, offered blocks %s" % (sorted(rows), sorted(offered))
+    for kind, name, types, labels in D.FIXED_BLOCKS:
+        code, mn, opl, crct, pat, indx, op, oplen, time, cells, text = D.INSTRUCTIONS[kind]
+        assert op is not None and oplen >= 4, "%s: no drive code" % name
+        assert time > 0, "%s: no execution time" % name
+        assert types and set(types) <= set(F.LIST_OF_TYPE), "%s: argument types %s" % (name, types)
+        assert len(types) == len(labels) <= 16, "%s: %d types, %d names" % (name, len(types), len(labels))
+        assert len(F.LAYOUT_ROWS[F.ROW_BLOCKS.index(name)]) >= len(types), "%s: layout row too short" % name
+        assert name in F.TITLES and name in D.BLOCK_CAPTIONS, "%s: no caption" % name
+    # The palettes offer exactly the fixed blocks and the calls.
+    assert fixed_block_glyphs() == [D.INSTRUCTIONS[k][9][1] for k, _n, _t, _l in D.FIXED_BLOCKS]
+    for glyph, kind, _menu, _hint in D.PALETTE_CALL_LINES:
+        assert D.INSTRUCTIONS[kind][6] is not None and D.INSTRUCTIONS[kind][8] > 0, glyph
 
 
 # ---------------------------------------------------------------------------- tables

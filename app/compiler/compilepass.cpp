@@ -38,6 +38,7 @@ struct PassRun {
   std::string mcf;
   int64_t running = 0;
   int breaks = 0;
+  int autoBreaks = 0;
   uint8_t last[2] = {0, 0};
 };
 
@@ -143,6 +144,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
 int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) {
   const int64_t t = TimeOf(st, code);
   if (run.group == 1) {
+    if (!code.empty() && code[0] == kOpBreak) ++st.plchUserBreaks;
     st.plchTimeSum += static_cast<uint32_t>(t);
     if (st.sink) st.sink->SetEdit(1, std::to_string(st.plchTimeSum));
     return 0;
@@ -169,8 +171,10 @@ void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const Compi
       ++run.breaks;
     }
     const int64_t limit = static_cast<int32_t>(st.plchSliceLimit);
-    // Never more slices than the scan division tells the drive.
-    if (run.running + t > limit && run.breaks < st.plchDivisions - 1) {
+    // Never more slices than the scan division tells the drive, counting the
+    // user's breaks still to come.
+    if (run.running + t > limit && run.breaks < st.plchDivisions - 1 &&
+        run.autoBreaks + st.plchUserBreaks < st.plchDivisions - 1) {
       const std::string line = std::to_string(el.bytes[1] / 3 + 1);
       const std::string slot = std::to_string(el.bytes[2] / 8 + 1);
       const std::string sum = MicrosecondText(static_cast<uint64_t>(std::max<int64_t>(run.running + t, 0)));
@@ -181,6 +185,7 @@ void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const Compi
                               kdtq::Utf8ToCp932("の後にPLCBRKを自動挿入しました。(SUM Time=") + sum + "us)");
       AppendBreak(run, where);
       ++run.breaks;
+      ++run.autoBreaks;
       run.running = 0;
     } else {
       run.running += t;
@@ -251,6 +256,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   }
   st.circuitBuffer.assign(CSTBL::kCircuitSize, 0);
   if (!second) (group == 1 ? st.plchTimeSum : st.plclTimeSum) = 0;
+  if (!second && group == 1) st.plchUserBreaks = 0;
 
   std::vector<uint8_t> code;
   for (int i = 1; i <= crctmax(smb.c_str()); ++i) {

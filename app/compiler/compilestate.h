@@ -87,6 +87,7 @@ class CompileState {
   int plchDivisions = 1;     // 1..5 slices of the high-speed program
   int plclPeriodFactor = 1;  // low-speed period in units of 5 ms (1 or 2)
   uint32_t plchSliceLimit = 0;
+  int plchUserBreaks = 0;    // PLCBRKs the user placed in the high-speed program
 
   std::string programName;  // the program being compiled
   std::string parPath;      // its .par file

@@ -80,6 +80,10 @@ int ComputeScanDivision(CompileState& st) {
     if (st.sink) st.sink->ErrorBox("CompileError1");
     result = -12;
   }
+  // Every PLCBRK of the user ends a slice: the drive is told as many slices as
+  // the code holds, never fewer (more than four stay refused below).
+  if (st.plchDivisions <= kMaxSlices && st.plchUserBreaks + 1 > st.plchDivisions)
+    st.plchDivisions = st.plchUserBreaks + 1;
   SetEdit(st, 2, std::to_string(st.plchDivisions));
   SetEdit(st, 4, std::to_string(st.plclPeriodFactor * 5) + "ms");
   SetEdit(st, 8, LoadText(static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions)));

@@ -132,7 +132,8 @@ TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
   const std::string mot = ImageWithoutStamp(kdtq::test::ReadFile(Work() + tree.RootName() + ".mot"),
                                             kdtq::test::ReadFile(Work() + tree.RootName() + ".zip"));
   EXPECT_EQ(Golden("NewProject.mot.txt", mot), mot);
-  EXPECT_EQ("1", sink.EditText(2));
+  // The high-speed program's one user break makes two slices.
+  EXPECT_EQ("2", sink.EditText(2));
   EXPECT_EQ("5ms", sink.EditText(4));
   // The timer preset in hundredths.
   EXPECT_EQ("123", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
@@ -169,6 +170,32 @@ TEST_F(CompileSequenceTest, ThreeBlocksWithWorkMemoryMakeAnImage) {
     code += w;
   }
   for (const char* work : {"8A,84,", "8A,80,", "8A,7C,"}) EXPECT_NE(std::string::npos, code.find(work)) << work;
+}
+
+// Each PLCBRK of the user ends a slice: three in a program that would fit one
+// slice make four, and the image tells the drive four; a fifth slice is
+// refused.
+TEST_F(CompileSequenceTest, UserBreaksSetTheSliceCountTheDriveIsTold) {
+  ElementRecord e;
+  for (int k = 0; k < 3; ++k) e.Reg(1 + 3 * k, 2, 0, kAreaMR, k + 1).Plain(1 + 3 * k, 86, 136);
+  Program(kFast, {e.Bytes()});
+  Program(kSlow, GoldenSlowCircuits());
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  EXPECT_EQ("4", sink.EditText(2));
+  EXPECT_EQ(1, MemoCount("PLCBRK:Setting=4 Count=3"));
+  EXPECT_EQ(std::string::npos, Mcf(kFast).find("41,EE,"));
+  // ScanSetting at 0x7FF8: 0, slices, 0, the low-speed period.
+  const std::string mot = kdtq::test::ReadFile(Work() + tree.RootName() + ".mot");
+  EXPECT_NE(std::string::npos, mot.find("S30900007FF80004000")) << mot;
+
+  ElementRecord five;
+  for (int k = 0; k < 4; ++k) five.Reg(1 + 3 * k, 2, 0, kAreaMR, k + 1).Plain(1 + 3 * k, 86, 136);
+  Program(kFast, {five.Bytes()});
+  sink.memo.clear();
+  sink.boxes.clear();
+  EXPECT_EQ(-12, Run());
+  EXPECT_EQ("5", sink.EditText(2));
+  EXPECT_EQ(std::vector<std::string>{"key:CompileError1"}, sink.boxes);
 }
 
 TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {

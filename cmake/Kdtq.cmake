@@ -173,16 +173,10 @@ function(kdtq_test name)
   target_link_libraries(${name} PRIVATE kdtq_testsupport ${T_LINKS} GTest::gtest GTest::gtest_main)
   kdtq_test_code_options(${name})
   # The headers nearly every test file includes are compiled once per test
-  # program; the Qt ones where the program links the widgets or the test library.
-  set(_pch <gtest/gtest.h> <string> <vector> <cstring> <algorithm> <memory> <functional> <map>)
-  if("Qt6::Widgets" IN_LIST T_LINKS)
-    list(APPEND _pch <QApplication> <QWidget> <QPushButton> <QLineEdit> <QComboBox> <QAction> <QLabel> <QTimer>
-                     <QString>)
-  endif()
-  if("Qt6::Test" IN_LIST T_LINKS)
-    list(APPEND _pch <QTest>)
-  endif()
-  target_precompile_headers(${name} PRIVATE ${_pch})
+  # program. Qt's stay out: they define words (slots, signals) that the
+  # project's own headers use as names where no Qt header came before them.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstring> <algorithm> <memory>
+                                            <functional> <map>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
                                            ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)

@@ -93,11 +93,14 @@ TSettingForm::TSettingForm(QWidget* parent) : QDialog(parent) {
   CloseBitBtn->setDefault(true);
   DefaultButton = Place(new QPushButton(english ? "&Default" : QString::fromUtf8("標準色(&D)"), this),
                         "DefaultButton", 285, 16, 90, 30);
+  // The connection route of later connections is set from here too.
+  RouteButton = Place(new QPushButton(ToQ(GetMsgPtr("KeiroButton")), this), "RouteButton", 285, 48, 90, 30);
   ColorDialog1 = new QColorDialog(this);
   ColorDialog1->setObjectName("ColorDialog1");
   ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
   connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(DefaultButton, &QPushButton::clicked, this, [this] { DefaultButtonClick(); });
+  connect(RouteButton, &QPushButton::clicked, this, [this] { RouteButtonClick(); });
   FormCreate();
 }
 
@@ -138,6 +141,7 @@ void TSettingForm::FormCreate() {
   // The form grows to show every panel; the buttons stay right of them.
   const int buttonsLeft = std::max(285, panelsRight + 15);
   DefaultButton->move(buttonsLeft, 16);
+  RouteButton->move(buttonsLeft, 48);
   CloseBitBtn->move(buttonsLeft, 80);
   setFixedSize(std::max(407, buttonsLeft + 90 + 32), std::max(126, panelsBottom + 10));
 

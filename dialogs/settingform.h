@@ -53,6 +53,7 @@ class TSettingForm : public QDialog {
 
   QPushButton* CloseBitBtn;
   QPushButton* DefaultButton;
+  QPushButton* RouteButton;  // the connection route dialog
   QColorDialog* ColorDialog1;
   std::vector<std::string> keys;      // [Color] key names, file order (at most 100)
   std::vector<std::string> captions;  // their captions
@@ -60,7 +61,7 @@ class TSettingForm : public QDialog {
 
   void ColorPanelClick(TColorPanel* panel);
   void DefaultButtonClick();
-  // Bound to no control: the connection route dialog with caption number 5.
+  // The route button: the connection route dialog with caption number 5.
   void RouteButtonClick();
 
   void done(int result) override;  // every way the dialog closes stores the colours

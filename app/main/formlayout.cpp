@@ -147,7 +147,7 @@ const Item kOnlineItems[] = {
     {ui::MemoryLoadSave, kHD, kOnlineCommands, 0, nullptr},
     {ui::FaultDisplay, kHD, kOnlineCommands, 0, nullptr},
     {ui::ClockSetting, kHD, kOnlineCommands, 0, nullptr},
-    {ui::Resourcedialog, kHD, kOnlineCommands, 0, nullptr},
+    {ui::Resourcedialog, 0, kResourceMonitor, 0, nullptr},
 };
 const Item kToolItems[] = {
     {ui::Environment, 0, kSettings, 0, nullptr},

@@ -62,8 +62,8 @@ void SetProjectMenuState(TMainForm* f, int state) {
   f->ListViewActive = 0;
   const bool project = state == 1 || state == 2 || state == 3;
   for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::DownLoad}) SetCommandEnabled(f->Act(n), !project);
-  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print, ui::ProjectClose, ui::Load,
-                        ui::GlobalCross})
+  for (const char* n : {ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip, ui::Print, ui::CompareCheck,
+                        ui::ProjectClose, ui::Load, ui::GlobalCross})
     SetCommandEnabled(f->Act(n), project);
   if (f->ListViewMenu) f->ListViewMenu->menuAction()->setEnabled(project);
   if (project) {

@@ -122,6 +122,7 @@ void InstallProjectSeams() {
   InstallSettingsSeam();
   InstallConversionSeam();
   InstallCompareSeam();
+  InstallResourceMonitorSeam();
   InstallPrintSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());

@@ -33,7 +33,7 @@ const std::vector<std::string>& AllNames() {
       kMenuPictures, kVariantAddFiles, kStartMenu, kModelSelect, kControlBlockEditor,
       kProject, kProgramCommands, kCircuitWindow, kTrendGraph, kConsole, kMonitor,
       kFirmwareWriter, kReadBack, kOnlineCommands, kPrinting, kConversion, kSettings,
-      kCompare, kCommSettings, kListWindows, kCrossReference, kCustomize, kHelp, kAboutBox,
+      kCompare, kResourceMonitor, kCommSettings, kListWindows, kCrossReference, kCustomize, kHelp, kAboutBox,
       kMessageList};
   return names;
 }

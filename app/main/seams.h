@@ -60,6 +60,7 @@ inline constexpr const char* kPrinting = "Printing";                // PrintTool
 inline constexpr const char* kConversion = "Conversion";            // the old-series conversion window
 inline constexpr const char* kSettings = "Settings";                // the environment colours dialog
 inline constexpr const char* kCompare = "Compare";                  // CompareTool
+inline constexpr const char* kResourceMonitor = "ResourceMonitor";  // the controller resource monitor dialog
 inline constexpr const char* kCommSettings = "CommSettings";        // CommSettingsTool
 inline constexpr const char* kListWindows = "ListWindows";          // ListWindowTool
 inline constexpr const char* kCrossReference = "CrossReference";    // CrossReferenceTool

@@ -57,6 +57,13 @@ class SharedProjectCompare : public CompareTool {
 
 void InstallCompareSeam() { seam::Install<CompareTool>(std::make_shared<SharedProjectCompare>()); }
 
+void InstallResourceMonitorSeam() {
+  seam::Set(seam::kResourceMonitor, [](QObject*) {
+    ResourceDialog();
+    return 0;
+  });
+}
+
 void InstallConversionSeam() {
   seam::Set(seam::kConversion, [](QObject*) {
     CreateConvertForm();

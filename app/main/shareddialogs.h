@@ -16,5 +16,7 @@ void InstallSharedDialogs();
 void InstallSettingsSeam();
 // The project compare behind the main window's compare command.
 void InstallCompareSeam();
+// The controller resource monitor behind the online menu's resource command.
+void InstallResourceMonitorSeam();
 // The old-series conversion window behind the start menu's conversion button.
 void InstallConversionSeam();

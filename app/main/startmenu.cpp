@@ -220,11 +220,10 @@ void TStartMenu::BitBtn3Click() {
     SetToolMode(f, 15);
     for (QMenu* m : {f->MainMenuEdit, f->MainMenuView, f->MainMenuOnline, f->MainMenuTool, f->MainMenuWindow})
       m->menuAction()->setVisible(true);
-    // The archive command belongs to the editor's project commands.
+    // The archive and compare commands belong to the editor's project commands.
     for (const char* n : {ui::FileNewProject, ui::FileProjectOpen, ui::FileProjectSave, ui::ProjectSaveAs, ui::ProjectZip,
-                          ui::Print, ui::ProjectClose, ui::AddPLCH, ui::AddPLCL, ui::CBEEND})
+                          ui::Print, ui::CompareCheck, ui::ProjectClose, ui::AddPLCH, ui::AddPLCL, ui::CBEEND})
       if (QAction* a = f->Act(n)) a->setVisible(true);
-    if (QAction* a = f->Act(ui::CompareCheck)) a->setVisible(false);
     if (Services().setProjectMenuState) Services().setProjectMenuState(f, -1);
   } else {
     f->LeftPanel->show();

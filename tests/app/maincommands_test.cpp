@@ -31,6 +31,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
+#include "app/main/shareddialogs.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
 #include "common/addresstables.h"
@@ -478,13 +479,91 @@ TEST_F(MainCommands, LaunchersSetToolModesAndListDialogFlags) {
     lastFilter = req.filter;
     return answer(req, chosen);
   };
+  // (No project is open here, so the menu item is disabled: the command is called.)
   AnswerDialog("");
-  f->Act("CompareCheck")->trigger();
+  CompareCheckClick(f.get());
   EXPECT_TRUE(compare->compared.empty());
   AnswerDialog("/p/Other.kdpn");
-  f->Act("CompareCheck")->trigger();
+  CompareCheckClick(f.get());
   EXPECT_EQ((std::vector<std::string>{"/p/Other.kdpn|"}), compare->compared);
   EXPECT_EQ("Projects (*.kdpn)|*.kdpn", lastFilter);
+}
+
+TEST_F(MainCommands, CompareResourceAndRouteAreReachedFromTheEditorsMenus) {
+  auto f = Start();
+  seam::Run(seam::kStartMenu, nullptr);
+  StartMenu->BitBtn3Click();
+  auto inMenu = [](QMenu* m, QAction* a) { return m->actions().contains(a); };
+  QAction* compare = f->Act("CompareCheck");
+  QAction* resources = f->Act("Resourcedialog");
+  ASSERT_TRUE(inMenu(f->MainMenuFile, compare));
+  ASSERT_TRUE(inMenu(f->MainMenuOnline, resources));
+  EXPECT_TRUE(f->MainMenuOnline->menuAction()->isVisible());
+
+  // The compare command shows in the editor and waits for a project.
+  EXPECT_TRUE(compare->isVisible());
+  EXPECT_FALSE(compare->isEnabled());
+  Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  EXPECT_TRUE(compare->isEnabled());
+  auto fake = std::make_shared<faketools::FakeCompareTool>();
+  seam::Install(fake);
+  AnswerDialog(Dir() + "Other.kdpn");
+  compare->trigger();
+  EXPECT_EQ((std::vector<std::string>{Dir() + "Other.kdpn|Fan"}), fake->compared);
+  // The real compare window is the one the program installs.
+  InstallCompareSeam();
+  std::string compareForm;
+  AnswerDialog(Dir() + "Fan.kdpn");
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(nullptr, d);
+    compareForm = d->objectName().toStdString();
+    d->close();
+  });
+  compare->trigger();
+  EXPECT_EQ("CompareForm", compareForm);
+  ProjectCloseClick(f.get());
+  EXPECT_FALSE(compare->isEnabled());
+
+  // The resource monitor needs no project: without a drive answering, it
+  // opens, stops polling and closes again.
+  EXPECT_TRUE(resources->isVisible());
+  EXPECT_TRUE(resources->isEnabled());
+  std::string resourceForm;
+  QTimer::singleShot(0, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(nullptr, d);
+    resourceForm = d->objectName().toStdString();
+    auto* close = d->findChild<QPushButton*>("CloseBitBtn");
+    ASSERT_NE(nullptr, close);
+    close->click();
+  });
+  resources->trigger();
+  EXPECT_EQ("RInfForm", resourceForm);
+
+  // The connection route: the environment dialog's route button.
+  std::vector<std::string> shown;
+  QTimer::singleShot(0, [&] {
+    QWidget* settings = QApplication::activeModalWidget();
+    ASSERT_NE(nullptr, settings);
+    shown.push_back(settings->objectName().toStdString());
+    auto* route = settings->findChild<QPushButton*>("RouteButton");
+    ASSERT_NE(nullptr, route);
+    EXPECT_TRUE(route->isVisible());
+    EXPECT_EQ("Connection route", route->text().toStdString());
+    QTimer::singleShot(0, [&] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(nullptr, d);
+      shown.push_back(d->objectName().toStdString() + ":" + d->windowTitle().toStdString());
+      if (auto* cancel = d->findChild<QPushButton*>("Button2")) cancel->click();
+    });
+    route->click();
+    if (auto* close = settings->findChild<QPushButton*>("CloseBitBtn")) close->click();
+  });
+  f->Act("Environment")->trigger();
+  EXPECT_EQ((std::vector<std::string>{"SettingForm", "KeiroForm:Connection route settings"}), shown);
 }
 
 TEST_F(MainCommands, MessageListClearAndSave) {

@@ -58,7 +58,8 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   EXPECT_TRUE(f->Act("FileNewProject")->isVisible());
   EXPECT_TRUE(f->Act("FileNewProject")->isEnabled());
   EXPECT_TRUE(f->Act("ProjectZip")->isVisible());
-  EXPECT_FALSE(f->Act("CompareCheck")->isVisible());
+  EXPECT_TRUE(f->Act("CompareCheck")->isVisible());
+  EXPECT_FALSE(f->Act("CompareCheck")->isEnabled());  // until a project is open
   EXPECT_TRUE(f->MainMenuEdit->menuAction()->isVisible());
   // Commands of later parts stay disabled.
   EXPECT_FALSE(f->Act("ProgramAdd")->isEnabled());

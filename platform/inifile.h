@@ -61,6 +61,10 @@ class IniFile {
   // Whether what is in memory may differ from the file (a write not flushed or
   // one that failed).
   bool Unsaved() const { return unsaved_; }
+  // The file's bytes as Flush would write them, for a caller that puts the
+  // file on disk together with others; Saved tells it they were written.
+  std::string Text() const;
+  void Saved() { unsaved_ = false; }
 
   // Keeps one section in a file of its own (a shared file's section that each
   // user of the file keeps apart): reads of the section see that file's entries

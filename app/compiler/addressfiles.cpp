@@ -2,6 +2,9 @@
 
 #include <map>
 #include <mutex>
+#include <set>
+
+#include "app/compiler/compileoutputs.h"
 
 #include "platform/paths.h"
 
@@ -10,6 +13,15 @@ std::mutex gMutex;
 std::map<std::string, std::weak_ptr<kdtq::IniFile>>& Files() {
   static std::map<std::string, std::weak_ptr<kdtq::IniFile>> files;
   return files;
+}
+// Tables a compile run holds (their writes wait for the run's end).
+std::set<const kdtq::IniFile*>& Held() {
+  static std::set<const kdtq::IniFile*> held;
+  return held;
+}
+bool IsHeld(const kdtq::IniFile* f) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return Held().count(f) != 0;
 }
 }  // namespace
 
@@ -31,7 +43,29 @@ AddressFiles AddressFiles::Open(const std::string& folder) {
 
 bool AddressFiles::Flush() const {
   bool ok = true;
-  if (reg) ok = reg->Flush() && ok;
-  if (rly) ok = rly->Flush() && ok;
+  if (reg && !IsHeld(reg.get())) ok = reg->Flush() && ok;
+  if (rly && !IsHeld(rly.get())) ok = rly->Flush() && ok;
   return ok;
+}
+
+AddressHold::AddressHold(const std::string& folder) : files_(AddressFiles::Open(folder)) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  Held().insert(files_.reg.get());
+  Held().insert(files_.rly.get());
+}
+
+AddressHold::~AddressHold() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  Held().erase(files_.reg.get());
+  Held().erase(files_.rly.get());
+}
+
+void AddressHold::PutInto(CompileOutputs& outputs) const {
+  outputs.Put(files_.reg->FileName(), files_.reg->Text());
+  outputs.Put(files_.rly->FileName(), files_.rly->Text());
+}
+
+void AddressHold::Saved() const {
+  files_.reg->Saved();
+  files_.rly->Saved();
 }

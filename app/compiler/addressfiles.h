@@ -27,3 +27,24 @@ struct AddressFiles {
   // written (the file on disk is then as it was).
   bool Flush() const;
 };
+
+class CompileOutputs;
+
+// A compile run's hold on the folder's tables: while it lasts the tables stay
+// open (so each step sees the last one's writes without reading the disk) and
+// Flush keeps their writes in memory; the run hands them to its output set
+// (PutInto), which writes them together with the code files.
+class AddressHold {
+ public:
+  explicit AddressHold(const std::string& folder);
+  ~AddressHold();
+  AddressHold(const AddressHold&) = delete;
+  AddressHold& operator=(const AddressHold&) = delete;
+  // Both tables' bytes go into the set.
+  void PutInto(CompileOutputs& outputs) const;
+  // The set was written: the tables hold nothing unsaved.
+  void Saved() const;
+
+ private:
+  AddressFiles files_;
+};

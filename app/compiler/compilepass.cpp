@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/compiler/codegen.h"
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
@@ -282,7 +284,15 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
 
   FreeCompileTables(st);
   if (run.failed) return -12;
-  if (!kdtq::AtomicWriteFile(mcfPath, run.mcf)) {
+  if (st.outputs) {
+    // Written with the run's other files; a name that cannot take a file
+    // stops the run here.
+    if (kdtq::path::Exists(mcfPath) && !kdtq::path::FileExists(mcfPath)) {
+      Box(st, "MCF File not found.");
+      return -12;
+    }
+    st.outputs->Put(mcfPath, std::move(run.mcf));
+  } else if (!kdtq::AtomicWriteFile(mcfPath, run.mcf)) {
     Box(st, "MCF File not found.");
     return -12;
   }

@@ -1,10 +1,12 @@
 #include "app/compiler/compilesequence.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/compilelock.h"
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilepass.h"
 #include "app/compiler/compilerun.h"
 #include "app/compiler/compilesink.h"
@@ -76,9 +78,8 @@ int CompileOneProgram(CompileState& st, std::string& plchPath, std::string& plcl
   return r;
 }
 
-}  // namespace
-
-int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+// The steps of the run up to the image; the outputs wait in st.outputs.
+int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
   int result = storeResult;
   std::string plchPath, plclPath, projectName;
   const std::string root = st.sink && st.sink->Tree() ? st.sink->Tree()->RootName() : std::string();
@@ -120,7 +121,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
           if (LoadExecTimeTables(st) == -12) {
             st.MemoKey("CompileComment22");
           } else {
-            ImageBuildEnv env{*st.sink, st.folders, mainIni, attributes};
+            ImageBuildEnv env{*st.sink, st.folders, mainIni, attributes, st.outputs};
             ImageBuildRequest rq;
             rq.projectName = projectName;
             rq.plchPath = plchPath;
@@ -134,6 +135,27 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
         }
       }
     }
+  }
+  return result;
+}
+
+}  // namespace
+
+int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+  // The code files and the address tables of the run are written together
+  // when it ends; until then readers see the last run's.
+  CompileOutputs outputs;
+  std::optional<AddressHold> hold;
+  if (AddressTablesPresent(st)) hold.emplace(st.folders.AddressFolder());
+  st.outputs = &outputs;
+  int result = RunSteps(st, storeResult, mainIni, attributes);
+  st.outputs = nullptr;
+  if (hold) hold->PutInto(outputs);
+  if (outputs.Commit() != 0) {
+    if (st.sink) st.sink->PlainBox("MCF File not found.");
+    result = -12;
+  } else if (hold) {
+    hold->Saved();
   }
   st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
   return result;

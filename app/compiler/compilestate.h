@@ -72,6 +72,8 @@ struct LabelCommentTable {
   bool Append(const uint8_t record[4]);
 };
 
+class CompileOutputs;
+
 class CompileState {
  public:
   explicit CompileState(CompileSink* sink = nullptr, CompileFolders folders = CompileFolders::Current());
@@ -98,6 +100,9 @@ class CompileState {
   ExecTimeTables times;
   LabelCommentTable labels;
   bool labelFileOpen = false;  // between LabelCommentFile(0) and (1)
+  // The run's output set: code files wait there for the run's end (none: each
+  // is written when made).
+  CompileOutputs* outputs = nullptr;
 
   // Texts of message keys in the memo (CP932).
   void Memo(const std::string& line);

@@ -7,6 +7,7 @@
 #include "app/compiler/codeconvert.h"
 #include "app/compiler/codegen.h"
 #include "app/compiler/commentarchive.h"
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/imagefile.h"
 #include "app/compiler/labelcomment.h"
@@ -31,20 +32,33 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 // Converts the code file in place (replaced whole); false when it could not be
 // read or written. A missing file gives no lines.
+// With an output set the file is read from it and the result waits there.
 bool ConvertCodeFile(const std::string& mcf, OperandGroupList& groups, const BlockConstantPlaces& places,
-                     std::vector<std::string>& converted) {
+                     std::vector<std::string>& converted, CompileOutputs* outputs) {
   converted.clear();
-  if (mcf.empty() || !kdtq::path::FileExists(mcf)) return true;
+  if (mcf.empty()) return true;
   std::string text;
+  if (outputs) {
+    if (!outputs->Exists(mcf)) return true;
+    if (!outputs->Read(mcf, text)) return false;
+    converted = ConvertCodeLines(SplitTextLines(text), groups, places);
+    outputs->Put(mcf, JoinLines(converted));
+    return true;
+  }
+  if (!kdtq::path::FileExists(mcf)) return true;
   if (!kdtq::ReadWholeFile(mcf, text)) return false;
   converted = ConvertCodeLines(SplitTextLines(text), groups, places);
   return kdtq::AtomicWriteFile(mcf, JoinLines(converted));
 }
 
 // The debug copies of the code files as the compiler wrote them.
-void CopyForDebug(CompileSink& sink, const std::string& plch, const std::string& plcl) {
-  auto copy = [](const std::string& store) {
+void CopyForDebug(CompileSink& sink, const std::string& plch, const std::string& plcl, CompileOutputs* outputs) {
+  auto copy = [outputs](const std::string& store) {
     const std::string mcf = CodeFileOf(store);
+    if (!mcf.empty() && outputs && outputs->Holds(mcf)) {
+      std::string text;
+      return outputs->Read(mcf, text) && kdtq::AtomicWriteFile(kdtq::path::ChangeExt(store, ".debug"), text);
+    }
     return !mcf.empty() && kdtq::path::FileExists(mcf) &&
            kdtq::path::CopyFile(mcf, kdtq::path::ChangeExt(store, ".debug"), true);
   };
@@ -79,7 +93,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   } else if (!hasL) {
     sizeL = 4;
   }
-  if (ReadRegInt("Debug", 0) == 1) CopyForDebug(sink, plch, plcl);
+  if (ReadRegInt("Debug", 0) == 1) CopyForDebug(sink, plch, plcl, env.outputs);
 
   // Conversion of both files, sharing the operand groups met; the block
   // layouts tell where each block's constant groups stand.
@@ -87,8 +101,8 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   const BlockConstantPlaces places = ReadBlockConstantPlaces(opcode);
   OperandGroupList groups;
   std::vector<std::string> convH, convL;
-  if (!ConvertCodeFile(CodeFileOf(plch), groups, places, convH) ||
-      !ConvertCodeFile(CodeFileOf(plcl), groups, places, convL)) {
+  if (!ConvertCodeFile(CodeFileOf(plch), groups, places, convH, env.outputs) ||
+      !ConvertCodeFile(CodeFileOf(plcl), groups, places, convL, env.outputs)) {
     sink.ErrorBox("MotFileErr1");
     return -12;
   }

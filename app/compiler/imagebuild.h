@@ -21,11 +21,14 @@ class IniFile;
 }
 
 // What the build needs of its surroundings.
+class CompileOutputs;
+
 struct ImageBuildEnv {
   CompileSink& sink;          // message boxes
   CompileFolders folders;     // cbEditor: opcode.INI, LabelComment.lct; AddressFolder: RlyAdd.INI
   kdtq::IniFile& mainIni;     // the main window's INI object
   PAreaRecords& attributes;   // the start menu's P-area table, filled by the build
+  CompileOutputs* outputs = nullptr;  // the run's output set: the code files are read from and written to it
 };
 
 struct ImageBuildRequest {

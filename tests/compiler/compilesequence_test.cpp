@@ -1,8 +1,13 @@
 // The compile sequence of a project: the message lines of each way through
 // it, and a two-program project compiled to its code files and image.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,13 +16,24 @@
 #include "app/compiler/imagefile.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
+#include "platform/fileio.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "tests/compiler/compilefixture.h"
+#include "tests/support/crashsafety.h"
 
 namespace compiletest {
 namespace {
+
+// Ends the process before its k-th file step.
+int g_steps = 0;
+int g_killAt = 0;
+int KillAtStep(kdtq::io::Step, const char*) {
+  if (++g_steps == g_killAt) ::raise(SIGKILL);
+  return 0;
+}
 
 // The image as "address: bytes" lines, one per S-record, with the bytes that
 // change from run to run shown as "..": the build stamp and the file times of
@@ -248,6 +264,86 @@ TEST_F(CompileSequenceTest, JapaneseLines) {
   ASSERT_EQ(0, Run());
   EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 32, 31, 20, 21, 25}), OwnLines());
   EXPECT_EQ(kdtq::Utf8ToCp932("コンパイルが終了しました。"), sink.memo.back());
+}
+
+}  // namespace
+}  // namespace compiletest
+
+namespace compiletest {
+namespace {
+
+// A compile killed at any file step leaves the code files and the address
+// tables of the last run, or those of the new one: a kill before the run's
+// end never leaves a new code file beside old tables (or the tables reset).
+TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
+  kdtq::test::SyncOn syncs;
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const std::vector<std::string> set = {Work() + kFast + ".mcf", Work() + kSlow + ".mcf",
+                                        kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRegAddFile),
+                                        kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile)};
+  auto snapshot = [&set] {
+    std::vector<std::string> bytes;
+    for (const std::string& f : set) bytes.push_back(kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>");
+    return bytes;
+  };
+  auto restore = [&set](const std::vector<std::string>& bytes) {
+    for (size_t i = 0; i < set.size(); ++i) kdtq::test::WriteFile(set[i], bytes[i]);
+    for (const std::string& f : set) kdtq::RemoveLeftovers({kdtq::path::DirOf(f)}, INT64_MAX);
+  };
+  // A new timer preset: the run makes a new relay table.
+  const std::vector<std::string> old = snapshot();
+  SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
+  ::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(Run() == 0 ? 0 : 3);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<std::string> fresh = snapshot();
+  int changed = 0;
+  for (size_t i = 0; i < set.size(); ++i) changed += old[i] != fresh[i] ? 1 : 0;
+  ASSERT_GT(changed, 0);
+
+  int steps = 0, oldSets = 0, newSets = 0, mixed = 0;
+  for (int k = 1; k < 5000; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    restore(old);
+    ::fflush(nullptr);
+    pid = ::fork();
+    if (pid == 0) {
+      g_steps = 0;
+      g_killAt = k;
+      kdtq::io::SetFaultHook(KillAtStep);
+      ::_exit(Run() == 0 ? 0 : 3);
+    }
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const std::vector<std::string> now = snapshot();
+    int olds = 0, news = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+      EXPECT_TRUE(now[i] == old[i] || now[i] == fresh[i]) << set[i] << " is neither old nor new";
+      olds += now[i] == old[i] ? 1 : 0;
+      news += now[i] == fresh[i] ? 1 : 0;
+    }
+    if (!killed) {
+      EXPECT_EQ(static_cast<int>(set.size()), news);
+      steps = k - 1;
+      break;
+    }
+    if (olds == static_cast<int>(set.size()))
+      ++oldSets;
+    else if (news == static_cast<int>(set.size()))
+      ++newSets;
+    else ++mixed;
+  }
+  ASSERT_GT(steps, 0);
+  // The set's files take their names one after the other as the run's last
+  // steps: only a kill between two of those renames finds some new and some old.
+  EXPECT_LE(mixed, changed - 1);
+  EXPECT_GT(oldSets, 0);
+  RecordProperty("kill_points", steps);
+  std::printf("kill points %d: old set %d, new set %d, mixed %d\n", steps, oldSets, newSets, mixed);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
       st.sink->SetEdit(2, "1ms");
       st.sink->SetEdit(4, "5ms");
     }
-    LoadExecTimeTables(st);
+    // Loaded once for the run: the image build below only asks whether they loaded.
+    const int timesLoaded = LoadExecTimeTables(st);
     LabelCommentFile(st, 0);
     st.plchTimeSum = st.plclTimeSum = 0;
     result = groups == 2 ? CompileTwoPrograms(st, plchPath, plclPath) : CompileOneProgram(st, plchPath, plclPath);
@@ -118,7 +119,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
           st.MemoKey("CompileComment23");
         } else {
           st.MemoKey("CompileComment21");
-          if (LoadExecTimeTables(st) == -12) {
+          if (timesLoaded == -12) {
             st.MemoKey("CompileComment22");
           } else {
             ImageBuildEnv env{*st.sink, st.folders, mainIni, attributes, st.outputs};
@@ -131,7 +132,6 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
             rq.periodFactor = st.plclPeriodFactor;
             result = BuildUserProgramImage(env, rq);
           }
-          FreeExecTimeTables(st);
         }
       }
     }

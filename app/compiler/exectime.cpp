@@ -1,5 +1,7 @@
 #include "app/compiler/exectime.h"
 
+#include <unordered_map>
+
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
 #include "common/commatext.h"
@@ -25,16 +27,17 @@ int LoadExecTimeTables(CompileState& st) {
   t.opcode = std::make_unique<kdtq::IniFile>(opcode);
 
   CommaText row, value;
+  // Each table line split once: its mnemonic (second field) to the first line
+  // that has it.
+  std::unordered_map<std::string, const std::string*> lineOf;
+  for (const std::string& line : t.csLines) {
+    row.SetText(line.c_str());
+    if (row.Count() > 1) lineOf.emplace(row.Get(1), &line);
+  }
   for (const auto& [key, text] : t.opcode->ReadSectionValues("code")) {
-    const std::string* match = nullptr;
-    for (const std::string& line : t.csLines) {
-      row.SetText(line.c_str());
-      if (row.Is(1, key.c_str())) {
-        match = &line;
-        break;
-      }
-    }
-    if (!match) continue;
+    const auto found = lineOf.find(key);
+    if (found == lineOf.end()) continue;
+    const std::string* match = found->second;
     if (text.empty() || text == "0") {
       result = -12;
       continue;

@@ -22,6 +22,7 @@ enum ConvertResult : int {
   kConvertKind7Model = -11,
   kConvertNotWritten = -12,      // the .cds file could not be written
   kConvertNoDefinitions = -13,   // the new model's .cpf missing
+  kConvertCancelled = -14,       // the user chose not to write the set
 };
 
 // 1 when the header may be converted, else -6..-11 (the kind is one of 0, 4,

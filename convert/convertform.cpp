@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "common/exampledata.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
 #include "convert/oldseriesconversion.h"
@@ -192,7 +193,11 @@ void TConvertForm::Button3Click() {
   rq.machine = RadioGroup1->ItemIndex();
   rq.apply = RadioGroup2->ItemIndex();
   rq.messages = &texts_.messages;
+  rq.confirmWrite = [](const std::vector<std::string>& files) {
+    return kdtq::example::ConfirmConversionWrite(files, UseEnglishTexts());
+  };
   const ConversionOutcome out = ConvertOldSeriesFile(rq);
+  if (out.result == kConvertCancelled) return;  // the user chose not to write
   if (out.result == kConvertDone) {
     StaticText2->setText(ToQ(out.cdsPath));
     for (const std::string& line : out.log) AddLog(line);

@@ -107,11 +107,13 @@ ConversionOutcome ConvertOldSeriesFile(const ConversionRequest& rq) {
   // The conversion table and the old capacity table it names.
   const std::string convertDir = home + "Convert/";
   std::vector<std::string> lines;
-  if (!LoadLines(FileBelowFolder(convertDir, choice.table), kMaxConvertTableBytes, lines)) return fail(kConvertNoTable);
+  std::vector<std::string> sources;  // the files the set is worked out from
+  sources.push_back(FileBelowFolder(convertDir, choice.table));
+  if (!LoadLines(sources.back(), kMaxConvertTableBytes, lines)) return fail(kConvertNoTable);
   ConversionTable table;
   if (!ParseConversionTable(lines, choice.table, table, out.detail)) return fail(kConvertNoTable);
-  if (!LoadLines(FileBelowFolder(convertDir, table.capacityTable), kMaxConvertTableBytes, lines))
-    return fail(kConvertNoOldCapacity);
+  sources.push_back(FileBelowFolder(convertDir, table.capacityTable));
+  if (!LoadLines(sources.back(), kMaxConvertTableBytes, lines)) return fail(kConvertNoOldCapacity);
   ConversionSettings settings;
   if (!ParseCapacityDigits(lines, table.capacityTable, old.capacityCode, settings.digits, out.detail))
     return fail(kConvertNoOldCapacity);
@@ -130,6 +132,7 @@ ConversionOutcome ConvertOldSeriesFile(const ConversionRequest& rq) {
   std::vector<std::string> cpf;
   if (!IsPlainFileName(cpfName) || !LoadLines(FileBelowFolder(home + "pfiles/", cpfName), kMaxDefinitionFileBytes, cpf))
     return fail(kConvertNoDefinitions);
+  sources.push_back(FileBelowFolder(home + "pfiles/", cpfName));
   if (cpf.size() < 3) {
     out.detail = cpfName + ": line 3 is missing.";
     return fail(kConvertFailed);
@@ -139,6 +142,7 @@ ConversionOutcome ConvertOldSeriesFile(const ConversionRequest& rq) {
   std::vector<std::string> capacity;
   const std::string capacityPath = FileBelowFolder(home + "mfiles/", capacityName);
   const bool haveCapacity = !capacityPath.empty() && kdtq::path::FileExists(capacityPath);
+  if (haveCapacity) sources.push_back(capacityPath);
   if (haveCapacity && !LoadLines(capacityPath, kMaxConvertTableBytes, capacity)) {
     out.detail = capacityName + ": the capacity table cannot be read.";
     return fail(kConvertFailed);
@@ -195,6 +199,7 @@ ConversionOutcome ConvertOldSeriesFile(const ConversionRequest& rq) {
   write.block1 = out.values.data();
   write.block2 = out.values.data();
   write.count = kNewParameterCount;
+  if (rq.confirmWrite && !rq.confirmWrite(sources)) return fail(kConvertCancelled);
   if (WriteParameterSetFile(cdsPath, write) != 0) return fail(kConvertNotWritten);
   out.log = std::move(log);
   out.cdsPath = cdsPath;

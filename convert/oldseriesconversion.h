@@ -13,6 +13,7 @@
 //   infomation.ini ([NewROM], [ROM_VerA|B|C]),
 //   pfiles/<model><ROM version>.cpf, mfiles/<capacity table named by it>.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct ConversionRequest {
   int machine = 1;      // 0 KdTqA, 1 KdTqB, 2 KdTqC
   int apply = 1;        // 0 simple mode, 1 full mode
   const ConvertMessages* messages = nullptr;
+  // Asked with the tables and definition files the set was worked out from,
+  // just before it is written; false writes nothing (kConvertCancelled).
+  std::function<bool(const std::vector<std::string>& files)> confirmWrite;
 };
 
 struct ConversionOutcome {

@@ -16,8 +16,11 @@
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/drivemodel.h"
 #include "app/parampages/capacityscaling.h"
+#include "app/parampages/pagedispatch.h"
 #include "app/parampages/valuetext.h"
 #include "common/commalist.h"
+#include "common/exampledata.h"
+#include "common/programsettings.h"
 #include "platform/text.h"
 
 int WriteBlockSelector = 0;
@@ -193,6 +196,13 @@ int ReadDriveParameterSet(TransferTarget& target, TWriteModeForm& dialog) {
   return 0;
 }
 
+// ---- example definitions ---------------------------------------------------------------
+
+bool ConfirmDefinitionWrite(const PageContext& pages) {
+  const std::string definitions = DefinitionFilePath(pages.ProgramDir, pages.ModelName, pages.RomVersionText);
+  return kdtq::example::ConfirmDriveWrite({definitions}, UseEnglishTexts());
+}
+
 // ---- the block write ------------------------------------------------------------------
 
 int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog) {
@@ -339,6 +349,7 @@ int CommitParameterValue(TransferTarget& target, int row, const std::string& tex
       ShowReport(pages, DriveResultText(kOneShotUnused));
       return 0;
     }
+    if (!ConfirmDefinitionWrite(pages)) return 0;
     const int opened = OpenDriveLink();
     if (opened != 0) {
       ShowReport(pages, DriveResultText(opened));

@@ -27,6 +27,10 @@ struct TransferTarget {
   std::function<void()> finishRead;
 };
 
+// Before the set's values go into the drive: when the parameter definition file
+// the pages were built from is example data, asks whether to go on (once per run).
+bool ConfirmDefinitionWrite(const PageContext& pages);
+
 // The block WriteParameterBlock writes: 0 block 1, 1 block 2.
 extern int WriteBlockSelector;
 

@@ -277,6 +277,7 @@ void TWriteModeForm::WriteClick() {
     ShowPlainMessage(ConsoleMessage(*target_.pages, kMsgLinkBusy).c_str());
     return;
   }
+  if (!ConfirmDefinitionWrite(*target_.pages)) return;
   auto fail = [this](int result) {
     const std::string text = DriveResultText(result);
     ShowPlainMessage(text.c_str());

@@ -19,11 +19,13 @@
 
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
+#include "common/exampledata.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
 #include "common/textlines.h"
+#include "platform/datahome.h"
 #include "platform/diskname.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -278,6 +280,14 @@ void TSHwrite::StopButtonClick() {
   view_->BootWriterView::SetStopped();
 }
 
+std::vector<std::string> InstalledCodeTables() {
+  namespace p = kdtq::path;
+  const std::string ini = p::WithTrailingSep(IniDirPath());
+  const std::string editor = kdtq::DataHome() + "cbEditor/";
+  return {p::FindCaseInsensitive(ini + "CCODE.INI"), p::FindCaseInsensitive(ini + "CS.CSV"),
+          p::FindCaseInsensitive(editor + "opcode.INI"), p::FindCaseInsensitive(editor + "SPBcode.csv")};
+}
+
 void TSHwrite::ExecButtonClick() {
   if (Running()) return;
   // Without the write-control program nothing can be written: nothing is sent.
@@ -313,6 +323,8 @@ void TSHwrite::ExecButtonClick() {
                          .c_str());
     return;
   }
+  // The image to download was compiled with the installed code tables.
+  if (!kdtq::example::ConfirmDriveWrite(InstalledCodeTables(), english)) return;
   ShowWriterWarning(FormatTextArgs(LookupMsgText("SHWriteS04"), {TextArg::Text(job_.drive.s04Value.c_str())}));
 
   job_.options.baud = kBauds[BaudCBox->currentIndex() < 0 ? kDefaultBaudIndex : BaudCBox->currentIndex()];

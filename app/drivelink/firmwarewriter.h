@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/drivelink/bootdownload.h"
 
@@ -127,6 +128,9 @@ void ShowWriterWarning(const std::string& text);
 // without the mode word) when it may, 2 when its application mode (simple mode)
 // forbids it, -1 when it cannot be identified. Opens and closes the link itself.
 int CheckDriveApplicationMode();
+// The code tables a compiled image rests on: CCODE.INI and CS.CSV of the INI
+// folder, opcode.INI and SPBcode.csv of the editor folder.
+std::vector<std::string> InstalledCodeTables();
 // The project model a machine number needs: 1 "Chopper" for 3, 19 and 20, 2
 // "KdTqG" for 8, 3 "Converter" for 13 and 17, else 0 "Inverter".
 int RequiredProjectModel(int machineNumber);

@@ -191,11 +191,13 @@ void TKdMonitor::LoadModelDefinitions() {
                                : ModelDefinitionFile(p);
   const std::string path = kdtq::path::FindCaseInsensitive(s.ExeFolder + kdtq::path::ToSlash(file));
   s.DefinitionList = std::make_unique<SettingsList>();
+  s.DefinitionPath.clear();
   if (!kdtq::path::FileExists(path) || !s.DefinitionList->LoadFromFile(path)) {
     s.DefinitionList = std::make_unique<SettingsList>();
     kdtq::MessageBox(CaptionMessage(1), "Error message", kdtq::kMbIconError);
     return;
   }
+  s.DefinitionPath = path;
   if (s.MonitorMode == 1 || s.MonitorMode == 2) {
     LoadOrSaveChannelSettings(false);
     LoadChannelDefinitions();

@@ -78,6 +78,7 @@ struct MonitorShared {
   std::unique_ptr<std::vector<std::string>> ModelKeyList;
   std::unique_ptr<SettingsList> DefinitionList;  // name=value lines of the model's file
   std::string DefinitionFileName;
+  std::string DefinitionPath;  // the file DefinitionList was loaded from
   std::unique_ptr<std::vector<std::string>> CaptionList;  // numbered messages
   std::array<std::string, 4> FilterCaptions;
   int DriveCapacity = 0, DriveControlMode = 0, DriveTopSpeed = 0, DrivePoles = 0;

@@ -21,7 +21,9 @@
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/startsequence.h"
+#include "common/exampledata.h"
 #include "common/plainmessage.h"
+#include "common/programsettings.h"
 #include "platform/msgbox.h"
 
 namespace kdmon {
@@ -106,6 +108,12 @@ void TKdMonitor::BuExecClick(QObject*) {
   }
   // 10.
   if (!ReadDriveRatings()) {
+    EndStart();
+    return;
+  }
+  // The storage and trend set-ups write to the addresses of the model's
+  // definition file: nothing is written on example addresses without a Yes.
+  if (!kdtq::example::ConfirmDriveWrite({s.DefinitionPath}, UseEnglishTexts())) {
     EndStart();
     return;
   }

@@ -183,6 +183,47 @@ TEST_F(FirmwareWriterWindow, LoadCommandWritesTheProjectsImageOnItsWorker) {
   EXPECT_EQ(Setting("BootEntryAddress"), "00008FFE");
 }
 
+TEST_F(FirmwareWriterWindow, AnImageOfExampleCodeTablesIsDownloadedOnlyAfterAYes) {
+  auto f = Project("Inverter");
+  const std::vector<std::string> tables = InstalledCodeTables();
+  ASSERT_EQ(tables.size(), 4u);
+  for (const std::string& t : tables) {
+    ASSERT_TRUE(kdtq::path::FileExists(t)) << t;
+    kdtq::test::MakeSiteFile(t);
+  }
+  kdtq::test::MakeExampleFile(tables[2]);  // opcode.INI
+  kdtq::test::ExampleDataQuestions questions;
+  bool ran = false;
+  WhileShown([&](TSHwrite* w) {
+    ran = true;
+    // No: nothing is sent, and the window stays ready.
+    boxes.Clear();
+    boxes.Answer(kdtq::kIdNo);
+    w->ExecButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(kdtq::test::IsExampleDataQuestion(boxes.boxes()[0]));
+    EXPECT_NE(boxes.boxes()[0].text.find(tables[2]), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[0].text.find(tables[0]), std::string::npos);
+    EXPECT_FALSE(w->Running());
+    EXPECT_TRUE(w->ExecButton->isEnabled());
+    EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+    EXPECT_TRUE(drive.BootProgram().empty());
+    // The site's own table: no question, the download runs.
+    kdtq::test::MakeSiteFile(tables[2]);
+    boxes.Clear();
+    w->ExecButton->click();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[0], "Set drive parameter S-04 to 0100 before writing.");
+    for (const auto& b : boxes.boxes()) EXPECT_FALSE(kdtq::test::IsExampleDataQuestion(b));
+    WaitForTheWorker(w);
+    EXPECT_EQ(Texts().back(), LookupMsgText("SHWriteComment10"));
+    w->End->click();
+  });
+  f->Act("Load")->trigger();
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(drive.BootProgram().empty());
+}
+
 TEST_F(FirmwareWriterWindow, TheDriveIsCheckedBeforeAnythingIsWritten) {
   auto f = Project("Inverter");
   // ROM names whose family has no mode word pass without it being read.

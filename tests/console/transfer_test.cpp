@@ -20,6 +20,7 @@
 #include "app/drivelink/drivemodel.h"
 #include "app/main/programcommon.h"
 #include "platform/inifile.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "tests/console/transferfixture.h"
 
@@ -468,6 +469,61 @@ TEST_F(CommitTest, OneShotWritesToTheDriveAfterItsChecks) {
   EXPECT_EQ(reporter.shown, std::vector<std::string>{DriveResultText(kLinkAlreadyOpen)});
   EXPECT_EQ(DriveLinkPort::Instance().Owner(), token);
   DriveLinkPort::Instance().Close(token);
+}
+
+// ---- example definitions ----------------------------------------------------------------
+
+// The pages built from a definition file installed in the home, as example data
+// or as the site's own.
+class ExampleDefinitionTest : public CommitTest {
+ protected:
+  ExampleDefinitionTest() {
+    LoadDrive("KdTqB01-A1");
+    cpfPath = home.Path("pfiles/KdTqB01-A1.cpf");
+    WriteFile(cpfPath, ReadFile(std::string(KDTQ_TEST_DATA_DIR) + "pfiles/KdTqB01-A1.cpf"));
+    MakeExampleFile(cpfPath);
+    pages.ProgramDir = home.Dir();
+    pages.ModelName = "KdTqB";
+    pages.RomVersionText = "01-A1";
+    dialog->PrepareWrite("W");
+  }
+  std::string cpfPath;
+  ExampleDataQuestions questions;
+};
+
+TEST_F(ExampleDefinitionTest, NothingIsWrittenOnExampleDefinitionsWithoutAYes) {
+  // The dialog's write.
+  boxes.Answer(kIdNo);
+  drive.ClearRequests();
+  dialog->WriteClick();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_TRUE(IsExampleDataQuestion(boxes.boxes()[0]));
+  EXPECT_NE(boxes.boxes()[0].text.find(cpfPath), std::string::npos);
+  EXPECT_EQ(drive.RequestCount(), 0);
+  EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+  // A typed value in one-shot mode: neither written nor stored.
+  boxes.Answer(kIdNo);
+  EXPECT_EQ(Commit(345, "12", 0, 'o'), 0);
+  EXPECT_EQ(boxes.boxes().size(), 2u);
+  EXPECT_EQ(drive.RequestCount(), 0);
+  EXPECT_EQ(Block1Values[344], 1344);
+  // Yes: written, and not asked again in this run.
+  boxes.Answer(kIdYes);
+  EXPECT_EQ(Commit(345, "12", 0, 'o'), 1);
+  EXPECT_EQ(drive.Parameter(1, 344), 12);
+  EXPECT_EQ(Commit(345, "13", 0, 'o'), 1);
+  EXPECT_EQ(boxes.boxes().size(), 3u);
+}
+
+TEST_F(ExampleDefinitionTest, TheSitesOwnDefinitionsAreWrittenWithoutAQuestion) {
+  MakeSiteFile(cpfPath);
+  drive.ClearRequests();
+  dialog->WriteClick();
+  for (const auto& b : boxes.boxes()) EXPECT_FALSE(IsExampleDataQuestion(b));
+  EXPECT_FALSE(WrittenParameters(kBase1).empty());
+  EXPECT_EQ(Commit(345, "12", 0, 'o'), 1);
+  EXPECT_EQ(drive.Parameter(1, 344), 12);
+  for (const auto& b : boxes.boxes()) EXPECT_FALSE(IsExampleDataQuestion(b));
 }
 
 // ---- the dialog's own rules -------------------------------------------------------------

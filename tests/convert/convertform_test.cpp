@@ -17,6 +17,7 @@
 
 #include "common/programsettings.h"
 #include "painter/screentext.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/convert/converthome.h"
@@ -135,6 +136,34 @@ TEST_F(ConvertWindow, AFailedRunLogsTheTextOfItsNumberAndTheCount) {
   EXPECT_EQ("Converted parameters: 174", boxes.boxes()[0].text);
   EXPECT_EQ("A parameter could not be converted. No CDS file was written.", form.LogLines().back());
   EXPECT_FALSE(kdtq::path::Exists(kdtq::path::ChangeExt(form.OldFile(), ".cds")));
+}
+
+TEST_F(ConvertWindow, ASetFromExampleTablesIsWrittenOnlyAfterAYes) {
+  Eigo(1);
+  const std::vector<std::string> tables = {home.Path("Convert/Tq_LkConvertIM-Vec.csv"),
+                                           home.Path("Convert/Tq_LkConvertIM-VF.csv"),
+                                           home.Path("Convert/Tq_LkConvertJQ-Vec.csv")};
+  for (const std::string& t : tables) kdtq::test::MakeExampleFile(t, ",");
+  kdtq::test::ExampleDataQuestions questions;
+  TConvertForm form;
+  form.show();
+  form.SetOldFile(Sample("LkSample_kind0.csl"));
+  const std::string cds = kdtq::path::ChangeExt(form.OldFile(), ".cds");
+  // No: the set is not written, nothing is logged as done.
+  boxes.Answer(kdtq::kIdNo);
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_TRUE(kdtq::test::IsExampleDataQuestion(boxes.boxes()[0]));
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(tables[0]));
+  EXPECT_FALSE(kdtq::path::Exists(cds));
+  EXPECT_TRUE(form.StaticText2->text().isEmpty());
+  // The site's own tables: written without a question.
+  for (const std::string& t : tables) kdtq::test::MakeSiteFile(t);
+  boxes.Clear();
+  QTest::mouseClick(form.Button3, Qt::LeftButton);
+  for (const auto& b : boxes.boxes()) EXPECT_FALSE(kdtq::test::IsExampleDataQuestion(b));
+  EXPECT_TRUE(kdtq::path::Exists(cds));
+  EXPECT_EQ(cds, form.StaticText2->text().toStdString());
 }
 
 TEST_F(ConvertWindow, TheLogIsSavedWholeAsTextAndClearEmptiesTheWindow) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "circuitfile/enginestate.h"
 #include "common/codetable.h"
+#include "common/exampledata.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
@@ -50,6 +52,7 @@ void TestHome::ResetProcessState() {
   ResetLibStateForTest();
   ResetCodeTableCachesForTest();
   ResetDataHomeForTest();
+  example::ResetAnswersForTest();
   SetRetrySleep(NoSleep);
 }
 
@@ -66,6 +69,9 @@ TestHome::TestHome(bool withData) {
   ::setenv("KDTQ_HOME", dir_.c_str(), 1);
   ::setenv("KDTQ_CONFIG_HOME", config_.c_str(), 1);
   ::setenv("KDTQ_NO_FSYNC", "1", 1);
+  // The installed data is example data: the simulated drive is written without
+  // the question a real drive gets (tests of the question clear this).
+  ::setenv("KDTQ_EXAMPLE_DATA_AGREED", "1", 1);
   if (withData) {
     for (const char* sub : {"Ini", "Inie", "cbEditor", "Cod", "Bmp"}) {
       std::string from = std::string(KDTQ_TEST_DATA_DIR) + sub;
@@ -82,6 +88,54 @@ TestHome::~TestHome() {
   std::filesystem::remove_all(root_, ec);
   ::unsetenv("KDTQ_HOME");
   ::unsetenv("KDTQ_CONFIG_HOME");
+}
+
+ExampleDataQuestions::ExampleDataQuestions() {
+  ::unsetenv("KDTQ_EXAMPLE_DATA_AGREED");
+  example::ResetAnswersForTest();
+}
+
+ExampleDataQuestions::~ExampleDataQuestions() {
+  ::setenv("KDTQ_EXAMPLE_DATA_AGREED", "1", 1);
+  example::ResetAnswersForTest();
+}
+
+void MakeSiteFile(const std::string& path) {
+  const std::string text = ReadFile(path);
+  std::string out;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(from, end - from);
+    const size_t field = line.find("," + std::string(example::kMarker));
+    if (field != std::string::npos)
+      out += line.erase(field, example::kMarker.size() + 1);
+    else if (line.find(example::kMarker) == std::string::npos)
+      out += line;
+    from = end;
+  }
+  WriteFile(path, out);
+}
+
+void MakeExampleFile(const std::string& path, const std::string& comment) {
+  const std::string text = ReadFile(path);
+  if (text.find(example::kMarker) != std::string::npos) return;
+  if (comment == ",") {  // a field of the first line (a header no reader takes)
+    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    WriteFile(path, text.substr(0, end) + "," + std::string(example::kMarker) + text.substr(end));
+    return;
+  }
+  WriteFile(path, comment + " " + std::string(example::kMarker) + ": authored for this program\r\n" + text);
+}
+
+bool IsExampleDataQuestion(const RecordedBox& box) {
+  return box.caption == "Example data" || box.caption == Utf8ToCp932("例のデータ");
+}
+
+void WriteExampleFile(const std::string& path, const std::string& body, const std::string& comment) {
+  path::MakeDirs(path::DirOf(path));
+  WriteFile(path, comment + " " + std::string(example::kMarker) + ": authored for this program\r\n" + body);
 }
 
 void TestHome::WriteStandardRegistry(bool english) {

@@ -61,6 +61,27 @@ class TestHome {
   std::string config_;
 };
 
+// While it lives, a write into a drive that rests on example data asks its
+// question as in the program (the test home answers it Yes by itself).
+class ExampleDataQuestions {
+ public:
+  ExampleDataQuestions();
+  ~ExampleDataQuestions();
+  ExampleDataQuestions(const ExampleDataQuestions&) = delete;
+  ExampleDataQuestions& operator=(const ExampleDataQuestions&) = delete;
+};
+
+// An installed file as a site's own (every line holding the marker removed), or
+// as example data (a marker line in `comment` form put first when it has none;
+// "," adds the marker as a last field of the first line instead).
+void MakeSiteFile(const std::string& path);
+void MakeExampleFile(const std::string& path, const std::string& comment = ";");
+// Whether a box is the question about example data.
+bool IsExampleDataQuestion(const RecordedBox& box);
+
+// Writes a small example data file: the marker line in `comment` form, then `body`.
+void WriteExampleFile(const std::string& path, const std::string& body, const std::string& comment = ";");
+
 // Helpers for fixtures.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);

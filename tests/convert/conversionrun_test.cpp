@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/commalist.h"
+#include "common/exampledata.h"
 #include "common/textlines.h"
 #include "convert/oldseriesconversion.h"
 #include "convert/converttexts.h"
@@ -266,6 +267,12 @@ TEST_F(ConversionRun, TheModelsROMComesFromTheModelInformationFile) {
 }  // namespace
 
 namespace {
+
+TEST(InstalledConvertTables, AreMarkedAsExampleData) {
+  for (const char* name : {"Tq_LkConvertIM-Vec.csv", "Tq_LkConvertIM-VF.csv", "Tq_LkConvertJQ-Vec.csv",
+                           "LkCapacityIM.csv", "LkCapacityJQ.csv"})
+    EXPECT_TRUE(kdtq::example::IsExampleFile(std::string(KDTQ_TEST_DATA_DIR) + "Convert/" + name)) << name;
+}
 
 TEST(InstalledConvertTexts, BothCaptionFilesHoldEveryKey) {
   for (bool english : {false, true}) {

@@ -142,7 +142,8 @@ TEST_F(ConvertWindow, ASetFromExampleTablesIsWrittenOnlyAfterAYes) {
   Eigo(1);
   const std::vector<std::string> tables = {home.Path("Convert/Tq_LkConvertIM-Vec.csv"),
                                            home.Path("Convert/Tq_LkConvertIM-VF.csv"),
-                                           home.Path("Convert/Tq_LkConvertJQ-Vec.csv")};
+                                           home.Path("Convert/Tq_LkConvertJQ-Vec.csv"),
+                                           home.Path("Convert/LkCapacityIM.csv"), home.Path("Convert/LkCapacityJQ.csv")};
   for (const std::string& t : tables) kdtq::test::MakeExampleFile(t, ",");
   kdtq::test::ExampleDataQuestions questions;
   TConvertForm form;

@@ -7,6 +7,10 @@ parameter codes, capacity list and definition defaults come from the model
 description (tools/models), so the tables agree with the installed
 definition files.
 
+Provenance: the conversion tables and old-series capacity tables are example
+data (authored here, not those of any real drive); each carries the marker
+KDTQ-EXAMPLE-DATA as a last field of its header line, which no reader takes.
+
   genconvert.py [<data-dir>]           write the files
   genconvert.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -65,10 +69,18 @@ def mapping(table):
     return out
 
 
+# The conversion and old capacity tables are example data, authored for this
+# program and not those of any real drive; a site installs its own under the
+# same names in Convert/ of the data home. The marker makes a write on their
+# strength ask the user first.
+EXAMPLE_MARKER = "KDTQ-EXAMPLE-DATA"
+
+
 def conversion_table(table):
     spec = C.TABLES[table]
     mode = spec["control_mode"]
-    lines = ["KdTq,KdTqCode,KdLk,LkCapacityTable"]
+    # The header line, which no reader takes, carries the example marker as a last field.
+    lines = ["KdTq,KdTqCode,KdLk,LkCapacityTable," + EXAMPLE_MARKER]
     for n, old in enumerate(mapping(table)):
         fields = [str(n), new_code(n, mode), str(old)]
         if n == 0:
@@ -89,7 +101,7 @@ def digits(code, jq):
 def old_capacity_table(name, codes, jq):
     head = ["code", "name", "current", "voltage", "carrier", "overload", "r1", "lm", "io",
             "D0", "D1", "D2", "D3", "D4"]
-    lines = [",".join(head), "; KdLk %s drives capacity table" % ("JQ" if jq else "IM")]
+    lines = [",".join(head + [EXAMPLE_MARKER]), "; KdLk %s drives capacity table" % ("JQ" if jq else "IM")]
     for code in range(max(C.OLD_CAPACITY_CODES) + 1):
         if code not in codes or (not jq and code in (0, 16)):
             lines.append(",".join([str(code), "//"] + ["//"] * (len(head) - 2)))

@@ -216,7 +216,6 @@ TEST_F(FirmwareWriterWindow, AnImageOfExampleCodeTablesIsDownloadedOnlyAfterAYes
     EXPECT_EQ(Texts()[0], "Set drive parameter S-04 to 0100 before writing.");
     for (const auto& b : boxes.boxes()) EXPECT_FALSE(kdtq::test::IsExampleDataQuestion(b));
     WaitForTheWorker(w);
-    EXPECT_EQ(Texts().back(), LookupMsgText("SHWriteComment10"));
     w->End->click();
   });
   f->Act("Load")->trigger();

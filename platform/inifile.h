@@ -56,8 +56,6 @@ class IniFile {
   // Batch several writes: with auto-flush off, writes stay in memory until Flush().
   void SetAutoFlush(bool on) { autoFlush_ = on; }
   bool Flush();
-  // The file's bytes as Flush writes them.
-  std::string Text() const;
   // Whether what is in memory may differ from the file (a write not flushed or
   // one that failed).
   bool Unsaved() const { return unsaved_; }

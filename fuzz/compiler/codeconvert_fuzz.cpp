@@ -11,10 +11,18 @@
 #include "app/compiler/imagefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The first three bytes give one block's constant place (its opcode, the
+  // first constant byte and how many there are); the rest is the code file.
+  BlockConstantPlaces places;
+  if (size >= 3) {
+    places[data[0]] = BlockConstantPlace{data[1] % 32, data[2] % 32};
+    data += 3;
+    size -= 3;
+  }
   const std::string text(reinterpret_cast<const char*>(data), size);
   OperandGroupList groups;
   const std::vector<std::string> lines = SplitTextLines(text);
-  const std::vector<std::string> converted = ConvertCodeLines(lines, groups);
+  const std::vector<std::string> converted = ConvertCodeLines(lines, groups, places);
   const int bytes = CountCodeLineBytes(converted);
   const int allowance = OperandGroupAllowance(converted);
   if (bytes < 0 || allowance < 0 || allowance > bytes) __builtin_trap();

@@ -276,7 +276,7 @@ TEST_F(PlatformFiles, AnUpdateNeverStartsFromAnOutdatedView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(f, "abcdef");
-    const io::FileStamp read = io::StampOf(f);
+    const io::FileStamp read = io::StampOf(disk::Name(f));
     FileUpdate u(f);
     u.Keep(0, 3);
     u.Put("XYZ");
@@ -325,7 +325,7 @@ TEST_F(PlatformFiles, TheNextSaveRemovesWhatAKilledSaveLeft) {
   {
     AtomicFileWriter held(f);  // takes the abandoned name over
     ASSERT_TRUE(held.ok());
-    EXPECT_EQ(f + ".tmpKdTq00", held.TempPath());
+    EXPECT_EQ(f + ".tmpKdTq00", held.TempPath().str());
     // While it is held, another save of the file takes the next name.
     ASSERT_TRUE(AtomicWriteFile(f, "new"));
     EXPECT_EQ((std::vector<std::string>{"Pump.kdpn", "Pump.kdpn.tmpKdTq00", "notes.tmpABCDEF"}), names());

@@ -682,7 +682,12 @@ TEST_F(CrossRenameWindowTest, AFailedStoreWriteIsReportedWithWhatWasChanged) {
   const std::string report = boxes.boxes().back().text;
   // The circuit that failed, and what the store holds now: the circuits
   // already rewritten keep the new name, or nothing changed at all.
-  EXPECT_EQ(0u, report.find(Formatted("ChgErr2", 2))) << report;
+  // The program's circuits are rewritten in one write: the report names the
+  // first circuit of the set that could not be written.
+  const int failed = f->Cross()->FailedCircuit();
+  EXPECT_GE(failed, 1);
+  EXPECT_LE(failed, 2);
+  EXPECT_EQ(0u, report.find(Formatted("ChgErr2", failed))) << report;
   const size_t renamed = Uses("MAIN", "YR0007").size();
   EXPECT_EQ(static_cast<size_t>(f->Cross()->RewrittenCircuits()), renamed);
   if (renamed > 0)

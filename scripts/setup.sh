@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 (as root, or
-# through sudo), then configures the build folder.
+# through sudo), then configures the build folder (BUILD_DIR, default build;
+# arguments are handed to cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  cmake ninja-build g++ python3 pkg-config
+  cmake ninja-build g++ lld python3 pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libstorm-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,4 +26,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

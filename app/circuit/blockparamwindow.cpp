@@ -43,6 +43,19 @@ std::string Label(const ElementContext& c) {
   return kdtq::Trim(std::string(c.label, strnlen(c.label, FuncInfRecord::kNameSize)));
 }
 
+// Ends an event loop when the watched window hides.
+class HideWatch : public QObject {
+ public:
+  explicit HideWatch(QEventLoop* loop) : loop_(loop) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Hide && !e->spontaneous()) loop_->quit();  // a minimize is no hide
+    return false;
+  }
+
+ private:
+  QEventLoop* loop_;
+};
+
 }  // namespace
 
 TSBEditForm::LiveValueReader& TSBEditForm::LiveValues() {
@@ -348,9 +361,14 @@ bool OpenBlockParameterWindow(QWidget* owner, const ElementContext& context, int
     window.exec();
     return true;
   }
+  // The wait ends when the window hides, whether by its own buttons or by
+  // anyone else's hide: a hide without a button (the owner's, a test's)
+  // finishes no dialog and would otherwise leave the wait running for ever.
   QEventLoop loop;
-  QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+  HideWatch watch(&loop);
+  window.installEventFilter(&watch);
   window.show();
   if (window.isVisible()) loop.exec();
+  window.removeEventFilter(&watch);
   return true;
 }

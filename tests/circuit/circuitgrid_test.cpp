@@ -697,6 +697,48 @@ TEST_F(CircuitGrid, ReadModeDoubleClickFollowsAProgramCall) {
   EXPECT_EQ("MAIN,SUB,1,3,2", Project(main.get()).CircuitProgramName);
 }
 
+// Read mode shows a block's arguments in its parameter window, read-only and
+// without a drive. The window is no modal one: the double click waits until
+// it hides, whether by its Cancel or by a plain hide from elsewhere.
+TEST_F(CircuitGrid, ReadModeDoubleClickShowsTheBlocksArgumentsReadOnly) {
+  TCircuitForm* w = Open("MAIN");
+  ASSERT_TRUE(w->IsReadMode());
+  Place(w, 10, 9, kDif, " DIF  ");
+  Cursor(w, 10, 9);
+  for (const bool byCancel : {true, false}) {
+    SCOPED_TRACE(byCancel ? "Cancel" : "hidden");
+    bool seen = false, readOnly = false, modal = true;
+    int mode = -1, boxesShown = 0;
+    // Looks for the shown window until it is there (a window that never
+    // shows leaves nothing waiting).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      TSBEditForm* d = nullptr;
+      for (TSBEditForm* f : w->findChildren<TSBEditForm*>())
+        if (f->isVisible()) d = f;
+      if (!d) return;
+      look.stop();
+      seen = true;
+      mode = d->editMode;
+      modal = d->isModal() || QApplication::activeModalWidget() == d;
+      readOnly = true;
+      for (int k = 0; d->Box(k); ++k, ++boxesShown) readOnly = readOnly && d->Box(k)->isReadOnly();
+      if (byCancel)
+        Click(d->CancelButton);
+      else
+        d->hide();
+    });
+    look.start(5);
+    QTest::mouseDClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier, w->GridCellRect(11, 11).center());
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(TSBEditForm::kEditMonitor, mode);
+    EXPECT_FALSE(modal);
+    EXPECT_EQ(4, boxesShown);  // DIF: input and output, operand and value box each
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(w->IsReadMode());
+  }
+}
+
 // ---- used as its user would -------------------------------------------------------------
 
 TEST_F(CircuitGrid, GuiProgramNodeOpensItsDrawnWindow) {

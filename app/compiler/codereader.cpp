@@ -158,7 +158,14 @@ int InstructionLength(ReadBackRun& run, int b0, int b1) {
   if (b0 == 7 || b0 == 11 || (b0 >= 18 && b0 <= 29) || (b0 >= 34 && b0 <= 37) || (b0 >= 39 && b0 <= 45) ||
       (b0 >= 47 && b0 <= 52) || (b0 >= 65 && b0 <= 67))
     return 4;
-  return -1;
+  // Any other instruction the compile wrote has the length its [code] entry
+  // gives (the compile takes it from there too): without it a program with a
+  // jump, a label, a block call or a real store would come back only up to
+  // that instruction.
+  auto it = run.tables.firstMnemonic.find(b0);
+  if (it == run.tables.firstMnemonic.end()) return -1;
+  const int len = FieldInt(Fields(run.tables.opcode->ReadString("code", it->second, "")), 2, -1);
+  return len >= 2 && len <= 64 && len % 2 == 0 ? len : -1;
 }
 
 int ElementCodeOfOpcode(ReadBackRun& run, int b0) {

@@ -79,8 +79,8 @@ TEST_F(CodeReader, RefusedCode) {
   } cases[] = {
       // A relay mask with two bits.
       {"00 03 20 82 20 00", J("BIT位置が不明"), J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"), "", 1},
-      // An opcode the reader cannot size.
-      {"08 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x08,Bit=0x00,Add_H=0x20,Add_L=0x81", 0},
+      // An opcode the reader cannot size (no table and no [code] entry has it).
+      {"62 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x62,Bit=0x00,Add_H=0x20,Add_L=0x81", 0},
       // An instruction cut by the end of the area.
       {"43 05 20 81 00 02 20 82", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x00,Bit=0x02,Add_H=0x20,Add_L=0x82", 1},
       // A function block number without a block.
@@ -173,6 +173,22 @@ TEST_F(CodeReader, FunctionBlocks) {
   std::string gr;
   AppendHexByte(gr, static_cast<uint8_t>(MemoryKindOfName(run, 9, "gr")));
   EXPECT_EQ("4C01018004544D52312020" + gr + "000000" + gr + "000100" "00000000" "00000100", Records("Pump_H.smb"));
+}
+
+// Instructions the fixed length table leaves open are sized by their [code]
+// entry, as the compile wrote them: a line-end block, a label and a real load
+// no longer end the read-back of their program.
+TEST_F(CodeReader, InstructionsOutsideTheFixedTableTakeTheLengthTheCompileWrote) {
+  struct Case {
+    int b0, length;
+  } cases[] = {{0x61, 4}, {0x4D, 8}, {0x4C, 6}, {0x37, 6}, {0x07, 4}, {0x00, 6}, {0x62, -1}, {0xFF, -1}};
+  for (const Case& c : cases) EXPECT_EQ(c.length, InstructionLength(run, c.b0, 0)) << std::hex << c.b0;
+  // A line-end block (element code 130) between two contacts.
+  ASSERT_EQ(0, Decode("00 01 20 81 3F 00 61 82 20 85 00 01 20 89 3F 01")) << ::testing::PrintToString(view.memo);
+  const std::string records = Records("Pump_H.smb");
+  EXPECT_EQ("4C010100", records.substr(0, 8));
+  EXPECT_NE(std::string::npos, records.find("4C010582")) << records;
+  EXPECT_NE(std::string::npos, records.find("4C010900")) << records;
 }
 
 TEST_F(CodeReader, LabelAndConversionEntries) {

@@ -362,16 +362,7 @@ class RoundTrip : public ReverseLoad {
     boot::BootLink(job.token).Close();
     boot::SetWaitScaleForTest(100);
   }
-  static std::vector<std::string> Circuits(const std::string& store) {
-    std::vector<std::string> out;
-    const int n = crctmax(store.c_str());
-    for (int c = 1; c <= n; ++c) {
-      std::vector<char> buffer(8192);
-      const int size = sfileread(store.c_str(), c, buffer.data());
-      out.emplace_back(buffer.data(), size > 0 ? static_cast<size_t>(size) : 0);
-    }
-    return out;
-  }
+  static std::vector<std::string> Circuits(const std::string& store) { return kdtq::test::StoredCircuits(store); }
 };
 
 // What the drive's code cannot carry back, per program and circuit: the

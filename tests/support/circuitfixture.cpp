@@ -93,6 +93,17 @@ void WriteProgram(const std::string& workDir, const std::string& name,
   }
 }
 
+std::vector<std::string> StoredCircuits(const std::string& store) {
+  std::vector<std::string> out;
+  const int n = crctmax(store.c_str());
+  for (int c = 1; c <= n; ++c) {
+    std::vector<char> buffer(8192);
+    const int size = sfileread(store.c_str(), c, buffer.data());
+    out.emplace_back(buffer.data(), size > 0 ? static_cast<size_t>(size) : 0);
+  }
+  return out;
+}
+
 void WriteRoomyParFile(const std::string& path) {
   PrmHead head{};
   head.format = kPrmFormat;

@@ -72,6 +72,10 @@ class TestImage {
 void WriteProgram(const std::string& workDir, const std::string& name,
                   const std::vector<std::pair<std::string, std::string>>& circuits);
 
+// The records of circuits 1 .. crctmax of a symbol store, one per circuit
+// (empty for a circuit without record).
+std::vector<std::string> StoredCircuits(const std::string& store);
+
 // A parameter file with 16 values of every kind (room for the work,
 // constant, timer and counter registers the tests use).
 void WriteRoomyParFile(const std::string& path);

@@ -1,0 +1,341 @@
+// From the palette to the drive: every element a new project's circuit window
+// offers (the palette bars and the editor popup's element and block menus, as
+// installed) is placed through the window's own commands, a block gets its
+// arguments through its parameter window, leaving write mode compiles, the
+// firmware writer downloads the image into the simulated drive, and the
+// read-back brings every circuit back as it was drawn.
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/editops.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuittool.h"
+#include "app/circuit/editormenus.h"
+#include "app/circuit/edittag.h"
+#include "app/circuit/operanddialog.h"
+#include "app/compiler/autoaddress.h"
+#include "app/compiler/codereader.h"
+#include "app/compiler/compilestate.h"
+#include "app/compiler/unloadform.h"
+#include "app/drivelink/bootdownload.h"
+#include "app/drivelink/bootprotocol.h"
+#include "app/drivelink/drivelink.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectcommands.h"
+#include "app/main/projectfiles.h"
+#include "app/main/projectmodel.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "app/main/seams.h"
+#include "app/main/toolbars.h"
+#include "common/cellcode.h"
+#include "common/programsettings.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tests/circuit/operandfixture.h"
+#include "tests/circuit/windowfixture.h"
+#include "tests/support/circuitfixture.h"
+#include "tests/support/simdrive.h"
+#include "tests/support/srecords.h"
+
+namespace {
+
+std::string Hex4(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%04X", v & 0xFFFF);
+  return b;
+}
+
+std::string HexOf(const std::string& bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    char t[4];
+    std::snprintf(t, sizeof t, "%02X", b);
+    out += t;
+  }
+  return out;
+}
+
+// The records of a circuit as hexadecimal text, the called name of each
+// program call and line-end block (element codes 127, 129, 130) left out: the
+// drive's code for them holds no name (see the manual page on compiled
+// operands), so the read-back cannot bring it back.
+std::string WithoutCalledNames(std::string record) {
+  for (size_t at = 0; at + 11 <= record.size(); ++at) {
+    const int code = static_cast<uint8_t>(record[at + 3]);
+    if (record[at] == 'L' && (code == 127 || code == 129 || code == 130)) record.replace(at + 5, 6, 6, '?');
+  }
+  return HexOf(record);
+}
+
+// The element rows of the first two ladder lines, for failure messages.
+std::string Cells(TCircuitForm* w) {
+  std::string out;
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 118; c += 2) out += Hex4(ReadCellCode(w->imageRows[r], c)) + " ";
+    out += "\n";
+  }
+  return out;
+}
+
+// An entry of a palette bar or of the editor's popup: its name and command.
+struct Entry {
+  std::string where, name;
+  QAction* action;
+  uint32_t tag;
+  uint16_t glyph() const { return tag & 0xFFFF; }
+  int group() const { return static_cast<int>(tag >> 24) - 0x70; }
+  int code() const { return (tag >> 16) & 0xFF; }
+};
+
+std::vector<Entry> InstalledEntries(TMainForm* f) {
+  std::vector<Entry> out;
+  for (QAction* a : f->PaletteButtons)
+    if (a && !a->isSeparator()) out.push_back({"palette", FromQ(a->objectName()), a, static_cast<uint32_t>(TagOf(a))});
+  for (QAction* a : f->PopupPaletteItems)
+    if (a && !a->menu() && !a->isSeparator())
+      out.push_back({"popup", FromQ(a->objectName().isEmpty() ? a->text() : a->objectName()), a,
+                     static_cast<uint32_t>(TagOf(a))});
+  return out;
+}
+
+bool InMenu(QAction* a, const char* menuName) {
+  for (QObject* o : a->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o))
+      if (menu->menuAction() && menu->menuAction()->objectName() == menuName) return true;
+  return false;
+}
+
+// Entries whose circuit this test does not draw yet, each with its reason.
+// Every other entry the installed definitions offer, a new one included, must
+// go the whole way, or the test fails naming it.
+const char* NotDrawnHere(const Entry& e) {
+  // Operations between word slots: their line needs word loads before them
+  // and a store after them.
+  static const uint16_t kWordLine[] = {0xEBAD, 0xEBAE, 0xEBAF, 0xEBB0, 0xEBB1, 0xEBB2,
+                                       0xEBB3, 0xEBB8, 0xEBB9, 0xEBD0, 0xEBD1};
+  uint16_t glyph = e.glyph();
+  if (e.where == "popup") {
+    // A block the popup places inside a line is a call named after the
+    // block; it is stored, but the compile refuses it without an argument
+    // file of that name.
+    if (InMenu(e.action, "FbInline")) return "named block call inside a line";
+    const circuit::KeyElement k =
+        circuit::KeyElementOf(edittag::HeaderModeOf(e.tag), static_cast<unsigned>(edittag::KeyOf(e.tag)));
+    glyph = k.width == 6 ? k.cells[1] : k.cells[0];
+  } else if (IsBlockMenuGroup(e.group()) && e.code() >= 127) {
+    // Program calls need a called program, a general block its name typed.
+    return "program call or general block";
+  }
+  for (uint16_t w : kWordLine)
+    if (glyph == w) return "operation of a word line";
+  return nullptr;
+}
+
+// Answers the dialogs a step opens: the operand list is closed (the operand is
+// typed), a block's window gets an operand for every argument and OK.
+struct DialogAnswers {
+  std::vector<std::string> blockOperands;
+  int blockWindows = 0;
+  QTimer timer;
+  DialogAnswers() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (auto* d = dynamic_cast<TSPB_Input*>(m)) {
+        d->reject();
+      } else if (auto* b = dynamic_cast<TSBEditForm*>(m)) {
+        ++blockWindows;
+        for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k)
+          b->Box(static_cast<int>(2 * k))->setText(QString::fromStdString(blockOperands[k]));
+        Click(b->OKButton);
+        if (b->isVisible()) b->reject();
+      }
+    });
+    timer.start(5);
+  }
+};
+
+class PaletteToDrive : public CircuitEditorTest {
+ protected:
+  void SetUp() override {
+    CircuitEditorTest::SetUp();
+    // A new project through the main window's command.
+    InstallProjectSeams();
+    seam::Install<CircuitWindowTool>(std::make_shared<CircuitFormTool>(main.get()));
+    kdtq::path::MakeDirs(home.Dir() + "projects/");
+    Services().fileDialog = [this](const FileDialogRequest&, std::string& chosen) {
+      chosen = home.Dir() + "projects/Road.kdpn";
+      return true;
+    };
+    Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "Inverter"); };
+    NewProjectClick(main.get());
+    if (!main->PopupPaletteItems[0]) BuildEditorMenus(main.get());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    boot::SetWaitScaleForTest(100);
+    CloseDriveLink();
+    CircuitEditorTest::TearDown();
+  }
+  static void Key(TCircuitForm* w, Qt::Key key) { QTest::keyClick(w->Edit, key); }
+  // The operand the cursor waits on after a placement, typed and committed.
+  static void TypeOperand(TCircuitForm* w, const std::string& operand) {
+    QTest::keyClicks(w->Edit, QString::fromStdString(operand));
+    Key(w, Qt::Key_Return);
+  }
+  QAction* Button(const char* name) const {
+    for (QAction* a : main->PaletteButtons)
+      if (a && a->objectName() == name) return a;
+    return nullptr;
+  }
+  // The firmware writer's download of the project's image.
+  void Download(const std::string& mot) {
+    boot::SetWaitScaleForTest(0);
+    boxes.fallback = kdtq::kIdOk;  // the writer's question before boot mode
+    kdtq::test::WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
+    WriteRegString("MOTpath", mot.c_str());
+    BootWriteJob job;
+    job.drive = boot::ReadWriterDriveSettings();
+    job.options.firmwareName = kdtq::path::BaseNameOf(mot);
+    job.options.baud = 19200;
+    BootWriterView writer;
+    ASSERT_TRUE(PrepareBootModeWrite(job, writer)) << Boxes();
+    EXPECT_EQ(BootWriteOutcome::kWritten, RunBootModeWrite(job, writer)) << Boxes();
+    boot::BootLink(job.token).Close();
+  }
+
+  kdtq::test::SimDrive drive;
+};
+
+// What the read-back shows, kept for failure messages.
+class MemoView : public ReadBackView {
+ public:
+  void Report(const std::string& line) override { memo.push_back(line); }
+  void MemoLine(const std::string& line) override { memo.push_back(line); }
+  void SetArchiveLabel(const std::string&) override {}
+  void Box(const std::string& text) override { boxes.push_back(text); }
+  void SetInfo(int, const std::string&) override {}
+  void SetProgressRange(int) override {}
+  void StepProgress(int) override {}
+  std::vector<std::string> memo, boxes;
+};
+
+// Each entry stands in a circuit of its own after a contact on the first line:
+// an element that waits for its operand gets one, a line without an end gets
+// an output coil, a block gets its arguments through its window.
+TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
+  ASSERT_TRUE(drive.ok());
+  drive.RegisterAsPort();
+  const std::string program = Model(main.get()).Task1Programs.at(0);
+  TCircuitForm* w = Open(program);
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  DialogAnswers answers;
+  QAction* contact = Button("C_NO");
+  QAction* coil = Button("OUT");
+  ASSERT_TRUE(contact && coil);
+  const std::vector<Entry> entries = InstalledEntries(main.get());
+  ASSERT_GT(entries.size(), 20u);
+  int n = 0;
+  std::vector<std::string> taken;
+  // A block's window by double click, each box given an operand. (A block
+  // the menus place at a line's end is an argument-file call named after the
+  // block: without an argument file of that name its window has no boxes.)
+  auto blockWindow = [&](int cell) {
+    answers.blockWindows = 0;
+    answers.blockOperands.clear();
+    for (int j = 0; j < 20; ++j) answers.blockOperands.push_back("gr" + Hex4(16 * n + j));
+    w->PlaceSymbolAtCursor(1, cell, 0);
+    w->CircuitGridDblClick();
+    return answers.blockWindows == 1;
+  };
+  for (const Entry& e : entries) {
+    if (NotDrawnHere(e)) continue;
+    SCOPED_TRACE(e.where + " " + e.name);
+    ++n;
+    boxes.Clear();
+    const int circuit = w->circuitNo;
+    w->PlaceSymbolAtCursor(1, 0, 0);
+    contact->trigger();
+    TypeOperand(w, "XR" + Hex4(n));
+    w->PlaceSymbolAtCursor(1, 4, 0);
+    e.action->trigger();
+    const bool inlineBlock = ReadCellCode(w->imageRows[1], 10) == circuit::kBlockCall;
+    const bool lineEndBlock = ReadCellCode(w->imageRows[1], 82) == circuit::kBlockCallEnd;
+    const bool ownCoil = ReadCellCode(w->imageRows[1], 86) == 0xEBA2;
+    if (w->pendingElementCode && !lineEndBlock && !inlineBlock) TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
+    if (inlineBlock) {
+      EXPECT_TRUE(blockWindow(5)) << "no parameter window";
+    }
+    if (lineEndBlock) {
+      EXPECT_TRUE(blockWindow(41)) << "no parameter window";
+    }
+    if (!lineEndBlock && !ownCoil) {
+      w->PlaceSymbolAtCursor(1, 8, 0);
+      coil->trigger();
+      TypeOperand(w, "YR" + Hex4(n));
+    }
+    // Page Up stores the circuit and shows the next, empty one.
+    w->PlaceSymbolAtCursor(1, 0, 0);
+    Key(w, Qt::Key_PageUp);
+    ASSERT_EQ(circuit + 1, w->circuitNo) << "not stored: " << Boxes() << Cells(w);
+    taken.push_back(e.where + " " + e.name);
+  }
+
+  // Leaving write mode drops the empty circuit after the last and compiles
+  // without a refusal.
+  main->InformationMemo->clear();
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  const std::string memo = FromQ(main->InformationMemo->toPlainText());
+  ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
+  EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
+  EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
+
+  const std::string mot = Work() + Model(main.get()).RootName() + ".mot";
+  ASSERT_TRUE(kdtq::path::FileExists(mot)) << mot;
+  Download(mot);
+
+  // The read-back into a project folder of its own.
+  const CompileFolders folders = CompileFolders::Current();
+  UpdateAutoAddressTables(folders.AddressFolder(), 0);
+  MemoView view;
+  ReadBackRun run;
+  run.view = &view;
+  ASSERT_TRUE(run.tables.Open(folders.editorFolder, folders.iniDir, folders.AddressFolder()));
+  run.project = {.folder = home.Dir() + "back/Back/",
+                 .name = "Back",
+                 .filePath = home.Dir() + "back/Back.kdpn",
+                 .fileName = "Back.kdpn",
+                 .fastProgramName = "Back_H",
+                 .slowProgramName = "Back_L"};
+  kdtq::path::MakeDirs(run.project.folder);
+  ReverseLoadLink link = ReverseLoadLink::Program();
+  const bool done = ReverseLoadFromDrive(run, link, folders.iniDir + "newproject.txt", 0x3C930000);
+  link.close();
+  ASSERT_TRUE(done) << ::testing::PrintToString(view.memo);
+  EXPECT_EQ(std::vector<std::string>{}, view.boxes);
+  const std::vector<std::string> drawn = kdtq::test::StoredCircuits(Work() + program + ".smb"),
+                                  back = kdtq::test::StoredCircuits(run.project.folder + "Back_H.smb");
+  ASSERT_EQ(taken.size(), drawn.size());
+  EXPECT_EQ(drawn.size(), back.size()) << ::testing::PrintToString(view.memo);
+  for (size_t k = 0; k < drawn.size() && k < back.size(); ++k)
+    EXPECT_EQ(WithoutCalledNames(drawn[k]), WithoutCalledNames(back[k])) << taken[k];
+}
+
+}  // namespace

@@ -10,37 +10,12 @@
 # Usage: bench/circuit/rename_screenshot.sh [build-dir]
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
+source "$(dirname "$0")/../lib/readback_project.sh"
 shot_begin "${1:-build}" KdTqWorkdesk kdtq_data compiler_tests simdrive_serve
-KDTQ_GOLDEN_OUT="$work" QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests-bin/compiler_tests" \
-  --gtest_filter='RoundTrip.*' >/dev/null
+readback_image
 
-shoot() {  # <LANG> <EIGO> <picture> <display>
-  local home="$work/$2" display=":$4"
-  shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 "$work/ReadBack.mot" >/dev/null &
-  local drive=$!
-  Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
-  local screen=$!
-  sleep 2
-  shot_run "$home" "$1" "$display"
-  sleep 10
-  xdotool mousemove 368 196 click 1     # the start menu: control block editor
-  sleep 3
-  xdotool mousemove 282 33 click 1      # the editor tool bar: read back
-  sleep 3
-  xdotool mousemove 743 654 click 1     # Read
-  sleep 4
-  xdotool type --delay 50 Pump.kdpn     # the new project in the file dialog
-  xdotool key Return
-  sleep 25
-  xdotool key Return                    # the project asks for its drive model
-  sleep 2
-  xdotool key Return                    # ... Execute: the first kind
-  sleep 3
-  xdotool key Escape                    # the read-back window closes
-  sleep 2
-  xdotool mousemove 111 241 click --repeat 2 --delay 80 1   # Pump_H from the tree
-  sleep 4
+rename() {
+  readback_open_fast_program
   xdotool mousemove 700 500 click 1
   xdotool key F7                        # renaming: list every operand?
   sleep 2
@@ -58,10 +33,11 @@ shoot() {  # <LANG> <EIGO> <picture> <display>
   sleep 1
   xdotool type --delay 60 XR0011
   sleep 1
-  import -window root "$work/$2.png"
-  convert "$work/$2.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$3"
-  kill "$app" "$drive" "$screen" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
+  crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
-shoot en_US.UTF-8 1 docs/cross-rename.png 95
-shoot ja_JP.UTF-8 0 docs/cross-rename-ja.png 96
+readback_start en_US.UTF-8 1 :95
+rename
+readback_shot docs/cross-rename.png "$crop"
+readback_start ja_JP.UTF-8 0 :96
+rename
+readback_shot docs/cross-rename-ja.png "$crop"

@@ -29,3 +29,16 @@ def write_sources(argv, here, outputs, what):
             with open(path, "wb") if binary else open(path, "w", encoding="utf-8", newline="") as f:
                 f.write(text)
     return 1 if bad else 0
+
+
+# Installed data authored for this program, not that of any real drive, says so
+# in a marker among its first lines (the program looks for it in a file's first
+# 4096 bytes): a comment line, or a field or text that no reader takes. A site
+# replaces such a file with its own under the same name in the data home.
+EXAMPLE_MARKER = "KDTQ-EXAMPLE-DATA"
+EXAMPLE_NOTE = "example data written for this program, not that of any real drive"
+
+
+def example_comment(lead=";"):
+    """The marker as a comment line of a format whose comments start with `lead`."""
+    return "%s %s: %s." % (lead, EXAMPLE_MARKER, EXAMPLE_NOTE)

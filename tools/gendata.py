@@ -8,6 +8,8 @@ A folder named "<file>.d" is merged into <file>: INI files (.ini, .smg) section
 by section in the order of the fragment names, other text files by concatenation.
 Text files are written in code page 932 with CRLF line ends; other files
 (pictures, help pages, and any file holding a NUL byte) are copied as they are.
+It adds no content of its own: each file keeps the provenance its source states
+(docs/installed-data.md lists them, with the example marker where it stands).
 
   gendata.py <data-dir> <out-dir> [--stamp FILE]   write the data
   gendata.py <data-dir> <out-dir> --check          exit 1 when <out-dir> differs

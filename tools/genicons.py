@@ -4,6 +4,9 @@
 Each icon is a block frame in the colour of its family with the block's short
 name in a small pixel font, so the pictures stay readable at toolbar size.
 Run it again after changing a name or a colour; the files are committed.
+
+Provenance: example data (pictures authored for this program); a picture has
+no place for the example marker.
 """
 import os
 import struct

@@ -4,6 +4,9 @@ BMP, white = transparent) into data/home/Bmp/.
 
 Each picture is a small pictogram drawn from a few shapes. Run it again after
 changing a picture; the files are committed.
+
+Provenance: example data (pictures authored for this program); a picture has
+no place for the example marker.
 """
 import os
 import sys

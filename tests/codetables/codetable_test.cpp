@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/codetable.h"
+#include "common/exampledata.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tests/support/testenv.h"
@@ -42,6 +43,8 @@ const char* kSmallCcode =
 }  // namespace
 
 TEST_F(CodeTable, LoadsTheInstalledTables) {
+  // The installed tables are example data and load with their marker.
+  for (const char* name : {"CCODE.INI", "CS.CSV"}) EXPECT_TRUE(kdtq::example::IsExampleFile(Ini(name))) << name;
   CSTBL t("/some/where/PROG1.smb");
   EXPECT_EQ("PROG1", t.ProgramName());
   ASSERT_EQ(139, t.CodeSymCount());

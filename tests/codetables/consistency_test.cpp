@@ -13,6 +13,7 @@
 #include "circuitfile/editops.h"
 #include "common/commalist.h"
 #include "common/codetable.h"
+#include "common/exampledata.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -208,6 +209,7 @@ TEST_F(Installed, CheckRowsAndNamedCoils) {
 }
 
 TEST_F(Installed, DriveOpcodes) {
+  EXPECT_TRUE(kdtq::example::IsExampleFile(Editor("opcode.INI")));
   kdtq::IniFile op(Editor("opcode.INI"));
   kdtq::IniFile ccode(Ini("CCODE.INI"));
   const std::set<int> six = {0, 1, 2, 3, 4, 5, 6, 10, 16, 17, 30, 31, 32, 33, 38, 46, 68, 69};
@@ -254,6 +256,7 @@ TEST_F(Installed, FunctionBlocks) {
   auto blocks = op.ReadSectionValues("SPBcode");
   ASSERT_LE(blocks.size(), 20u);
   std::set<std::string> names;
+  EXPECT_TRUE(kdtq::example::IsExampleFile(Editor("SPBcode.csv")));
   auto csv = Csv(Editor("SPBcode.csv"));
   ASSERT_EQ(blocks.size() + 3, csv.size());
   for (size_t k = 0; k < blocks.size(); ++k) {
@@ -428,6 +431,7 @@ TEST_F(Installed, AddressPools) {
     SCOPED_TRACE(v);
     kdtq::IniFile reg(Editor(std::string("RegAdd") + (*v ? std::string(v) + ".ini" : ".INI")));
     kdtq::IniFile rly(Editor(std::string("RlyAdd") + (*v ? std::string(v) + ".ini" : ".INI")));
+    EXPECT_TRUE(kdtq::example::IsExampleFile(reg.FileName()) && kdtq::example::IsExampleFile(rly.FileName()));
     EXPECT_EQ(498u, reg.ReadSection("Address").size());
     EXPECT_EQ(30u, reg.ReadSection("ri_temp").size());
     EXPECT_EQ(64u, rly.ReadSection("temp1bitAdd").size());

@@ -13,6 +13,7 @@
 #include "app/console/infoini.h"
 #include "app/console/modeltables.h"
 #include "common/commalist.h"
+#include "common/exampledata.h"
 #include "common/textlines.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"
@@ -69,6 +70,8 @@ std::vector<std::string> OfferedVersions(const std::string& path, bool sixCharac
 }
 
 TEST(InstalledModelData, SectionsAgreeWithTheModelTableAndTheirLimits) {
+  // The installed model data is example data, and reads with its marker.
+  EXPECT_TRUE(kdtq::example::IsExampleFile(kData + "infomation.ini"));
   InfoIni info(kData + "infomation.ini");
   const std::vector<std::string> machines = info.ReadKeyList("Machine");
   ASSERT_EQ(static_cast<size_t>(kModelCount), machines.size());
@@ -91,9 +94,10 @@ TEST(InstalledModelData, SectionsAgreeWithTheModelTableAndTheirLimits) {
     ASSERT_GT(caps.size(), 2u);
     EXPECT_NE("//", caps[2]);
     EXPECT_FALSE(info.ReadString("CnvRCX", row.Model, "0") == "0");
-    EXPECT_TRUE(std::filesystem::exists(kData + "ofiles/" + info.ReadString("CnvRCX", row.Model, "0")));
+    EXPECT_TRUE(kdtq::example::IsExampleFile(kData + "ofiles/" + info.ReadString("CnvRCX", row.Model, "0")));
     if (!kNewRomKeys[code]) continue;
     EXPECT_TRUE(known.count(info.ReadString("NewROM", kNewRomKeys[code], "")));
+    EXPECT_TRUE(kdtq::example::IsExampleFile(kData + "ofiles/" + kPopupFiles[code]));
     const std::vector<std::string> offered = OfferedVersions(kData + "ofiles/" + kPopupFiles[code], code == 18);
     EXPECT_FALSE(offered.empty());
     for (const std::string& v : offered) EXPECT_TRUE(known.count(v)) << v << " is offered but unknown";
@@ -154,6 +158,7 @@ TEST(InstalledModelData, DefinitionFilesCarryTheirModelsAreas) {
       ASSERT_GE(first.size(), 13u) << path;
       const std::string table = kData + "mfiles/" + first[12];
       ASSERT_TRUE(std::filesystem::exists(table)) << path << ": " << table;
+      EXPECT_TRUE(kdtq::example::IsExampleFile(path) && kdtq::example::IsExampleFile(table)) << path;
       // Every control mode's first line names the same table (the page builders
       // read the mode's own line, the comparison line 2 whatever the mode).
       for (size_t base : {509u, 1019u}) {

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "common/exampledata.h"
 #include "common/programsettings.h"
 #include "painter/screentext.h"
 #include "platform/msgbox.h"
@@ -144,7 +145,8 @@ TEST_F(ConvertWindow, ASetFromExampleTablesIsWrittenOnlyAfterAYes) {
                                            home.Path("Convert/Tq_LkConvertIM-VF.csv"),
                                            home.Path("Convert/Tq_LkConvertJQ-Vec.csv"),
                                            home.Path("Convert/LkCapacityIM.csv"), home.Path("Convert/LkCapacityJQ.csv")};
-  for (const std::string& t : tables) kdtq::test::MakeExampleFile(t, ",");
+  // The tables as installed are example data.
+  for (const std::string& t : tables) ASSERT_TRUE(kdtq::example::IsExampleFile(t)) << t;
   kdtq::test::ExampleDataQuestions questions;
   TConvertForm form;
   form.show();
@@ -155,11 +157,16 @@ TEST_F(ConvertWindow, ASetFromExampleTablesIsWrittenOnlyAfterAYes) {
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_TRUE(kdtq::test::IsExampleDataQuestion(boxes.boxes()[0]));
-  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(tables[0]));
+  const std::string asked = boxes.boxes()[0].text;
+  EXPECT_NE(std::string::npos, asked.find(tables[0]));
+  // The new model's definitions, as installed, are example data too.
+  EXPECT_NE(std::string::npos, asked.find(home.Path("pfiles/"))) << asked;
   EXPECT_FALSE(kdtq::path::Exists(cds));
   EXPECT_TRUE(form.StaticText2->text().isEmpty());
-  // The site's own tables: written without a question.
+  // The site's own files under the names asked about: written without a question.
   for (const std::string& t : tables) kdtq::test::MakeSiteFile(t);
+  for (size_t at = asked.find(home.Dir()); at != std::string::npos; at = asked.find(home.Dir(), at + 1))
+    kdtq::test::MakeSiteFile(asked.substr(at, asked.find('\n', at) - at));
   boxes.Clear();
   QTest::mouseClick(form.Button3, Qt::LeftButton);
   for (const auto& b : boxes.boxes()) EXPECT_FALSE(kdtq::test::IsExampleDataQuestion(b));

@@ -11,6 +11,7 @@
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "app/monitor/settingslist.h"
+#include "common/exampledata.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "tests/monitor/monitorfixture.h"
@@ -48,6 +49,8 @@ TEST(MonitorInstalledData, ModelListNamesCompleteDefinitionFiles) {
   for (const std::string& file : DefinitionFiles()) {
     SCOPED_TRACE(file);
     SettingsList defs;
+    // Example data: the storage and trend starts ask before they write to its addresses.
+    EXPECT_TRUE(kdtq::example::IsExampleFile(std::string(KDTQ_TEST_DATA_DIR) + file));
     ASSERT_TRUE(defs.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + file));
     for (const char* k : kAddressKeys) {
       uint32_t a = 0;

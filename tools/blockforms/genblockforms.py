@@ -9,6 +9,11 @@ Each picture shows the block as a frame with its name, and for every argument
 a mark where the window puts the argument's box: a frame around the box's
 place, joined to the block by a wire, with the argument's number and name.
 
+Provenance: example data, authored for this program (the window layouts, the
+pictures and the block list). SPB.ini carries the marker KDTQ-EXAMPLE-DATA in a
+comment line; the pictures have no place for one, and the block list is a
+fragment of the main INI, which the installed-data table lists as a whole.
+
   genblockforms.py [<data-dir>]           write the files
   genblockforms.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -21,7 +26,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "instrset"))
 sys.path.insert(0, os.path.join(HERE, "..", "glyphs"))
 from bmpcanvas import Canvas  # noqa: E402
-from datasources import write_sources  # noqa: E402
+from datasources import example_comment, write_sources  # noqa: E402
 import blockforms as D  # noqa: E402
 import glyphs  # noqa: E402
 import instructions as I  # noqa: E402
@@ -120,7 +125,7 @@ def draw(name, types, labels, places):
 
 def gen_ini():
     fixed = blocks()
-    out = ["; Parameter windows of the fixed function blocks.",
+    out = ["; Parameter windows of the fixed function blocks.", example_comment(),
            "; [SBEList]: the blocks that have a window; the position of a key selects the",
            "; block's row of the window's layout table (keys of more than six characters",
            "; keep a row free). [<block>_Form]: the operand list of each box (EditType:",

@@ -2,6 +2,10 @@
 """Writes the parameter console's fragments of ConIndicateMsg.smg (Ini/ Japanese,
 Inie/ English) from the console text table (texts.py).
 
+Provenance: example data, authored for this program: the wording of the texts
+is this program's own (the keys are those the console looks up). Each fragment
+carries the marker KDTQ-EXAMPLE-DATA in a comment line.
+
   gentexts.py [<data-dir>]           write the files
   gentexts.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -11,7 +15,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
-from datasources import write_sources  # noqa: E402
+from datasources import example_comment, write_sources  # noqa: E402
 import texts as T  # noqa: E402
 
 MESSAGE_COUNT = 80
@@ -48,7 +52,7 @@ def fragment(lang):
     head = ("; パラメータコンソールの表示文字列と番号付きメッセージ (tools/console/gentexts.py が生成)"
             if lang == "ja" else
             "; Texts and numbered messages of the parameter console (written by tools/console/gentexts.py)")
-    out = [head, "[IndicateMessage]"]
+    out = [head, example_comment(), "[IndicateMessage]"]
     out += ["%d=%s" % (m[0], m[pick]) for m in T.MESSAGES]
     out += ["", "[ConsoleCaptions]"] + ["%s=%s" % (c[0], c[pick]) for c in T.CAPTIONS]
     out += ["", "[ConsolePositions]"] + ["%s=%d" % (p[0], p[pick]) for p in T.POSITIONS]

@@ -7,9 +7,12 @@ parameter codes, capacity list and definition defaults come from the model
 description (tools/models), so the tables agree with the installed
 definition files.
 
-Provenance: the conversion tables and old-series capacity tables are example
-data (authored here, not those of any real drive); each carries the marker
-KDTQ-EXAMPLE-DATA as a last field of its header line, which no reader takes.
+Provenance: everything written here is example data, authored for this
+program and not that of any real drive. The conversion tables and old-series
+capacity tables carry the marker KDTQ-EXAMPLE-DATA as a last field of their
+header line, which no reader takes; Convert.smg carries it in a comment line.
+The sample parameter files carry none: they are old-series files as a drive
+writes them, opened by the user, and their format has no comment.
 
   genconvert.py [<data-dir>]           write the files
   genconvert.py [<data-dir>] --check   exit 1 when a written file would differ
@@ -21,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "models"))
-from datasources import write_sources  # noqa: E402
+from datasources import EXAMPLE_MARKER, example_comment, write_sources  # noqa: E402
 import convertdata as C  # noqa: E402
 import models as M  # noqa: E402
 import pages as P  # noqa: E402
@@ -73,7 +76,6 @@ def mapping(table):
 # program and not those of any real drive; a site installs its own under the
 # same names in Convert/ of the data home. The marker makes a write on their
 # strength ask the user first.
-EXAMPLE_MARKER = "KDTQ-EXAMPLE-DATA"
 
 
 def conversion_table(table):
@@ -145,7 +147,7 @@ def sample_file(kind, op_mode, cap, model):
 
 # ------------------------------------------------------------ texts
 def smg(column):
-    out = ["; Texts of the old-series conversion window", "[Caption]"]
+    out = ["; Texts of the old-series conversion window", example_comment(), "[Caption]"]
     out += ["%s=%s" % (row[0], row[column]) for row in C.CAPTIONS]
     out += ["", "[Message]"] + ["%s=%s" % (row[0], row[column]) for row in C.MESSAGES]
     return "\n".join(out) + "\n"

@@ -3,6 +3,11 @@
 glyph description (glyphs.py) and the symbol list of the instruction-set
 description (tools/instrset/instructions.py).
 
+Provenance: example data, authored for this program: the record layout and the
+cell codes are those the drive documentation gives; the glyph pictures are this
+program's own. A table is a run of fixed records and has no place for the
+example marker; nothing is written to a drive from it.
+
   genglyphs.py [<data-dir>]           write the tables
   genglyphs.py [<data-dir>] --check   exit 1 when a written table would differ
   genglyphs.py --show <name> <size>   print one glyph as rows of '#' and '.'

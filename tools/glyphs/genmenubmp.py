@@ -4,6 +4,9 @@ BMP, white = transparent) into data/home/Bmp/: each symbol item, each
 function-block menu and each function-block item shows its own glyph at size 16,
 as the glyph description (glyphs.py) draws it.
 
+Provenance: example data (pictures authored for this program); a picture has
+no place for the example marker.
+
   genmenubmp.py [<data-dir>]           write the pictures
   genmenubmp.py [<data-dir>] --check   exit 1 when a written picture would differ
 """

@@ -2,6 +2,17 @@
 """Writes the installed code tables, address lists and block definitions from the
 instruction-set description (instructions.py), as UTF-8 sources under data/.
 
+Provenance: everything written here is example data, authored for this program
+and not that of any real drive: the code tables CCODE.INI, CS.CSV, opcode.INI
+and SPBcode.csv (instruction codes, drive opcodes, execution times, register
+areas; the glyph cell codes the drive documentation fixes are used as it gives
+them), the register and relay address files RegAdd*/RlyAdd*, the function-block
+definition and menu files and the palette INI. Each carries the marker
+KDTQ-EXAMPLE-DATA where its readers ignore it: a comment line of the INI files,
+the function menu and the address files, a last field of the CS.CSV header
+line, the first comment line of SPBcode.csv. FuncBlock.def carries none: each of
+its readers takes every line, and nothing is written to a drive from it alone.
+
   geninstrset.py [<data-dir>]           write the files
   geninstrset.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -10,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from datasources import write_sources  # noqa: E402
+from datasources import EXAMPLE_MARKER, example_comment, write_sources  # noqa: E402
 import instructions as D  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "blockforms"))
@@ -187,8 +198,9 @@ def csv_text(rows):
 
 
 def gen_cs_csv():
+    # The header line is read for its column names only: the marker is a last name.
     header = ["no", "ccode", "kind", "opl", "crct", "pat", "indx", "time",
-              "sym0", "sym1", "sym2", "sym3", "sym4", "sym5", "text"]
+              "sym0", "sym1", "sym2", "sym3", "sym4", "sym5", "text", EXAMPLE_MARKER]
     syms = dict(D.SYMBOLS)
     rows = [header]
     allrows = [(r, False) for r in D.INSTRUCTIONS] + [(v, True) for v in D.VARIANTS]
@@ -207,7 +219,7 @@ def gen_cs_csv():
 
 
 def gen_ccode():
-    out = ["; Instruction, area and symbol tables of the controller.", ""]
+    out = ["; Instruction, area and symbol tables of the controller.", example_comment(), ""]
     out.append("[OPCODE]")
     for r in D.INSTRUCTIONS:
         out.append("%s=%d" % (r[1], r[0]))
@@ -249,7 +261,7 @@ def err_check(a):
 
 
 def gen_opcode_ini():
-    out = ["; Drive instruction encoding of the compiler and the code reader.", "", "[code]"]
+    out = ["; Drive instruction encoding of the compiler and the code reader.", example_comment(), "", "[code]"]
     for r in D.INSTRUCTIONS + list(D.VARIANTS):
         if r[6] is None:
             continue
@@ -288,7 +300,8 @@ def spb_value(number, b):
 
 
 def gen_spbcode_csv():
-    rows = [["; function block argument codes"],
+    # Lines 0 to 2 are headings no reader takes: the marker joins the first.
+    rows = [["; function block argument codes (%s: example data written for this program)" % EXAMPLE_MARKER],
             ["no", "name", "arguments"],
             ["; %d: P register with a fixed address; other codes: [CnvSPBcode] of opcode.INI" % D.P_FIXED_CODE]]
     for k, b in enumerate(D.BLOCKS):
@@ -349,7 +362,7 @@ def gen_func_menu_file(lang):
     # Field 0: the block's code text; field 1: its instruction code (not read);
     # field 2: component and picture name; field 3: caption. A closing "0" line.
     out = ["; Function-block menu of the circuit editor's popup: code text, instruction",
-           "; code, item name (and picture Bmp/<name>.bmp), caption."]
+           "; code, item name (and picture Bmp/<name>.bmp), caption.", example_comment()]
     for (text, name, _glyph, caption), (kind, _, _, _) in zip(func_menu_items(lang), D.FIXED_BLOCKS):
         out.append("%s,%d,%s,%s" % (text, kind, name, quoted(caption)))
     out.append("0")
@@ -359,7 +372,7 @@ def gen_func_menu_file(lang):
 def gen_toolbar_ini():
     out = ["; Element palettes of the circuit editor: the key names, in order, are the",
            "; elements of each palette (values are not read). Names are those of the code",
-           "; INI [SYMBOL] section and of the function-block definition file."]
+           "; INI [SYMBOL] section and of the function-block definition file.", example_comment()]
     for bar, group, caption, elements in D.PALETTES:
         out.append("[%s]" % bar)
         out += ["Sepaarator=" if e is None else e[0] + "=" for e in elements]
@@ -372,7 +385,7 @@ def gen_toolbar_ini():
 
 def gen_regadd(variant):
     relays, registers = build_address_map()
-    out = ["; Register addresses of the controller (%s)." % variant.strip("_"), ""]
+    out = ["; Register addresses of the controller (%s)." % variant.strip("_"), example_comment(), ""]
     out += ["[MemoryAddress]", "Count=0", "", "[UsedAdd]", "used=", ""]
     out.append("[Address]")
     out += ["%d=0x00,%s,%s" % (k, hexb((D.POOL_BASE + 2 * k) >> 8), hexb((D.POOL_BASE + 2 * k) & 0xFF))
@@ -397,7 +410,7 @@ def temp_slots(group):
 
 def gen_rlyadd(variant):
     relays, registers = build_address_map()
-    out = ["; Relay addresses of the controller (%s)." % variant.strip("_"), "", "[relay]"]
+    out = ["; Relay addresses of the controller (%s)." % variant.strip("_"), example_comment(), "", "[relay]"]
     out += ["%s=%d,%s,%s" % (n, bit, hexb(ad >> 8), hexb(ad & 0xFF)) for n, bit, ad in relays]
     for g, base in ((1, D.TEMP1_BITS), (5, D.TEMP5_BITS)):
         out += ["", "[temp%d]" % g] + ["%s=" % s for s in temp_slots(g)]

@@ -11,6 +11,11 @@ as UTF-8 sources under data/:
               from the unit's record of the IO definition table
   NOLTQV.INI  (fragment) the limits of each memory type
 
+Provenance: example data, authored for this program (module names, codes, IO
+words, parameter pages and memory limits). Each INI table carries the marker
+KDTQ-EXAMPLE-DATA in a comment line; the memory limits are a fragment of the
+main INI, which the installed-data table lists as a whole.
+
   geniocatalogue.py [<data-dir>]           write the files
   geniocatalogue.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -19,7 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from datasources import write_sources  # noqa: E402
+from datasources import example_comment, write_sources  # noqa: E402
 import catalogue as D  # noqa: E402
 
 
@@ -58,7 +63,7 @@ def validate():
 
 
 def ioinf(lang):
-    out = ["; The controller's system definition: module groups and their kinds.", "[SystemDef]"]
+    out = ["; The controller's system definition: module groups and their kinds.", example_comment(), "[SystemDef]"]
     out += ["%s=%d" % g for g in D.GROUPS]
     out += ["", "[SystemDefParam]", "CPUTop=%d" % D.CPU_TOP, "COMMTop=%d" % D.COMM_TOP]
     out += ["", "; Remote IO masters: 1 an offset entry, 2 a double entry.", "[MASTER_STAOFFPRM]"]
@@ -71,7 +76,7 @@ def ioinf(lang):
 
 
 def module_ini(lang):
-    out = ["; The modules of each group (value: title), then each module's codes and IO words."]
+    out = ["; The modules of each group (value: title), then each module's codes and IO words.", example_comment()]
     for g, _ in D.GROUPS:
         out += ["[%s]" % g]
         out += ["%s=%s" % (m[0], m[7] if lang == "en" else m[8]) for m in D.MODULES if m[1] == g]
@@ -87,7 +92,7 @@ def module_ini(lang):
 
 
 def iodef_ini():
-    out = ["; The operation of each module (its parameter page kind).", "[IOOper]"]
+    out = ["; The operation of each module (its parameter page kind).", example_comment(), "[IOOper]"]
     out += ["%s=%s" % (m[0], m[6]) for m in D.MODULES]
     out += ["; Memory types: the memory size in words."]
     out += ["%s=%d" % (t[0], t[1]) for t in D.MEMORY_TYPES]
@@ -105,6 +110,7 @@ def parameter_page(page, lang):
     out = ["; Parameter page of operation %s (%d words from word %d of the unit's record)." %
            (op, words, D.PARAM_WORD0),
            "; [Item] name=word,shift,width; each item's own section gives its kind.",
+           example_comment(),
            "[Title]", "Form=%s" % (en_title if en else ja_title), "Def=A", "ColWidth=160", "File=", "",
            "[Item]", "%s=" % ("Item" if en else "項目")]
     for it in items:

@@ -5,6 +5,16 @@ parameter definition files and capacity tables of the pages (pages.py), as UTF-8
 sources under data/, after checking that the description agrees with itself and
 with the drive identification tables ([MaNo], [ma_mas]) kept beside it.
 
+Provenance: everything written here is example data, authored for this program
+and not that of any real drive (the model names and the layouts of the files
+follow the drive documentation; the ROM versions, capacities, parameter
+definitions and table values are this program's own). Each file carries the
+marker KDTQ-EXAMPLE-DATA where its readers ignore it: a comment line of the
+model sections of infomation.ini, the text of the first heading line of a ROM
+version list, a ROM conversion table and a parameter definition file, and the
+comment heading line (line 1) of a capacity table; no line moves, since these
+files are read by line number.
+
   genmodels.py [<data-dir>]           write the files
   genmodels.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -15,7 +25,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
-from datasources import write_sources  # noqa: E402
+from datasources import EXAMPLE_MARKER, example_comment, write_sources  # noqa: E402
 import models as D  # noqa: E402
 import pages  # noqa: E402
 
@@ -189,6 +199,7 @@ def validate(data_dir):
 def ini_models():
     out = ["; Model sections, written by tools/models/genmodels.py from tools/models/models.py.",
            "; [info] is the current model selection; the sections below it are installed data.",
+           example_comment(),
            "[info]", "Machine=1", "Apply=0", "CMode1=0", "CMode2=0", "Cap1=2", "ROM=0", "",
            "[Machine]"]
     out += ["%s=%s" % (m["name"], m["rom_section"]) for m in D.MODELS]
@@ -210,7 +221,7 @@ def ini_models():
 
 def popup_list(m):
     groups = groups_of(m)
-    lines = ["%s ROM version list (series; groups; versions not offered)" % m["name"],
+    lines = ["%s ROM version list (series; groups; versions not offered) %s" % (m["name"], EXAMPLE_MARKER),
              "Series," + ",".join(groups)]
     by_series = {}
     for v in m["versions"]:
@@ -236,7 +247,8 @@ def conversion_table(m):
     for v in m["versions"]:
         if v[:4] not in prefixes:
             prefixes.append(v[:4])
-    lines = ["%s ROM conversion (row: from, column: to; 0 not allowed)" % m["name"], "ROM," + ",".join(prefixes)]
+    lines = ["%s ROM conversion (row: from, column: to; 0 not allowed) %s" % (m["name"], EXAMPLE_MARKER),
+             "ROM," + ",".join(prefixes)]
     for old in prefixes:
         lines.append(old + "," + ",".join("1" if D.conversion_allowed(old, new) else "0" for new in prefixes))
     return "\n".join(lines) + "\n"

@@ -25,6 +25,7 @@ parameters 0 to 14 add the area's first and last parameter, and the line of
 parameter 0 the capacity table's name.
 """
 import models as D
+from datasources import EXAMPLE_MARKER
 
 # Machine codes whose pages are built: the KdTqB family (all control modes),
 # KdTqC and KvTq, KdTqSV and KdTqSDS (control modes 1 and 2); KdTqG, KdTqB(EMS),
@@ -317,7 +318,8 @@ def _generated(pair, n, mode, machine=1):
 def definition_file(model, version, table):
     pair = model["area_pair"]
     first, last = AREA_PAIRS[pair]
-    lines = ["; %s %s parameter definitions" % (model["name"], version),
+    # Line 0 is a heading no reader takes: it carries the example marker.
+    lines = ["; %s %s parameter definitions %s" % (model["name"], version, EXAMPLE_MARKER),
              "code,name,name_en,range,default,places,digits,flags,,,first,last,table"]
     lines += [""] * (TOTAL_LINES - 2)
     for mode in FILE_MODES:
@@ -374,7 +376,8 @@ def capacity_table(model, motor_places):
     columns = TABLE_WIDTHS.get(model["code"], TABLE_COLUMNS)
     names = D.CAPACITIES[model["capacity"]]
     head = ["code"] + ["c%d" % i for i in range(1, columns)]
-    lines = [",".join(head), "; %s capacity table (%s)" % (model["name"], model["capacity"])]
+    # Line 1 is a heading no reader takes: it carries the example marker.
+    lines = [",".join(head), "; %s capacity table (%s) %s" % (model["name"], model["capacity"], EXAMPLE_MARKER)]
     for code, name in enumerate(names + ["//", "//"]):
         kw = _size(name)
         row = [code] + [0] * (columns - 1)
@@ -410,7 +413,7 @@ def ch_capacity_table(model, legs):
     Column 7 (the converter's legs, the divisor of 255) is never 0."""
     names = D.CAPACITIES[model["capacity"]]
     lines = ["code,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13",
-             "; %s capacity table (%s)" % (model["name"], model["capacity"])]
+             "; %s capacity table (%s) %s" % (model["name"], model["capacity"], EXAMPLE_MARKER)]
     for code, name in enumerate(names + ["//", "//"]):
         amps = _size(name)
         row = [code] + [-1] * 13

@@ -6,6 +6,14 @@ settings, and the drive memory the simulated drive holds for each family (so
 the addresses the definition files name and the ones the tests serve agree),
 with the ROM name of each family's drive.
 
+Provenance: everything written here is example data, authored for this program
+and not that of any real drive: the drive addresses, signal lists, scale groups
+and capacity lists of the definition files (*.mes), the captions, the model
+list and the starter settings. The definition files and the caption files
+carry the marker KDTQ-EXAMPLE-DATA in a comment line; TraceBkTq.ini carries
+none, since the monitor rewrites it as its own settings file. The simulated
+drive's memory files under tests/support/ are test data, not installed.
+
   genmonitor.py [<data-dir>]           write the files
   genmonitor.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -16,7 +24,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
-from datasources import write_sources  # noqa: E402
+from datasources import example_comment, write_sources  # noqa: E402
 import monitordata as D  # noqa: E402
 
 
@@ -87,7 +95,7 @@ def plc_address(family):
 
 def definition_file(family):
     f = D.FAMILIES[family]
-    out = ["; Drive monitor definitions: %s" % f["file"],
+    out = ["; Drive monitor definitions: %s" % f["file"], example_comment(),
            "; Address keys: drive addresses in hexadecimal digits without prefix.",
            "; TRDnn=name/address,kind or unit,scale group[,16 bit names]",
            "; CH<control mode><channel>=name,kind or unit,scale group[,16 bit names]",
@@ -124,7 +132,7 @@ def model_list():
 def caption_file(lang):
     i = 1 if lang == "ja" else 2
     out = ["; Drive monitor captions: control name = caption (menus and labels), the",
-           "; log file filters, the window's fixed texts, and the numbered messages."]
+           "; log file filters, the window's fixed texts, and the numbered messages.", example_comment()]
     keys = []
     for row in D.CAPTIONS + D.FILTERS + D.FIXED_TEXTS:
         assert "\n" not in row[i]

@@ -13,6 +13,10 @@ data/shared-ini/, so that a new project's programs open as valid empty programs:
 The counts are read from the main INI source, so the template and the defaults
 a new program takes can never differ.
 
+Provenance: derived: empty files computed from the main INI's counts and the
+file layouts the drive documentation gives; they hold no values of their own
+and carry no marker (a new project's programs are copied from them).
+
   gennewproject.py [<data-dir>]           write the files
   gennewproject.py [<data-dir>] --check   exit 1 when a written file would differ
 """

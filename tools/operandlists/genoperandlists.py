@@ -3,6 +3,10 @@
 every drive variant, Japanese in Ini/, English in Inie/) from their description
 (operandlists.py), taking the register areas from the instruction set.
 
+Provenance: example data, authored for this program (the operand names follow
+the instruction set's example register areas). Each list carries the marker
+KDTQ-EXAMPLE-DATA in a comment line.
+
   genoperandlists.py [<data-dir>]           write the files
   genoperandlists.py [<data-dir>] --check   exit 1 when a written file would differ
 """
@@ -13,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "instrset"))
-from datasources import write_sources  # noqa: E402
+from datasources import example_comment, write_sources  # noqa: E402
 import instructions as I  # noqa: E402
 import operandlists as D  # noqa: E402
 
@@ -74,7 +78,7 @@ def gen_list(lang, variant):
     rlys = operands(D.RELAY_ITEMS, D.RELAY_JUMP_TABLE, True)
     out = ["; Operand lists of the operand selection dialog (%s): in each section the" % variant.strip("_"),
            "; captions of the kind buttons, then one \"operand=description\" line per operand",
-           "; in list order."]
+           "; in list order.", example_comment()]
     for section, items, entries in (("Register", D.REGISTER_ITEMS, regs), ("Relay", D.RELAY_ITEMS, rlys)):
         out.append("[%s]" % section)
         out.append("Section=" + ",".join(item[idx] for item in items))

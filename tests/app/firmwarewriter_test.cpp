@@ -28,6 +28,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolwindows.h"
+#include "common/exampledata.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -185,18 +186,25 @@ TEST_F(FirmwareWriterWindow, LoadCommandWritesTheProjectsImageOnItsWorker) {
 
 TEST_F(FirmwareWriterWindow, AnImageOfExampleCodeTablesIsDownloadedOnlyAfterAYes) {
   auto f = Project("Inverter");
+  // The four code tables as installed are example data.
   const std::vector<std::string> tables = InstalledCodeTables();
   ASSERT_EQ(tables.size(), 4u);
-  for (const std::string& t : tables) {
-    ASSERT_TRUE(kdtq::path::FileExists(t)) << t;
-    kdtq::test::MakeSiteFile(t);
-  }
-  kdtq::test::MakeExampleFile(tables[2]);  // opcode.INI
+  for (const std::string& t : tables) ASSERT_TRUE(kdtq::example::IsExampleFile(t)) << t;
   kdtq::test::ExampleDataQuestions questions;
   bool ran = false;
   WhileShown([&](TSHwrite* w) {
     ran = true;
-    // No: nothing is sent, and the window stays ready.
+    // No: nothing is sent, and every installed table is named.
+    boxes.Clear();
+    boxes.Answer(kdtq::kIdNo);
+    w->ExecButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(kdtq::test::IsExampleDataQuestion(boxes.boxes()[0]));
+    for (const std::string& t : tables) EXPECT_NE(boxes.boxes()[0].text.find(t), std::string::npos) << t;
+    EXPECT_TRUE(drive.BootProgram().empty());
+    // The site's own tables but opcode.INI: No names that one alone, and the
+    // window stays ready.
+    for (size_t k : {0u, 1u, 3u}) kdtq::test::MakeSiteFile(tables[k]);
     boxes.Clear();
     boxes.Answer(kdtq::kIdNo);
     w->ExecButton->click();

@@ -19,6 +19,7 @@
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/drivemodel.h"
 #include "app/main/programcommon.h"
+#include "common/exampledata.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -473,15 +474,15 @@ TEST_F(CommitTest, OneShotWritesToTheDriveAfterItsChecks) {
 
 // ---- example definitions ----------------------------------------------------------------
 
-// The pages built from a definition file installed in the home, as example data
-// or as the site's own.
+// The pages built from the definition file as installed (example data), or from
+// the site's own under its name.
 class ExampleDefinitionTest : public CommitTest {
  protected:
   ExampleDefinitionTest() {
     LoadDrive("KdTqB01-A1");
     cpfPath = home.Path("pfiles/KdTqB01-A1.cpf");
     WriteFile(cpfPath, ReadFile(std::string(KDTQ_TEST_DATA_DIR) + "pfiles/KdTqB01-A1.cpf"));
-    MakeExampleFile(cpfPath);
+    EXPECT_TRUE(kdtq::example::IsExampleFile(cpfPath)) << "installed as example data";
     pages.ProgramDir = home.Dir();
     pages.ModelName = "KdTqB";
     pages.RomVersionText = "01-A1";

@@ -8,6 +8,7 @@
 #include "app/drivelink/drivelink.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "common/exampledata.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/monitor/monitorfixture.h"
@@ -23,13 +24,13 @@ class ExampleAddresses : public MonitorOnDrive, public ::testing::WithParamInter
     if (window) CloseWindow();
     MonitorOnDrive::TearDown();
   }
-  // The window in the mode, its definition file installed as example data.
+  // The window in the mode, on its definition file as installed: example data.
   void Open(int mode) {
     ASSERT_NO_FATAL_FAILURE(OpenOnDrive(mode, true));
     w->LoadModelDefinitions();
     definitions = State().DefinitionPath;
     ASSERT_TRUE(kdtq::path::FileExists(definitions)) << definitions;
-    kdtq::test::MakeExampleFile(definitions);
+    ASSERT_TRUE(kdtq::example::IsExampleFile(definitions)) << definitions;
   }
   bool Asked() const {
     for (const auto& b : boxes.boxes())

@@ -107,6 +107,10 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   void Blk1Click() { OneShotBlockClick(1); }
   void Blk2Click() { OneShotBlockClick(2); }
   void OneIn1Click();
+  // One-shot input ends: both grids take input, the markers and the block
+  // checks go, the menu offers one-shot input again. box: message 3 in a box
+  // too (it always goes to the memo).
+  void EndOneShotInput(bool box);
   // The rest of the inverter change once its dialog was executed: the open set
   // taken to the new selection with its values kept, and the report of what
   // the change altered.

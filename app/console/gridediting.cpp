@@ -194,10 +194,15 @@ void TConMainForm::OneShotBlockClick(int block) {
   SetMarker(Panel10, block == 2);
 }
 
-void TConMainForm::OneIn1Click() {
+void TConMainForm::OneIn1Click() { EndOneShotInput(true); }
+
+void TConMainForm::EndOneShotInput(bool box) {
   StringGrid1->setEnabled(true);
   StringGrid2->setEnabled(true);
-  ShowMessage(kMessageOneShotOff, true);
+  if (box)
+    ShowMessage(kMessageOneShotOff, true);
+  else
+    AddMemoLine(Message(kMessageOneShotOff));
   Item("Write1")->setEnabled(true);
   ConsoleState.TransferMode = 'w';
   SetMarker(Panel9, false);

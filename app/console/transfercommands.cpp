@@ -44,6 +44,9 @@ void Write1Click(TConMainForm* console) {
     console->ShowMessage(kMsgSetOpen);
     return;
   }
+  // The batch write ends one-shot input: the window shows normal input again,
+  // so later edits are not taken for drive writes.
+  if (ConsoleState.TransferMode == 'o') console->EndOneShotInput(false);
   ConsoleState.TransferMode = 'w';
   auto* d = new TWriteModeForm(console, ConsoleTransferTarget(console));
   d->PrepareWrite(ItemCaption(console, "Write1"));

@@ -130,6 +130,19 @@ class GridEditingTest : public ConsoleCycle {
     return out;
   }
   std::string Tab(int b) const { return FromQ(w->PageControl1->tabText(b - 1)); }
+  // The window after one-shot input ended: normal input in both grids, no
+  // marker, no block checked, one-shot input offered again.
+  void ExpectOneShotEnded() const {
+    EXPECT_EQ('w', ConsoleState.TransferMode);
+    EXPECT_TRUE(w->StringGrid1->isEnabled());
+    EXPECT_TRUE(w->StringGrid2->isEnabled());
+    EXPECT_NE(QColor(255, 0, 0), w->Panel9->palette().color(QPalette::Window));
+    EXPECT_NE(QColor(255, 0, 0), w->Panel10->palette().color(QPalette::Window));
+    EXPECT_FALSE(w->Item("Blk1")->isChecked());
+    EXPECT_FALSE(w->Item("Blk2")->isChecked());
+    EXPECT_FALSE(w->Item("OneIn1")->isEnabled());
+    EXPECT_TRUE(w->Item("BlkChg")->isEnabled());
+  }
   // Every cell of both grids (columns 0..lastCol), for "nothing changed".
   std::vector<std::string> AllCells(int lastCol = kColDriveSet) const {
     std::vector<std::string> out;
@@ -394,16 +407,44 @@ TEST_F(GridEditingTest, OneShotInputWritesEachAcceptedValueToTheDrive) {
   // The end of one-shot input.
   boxes.Clear();
   w->Item("OneIn1")->trigger();
-  EXPECT_EQ('w', ConsoleState.TransferMode);
-  EXPECT_TRUE(w->StringGrid1->isEnabled());
-  EXPECT_TRUE(w->StringGrid2->isEnabled());
-  EXPECT_NE(QColor(255, 0, 0), w->Panel9->palette().color(QPalette::Window));
-  EXPECT_NE(QColor(255, 0, 0), w->Panel10->palette().color(QPalette::Window));
-  EXPECT_FALSE(w->Item("Blk1")->isChecked());
-  EXPECT_FALSE(w->Item("OneIn1")->isEnabled());
+  ExpectOneShotEnded();
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(w->Message(3), boxes.boxes()[0].text);
   EXPECT_NE(std::string::npos, Memo().find(w->Message(3)));
+}
+
+TEST_F(GridEditingTest, TheBatchWriteEndsOneShotInputAndTheWindowShowsIt) {
+  kdtq::test::SimDrive drive;
+  std::vector<uint16_t> b1(500), b2(500);
+  b1[kFirstN + 1] = 2;
+  drive.LoadParameterDrive("KdTqB01-A1", 0x9000, 0xA000, b1, b2);
+  drive.RegisterAsPort();
+  OpenSet(Set({{kParamF3, 2}, {kFirstN + 1, 2}}));
+  w->UpdateConsoleMenus(7);
+  for (int block : {1, 2}) {
+    SCOPED_TRACE(block);
+    w->Item(block == 1 ? "Blk1" : "Blk2")->trigger();
+    ASSERT_EQ('o', ConsoleState.TransferMode);
+    boxes.Clear();
+    f->InformationMemo->clear();
+    // Write, and its dialog closed without writing.
+    QTimer::singleShot(0, [] {
+      if (QWidget* d = QApplication::activeModalWidget()) d->close();
+    });
+    w->Item("Write1")->trigger();
+    ExpectOneShotEnded();
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+    EXPECT_EQ(w->Message(3), MemoLines().front());
+  }
+  // An edit afterwards stays in the set: nothing goes to the drive.
+  drive.ClearRequests();
+  Click(2, kParamF3 + 1);
+  Key(2, Qt::Key_Backspace);
+  Type(2, Typed("7", kParamF3).c_str());
+  Key(2, Qt::Key_Return);
+  EXPECT_EQ(Typed("7", kParamF3), Shown(2, kParamF3));
+  EXPECT_TRUE(drive.Writes().empty());
+  EXPECT_EQ(0, drive.RequestCount());
 }
 
 // ---- the inverter change -------------------------------------------------------------------

@@ -22,7 +22,9 @@
 
 #include "app/console/consolefonts.h"
 #include "app/console/consolemonitor.h"
+#include "app/console/parametertransfer.h"
 #include "app/console/setfile.h"
+#include "app/console/settingrange.h"
 #include "app/main/aboutbox.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
@@ -40,6 +42,7 @@
 #include "platform/datahome.h"
 #include "platform/folderbatch.h"
 #include "platform/msgbox.h"
+#include "platform/cp932scan.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -51,6 +54,9 @@ constexpr int kTableRows = 499;
 constexpr int kMessageNotWritten = 78;  // parameters 0..498 in rows 1..499 (row 0: the titles)
 
 TConMainForm* g_console = nullptr;
+// A value outside its setting range.
+const QColor kOutsideRangeText(176, 0, 0);
+const QColor kOutsideRangeBack(255, 224, 224);
 
 // A block's grid as the parameter pages see it.
 class GridView : public ParameterGrid {
@@ -446,6 +452,29 @@ void TConMainForm::SetCell(int block, int col, int row, const std::string& text)
     it->setText(ToQ(text));
   else
     g->setItem(row - 1, col, new QTableWidgetItem(ToQ(text)));
+  if (col == kColSetVal || col == kColSetBand) MarkSettingRange(block, row);
+}
+
+void TConMainForm::MarkSettingRange(int block, int row) {
+  QTableWidgetItem* it = Grid(block)->item(row - 1, kColSetVal);
+  if (!it) return;
+  const std::string range = Cell(block, kColSetBand, row);
+  if (OutsideSettingRange(range, Cell(block, kColSetVal, row))) {
+    std::string note = Message(kMsgOutsideRange);
+    kdtq::cp932::ReplaceFirst(note, "%1", range);
+    it->setForeground(kOutsideRangeText);
+    it->setBackground(kOutsideRangeBack);
+    it->setToolTip(ToQ(note));
+  } else if (it->data(Qt::BackgroundRole).isValid()) {
+    it->setData(Qt::ForegroundRole, QVariant());
+    it->setData(Qt::BackgroundRole, QVariant());
+    it->setToolTip(QString());
+  }
+}
+
+bool TConMainForm::MarkedOutsideRange(int block, int row) const {
+  const QTableWidgetItem* it = row >= 1 && row <= kTableRows ? Grid(block)->item(row - 1, kColSetVal) : nullptr;
+  return it && it->data(Qt::BackgroundRole).isValid();
 }
 
 void TConMainForm::ClearGrids() {

@@ -134,7 +134,10 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   // parameter n in row n + 1 (rows 1..499). Block 1 or 2. Texts CP932.
   QTableWidget* Grid(int block) const { return block == 2 ? StringGrid2 : StringGrid1; }
   std::string Cell(int block, int col, int row) const;
+  // A value cell outside its row's setting range is marked (colours and a tip).
   void SetCell(int block, int col, int row, const std::string& text);
+  // Whether the row's value cell is marked as outside the setting range.
+  bool MarkedOutsideRange(int block, int row) const;
   void ClearGrids();
   // The grid's top visible row (1..499) and current cell.
   int TopRow(int block) const;
@@ -200,6 +203,7 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
  private:
   void BuildControls();
   static void SetMarker(QFrame* panel, bool red);
+  void MarkSettingRange(int block, int row);
   void BuildMenus();
   QAction* AddItem(QMenu* menu, const char* name, void (TConMainForm::*slot)());
   void SetFileCaption(const std::string& path);

@@ -11,6 +11,7 @@
 #include "app/console/drivecheck.h"
 #include "app/console/modeltables.h"
 #include "app/console/parameterset.h"
+#include "app/console/settingrange.h"
 #include "app/console/writemodeform.h"
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
@@ -21,6 +22,7 @@
 #include "common/commalist.h"
 #include "common/exampledata.h"
 #include "common/programsettings.h"
+#include "platform/cp932scan.h"
 #include "platform/text.h"
 
 int WriteBlockSelector = 0;
@@ -302,14 +304,14 @@ int ParseParameterText(const std::string& text, int decimals, bool unsignedValue
     if (leadingZeros) return kMsgLeadingZero;
     if (negative && body[0] == '0') return kMsgBadValue;
     if (decimals <= 0 && body.size() > 5) return kMsgTooManyDigits;
-    if (body.size() > 10) return kMsgBadValue;
+    if (body.size() > 10) return kMsgWordRange;
     for (char c : body) number = number * 10 + (c - '0');
     for (int d = 0; d < decimals && number <= 0xFFFFFFFFll; ++d) number *= 10;
   }
   if (negative) number = -number;
   // The drive keeps a 16-bit word: whatever does not fit is refused, never cut.
   const int64_t low = unsignedValue ? 0 : -32768, high = unsignedValue ? 65535 : 32767;
-  if (number < low || number > high) return kMsgBadValue;
+  if (number < low || number > high) return kMsgWordRange;
   value = static_cast<int>(number);
   return 0;
 }
@@ -322,15 +324,23 @@ int CommitParameterValue(TransferTarget& target, int row, const std::string& tex
   if (parameter < 0 || parameter >= kPageParameterCount) return 0;
   const int cmode = info.ReadInteger(kInfo, block == 1 ? "CMode1" : "CMode2", 0);
   const int machine = info.ReadInteger(kInfo, "Machine", 0);
+  const bool unsignedValue = UnsignedParameter(target, cmode, parameter);
   auto refuse = [&](int message) {
-    const std::string t = Message(target, message);
+    std::string t = Message(target, message);
+    if (message == kMsgWordRange) {
+      // The limits as the row shows values.
+      const int flag = unsignedValue ? 1 : 0;
+      const auto low = FormatDecimalValue(unsignedValue ? "0" : "-32768", decimals, flag);
+      const auto high = FormatDecimalValue(unsignedValue ? "65535" : "32767", decimals, flag);
+      kdtq::cp932::ReplaceFirst(t, "%1", low.value_or(""));
+      kdtq::cp932::ReplaceFirst(t, "%2", high.value_or(""));
+    }
     ShowReport(pages, t);
     LogReport(pages, t);
     return 0;
   };
   int value = 0;
-  if (const int m = ParseParameterText(text, decimals, UnsignedParameter(target, cmode, parameter), value))
-    return refuse(m);
+  if (const int m = ParseParameterText(text, decimals, unsignedValue, value)) return refuse(m);
   if (info.ReadInteger(kInfo, "Cap1", 0) > 21 &&
       IsCapacityScaledParameter(0, parameter, machine, cmode, pages.Reporter) == 1)
     value = value % 2 == 0 ? value / 2 : (value + 1) / 2;
@@ -365,6 +375,14 @@ int CommitParameterValue(TransferTarget& target, int row, const std::string& tex
   if (values[static_cast<size_t>(parameter)] == value) return 0;
   values[static_cast<size_t>(parameter)] = value;
   const std::string caption = target.pageCaption ? target.pageCaption(block) : std::string();
-  LogReport(pages, caption + " " + pages.Grid(block)->Cell(kColArea, row) + Message(target, kMsgChanged));
+  std::string line = caption + " " + pages.Grid(block)->Cell(kColArea, row) + Message(target, kMsgChanged);
+  // The setting range is information: a value outside it is kept, and said so.
+  const std::string range = pages.Grid(block)->Cell(kColSetBand, row);
+  if (OutsideSettingRange(range, text)) {
+    std::string note = Message(target, kMsgOutsideRange);
+    kdtq::cp932::ReplaceFirst(note, "%1", range);
+    line += " " + note;
+  }
+  LogReport(pages, line);
   return 1;
 }

@@ -43,6 +43,8 @@ inline constexpr int kReadProgressMax = 110;
 // Console message numbers the transfer reports.
 enum TransferMessage : int {
   kMsgSetOpen = 0,
+  kMsgOutsideRange = 1,   // "%1": the row's setting range
+  kMsgWordRange = 2,      // "%1", "%2": the limits of the parameter's word
   kMsgLinkNotOpened = 11,
   kMsgReadStart = 12,
   kMsgRomNameUnreadable = 13,

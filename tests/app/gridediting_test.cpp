@@ -447,6 +447,49 @@ TEST_F(GridEditingTest, TheBatchWriteEndsOneShotInputAndTheWindowShowsIt) {
   EXPECT_EQ(0, drive.RequestCount());
 }
 
+TEST_F(GridEditingTest, AValueOutsideItsSettingRangeIsKeptAndMarked) {
+  constexpr int kParamF4 = 174;  // F-04, setting range 0-999, no decimals
+  OpenSet(Set({{kParamF4, 1500}, {kParamF3, 2}}));
+  const int row = kParamF4 + 1;
+  ASSERT_EQ("0-999", w->Cell(1, kColSetBand, row));
+  // As opened: the value is shown as it is and marked.
+  EXPECT_EQ("1500", Shown(1, kParamF4));
+  EXPECT_TRUE(w->MarkedOutsideRange(1, row));
+  EXPECT_FALSE(w->MarkedOutsideRange(1, kParamF3 + 1));
+  EXPECT_NE(std::string::npos, FromQ(w->Grid(1)->item(row - 1, kColSetVal)->toolTip()).find("0-999"));
+
+  const struct {
+    const char* typed;
+    bool outside;
+  } cases[] = {{"500", false}, {"1000", true}, {"999", false}, {"0", false}, {"-1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    f->InformationMemo->clear();
+    Click(1, row);
+    for (int k = 0; k < 5; ++k) Key(1, Qt::Key_Backspace);
+    Type(1, c.typed);
+    Key(1, Qt::Key_Return);
+    // Kept and stored as typed, whatever the range says.
+    EXPECT_EQ(c.typed, Shown(1, kParamF4));
+    EXPECT_EQ(std::stoi(c.typed), Block1Values[kParamF4]);
+    EXPECT_EQ(c.outside, w->MarkedOutsideRange(1, row));
+    const std::string line = MemoLines().back();
+    EXPECT_NE(std::string::npos, line.find(w->Message(34))) << line;
+    EXPECT_EQ(c.outside, line.find("0-999") != std::string::npos) << line;
+  }
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+  // A refusal names what it checked: the word's limits, not the setting range.
+  Click(1, row);
+  for (int k = 0; k < 5; ++k) Key(1, Qt::Key_Backspace);
+  Type(1, "40000");
+  Key(1, Qt::Key_Return);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("-32768")) << boxes.boxes()[0].text;
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("32767")) << boxes.boxes()[0].text;
+  EXPECT_EQ(std::string::npos, boxes.boxes()[0].text.find("0-999")) << boxes.boxes()[0].text;
+  EXPECT_EQ(-1, Block1Values[kParamF4]);
+}
+
 // ---- the inverter change -------------------------------------------------------------------
 
 class InverterChangeTest : public GridEditingTest {

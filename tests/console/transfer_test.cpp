@@ -15,11 +15,13 @@
 
 #include "app/console/consolestate.h"
 #include "app/console/drivecheck.h"
+#include "app/console/settingrange.h"
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/drivemodel.h"
 #include "app/main/programcommon.h"
 #include "common/exampledata.h"
+#include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -383,12 +385,23 @@ TEST_F(CommitTest, TypedTextsAndWhatTheyStore) {
     int message;  // the refusal
   } cases[] = {
       {"1.50", 2, 150, 0},     {"1.5", 2, 0, 30},      {"15", 2, 1500, 0},       {"-15", 2, -1500, 0},
-      {"400", 2, 0, 28},       {"400.00", 2, 0, 28},   {"99999", 0, 0, 28},      {"00.5", 1, 0, 31},
+      {"400", 2, 0, 2},        {"400.00", 2, 0, 2},    {"99999", 0, 0, 2},       {"00.5", 1, 0, 31},
       {"007", 0, 0, 31},       {".5", 1, 0, 29},       {"5.", 0, 0, 29},         {"1.2.3", 2, 0, 33},
       {"123456", 0, 0, 32},    {"-05", 0, 0, 28},      {"-", 0, 0, 28},          {"", 0, 0, 27},
-      {"32767", 0, 32767, 0},  {"-32768", 0, -32768, 0}, {"-327.68", 2, -32768, 0}, {"327.68", 2, 0, 28},
+      {"32767", 0, 32767, 0},  {"-32768", 0, -32768, 0}, {"-327.68", 2, -32768, 0}, {"327.68", 2, 0, 2},
       {"1e3", 0, 0, 28},       {"+5", 0, 0, 28},       {"0", 0, 0, 0},           {"0.5", 1, 5, 0},
-      {"123.456", 3, 0, 32},
+      {"123.456", 3, 0, 32},   {"12345678901", 0, 0, 32}, {"1234567890.1", 1, 0, 32}, {"12345678901", 1, 0, 2},
+  };
+  // A value that does not fit the word is refused with the word's limits in the
+  // row's form; the other refusals say what they checked, without a range.
+  auto expected = [this](int message, int decimals) {
+    std::string t = Msg(message);
+    const char* const limits[3][2] = {{"-32768", "32767"}, {"-3276.8", "3276.7"}, {"-327.68", "327.67"}};
+    if (message == 2) {
+      kdtq::cp932::ReplaceFirst(t, "%1", limits[decimals][0]);
+      kdtq::cp932::ReplaceFirst(t, "%2", limits[decimals][1]);
+    }
+    return t;
   };
   for (const auto& c : cases) {
     Block1Values[20] = 77;
@@ -397,7 +410,8 @@ TEST_F(CommitTest, TypedTextsAndWhatTheyStore) {
       EXPECT_EQ(changed, 0) << c.text;
       EXPECT_EQ(Block1Values[20], 77) << c.text;
       ASSERT_EQ(reporter.shown.size(), 1u) << c.text;
-      EXPECT_EQ(reporter.shown[0], Msg(c.message)) << c.text;
+      EXPECT_EQ(reporter.shown[0], expected(c.message, c.decimals)) << c.text;
+      EXPECT_EQ(reporter.shown[0].find("%"), std::string::npos) << c.text;
       EXPECT_EQ(reporter.logged, reporter.shown) << c.text;
     } else {
       EXPECT_EQ(changed, 1) << c.text;
@@ -414,10 +428,51 @@ TEST_F(CommitTest, TypedTextsAndWhatTheyStore) {
   EXPECT_EQ(Commit(8, "400.00", 2), 1);
   EXPECT_EQ(Block1Values[7], 40000);
   EXPECT_EQ(Commit(8, "655.36", 2), 0);
+  ASSERT_EQ(reporter.shown.size(), 1u);
+  EXPECT_NE(reporter.shown[0].find("0.00"), std::string::npos) << reporter.shown[0];
+  EXPECT_NE(reporter.shown[0].find("655.35"), std::string::npos) << reporter.shown[0];
   EXPECT_EQ(Commit(8, "-1", 0), 0);
   int v = 0;
   EXPECT_EQ(ParseParameterText("65535", 0, true, v), 0);
   EXPECT_EQ(v, 65535);
+}
+
+TEST_F(CommitTest, AValueOutsideTheSettingRangeIsStoredAndTheMemoSaysSo) {
+  grid1.SetCell(kColSetBand, 21, "0.0-99.9");
+  const struct {
+    const char* text;
+    int stored;
+    bool outside;
+  } cases[] = {{"150.0", 1500, true}, {"99.9", 999, false}, {"0.0", 0, false}, {"-0.1", -1, true},
+               {"100.0", 1000, true}, {"50.5", 505, false}};
+  for (const auto& c : cases) {
+    Block1Values[20] = 77;
+    EXPECT_EQ(Commit(21, c.text, 1), 1) << c.text;
+    EXPECT_EQ(Block1Values[20], c.stored) << c.text;
+    EXPECT_TRUE(reporter.shown.empty()) << c.text;
+    std::string note = Msg(1);
+    kdtq::cp932::ReplaceFirst(note, "%1", "0.0-99.9");
+    EXPECT_EQ(reporter.logged, std::vector<std::string>{"Block1 A-10" + Msg(34) + (c.outside ? " " + note : "")})
+        << c.text;
+  }
+}
+
+TEST(SettingRange, OutsideIsToldOnlyForARangeAndValueThatReadAsNumbers) {
+  const struct {
+    const char* range;
+    const char* value;
+    bool outside;
+  } cases[] = {
+      {"0-999", "1500", true},          {"0-999", "999", false},         {"0-999", "0", false},
+      {"0-999", "-1", true},            {"-32768-32767", "-32768", false}, {"-32768-32767", "-32769", true},
+      {"-10--5", "-7", false},          {"-10--5", "-4", true},          {"0.00-99.99", "99.99", false},
+      {"0.00-99.99", "100.00", true},   {"0.0-999.9", "999.95", true},   {"0.00-99.99", "99.990", false},
+      {"range", "5", false},            {"", "5", false},                {"0-999", "", false},
+      {"0-999", "abc", false},          {"0-", "5", false},              {"5-1", "9", false},
+      {"0-999", "1.2.3", false},        {"0-999", "-", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OutsideSettingRange(c.range, c.value), c.outside) << c.range << " " << c.value;
 }
 
 TEST_F(CommitTest, ScaledParametersOfLargeDrivesAreHalved) {

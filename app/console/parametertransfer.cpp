@@ -207,8 +207,9 @@ bool ConfirmDefinitionWrite(const PageContext& pages) {
 
 // ---- the block write ------------------------------------------------------------------
 
-int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog) {
+int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, std::string* stoppedAt) {
   const int block = WriteBlockSelector == 0 ? 1 : 2;
+  if (stoppedAt) stoppedAt->clear();
   int32_t base = 0;
   if (const int r = ReadDriveValue(block == 1 ? kBlock1BaseAddress : kBlock2BaseAddress, 4, &base)) return r;
   dialog.AddMessage(block == 1 ? kMsgWritingBlock1 : kMsgWritingBlock2);
@@ -248,7 +249,10 @@ int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog) {
         dialog.StepProgress();
         if (r == 0 || pass.silent) continue;
         if (area != kAreao || checked(16)) dialog.AddLine(grid.Cell(kColArea, p + 1) + ":" + DriveResultText(r));
-        if (r != kRefusedE && r != kRefusede && r != kRefusedw) return kBlockWriteStopped;
+        if (r != kRefusedE && r != kRefusede && r != kRefusedw) {
+          if (stoppedAt) *stoppedAt = grid.Cell(kColArea, p + 1);
+          return kBlockWriteStopped;
+        }
       }
     }
   }

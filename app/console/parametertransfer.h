@@ -45,6 +45,8 @@ enum TransferMessage : int {
   kMsgSetOpen = 0,
   kMsgOutsideRange = 1,   // "%1": the row's setting range
   kMsgWordRange = 2,      // "%1", "%2": the limits of the parameter's word
+  kMsgBlockStopped = 4,   // "%1" stopped at "%2"; "%3" written
+  kMsgBlockNotStarted = 5,  // "%1" not written (no start address); "%2" written
   kMsgLinkNotOpened = 11,
   kMsgReadStart = 12,
   kMsgRomNameUnreadable = 13,
@@ -93,8 +95,9 @@ int ReadDriveParameterSet(TransferTarget& target, TWriteModeForm& dialog);
 
 // Writes the block of WriteBlockSelector by the dialog's areas; the link is open
 // and the drive checked. 0, a link result when the block base cannot be read,
-// or kBlockWriteStopped.
-int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog);
+// or kBlockWriteStopped; stoppedAt (when given) gets the code of the parameter
+// the block stopped at, empty when it stopped at its start address.
+int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, std::string* stoppedAt = nullptr);
 
 // Writes value to parameter row - 1 of block (1 or 2) after the drive check;
 // the link is open. 0 or the result (shown in a box and the memo).

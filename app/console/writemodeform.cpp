@@ -22,6 +22,7 @@
 #include "app/main/toolwindows.h"
 #include "common/plainmessage.h"
 #include "common/textlines.h"
+#include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -304,14 +305,40 @@ void TWriteModeForm::WriteClick() {
   } else {
     const int remembered = WriteBlockSelector;
     WriteBlockSelector = 0;
-    if (const int r = WriteParameterBlock(target_, *this)) fail(r);
+    std::string stoppedAt;
+    const int first = WriteParameterBlock(target_, *this, &stoppedAt);
+    if (first) fail(first);
     WriteBlockSelector = 1;
     const int r = WriteParameterBlock(target_, *this);
     WriteBlockSelector = remembered;
     if (r) return stop(r);
+    if (first) {
+      // Block 2 was written after block 1 stopped: the last line says so, not
+      // that the whole write is complete.
+      AddLine(BlockStoppedLine(stoppedAt));
+      CloseDriveLink();
+      return;
+    }
   }
   AddMessage(kMsgWriteDone);
   CloseDriveLink();
+}
+
+std::string TWriteModeForm::BlockStoppedLine(const std::string& stoppedAt) const {
+  auto caption = [this](int block) {
+    std::string c = target_.pageCaption ? target_.pageCaption(block) : std::string();
+    const size_t from = c.find_first_not_of(' ');
+    return from == std::string::npos ? std::string() : c.substr(from);
+  };
+  std::string line = ConsoleMessage(*target_.pages, stoppedAt.empty() ? kMsgBlockNotStarted : kMsgBlockStopped);
+  kdtq::cp932::ReplaceFirst(line, "%1", caption(1));
+  if (stoppedAt.empty()) {
+    kdtq::cp932::ReplaceFirst(line, "%2", caption(2));
+  } else {
+    kdtq::cp932::ReplaceFirst(line, "%2", stoppedAt);
+    kdtq::cp932::ReplaceFirst(line, "%3", caption(2));
+  }
+  return line;
 }
 
 void TWriteModeForm::ReadClick() {

@@ -89,6 +89,11 @@ class TWriteModeForm : public QDialog {
   int Machine();
   bool FullMode();
 
+  // The last line of a write of both blocks in which block 1 stopped (at the
+  // parameter of that code, or at its start address when the code is empty)
+  // and block 2 was written.
+  std::string BlockStoppedLine(const std::string& stoppedAt) const;
+
  protected:
   void showEvent(QShowEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

@@ -339,13 +339,29 @@ TEST_F(BlockWriteTest, BothBlocksGoOnAfterBlockOneAndRestoreTheSelector) {
   dialog->WriteClick();
   const std::vector<std::string> memo = MemoLines();
   ASSERT_GE(memo.size(), 4u);
-  EXPECT_EQ(memo.back(), Msg(46));
+  // The last line says where block 1 stopped and that block 2 was written.
+  std::string last = Msg(4);
+  kdtq::cp932::ReplaceFirst(last, "%1", "Block1");
+  kdtq::cp932::ReplaceFirst(last, "%2", grid1.Cell(kColArea, 2));
+  kdtq::cp932::ReplaceFirst(last, "%3", "Block2");
+  EXPECT_EQ(memo.back(), last);
+  EXPECT_EQ(std::find(memo.begin(), memo.end(), Msg(46)), memo.end());
   EXPECT_NE(std::find(memo.begin(), memo.end(), DriveResultText(kBlockWriteStopped)), memo.end());
   EXPECT_NE(std::find(memo.begin(), memo.end(), Msg(26)), memo.end());
   EXPECT_EQ(boxes.boxes().size(), 1u);
   EXPECT_EQ(drive.Parameter(2, 498), 777);
   EXPECT_EQ(WriteBlockSelector, 1);
   EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+  // A block 1 that stopped at its start address (the drive answered it for the
+  // check a moment before) is named so.
+  std::string notStarted = Msg(5);
+  kdtq::cp932::ReplaceFirst(notStarted, "%1", "Block1");
+  kdtq::cp932::ReplaceFirst(notStarted, "%2", "Block2");
+  EXPECT_EQ(dialog->BlockStoppedLine(""), notStarted);
+  drive.InjectFaultAt(kBase1 + 2 * 1, Fault::kNone, 1);
+  // Both blocks written: the write is complete.
+  dialog->WriteClick();
+  EXPECT_EQ(MemoLines().back(), Msg(46));
   // A failure of block 2 ends the write, the selector restored all the same.
   drive.InjectFaultAt(kBase2 + 2 * 1, Fault::kBadStart, 10);
   dialog->WriteClick();

@@ -4,6 +4,7 @@
 
 #include "app/monitor/settingslist.h"
 #include "platform/cp932scan.h"
+#include "platform/text.h"
 
 namespace kdmon {
 
@@ -63,6 +64,52 @@ bool ParseUserSignal(std::string_view text, std::string& name, uint32_t& address
   name = std::string(n);
   address = a;
   return true;
+}
+
+namespace {
+
+// A named line's value with its names blanked: what must agree for the
+// language's line to stand for it. Empty for a line that carries no names.
+std::string NamelessForm(std::string_view key, std::string_view value) {
+  auto startsWith = [key](std::string_view p) {
+    return key.size() > p.size() && kdtq::EqualsNoCase(key.substr(0, p.size()), p);
+  };
+  const bool signal = startsWith("TRD");
+  const bool channel = startsWith("CH") && key[2] >= '0' && key[2] <= '9';
+  const bool modes = kdtq::EqualsNoCase(key, "INVSEL");
+  if (!signal && !channel && !modes) return std::string();
+  std::vector<std::string> f;
+  SplitCommaText(value, f, modes ? kListFields : kDefinitionFields);
+  if (modes) return std::string(f.size(), ',');
+  if (signal) {
+    const size_t slash = kdtq::cp932::Find(f[0], '/');
+    f[0] = slash == std::string::npos ? std::string() : f[0].substr(slash);
+  } else {
+    f[0].clear();
+  }
+  const bool flags = f.size() > 1 && (f[1] == "Bit" || f[1] == "Filter");
+  for (size_t j = 3; flags && j < f.size(); ++j) f[j].clear();
+  std::string out;
+  for (const std::string& field : f) out += field + ",";
+  return out;
+}
+
+}  // namespace
+
+int NameDefinitionsInLanguage(SettingsList& definitions, const SettingsList& language) {
+  int taken = 0;
+  for (const std::string& line : std::vector<std::string>(definitions.Lines())) {
+    const size_t eq = kdtq::cp932::Find(line, '=');
+    if (eq == std::string::npos || eq == 0) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    const std::string form = NamelessForm(key, value);
+    if (form.empty() || !language.Has(key)) continue;
+    const std::string named = language.Value(key);
+    if (named == value || NamelessForm(key, named) != form) continue;
+    definitions.SetValue(key, named);
+    ++taken;
+  }
+  return taken;
 }
 
 std::string UserSignalText(std::string_view name, uint32_t address) {

@@ -38,4 +38,14 @@ bool ParseUserSignal(std::string_view text, std::string& name, uint32_t& address
 // "name/XXXXXXXX".
 std::string UserSignalText(std::string_view name, uint32_t address);
 
+class SettingsList;
+// Gives the definitions the names of the program's language: language is the
+// same model's file in the language's text folder. A signal ("TRDnn"), a record
+// channel ("CHmk") and the control-mode list ("INVSEL") take the language's line
+// only where both lines describe the same thing (equal but for the names:
+// address, kind, scale group and field count), so that definitions of a site's
+// own beside the program are never replaced by the installed ones. Returns the
+// number of lines taken.
+int NameDefinitionsInLanguage(SettingsList& definitions, const SettingsList& language);
+
 }  // namespace kdmon

@@ -1,5 +1,6 @@
 #include "app/monitor/channellists.h"
 
+#include <QAbstractItemView>
 #include <QByteArray>
 #include <QVariant>
 
@@ -34,6 +35,8 @@ void FillUnitList(QComboBox* units, const ChannelDef& def) {
   units->clear();
   units->addItem(Screen(def.UnitText));
   for (const std::string& b : def.BitNames) units->addItem(Screen(b));
+  // The open list shows every bit name whole, however narrow the box.
+  units->view()->setMinimumWidth(units->view()->sizeHintForColumn(0) + units->view()->frameWidth() * 2);
 }
 
 void FillScaleList(QComboBox* scales, const ChannelDef& def, bool singleBit) {

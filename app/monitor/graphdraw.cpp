@@ -25,6 +25,7 @@
 #include "app/monitor/graphgeometry.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "app/monitor/monitortexts.h"
 #include "app/monitor/recordheader.h"
 #include "platform/text.h"
 
@@ -253,13 +254,15 @@ void TKdMonitor::DrawFlagGraph() {
   if (!GraphNumber(Cp932(CbHScale->currentText()), hs)) hs = 1.0;
   const FlagGeometry fg = ComputeFlagGeometry(ScrollBox1->maximumViewportSize().height(), GraphFontHeight(), img.width(),
                                               RecordLength(0, samples, s.SamplePitchMs, 0), hs);
-  // 1. The flag word's item of the name list.
+  // 1. The flag word's item of the name list: by its name in the program's
+  // language, or by its designed name (a site's own definitions in English).
   const int chosen = RadioGroup1->ItemIndex();
   const QStringList items = RadioGroup1->Items();
   const QString flagName = chosen >= 0 && chosen < items.size() ? items[chosen] : QString();
+  const QString designName = chosen >= 0 && chosen < 4 ? QString(kFlagWordDesign[chosen]) : QString();
   int item = -1;
   for (int k = 0; k < ChannelNameBox[0]->count() && !flagName.isEmpty(); ++k)
-    if (ChannelNameBox[0]->itemText(k) == flagName) {
+    if (ChannelNameBox[0]->itemText(k) == flagName || ChannelNameBox[0]->itemText(k) == designName) {
       item = k;
       break;
     }

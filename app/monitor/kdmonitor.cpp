@@ -23,6 +23,7 @@
 #include "app/main/toolmodes.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"
+#include "app/monitor/monitormodel.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "common/plainmessage.h"
@@ -169,9 +170,9 @@ void TKdMonitor::FormCreate() {
   SelectIndex(CB_Mac, machine);
   // 11. Definition file of the chosen model.
   const std::string file = ModelDefinitionFile(CB_Mac->currentIndex());
-  const std::string defPath = kdtq::path::FindCaseInsensitive(s.ExeFolder + kdtq::path::ToSlash(file));
+  std::string defPath;
   s.DefinitionList = std::make_unique<SettingsList>();
-  if (!kdtq::path::FileExists(defPath) || !s.DefinitionList->LoadFromFile(defPath)) {
+  if (!ReadDefinitionFile(s.ExeFolder, file, *s.DefinitionList, defPath)) {
     kdtq::MessageBox(CaptionMessage(1), "Error message", kdtq::kMbIconError);
     creationEndedAt_ = 11;
     return;

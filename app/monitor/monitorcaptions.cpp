@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <functional>
+
+#include "app/circuit/radiogroup.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
@@ -63,6 +66,22 @@ void TKdMonitor::LoadMonitorCaptions() {
     for (QLabel* l : list) l->setText(text(key));
   CheckBox1->setText(QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr("CheckBox1", "Cursor"))));
   Label18->setText(QString::fromStdString(kdtq::Cp932ToUtf8(HorizontalScaleCaption(1))));
+  CheckFlgV->setText(QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr("CheckFlgV", "Flag Data"))));
+  // The flag words by the names their signals have in this language.
+  QStringList flagWords;
+  for (int k = 0; k < 4; ++k) {
+    const std::string key = "FlagWord" + std::to_string(k + 1);
+    flagWords << QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr(key.c_str(), kFlagWordDesign[k])));
+  }
+  if (flagWords != RadioGroup1->Items()) {
+    // The same word stays chosen: renaming the items is no click.
+    const int chosen = RadioGroup1->ItemIndex();
+    const std::function<void()> click = std::move(RadioGroup1->OnClick);
+    RadioGroup1->OnClick = nullptr;
+    RadioGroup1->SetItems(flagWords);
+    RadioGroup1->SetItemIndex(chosen);
+    RadioGroup1->OnClick = click;
+  }
   for (int k = 0; k < 4; ++k) s.FilterCaptions[k] = file.Value("Filter" + std::to_string(k + 1));
   *s.CaptionList = ParseCaptionMessages(file.Lines());
 }

@@ -25,6 +25,7 @@
 #include "app/monitor/colorswatch.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "app/monitor/monitortexts.h"
 
 namespace kdmon {
 
@@ -164,7 +165,7 @@ void TKdMonitor::BuildControls() {
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->setObjectName("RadioGroup1");
   RadioGroup1->Columns = 2;
-  RadioGroup1->SetItems({"Fault Flag(1)", "Fault Flag(2)", "State Flag", "Command Flag"});
+  RadioGroup1->SetItems({kFlagWordDesign[0], kFlagWordDesign[1], kFlagWordDesign[2], kFlagWordDesign[3]});
   RadioGroup1->SetItemIndex(0);
   g2->addWidget(RadioGroup1, 5, 0, 1, 2);
 

@@ -16,6 +16,8 @@
 #include "app/monitor/monitorlink.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/settingslist.h"
+#include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -166,6 +168,23 @@ bool ParseDecimalNumber(std::string_view text, double& value) {
   return true;
 }
 
+bool ReadDefinitionFile(const std::string& exeFolder, const std::string& file, SettingsList& definitions,
+                        std::string& path) {
+  const std::string rel = kdtq::path::ToSlash(file);
+  path = kdtq::path::FindCaseInsensitive(exeFolder + rel);
+  SettingsList read;
+  if (!kdtq::path::FileExists(path) || !read.LoadFromFile(path)) return false;
+  const std::string languageFolder = IniDirPath();
+  if (!languageFolder.empty()) {
+    const std::string named = kdtq::path::FindCaseInsensitive(languageFolder + rel);
+    SettingsList language;
+    if (named != path && kdtq::path::FileExists(named) && language.LoadFromFile(named))
+      NameDefinitionsInLanguage(read, language);
+  }
+  definitions = std::move(read);
+  return true;
+}
+
 // ---- window operations -------------------------------------------------------------------
 
 std::string TKdMonitor::ModelDefinitionFile(int position) const {
@@ -189,11 +208,10 @@ void TKdMonitor::LoadModelDefinitions() {
   const std::string file = s.DefinitionKind == 2 && p == kPosKdTqCH && !s.DefinitionFileName.empty()
                                ? s.DefinitionFileName
                                : ModelDefinitionFile(p);
-  const std::string path = kdtq::path::FindCaseInsensitive(s.ExeFolder + kdtq::path::ToSlash(file));
+  std::string path;
   s.DefinitionList = std::make_unique<SettingsList>();
   s.DefinitionPath.clear();
-  if (!kdtq::path::FileExists(path) || !s.DefinitionList->LoadFromFile(path)) {
-    s.DefinitionList = std::make_unique<SettingsList>();
+  if (!ReadDefinitionFile(s.ExeFolder, file, *s.DefinitionList, path)) {
     kdtq::MessageBox(CaptionMessage(1), "Error message", kdtq::kMbIconError);
     return;
   }

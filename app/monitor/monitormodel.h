@@ -65,6 +65,15 @@ int ChRomGeneration(bool versionPartOnly, const std::string& text);
 // the record read and the acquisition start do.
 void TakeDriveRom(int code, const char* romName);
 
+class SettingsList;
+// Reads definition file `file` (a name of the model list) from the program
+// folder into definitions, named in the program's language: the file of the
+// same name in the language's text folder (IniDir), when there is one, gives
+// the names (NameDefinitionsInLanguage). path: the file read. false when the
+// program folder's file is missing or cannot be read (definitions unchanged).
+bool ReadDefinitionFile(const std::string& exeFolder, const std::string& file, SettingsList& definitions,
+                        std::string& path);
+
 // The address a definition key gives (bare hexadecimal digits); false when the
 // key is missing or its value is not 1 to 8 hexadecimal digits.
 bool DefinitionAddress(std::string_view key, uint32_t& address);

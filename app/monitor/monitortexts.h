@@ -57,6 +57,11 @@ std::string FixedText(Fixed which);
 // is missing. CP932.
 std::string CaptionOr(const char* key, const char* design);
 
+// The flag words the flag view offers, as designed (the caption file's keys
+// FlagWord1..FlagWord4 name them in the program's language); each is the name
+// of that word's signal in the definition files of the same language.
+inline constexpr const char* kFlagWordDesign[4] = {"Fault Flag(1)", "Fault Flag(2)", "State Flag", "Command Flag"};
+
 // The bilingual notice shown when the caption file itself is missing.
 std::string MissingCaptionFileNotice();
 

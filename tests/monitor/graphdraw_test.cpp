@@ -419,6 +419,30 @@ TEST_F(GraphDraw, FlagViewLanes) {
   for (int y = 0; y < fg.bottom; y += 3) EXPECT_EQ(bg, Picture().pixel(X(200), y)) << y;
 }
 
+TEST_F(GraphDraw, FlagViewFindsItsWordInJapaneseAndByItsDesignedName) {
+  home.WriteStandardRegistry(false);
+  TKdMonitor* w = Show(6, [](int i, int c) -> int16_t { return c == 5 && i >= 100 ? 0x0008 : 0; });
+  MonitorShared& s = State();
+  w->CheckFlgV->setChecked(true);
+  w->RadioGroup1->SetItemIndex(0);
+  EXPECT_EQ(QString::fromUtf8("故障フラグ(1)"), w->RadioGroup1->Items()[0]);
+  EXPECT_EQ(QString::fromUtf8("フラグ表示"), w->CheckFlgV->text());
+  ASSERT_EQ(w->RadioGroup1->Items()[0], w->ChannelNameBox[0]->itemText(5));
+  const FlagGeometry fg =
+      ComputeFlagGeometry(400, w->GraphFontHeight(), 600, RecordLength(0, s.SampleCount, 10, 0), 0.1);
+  const QRgb grid = Colour(w->CbGld->currentIndex());
+  const int base3 = fg.bottom - 3 * fg.laneHeight;
+  // The Japanese word, and a site's own word that kept its designed English name.
+  for (const char* name : {"", "Fault Flag(1)"}) {
+    SCOPED_TRACE(name);
+    if (*name) w->ChannelNameBox[0]->setItemText(5, name);
+    ASSERT_TRUE(w->DrawGraph());
+    w->DrawFlagGraph();
+    EXPECT_EQ(grid, Picture().pixel(X(50), base3));
+    EXPECT_EQ(grid, Picture().pixel(X(200), base3 - fg.laneHeight / 2));
+  }
+}
+
 TEST_F(GraphDraw, ResizeRedrawsUnlessSampling) {
   TKdMonitor* w = Show(1, [](int, int) -> int16_t { return 0; });
   Row(w, 0, 0, "1", "5", kRed);

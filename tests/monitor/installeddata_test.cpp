@@ -134,6 +134,84 @@ TEST(MonitorInstalledData, CaptionFilesHoldEveryKeyOnceAndMessagesWithoutGaps) {
   }
 }
 
+// The Japanese names of a definition file: Ini/<file> beside the English one.
+TEST(MonitorInstalledData, EverySignalAndBitHasAJapaneseNameOfTheSameDefinition) {
+  auto japanese = [](const std::string& cp932) {
+    for (size_t i = 0; i < cp932.size(); ++i)
+      if (static_cast<unsigned char>(cp932[i]) >= 0x81) return true;
+    return false;
+  };
+  for (const std::string& file : DefinitionFiles()) {
+    SCOPED_TRACE(file);
+    SettingsList en, ja;
+    ASSERT_TRUE(en.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + file));
+    ASSERT_TRUE(ja.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + "Ini/" + file));
+    // Everything but the names is the same.
+    for (const char* k : kAddressKeys) EXPECT_EQ(ja.Value(k), en.Value(k)) << k;
+    for (const char* k : {"CAPSTR", "CAPCUR", "CAPPOT"}) EXPECT_EQ(ja.Value(k), en.Value(k)) << k;
+    std::vector<std::string> enModes, jaModes;
+    EXPECT_EQ(SplitCommaText(ja.Value("INVSEL"), jaModes), SplitCommaText(en.Value("INVSEL"), enModes));
+    for (const std::string& m : jaModes) EXPECT_TRUE(japanese(m)) << m;
+    int signalCount = 0, bitWords = 0;
+    std::set<std::string> names;
+    for (int i = 0; en.Has(DefinitionKey(i)); ++i, ++signalCount) {
+      const std::string key = DefinitionKey(i);
+      ChannelDef e, j;
+      std::string enName, jaName;
+      ASSERT_EQ(ParseDefinition(en.Value(key), e, enName), DefinitionResult::kOk) << key;
+      ASSERT_EQ(ParseDefinition(ja.Value(key), j, jaName), DefinitionResult::kOk) << key;
+      EXPECT_EQ(j.Address, e.Address) << key;
+      EXPECT_EQ(j.ScaleGroup, e.ScaleGroup) << key;
+      EXPECT_EQ(j.UnitText, e.UnitText) << key;
+      EXPECT_TRUE(japanese(jaName)) << key << " " << enName;
+      EXPECT_TRUE(names.insert(jaName).second) << key << ": named twice";
+      if (e.UnitText.empty()) {  // a flag word: each bit is named in Japanese too
+        ++bitWords;
+        for (int b = 0; b < 16; ++b) EXPECT_TRUE(japanese(j.BitNames[b])) << key << " bit " << b;
+      } else if (e.UnitText == "Filter") {
+        EXPECT_EQ(j.BitNames, e.BitNames) << key << ": the filter steps are numbers in both";
+      }
+    }
+    EXPECT_FALSE(ja.Has(DefinitionKey(signalCount))) << "no signal beyond the English ones";
+    EXPECT_GE(signalCount, 172);
+    EXPECT_GE(bitWords, 6);
+    int channels = 0;
+    for (int mode = 0; mode < 3; ++mode)
+      for (int k = 0; k < 10; ++k, ++channels) {
+        const std::string key = "CH" + std::to_string(mode) + std::to_string(k);
+        std::vector<std::string> e, j;
+        ASSERT_EQ(SplitCommaText(ja.Value(key), j), SplitCommaText(en.Value(key), e)) << key;
+        EXPECT_TRUE(japanese(j[0])) << key << " " << e[0];
+        for (size_t f = 1; f < 3; ++f) EXPECT_EQ(j[f], e[f]) << key;
+        for (size_t f = 3; f < j.size(); ++f) EXPECT_TRUE(japanese(j[f])) << key << " bit " << f - 3;
+      }
+    // Read as the program reads it: every named line takes the Japanese names.
+    EXPECT_EQ(NameDefinitionsInLanguage(en, ja), signalCount + channels + 1);
+    EXPECT_EQ(en.Text().substr(en.Text().find("[Address]")), ja.Text().substr(ja.Text().find("[Address]")));
+  }
+}
+
+TEST(MonitorInstalledData, ASitesOwnDefinitionKeepsItsNameInJapanese) {
+  SettingsList defs, ja;
+  defs.SetText(
+      "[Signal]\nTRD00=Line pressure/00FF5000,kPa,12\nTRD01=Speed feedback/00FF4002,r/min,3\n"
+      "TRD02=Flags/00FF4004,Bit,12,a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p\nTRD03=Extra/00FF4006,A,10\n"
+      "[Record]\nCH00=Speed,r/min,5\nINVSEL=One,Two\n");
+  ja.SetText(kdtq::Utf8ToCp932(
+      "TRD00=速度指令/00FF4000,r/min,3\nTRD01=速度検出/00FF4002,r/min,3\n"
+      "TRD02=フラグ/00FF4004,Bit,12,あ,い,う,え,お,か,き,く,け,こ,さ,し,す,せ,そ,た\n"
+      "CH00=速度,r/min,3\nINVSEL=一,二,三\n"));
+  const SettingsList before = defs;
+  // Only the lines that describe the same signal take the Japanese names.
+  EXPECT_EQ(NameDefinitionsInLanguage(defs, ja), 2);
+  EXPECT_EQ(defs.Value("TRD00"), before.Value("TRD00")) << "another address: the site's signal";
+  EXPECT_EQ(defs.Value("TRD01"), ja.Value("TRD01"));
+  EXPECT_EQ(defs.Value("TRD02"), ja.Value("TRD02"));
+  EXPECT_EQ(defs.Value("TRD03"), before.Value("TRD03")) << "no Japanese line";
+  EXPECT_EQ(defs.Value("CH00"), before.Value("CH00")) << "fields differ";
+  EXPECT_EQ(defs.Value("INVSEL"), before.Value("INVSEL")) << "another count of modes";
+}
+
 TEST(MonitorInstalledData, StarterSettingsAgreeWithTheirDefinitionFile) {
   SettingsList starter, defs;
   ASSERT_TRUE(starter.LoadFromFile(std::string(KDTQ_TEST_DATA_DIR) + "TraceBkTq.ini"));

@@ -315,6 +315,41 @@ TEST_F(MonitorTest, TheJapaneseWindowTakesEveryCaptionFromItsFileAndCutsNone) {
   }
 }
 
+TEST_F(MonitorTest, SignalNamesAreInTheProgramsLanguage) {
+  const auto ja = [](const char* utf8) { return QString::fromUtf8(utf8); };
+  WriteSettings(Starter("Mode=1"));
+  {
+    TKdMonitor* w = Open();
+    EXPECT_EQ(w->ChannelNameBox[0]->itemText(3).toStdString(), "Output frequency");
+    EXPECT_EQ(w->ChannelNameBox[2]->itemText(5).toStdString(), "Output current");
+    CloseWindow();
+  }
+  home.WriteStandardRegistry(false);
+  // A site's own signal beside the program keeps its own name; the others take
+  // the Japanese names of the same signals.
+  std::string defs = kdtq::test::ReadFile(home.Path("TraceBkTq.mes"));
+  const std::string own = "TRD0A=DC bus voltage/00FF4014,V,2";
+  ASSERT_NE(defs.find(own), std::string::npos);
+  defs.replace(defs.find(own), own.size(), "TRD0A=Line pressure/00FF7014,kPa,2");
+  kdtq::test::WriteFile(home.Path("TraceBkTq.mes"), defs);
+  TKdMonitor* w = Open();
+  for (int c = 0; c < 10; ++c) {
+    SCOPED_TRACE(c);
+    QComboBox* names = w->ChannelNameBox[c];
+    EXPECT_EQ(names->itemText(3), ja("出力周波数"));
+    EXPECT_EQ(names->itemText(5), ja("出力電流"));
+    EXPECT_EQ(names->itemText(10).toStdString(), "Line pressure");
+  }
+  // The chosen signals show them, and a flag word's bits are named in Japanese.
+  EXPECT_EQ(w->ChannelNameBox[2]->currentText(), ja("出力電流"));
+  EXPECT_EQ(w->ChannelNameBox[5]->currentText(), ja("故障フラグ(1)"));
+  EXPECT_EQ(w->ChannelUnitBox[5]->itemText(1), ja("過電流"));
+  w->show();
+  QApplication::processEvents();
+  EXPECT_GE(w->ChannelNameBox[2]->width(),
+            w->ChannelNameBox[2]->fontMetrics().horizontalAdvance(w->ChannelNameBox[2]->currentText()));
+}
+
 TEST_F(MonitorTest, CaptionKeysMatchWithoutCaseAndMessagesCountTheirKeys) {
   WriteSettings(Starter("Mode=0"));
   kdtq::test::WriteFile(home.Path("Inie/MoniIndicateMsg.smg"),

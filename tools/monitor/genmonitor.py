@@ -73,6 +73,24 @@ def signals(family):
     return out
 
 
+def in_language(signal, lang):
+    """A signal's definition with its names in the language ("en" or "ja");
+    the address, kind and scale group are the same in both."""
+    name, kind, group, bits = signal
+    if lang == "en":
+        return signal
+    ja = D.JA_NAMES.get(name)
+    for pattern, ja_pattern in (("Monitor d-", D.JA_MONITOR_WORD), ("Option word ", D.JA_OPTION_WORD)):
+        if ja is None and name.startswith(pattern) and name[len(pattern):].isdigit():
+            ja = ja_pattern % int(name[len(pattern):])
+    assert ja, "no Japanese name for %r" % name
+    if bits:
+        assert tuple(bits) in D.JA_BITS, "no Japanese bit names for %s" % name
+        bits = D.JA_BITS[tuple(bits)]
+        assert len(bits) == 16
+    return (ja, kind, group, bits)
+
+
 def capacity_lists(kind):
     caps = ["200V-" + c for c, _ in D.CAP_200] + ["400V-" + c for c, _ in D.CAP_400]
     cur = ["%g" % a for _, a in D.CAP_200] + ["%g" % a for _, a in D.CAP_400]
@@ -93,7 +111,7 @@ def plc_address(family):
     return D.FAMILIES[family]["ram"] + 0x300
 
 
-def definition_file(family):
+def definition_file(family, lang="en"):
     f = D.FAMILIES[family]
     out = ["; Drive monitor definitions: %s" % f["file"], example_comment(),
            "; Address keys: drive addresses in hexadecimal digits without prefix.",
@@ -107,13 +125,17 @@ def definition_file(family):
     out.append("CAPSTR=" + ",".join(caps))
     out.append("CAPCUR=" + ",".join(cur))
     out.append("CAPPOT=" + ",".join(str(p) for p in D.CAP_POT[:len(caps)]))
-    out.append("INVSEL=" + ",".join(D.CONTROL_MODES[f["kind"]]))
+    modes = (D.JA_CONTROL_MODES if lang == "ja" else D.CONTROL_MODES)[f["kind"]]
+    assert len(modes) == len(D.CONTROL_MODES[f["kind"]])
+    out.append("INVSEL=" + ",".join(modes))
     out.append("[Signal]")
-    for i, (name, kind, group, bits) in enumerate(signals(family)):
+    named = [in_language(s, lang) for s in signals(family)]
+    assert len(set(s[0] for s in named)) == len(named), "%s: a signal is named twice" % family
+    for i, (name, kind, group, bits) in enumerate(named):
         out.append("TRD%02X=%s" % (i, definition_value(name, f["ram"] + 2 * i, kind, group, bits)))
     out.append("[Record]")
     for mode in range(3):
-        for k, (name, kind, group, bits) in enumerate(D.RECORD_CHANNELS[mode]):
+        for k, (name, kind, group, bits) in enumerate(in_language(s, lang) for s in D.RECORD_CHANNELS[mode]):
             out.append("CH%d%X=%s" % (mode, k, record_value(name, kind, group, bits)))
     return "\n".join(out) + "\n"
 
@@ -134,7 +156,10 @@ def caption_file(lang):
     out = ["; Drive monitor captions: control name = caption (menus and labels), the",
            "; log file filters, the window's fixed texts, and the numbered messages.", example_comment()]
     keys = []
-    for row in D.CAPTIONS + D.FILTERS + D.FIXED_TEXTS:
+    named = dict((s[0], s) for s in D.COMMON)
+    flag_words = [("FlagWord%d" % (k + 1), D.JA_NAMES[n], n) for k, n in enumerate(D.FLAG_WORDS) if n in named]
+    assert len(flag_words) == 4, "every flag word is a signal of every family"
+    for row in D.CAPTIONS + flag_words + D.FILTERS + D.FIXED_TEXTS:
         assert "\n" not in row[i]
         out.append("%s=%s" % (row[0], row[i]))
         keys.append(row[0].lower())
@@ -215,6 +240,8 @@ def outputs():
              "../tests/support/monitordrives.txt": drives()}
     for fam in D.FAMILIES:
         files["home/" + D.FAMILIES[fam]["file"]] = definition_file(fam)
+        # The Japanese program's names, beside its other Japanese texts.
+        files["home/Ini/" + D.FAMILIES[fam]["file"]] = definition_file(fam, "ja")
     served = {fam for _, fam in D.MODELS} | {"CHP"}
     assert served == set(D.FAMILIES), "a family without a model"
     return files

@@ -248,6 +248,106 @@ RECORD_CHANNELS = {
         ("Rotor angle", "deg", 9, None)],
 }
 
+# ---- Japanese names -------------------------------------------------------------
+# The Japanese definition files (Ini/<file>) are the English ones with these
+# names: every signal name and every bit name has one. Bit names are kept short
+# (the bit traces and the unit lists show them whole). The numbered monitor and
+# option words and the filter steps follow the patterns below.
+JA_NAMES = {
+    "Speed command": "速度指令",
+    "Speed feedback": "速度検出",
+    "Speed deviation": "速度偏差",
+    "Output frequency": "出力周波数",
+    "Frequency command": "周波数指令",
+    "Output current": "出力電流",
+    "Output current peak": "出力電流ピーク",
+    "Torque current": "トルク電流",
+    "Excitation current": "励磁電流",
+    "Output voltage": "出力電圧",
+    "DC bus voltage": "直流電圧",
+    "Torque reference": "トルク指令",
+    "Torque limit": "トルク制限値",
+    "Load factor": "負荷率",
+    "Motor temperature": "モータ温度",
+    "Heat sink temperature": "冷却フィン温度",
+    "Rotor angle": "回転子位置",
+    "Slip frequency": "すべり周波数",
+    "Output power": "出力電力",
+    "Analog input 1": "アナログ入力1",
+    "Analog input 2": "アナログ入力2",
+    "Analog input 3": "アナログ入力3",
+    "Analog output 1": "アナログ出力1",
+    "Analog output 2": "アナログ出力2",
+    "Accel ramp output": "加減速演算出力",
+    "PI output": "PI出力",
+    "Fault Flag(1)": "故障フラグ(1)",
+    "Fault Flag(2)": "故障フラグ(2)",
+    "State Flag": "状態フラグ",
+    "Command Flag": "指令フラグ",
+    "Digital inputs": "デジタル入力",
+    "Digital outputs": "デジタル出力",
+    "Pulse counter": "パルスカウンタ",
+    "Run time": "運転時間",
+    "Flux reference": "磁束指令",
+    "Magnetizing current": "磁化電流",
+    "Voltage reference d": "d軸電圧指令",
+    "Voltage reference q": "q軸電圧指令",
+    "Line voltage": "電源電圧",
+    "Line current": "電源電流",
+    "Active power": "有効電力",
+    "Reactive power": "無効電力",
+    "Line frequency": "電源周波数",
+    "Phase angle": "電源位相",
+    "Regenerated power": "回生電力",
+    "Armature current": "電機子電流",
+    "Armature voltage": "電機子電圧",
+    "Field current": "界磁電流",
+    "EMF": "誘起電圧",
+    "Gate current": "ゲート電流",
+    "Gate temperature": "ゲート温度",
+    "Cell voltage": "セル電圧",
+    "Cell current": "セル電流",
+    "Tension": "張力",
+    "Brake current": "ブレーキ電流",
+    "Brake voltage": "ブレーキ電圧",
+    "Pump pressure": "ポンプ圧力",
+    "Spindle speed": "スピンドル速度",
+    "Grid current": "系統電流",
+    "Grid voltage": "系統電圧",
+    "Grid power": "系統電力",
+    "Speed feedback flt": "速度検出(フィルタ)",
+    "Output current flt": "出力電流(フィルタ)",
+    "Torque reference flt": "トルク指令(フィルタ)",
+    "DC bus voltage flt": "直流電圧(フィルタ)",
+    "Output frequency flt": "出力周波数(フィルタ)",
+    "Output voltage flt": "出力電圧(フィルタ)",
+    "User defined": "ユーザ定義",
+}
+JA_CONTROL_MODES = {
+    "inv": ["V/f制御", "センサレス", "PG付ベクトル"],
+    "conv": ["コンバータ", "PWM方式", "PWM方式+"],
+    "chop": ["電機子制御", "弱め界磁", "速度制御"],
+}
+JA_MONITOR_WORD = "モニタ d-%03d"
+JA_OPTION_WORD = "オプションワード%02d"
+# Bit names by flag word (the same short name means different things in
+# different words: FWD is a state in one and a command in another).
+JA_BITS = {
+    tuple(FAULT1): ["過電流", "過電圧", "低電圧", "過熱", "過負荷", "地絡", "PG異常", "EEP異常", "CPU異常",
+                    "ヒューズ", "過速度", "外部故障", "通信異常", "欠相", "ブレーキ", "TR異常"],
+    tuple(FAULT2): ["過電流2", "過電圧2", "低電圧2", "過熱2", "ファン", "温度検出", "速度偏差", "PG断線", "AD異常",
+                    "WDT異常", "RAM異常", "ROM異常", "OPT異常", "瞬時OC", "PLC異常", "制動抵抗"],
+    tuple(STATE): ["運転中", "正転中", "逆転中", "準備完了", "警報", "零速度", "速度一致", "トルク", "制限中",
+                   "回生中", "直流制動", "加速中", "減速中", "電流制限", "電圧制限", "停止中"],
+    tuple(COMMAND): ["正転", "逆転", "リセット", "寸動", "外部故障", "フリーラン", "多段速1", "多段速2", "多段速3",
+                     "加減速2", "直流制動", "トルク制限", "PI制御", "ホールド", "ブレーキ", "非常停止"],
+    tuple(DIN): ["入力%d" % k for k in range(1, 17)],
+    tuple(DOUT): ["出力%d" % k for k in range(1, 17)],
+    # The filter steps are time constants in seconds: the same in both languages.
+    tuple(FILTER_STEPS): list(FILTER_STEPS),
+}
+
+
 # ---- caption file (MoniIndicateMsg.smg) ------------------------------------------
 # key: (Japanese, English). Menu items and labels, in the order the window sets them.
 CAPTIONS = [
@@ -297,7 +397,11 @@ CAPTIONS = [
     ("CheckBox1", "カーソル", "Cursor"),
     ("HScaleSec", "横軸 秒/div", "Horiz. sec/div"),
     ("HScalePoint", "横軸 点/div", "Horiz. Point/div"),
+    ("CheckFlgV", "フラグ表示", "Flag Data"),
 ]
+# The flag words of the flag view ("FlagWord1".."FlagWord4"): the names of
+# their signals in each language, so that the view finds them in the name list.
+FLAG_WORDS = ["Fault Flag(1)", "Fault Flag(2)", "State Flag", "Command Flag"]
 FILTERS = [
     ("Filter1", "トレースバックファイル(*.trc)|*.TRC", "Trace-back File(*.trc)|*.TRC"),
     ("Filter2", "ストレージファイル(*.str)|*.STR", "Storage File(*.str)|*.STR"),

@@ -16,7 +16,9 @@ struct LayoutPlace {
   int left;
 };
 
-inline constexpr int kLayoutRows = 18;
+// Rows 0 .. 17 serve the fixed blocks; the general blocks (element code 128)
+// have a row each after them.
+inline constexpr int kLayoutRows = 32;
 inline constexpr int kLayoutArguments = 20;
 inline constexpr int kArgumentBoxes = 2 * kLayoutArguments;
 

@@ -340,9 +340,12 @@ TEST_F(BlockWindow, InstalledFormsFitTheirBlocks) {
   // a type per box; the circuit window finds blocks by label in any case.
   kdtq::IniFile ini(SpbIniPath());
   EXPECT_TRUE(HasBlockForm(ini, "pidf  "));
-  EXPECT_FALSE(HasBlockForm(ini, "MCA1"));
-  const char* blocks[] = {"DIF", "LDF", "PIF", "ARC", "SAF", "AVRG", "FILT", "PIDF", "LAGF", "DLEY", "PULS", "XPTN",
-                          "LIMT", "HYST"};
+  EXPECT_TRUE(HasBlockForm(ini, "mca1"));
+  EXPECT_FALSE(HasBlockForm(ini, "MCA"));
+  // The fixed blocks, then the general blocks (element code 128).
+  const char* blocks[] = {"DIF",  "LDF",  "PIF",  "ARC",  "SAF",  "AVRG", "FILT", "PIDF", "LAGF", "DLEY",
+                          "PULS", "XPTN", "LIMT", "HYST", "MCA1", "FUN1", "FNC1", "DSE1", "ASR1", "PID1",
+                          "RMP1", "TMR1", "CNT1", "MUX1", "AVG1", "LIM1", "SEQ1", "CMP1"};
   for (const char* label : blocks) {
     SCOPED_TRACE(label);
     const BlockFormSettings s = ReadBlockForm(ini, label);

@@ -555,9 +555,12 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   Cursor(w, 4, 7);
   boxes.Clear();
   w->AfterElementPlaced(table.FindChkCode(kDif), 4, 5);
-  ASSERT_EQ(14, w->SPBList->count());
+  // The fixed blocks, then the general blocks.
+  ASSERT_EQ(28, w->SPBList->count());
   EXPECT_EQ("DIF =", FromQ(w->SPBList->itemText(0)).substr(0, 5));
   EXPECT_EQ("PIDF=", FromQ(w->SPBList->itemText(1)).substr(0, 5));
+  EXPECT_EQ("MCA1=", FromQ(w->SPBList->itemText(14)).substr(0, 5));
+  EXPECT_EQ("CMP1=", FromQ(w->SPBList->itemText(27)).substr(0, 5));
   EXPECT_FALSE(w->SPBList->isHidden());
   EXPECT_EQ(Msg("SPBSlt"), FromQ(w->SPBList->placeholderText()));
   EXPECT_EQ(w->Edit->x(), w->SPBList->x());

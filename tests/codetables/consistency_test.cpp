@@ -375,7 +375,8 @@ TEST_F(Installed, PaletteButtonsPressTheKeyThatPlacesTheirElement) {
 
 // The circuit editor's popup: every item of the installed function files has its
 // picture; a symbol item's Tag (key 0x70 + field 1 on page field 0) places its own
-// glyph, and a function-block item plants the name of a defined block.
+// glyph, and a function-block item plants the name of a defined block: a fixed
+// block of the definition file or a general block with its argument file.
 TEST_F(Installed, PopupItemsHavePicturesAndPlaceTheirOwnElements) {
   kdtq::IniFile main(home.Dir() + "Inie/NOLTQV.INI");
   kdtq::IniFile ccode(Ini("CCODE.INI"));
@@ -410,7 +411,8 @@ TEST_F(Installed, PopupItemsHavePicturesAndPlaceTheirOwnElements) {
   }
   EXPECT_EQ(17, symbolItems);
   EXPECT_EQ(2, menus);
-  int blockItems = 0;
+  kdtq::IniFile opcode(Editor("opcode.INI"));
+  int blockItems = 0, generalItems = 0;
   for (const auto& items : file2) {
     if (items.empty() || items[0].rfind(";", 0) == 0 || items == std::vector<std::string>{"0"}) continue;
     if (items[0] == "0") break;
@@ -418,11 +420,19 @@ TEST_F(Installed, PopupItemsHavePicturesAndPlaceTheirOwnElements) {
     ++blockItems;
     ASSERT_EQ(4u, items.size());
     EXPECT_LE(items[0].size(), 4u);
-    EXPECT_TRUE(blocks.count(items[0]));
+    if (items[1] == "128") {
+      // A general block: its argument file and its drive code.
+      EXPECT_TRUE(kdtq::path::FileExists(home.Dir() + "Cod/" + items[0] + ".cod"));
+      EXPECT_FALSE(opcode.ReadString("SPBcode", items[0], "").empty());
+      ++generalItems;
+    } else {
+      EXPECT_TRUE(blocks.count(items[0]));
+    }
     EXPECT_TRUE(picture(items[2]));
     EXPECT_FALSE(items[3].empty());
   }
-  EXPECT_EQ(14, blockItems);
+  EXPECT_EQ(28, blockItems);
+  EXPECT_EQ(14, generalItems);
 }
 
 TEST_F(Installed, AddressPools) {

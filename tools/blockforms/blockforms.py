@@ -13,7 +13,8 @@ Reading guide
   [SBEList] (the list offered right after a block is placed) shows the blocks
   of ROW_BLOCKS in row order as "<name padded to 4>=<title>".
 - The blocks, their argument types (R real, I integer, B bit) and argument
-  names come from FIXED_BLOCKS of tools/instrset/instructions.py.
+  names come from FIXED_BLOCKS of tools/instrset/instructions.py, and for the
+  general blocks from BLOCKS and BLOCK_DETAILS there (their titles too).
 """
 
 BOX_W, BOX_H = 50, 20   # the window's argument boxes
@@ -45,10 +46,29 @@ LAYOUT_ROWS = [
      (43, 251), (43, 357), (320, 472)],
     [(293, 8), (340, 305), (17, 57), (17, 161), (17, 282), (17, 410), (47, 56), (47, 161), (47, 282),
      (47, 410), (333, 454)],
+    # Rows of the general blocks (element code 128): the first half of the
+    # arguments in a column at the left, the rest at the right.
+    [(24, 8), (64, 8), (104, 8), (24, 300), (64, 300), (104, 300)],  # MCA1
+    [(24, 8), (64, 8), (24, 300)],  # FUN1
+    [(24, 8), (64, 8), (104, 8), (24, 300), (64, 300)],  # FNC1
+    [(24, 8), (64, 8), (104, 8), (144, 8), (24, 300), (64, 300), (104, 300), (144, 300)],  # DSE1
+    [(24, 8), (64, 8), (104, 8), (144, 8), (24, 300), (64, 300), (104, 300), (144, 300)],  # ASR1
+    [(24, 8), (64, 8), (104, 8), (144, 8), (184, 8), (24, 300), (64, 300), (104, 300), (144, 300), (184, 300)],  # PID1
+    [(24, 8), (64, 8), (104, 8), (24, 300), (64, 300), (104, 300)],  # RMP1
+    [(24, 8), (64, 8), (24, 300), (64, 300)],  # TMR1
+    [(24, 8), (64, 8), (24, 300), (64, 300)],  # CNT1
+    [(24, 8), (64, 8), (104, 8), (24, 300), (64, 300), (104, 300)],  # MUX1
+    [(24, 8), (64, 8), (24, 300)],  # AVG1
+    [(24, 8), (64, 8), (24, 300), (64, 300)],  # LIM1
+    [(24, 8), (64, 8), (104, 8), (144, 8), (24, 300), (64, 300), (104, 300), (144, 300)],  # SEQ1
+    [(24, 8), (64, 8), (24, 300), (64, 300)],  # CMP1
 ]
 
 ROW_BLOCKS = ["DIF", None, "PIDF", "ARC", None, None, "PIF", "HYST", "PULS", "SAF", None, "LAGF", "XPTN",
-              "AVRG", "FILT", "LIMT", "LDF", "DLEY"]
+              "AVRG", "FILT", "LIMT", "LDF", "DLEY"] + [
+    "MCA1", "FUN1", "FNC1", "DSE1", "ASR1", "PID1", "RMP1", "TMR1", "CNT1", "MUX1", "AVG1", "LIM1", "SEQ1", "CMP1"]
+# Rows 0 .. 17 are the fixed blocks' (and free rows); the general blocks follow.
+FIXED_ROWS = 18
 # Key of a row that no block uses: longer than any block label, so never found.
 PLACEHOLDER_KEY = "NoBlockRow%02d"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the parameter window settings of the fixed function blocks
+"""Writes the parameter window settings of the function blocks
 (data/home/cbEditor/SPB.ini), their pictures (data/home/Bmp/<block>_Form.bmp)
 and the main INI's list of blocks offered after a block is placed
 (data/home/Ini*/NOLTQV.INI.d/64-blocklist.ini)
@@ -49,26 +49,52 @@ MARK = {"R": (0x20, 0x50, 0xB0), "I": (0x10, 0x80, 0x30), "B": (0xB0, 0x30, 0x20
 MARK_GAP = 3
 
 
-def blocks():
+def fixed_blocks():
     return {name: (kind, types, labels) for kind, name, types, labels in I.FIXED_BLOCKS}
 
 
+def general_blocks():
+    """The general blocks (element code 128): types from their argument codes."""
+    return {b[0]: (128, "".join(I.ARGUMENT_TYPE_OF_CODE[c] for c in b[7]), I.BLOCK_DETAILS[b[0]][2])
+            for b in I.BLOCKS}
+
+
+def blocks():
+    out = fixed_blocks()
+    out.update(general_blocks())
+    return out
+
+
+def titles():
+    """(English, Japanese) of every block that has a window."""
+    out = dict(D.TITLES)
+    out.update({name: I.BLOCK_DETAILS[name][0] for name in general_blocks()})
+    return out
+
+
 def validate():
-    assert len(D.LAYOUT_ROWS) == 18
-    fixed = blocks()
+    assert len(D.LAYOUT_ROWS) == len(D.ROW_BLOCKS) == D.FIXED_ROWS + len(I.BLOCKS)
+    every = blocks()
     used = [b for b in D.ROW_BLOCKS if b]
-    assert sorted(used) == sorted(fixed), "every fixed block has one row"
+    assert sorted(used) == sorted(every), "every block has one row"
+    assert set(D.ROW_BLOCKS[:D.FIXED_ROWS]) - {None} == set(fixed_blocks()), "the fixed blocks keep their rows"
     assert D.ROW_BLOCKS[-1] is not None, "no placeholder after the last block"
     for row, name in enumerate(D.ROW_BLOCKS):
         if name:
-            assert len(fixed[name][1]) <= len(D.LAYOUT_ROWS[row]), "%s needs more places than row %d" % (name, row)
-    assert all(len(D.PLACEHOLDER_KEY % r) > 6 for r in range(18))
-    assert sorted(D.TITLES) == sorted(fixed), "every fixed block has a title"
-    assert all(len(name) <= 4 for name in fixed), "a block's name fits the list's four characters"
+            assert len(every[name][1]) <= len(D.LAYOUT_ROWS[row]), "%s needs more places than row %d" % (name, row)
+    assert all(len(D.PLACEHOLDER_KEY % r) > 6 for r in range(len(D.ROW_BLOCKS)))
+    assert sorted(D.TITLES) == sorted(fixed_blocks()), "every fixed block has a title"
+    assert all(len(name) <= 4 for name in every), "a block's name fits the list's four characters"
 
 
-def picture_size(places):
-    w = max(left for _, left in places) + D.BOX_W + D.MARGIN
+def label_text(j, label):
+    return "%d %s" % (j + 1, label.upper())
+
+
+def picture_size(places, labels):
+    """The picture holds every box's mark and its label (4 pixels a character)."""
+    w = max(left - MARK_GAP + max(D.BOX_W + MARK_GAP, 4 * len(label_text(j, label)))
+            for j, ((_, left), label) in enumerate(zip(places, labels))) + D.MARGIN
     h = max(top for top, _ in places) + D.BOX_H + D.MARGIN
     return max(w, 260), h
 
@@ -100,7 +126,7 @@ def body_rect(places, w, h):
 
 
 def draw(name, types, labels, places):
-    w, h = picture_size(places)
+    w, h = picture_size(places, labels)
     c = Canvas(w, h, PAPER)
     x0, y0, x1, y1 = body_rect(places, w, h)
     # wires first, so the frames and marks lie on top of them
@@ -117,7 +143,7 @@ def draw(name, types, labels, places):
         col = MARK[t]
         c.rect(left - MARK_GAP, top - MARK_GAP, left + D.BOX_W + MARK_GAP - 1, top + D.BOX_H + MARK_GAP - 1, col,
                (0xFF, 0xFF, 0xFF))
-        text = "%d %s" % (j + 1, label.upper())
+        text = label_text(j, label)
         ty = top - MARK_GAP - 8 if top >= 12 else top + D.BOX_H + MARK_GAP + 3
         c.text(left - MARK_GAP, ty, text, col, FONT)
     return c.bmp()
@@ -125,7 +151,7 @@ def draw(name, types, labels, places):
 
 def gen_ini():
     fixed = blocks()
-    out = ["; Parameter windows of the fixed function blocks.", example_comment(),
+    out = ["; Parameter windows of the function blocks (fixed and general).", example_comment(),
            "; [SBEList]: the blocks that have a window; the position of a key selects the",
            "; block's row of the window's layout table (keys of more than six characters",
            "; keep a row free). [<block>_Form]: the operand list of each box (EditType:",
@@ -138,7 +164,7 @@ def gen_ini():
             continue
         kind, types, labels = fixed[name]
         places = D.LAYOUT_ROWS[row][:len(types)]
-        w, h = picture_size(places)
+        w, h = picture_size(places, labels)
         out += ["", "[%s_Form]" % name]
         out.append("EditType=" + ",".join(str(D.LIST_OF_TYPE[t]) for t in types for _ in range(2)))
         # The arguments bind registers and relays: the operand boxes show.
@@ -160,7 +186,7 @@ def gen_block_list(language):
     out = ["; The function blocks offered right after a block is placed in the circuit;",
            "; the first four characters of a line are the block's name.",
            "[SBEList]"]
-    out += ["%-4s=%s" % (name, D.TITLES[name][language]) for name in D.ROW_BLOCKS if name]
+    out += ["%-4s=%s" % (name, titles()[name][language]) for name in D.ROW_BLOCKS if name]
     return "\n".join(out) + "\n"
 
 

@@ -118,7 +118,7 @@ def check_offered_blocks():
     parameter window's layout ([SBEList], with its picture) and a menu caption."""
     rows = [b for b in F.ROW_BLOCKS if b is not None]
     assert len(set(rows)) == len(rows), "a block has two layout rows"
-    offered = {name for _k, name, _t, _l in D.FIXED_BLOCKS}
+    offered = {name for _k, name, _t, _l in D.FIXED_BLOCKS} | {b[0] for b in D.BLOCKS}
     assert set(rows) == offered, "layout rows %s, offered blocks %s" % (sorted(rows), sorted(offered))
     for kind, name, types, labels in D.FIXED_BLOCKS:
         code, mn, opl, crct, pat, indx, op, oplen, time, cells, text = D.INSTRUCTIONS[kind]
@@ -128,10 +128,43 @@ def check_offered_blocks():
         assert len(types) == len(labels) <= 16, "%s: %d types, %d names" % (name, len(types), len(labels))
         assert len(F.LAYOUT_ROWS[F.ROW_BLOCKS.index(name)]) >= len(types), "%s: layout row too short" % name
         assert name in F.TITLES and name in D.BLOCK_CAPTIONS, "%s: no caption" % name
+    check_general_blocks()
     # The palettes offer exactly the fixed blocks and the calls.
     assert fixed_block_glyphs() == [D.INSTRUCTIONS[k][9][1] for k, _n, _t, _l in D.FIXED_BLOCKS]
     for glyph, kind, _menu, _hint in D.PALETTE_CALL_LINES:
         assert D.INSTRUCTIONS[kind][6] is not None and D.INSTRUCTIONS[kind][8] > 0, glyph
+
+
+def check_general_blocks():
+    """Every general block the editor offers (the popup's block menus, the list
+    of blocks after a block is placed, the parameter windows' list) has its
+    drive code ([SPBcode] with a return byte count, layout and execution time),
+    its argument codes in SPBcode.csv, an argument file with a name for each
+    argument, a caption and a parameter-window layout row with a place for each
+    argument."""
+    cnv = dict(D.CNV_CODES)
+    spb = gen_opcode_ini().split("[SPBcode]")[1].split("[")[0]
+    spb_keys = [line.split("=")[0] for line in spb.splitlines() if "=" in line]
+    csv_rows = {line.split(",")[1]: line.split(",")[2:] for line in gen_spbcode_csv().splitlines()[3:]}
+    offered = [b[0] for b in D.BLOCKS]
+    assert set(D.BLOCK_DETAILS) == set(offered), "argument files %s, blocks %s" % (
+        sorted(D.BLOCK_DETAILS), sorted(offered))
+    for b in D.BLOCKS:
+        name, r, q, scan, units, consts, time, codes, text = b
+        assert name in spb_keys, "%s: no [SPBcode] entry" % name
+        assert time > 0, "%s: no execution time" % name
+        assert csv_rows.get(name) == [str(D.P_FIXED_CODE) if c == D.P_FIXED else c for c in codes], \
+            "%s: argument codes of SPBcode.csv" % name
+        assert all(c in D.ARGUMENT_TYPE_OF_CODE for c in codes), "%s: argument type" % name
+        (english, japanese), result, labels = D.BLOCK_DETAILS[name]
+        assert english and japanese and result in "BIR", "%s: caption or result type" % name
+        assert len(labels) == len(codes) and all(labels), "%s: %d arguments, %d names" % (name, len(codes), len(labels))
+        assert all(all(ch.isalnum() or ch == " " for ch in l) for l in labels), "%s: argument names" % name
+        assert D.COD_FOLDER + name + ".cod" in cod_files(), "%s: no argument file" % name
+        assert name in F.ROW_BLOCKS, "%s: no parameter-window layout row" % name
+        assert len(F.LAYOUT_ROWS[F.ROW_BLOCKS.index(name)]) >= len(codes), "%s: layout row too short" % name
+    names = [n for n, _g, _c in general_menu_items()]
+    assert names == offered, "block menu items %s" % names
 
 
 # ---------------------------------------------------------------------------- tables
@@ -351,11 +384,19 @@ def gen_func_file():
     return "\n".join(out) + "\n"
 
 
+def general_menu_items(lang=0):
+    """(code text, glyph name, caption) of the general blocks, in BLOCKS order."""
+    glyph = D.INSTRUCTIONS[128][9][1]
+    return [(b[0], glyph, D.BLOCK_DETAILS[b[0]][0][lang]) for b in D.BLOCKS]
+
+
 def func_menu_items(lang=0):
     """(code text, component and picture name, glyph name, caption) of the items of
-    the function-block menus, in FIXED_BLOCKS order; lang 0 English, 1 Japanese."""
-    return [(name, "FB_" + name, glyph, D.BLOCK_CAPTIONS[name][lang])
-            for (kind, name, _, _), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs())]
+    the function-block menus: the fixed blocks in FIXED_BLOCKS order, then the
+    general blocks in BLOCKS order; lang 0 English, 1 Japanese."""
+    fixed = [(name, "FB_" + name, glyph, D.BLOCK_CAPTIONS[name][lang])
+             for (kind, name, _, _), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs())]
+    return fixed + [(name, "FB_" + name, glyph, caption) for name, glyph, caption in general_menu_items(lang)]
 
 
 def gen_func_menu_file(lang):
@@ -363,10 +404,36 @@ def gen_func_menu_file(lang):
     # field 2: component and picture name; field 3: caption. A closing "0" line.
     out = ["; Function-block menu of the circuit editor's popup: code text, instruction",
            "; code, item name (and picture Bmp/<name>.bmp), caption.", example_comment()]
-    for (text, name, _glyph, caption), (kind, _, _, _) in zip(func_menu_items(lang), D.FIXED_BLOCKS):
+    kinds = [kind for kind, _n, _t, _l in D.FIXED_BLOCKS] + [128] * len(D.BLOCKS)
+    for (text, name, _glyph, caption), kind in zip(func_menu_items(lang), kinds):
         out.append("%s,%d,%s,%s" % (text, kind, name, quoted(caption)))
     out.append("0")
     return "\n".join(out) + "\n"
+
+
+def gen_cod(b):
+    """The argument file of a general block: its keys are those the main INI's
+    [FunctionInfomation] names (NAME, PARAM1.., ARGUMENT, OUTPUTNUM, TYPE)."""
+    name, r, q, scan, units, consts, time, codes, text = b
+    (english, _japanese), result, labels = D.BLOCK_DETAILS[name]
+    out = ["; KDTQ-EXAMPLE-DATA: argument names and types authored for this program,",
+           "; not taken from a drive manual.",
+           "; Argument file of the general function block %s (%s)." % (name, text),
+           "NAME=%s %s" % (name, english)]
+    out += ["PARAM%d=%s" % (k + 1, label[:1].upper() + label[1:]) for k, label in enumerate(labels)]
+    out.append("ARGUMENT=" + "".join(D.ARGUMENT_TYPE_OF_CODE[c] for c in codes))
+    out.append("OUTPUTNUM=%d" % sum(1 for l in labels if l in OUTPUT_WORDS or l.startswith("at ")))
+    out.append("TYPE=" + result)
+    return "\n".join(out) + "\n"
+
+
+# Argument names that are outputs of their block (the argument file's output count).
+OUTPUT_WORDS = {"torque reference", "output", "fault", "done", "elapsed", "count", "running", "end", "above",
+                "below"}
+
+
+def cod_files():
+    return {D.COD_FOLDER + b[0] + ".cod": gen_cod(b) for b in D.BLOCKS}
 
 
 def gen_toolbar_ini():
@@ -458,6 +525,7 @@ def outputs():
     files["shared-ini/" + D.TOOLBAR_FILE] = gen_toolbar_ini()
     files["home/Inie/" + D.FUNC_MENU_FILE] = gen_func_menu_file(0)
     files["home/Ini/" + D.FUNC_MENU_FILE] = gen_func_menu_file(1)
+    files.update(cod_files())
     files["home/cbEditor/opcode.INI"] = files["shared-ini/opcode.INI"]
     files["home/cbEditor/SPBcode.csv"] = files["shared-ini/SPBcode.csv"]
     files["home/cbEditor/RegAdd.INI"] = gen_regadd("_original")

@@ -464,6 +464,39 @@ BLOCKS = [
     ("SEQ1", 4, 4, True, 1, 0, 1900, ["RG", "RG", "PR", "RG", "RL", "RL", "RL", "RL"], "sequencer"),
     ("CMP1", 2, 2, False, 0, 0, 600, ["RG", "PR", "RL", "RL"], "window comparator"),
 ]
+# What the editor shows of each general block: its caption (English, Japanese),
+# the name of each argument in argument order (the PARAM lines of its argument
+# file "<name>.cod" in the Cod folder, the descriptions of its parameter window)
+# and the value type of its result (I integer, R real, B bit). No drive manual
+# gives these texts: they are authored for this program, and the argument files
+# say so (example data).
+BLOCK_DETAILS = {
+    "MCA1": (("Motor control", "モータ制御"), "I",
+             ["speed reference", "speed feedback", "current limit", "torque reference", "run", "fault"]),
+    "FUN1": (("Function table", "関数テーブル"), "I", ["table", "input", "output"]),
+    "FNC1": (("Function curve", "関数カーブ"), "I", ["input", "curve", "output", "enable", "at limit"]),
+    "DSE1": (("Data select", "データ選択"), "I",
+             ["select", "input 1", "input 2", "input 3", "input 4", "input 5", "output", "default"]),
+    "ASR1": (("Speed regulator", "速度制御"), "I",
+             ["speed reference", "speed feedback", "torque limit", "proportional gain", "integral time",
+              "torque reference", "enable", "at limit"]),
+    "PID1": (("PID controller", "PID調節"), "I",
+             ["set value", "feedback", "proportional gain", "integral time", "derivative time",
+              "derivative filter", "feed forward", "output", "enable", "at limit"]),
+    "RMP1": (("Ramp", "ランプ"), "I", ["input", "rise time", "fall time", "output", "hold", "at target"]),
+    "TMR1": (("Timer", "タイマ"), "I", ["preset", "elapsed", "start", "done"]),
+    "CNT1": (("Counter", "カウンタ"), "I", ["preset", "count", "count input", "done"]),
+    "MUX1": (("Multiplexer", "マルチプレクサ"), "I", ["select", "input 1", "input 2", "input 3", "input 4", "output"]),
+    "AVG1": (("Moving average", "移動平均値"), "I", ["input", "samples", "output"]),
+    "LIM1": (("Limiter", "上下限リミッタ"), "I", ["input", "upper limit", "lower limit", "output"]),
+    "SEQ1": (("Sequencer", "シーケンサ"), "I",
+             ["step", "step time", "steps", "output", "start", "reset", "running", "end"]),
+    "CMP1": (("Window comparator", "ウィンドウコンパレータ"), "I", ["input", "level", "above", "below"]),
+}
+# The argument file's type letter of each argument code: a relay argument is a
+# bit, every register argument (P registers included) an integer word.
+ARGUMENT_TYPE_OF_CODE = {"RG": "I", "RL": "B", "PK": "I", "PR": "I"}
+COD_FOLDER = "home/Cod/"
 # Argument code keys: first field is the argument code of the operand.
 CNV_CODES = [
     ("RG", "0x00,0x00,0x00"),

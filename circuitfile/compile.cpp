@@ -895,6 +895,14 @@ bool Compiler::Block(int r, int c, uint16_t glyph) {
     if (count != (def ? def->count : 0)) return Fail(30, r, c);
     std::memset(name, 0, 6);
   } else if (kind == 128 || kind == 130) {
+    // The name above must be a block: one with an argument file.
+    if (!fa->HasArgumentFile(name)) return Fail(31, r - 1, c - 2);
+    // The record keeps the block's name from its first byte, as the compile
+    // looks the block up (a name planted by a block menu stands one blank
+    // right of its slot's start).
+    FunctionArgument::RemoveBlanks(name);
+    const size_t n = std::strlen(name);
+    std::memset(name + n, ' ', 6 - n);
     char file[8];
     std::memcpy(file, name, sizeof file);
     const int required = fa->LoadSubroutine(file, e_.circuitNo, r, c, kind);

@@ -7,6 +7,7 @@
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/circuitengine.h"
+#include "common/blockargs.h"
 
 namespace circuit {
 namespace {
@@ -373,16 +374,10 @@ int KeyElementCells(int page, unsigned vk, uint16_t* cells) {
   return k.width;
 }
 
-int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col, int* symIndex) {
-  if (!engine || !ValidImage(image) || !row || !col) return 0;
-  S_ANALYS& e = *engine;
-  if (*row < 0 || *row >= kRows || *col < 0 || *col >= kRowBytes) return 0;
-  if (page == 13) {
-    LineOperation(e, image, vk, *row);
-    return 0;
-  }
-  if (vk < kF1 || vk > kF10) return 0;
-  KeyElement k = KeyElementOf(page, vk);
+namespace {
+
+// Places the key element k at the cursor (row, col); see pfkey.
+int PlaceKeyElement(S_ANALYS& e, char** image, KeyElement k, int* row, int* col, int* symIndex) {
   if (k.width == 0 || *col + k.width > 118) return 0;
   const CellClass cc = ClassifyCell(*row, *col);
   std::memcpy(e.cellClass, &cc, 3);
@@ -442,6 +437,29 @@ int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* 
     return r;
   }
   return 0;
+}
+
+}  // namespace
+
+int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col, int* symIndex) {
+  if (!engine || !ValidImage(image) || !row || !col) return 0;
+  S_ANALYS& e = *engine;
+  if (*row < 0 || *row >= kRows || *col < 0 || *col >= kRowBytes) return 0;
+  if (page == 13) {
+    LineOperation(e, image, vk, *row);
+    return 0;
+  }
+  if (vk < kF1 || vk > kF10) return 0;
+  return PlaceKeyElement(e, image, KeyElementOf(page, vk), row, col, symIndex);
+}
+
+int PlaceBlockElement(S_ANALYS* engine, char** image, const uint16_t* cells, int* row, int* col, int* symIndex) {
+  if (!engine || !ValidImage(image) || !row || !col || !cells) return 0;
+  if (*row < 0 || *row >= kRows || *col < 0 || *col >= kRowBytes) return 0;
+  // Only a block glyph between two wires: nothing else may be planted this way.
+  if (cells[0] != kWireH || cells[2] != kWireH || FunctionArgument::KindOfCode(cells[1]) == 0) return 0;
+  const KeyElement k = {6, {cells[0], cells[1], cells[2]}};
+  return PlaceKeyElement(*engine, image, k, row, col, symIndex);
 }
 
 int tabproc(S_ANALYS* engine, char** image, int key, int* row, int* col) {

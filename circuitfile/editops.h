@@ -56,6 +56,12 @@ NOLTFILE_EXPORT int KeyElementCells(int page, unsigned vk, uint16_t* cells);
 // now stands on, or 0. symIndex may be null.
 NOLTFILE_EXPORT int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col,
                       int* symIndex);
+// Places a function block that no page key gives (a fixed block chosen by
+// name from the block menu) as an element key places its element: the three
+// cells (a wire, the block's glyph, a wire; lead byte high) at the cursor.
+// Results as pfkey's.
+NOLTFILE_EXPORT int PlaceBlockElement(S_ANALYS* engine, char** image, const uint16_t* cells, int* row, int* col,
+                                      int* symIndex);
 // Cursor stepping (9 TAB, 27 back), cell insertion (45) and deletion (46): 0,
 // or -1 without an engine, image or cursor.
 NOLTFILE_EXPORT int tabproc(S_ANALYS* engine, char** image, int key, int* row, int* col);

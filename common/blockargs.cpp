@@ -254,13 +254,31 @@ void FunctionArgument::ReadArgumentFile(FunctionInstance& e, const std::string& 
   e.count = n;
 }
 
+namespace {
+
+// The argument file of a block name (blanks already removed), or empty when
+// the name could not be one or no such file exists.
+std::string ArgumentFilePath(const std::string& codDir, const char* name) {
+  if (!FunctionArgument::IsPlainName(name) || std::strlen(name) >= sizeof(FunctionInstance::fileName)) return {};
+  std::string path = kdtq::path::FindCaseInsensitive(codDir + name + ".cod");
+  return kdtq::path::FileExists(path) ? path : std::string();
+}
+
+}  // namespace
+
+bool FunctionArgument::HasArgumentFile(const char* name) const {
+  if (!name) return false;
+  char plain[sizeof(FunctionInstance::fileName)] = {};
+  std::strncpy(plain, name, sizeof plain - 1);
+  RemoveBlanks(plain);
+  return !ArgumentFilePath(codDir_, plain).empty();
+}
+
 int FunctionArgument::LoadSubroutine(char* name, int circuit, int row, int column, int kind) {
   (void)circuit;
   RemoveBlanks(name);
-  std::string path;
-  if (IsPlainName(name) && std::strlen(name) < sizeof(FunctionInstance::fileName))
-    path = kdtq::path::FindCaseInsensitive(codDir_ + name + ".cod");
-  if (path.empty() || !kdtq::path::FileExists(path)) {
+  const std::string path = ArgumentFilePath(codDir_, name);
+  if (path.empty()) {
     for (int i = 0; i < kInstances && !IsFree(instances_[i]); ++i) {
       FunctionInstance& e = instances_[i];
       if (e.row == row && e.column == column) {

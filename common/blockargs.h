@@ -72,6 +72,9 @@ class FunctionArgument {
   static bool IsPlainName(const char* name);
 
   void SetEntry(int row, int column, int kind, int count, int outputs, const FunctionArgSlot* slots);
+  // A block that takes its arguments from a file (kinds 128 and 130) exists
+  // when the file of its name does; blanks in the name are not part of it.
+  bool HasArgumentFile(const char* name) const;
   // name: blanks are removed in place. Result: the arguments the block needs.
   int LoadSubroutine(char* name, int circuit, int row, int column, int kind);
   int GetEntry(int row, int column, FunctionArgSlot* slots, int* outputs) const;

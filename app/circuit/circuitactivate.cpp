@@ -8,10 +8,12 @@
 #include <QToolBar>
 
 #include <cstring>
+#include <string>
 
 #include "app/circuit/edittag.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/elementcontext.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -19,6 +21,7 @@
 #include "app/main/toolbars.h"
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
+#include "platform/text.h"
 
 void TCircuitForm::FormActivate() {
   if (Main) {
@@ -128,8 +131,25 @@ constexpr int kBlockPage = 11;
 
 }  // namespace
 
+namespace {
+
+// The name a block menu item plants (its code text, blanks removed).
+std::string PlantedName(const QObject* item) {
+  char text[5] = {};
+  edittag::CodeBytes(static_cast<uint32_t>(TagOf(item)), text);
+  return kdtq::Trim(std::string(text, strnlen(text, 4)));
+}
+
+}  // namespace
+
 void TCircuitForm::PaletteOutputClick(QObject* item) {
   if (!PaletteClickAllowed(this)) return;
+  // A fixed block has no line-end form: it goes into the line at the cursor
+  // as its own element, whichever block menu named it.
+  if (FixedBlockGlyph(CheckTable(), PlantedName(item)) != 0) {
+    PaletteInlineClick(item);
+    return;
+  }
   const int savedKind = entryKind, savedHeader = headerMode;
   entryKind = 3;
   std::memset(workText.get(), 0, 10);
@@ -146,15 +166,23 @@ void TCircuitForm::PaletteInlineClick(QObject* item) {
   if (!PaletteClickAllowed(this)) return;
   const int savedKind = entryKind, savedHeader = headerMode;
   entryKind = 11;
+  // A fixed block is placed as itself (its own element code), with nothing
+  // above it; a general block as a block call that takes its block from the
+  // name planted above it.
+  plantedBlockGlyph = FixedBlockGlyph(CheckTable(), PlantedName(item));
   std::memset(workText.get(), 0, 10);
   workText[0] = ' ';
-  PutTag(workText.get(), 1, item);
+  if (plantedBlockGlyph != 0)
+    std::memset(workText.get(), ' ', 6);
+  else
+    PutTag(workText.get(), 1, item);
   // The start of the element slot under the caret.
   const int slot = 8 * (CaretColumn() / 4);
-  circuit::ImageView(imageRowPointers).Put(CursorRow() - 1, slot, workText.get(), 5);
+  circuit::ImageView(imageRowPointers).Put(CursorRow() - 1, slot, workText.get(), plantedBlockGlyph != 0 ? 6 : 5);
   headerMode = kBlockPage;
   int key = 113;  // F2
   CircuitGridKeyDispatch(item, key, Qt::NoModifier);
+  plantedBlockGlyph = 0;
   headerMode = savedHeader;
   entryKind = savedKind;
 }

@@ -289,9 +289,13 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // The write-mode double click: the operand list of a contact or a register
   // element, or the parameter window of a function block.
   void CircuitGridDblClick();
+  // What the double click does on the element at image row r, cell column c.
+  void ElementEntryAt(int r, int c);
   // Offers the operand or the block list for the element the key dispatch just
   // placed: check-table position, image row, cell column.
   void AfterElementPlaced(int position, int row, int column);
+  // The check table of the installed code tables, made on first use.
+  const CSTBL& CheckTable();
 
   // ---- keys and entry (circuitkeys.cpp) ----------------------------------------------
   // A key of the grid, the page bar or the caret box: to the caret box's current
@@ -480,6 +484,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   char* imageRowPointers[kImageRows] = {};
   int previousRow = 1, previousColumn = 0;
   int pendingElementCode = 0;
+  // While a block menu places a fixed block: its glyph, which the key dispatch
+  // places instead of the page's block call (0 otherwise).
+  uint16_t plantedBlockGlyph = 0;
   int entryKind = -1;
   int pendingCaret = -1;
   int headerMode = 0;

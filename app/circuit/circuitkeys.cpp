@@ -377,7 +377,13 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
       PlaceSymbolAtCursor(storeRow, storeColumn / 2, key);
     }
     uint16_t cells[3] = {};
-    const int width = KeyElementCells(headerMode, static_cast<unsigned>(key), cells);
+    // A fixed block named by a block menu takes the place of the page's block call.
+    const bool fixedBlock = plantedBlockGlyph != 0 && key == kF2;
+    if (fixedBlock) {
+      cells[0] = cells[2] = circuit::kWireH;
+      cells[1] = plantedBlockGlyph;
+    }
+    const int width = fixedBlock ? 6 : KeyElementCells(headerMode, static_cast<unsigned>(key), cells);
     // An operation that stands between two slots (add, compare, ...) goes on
     // the junction of the cursor's slot when the cursor is inside the slot.
     if (width == 2 && (cells[0] >> 8) == 0xEB && storeRow % 3 == 1 && storeColumn % 8 < 6 && storeColumn < 80)
@@ -388,7 +394,9 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
       for (int r = 0; r < kImageRows; ++r) before.insert(before.end(), imageRows[r], imageRows[r] + kImageRowBytes);
     int symbolIndex = 0;
     pendingElementCode =
-        pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &storeRow, &storeColumn, &symbolIndex);
+        fixedBlock ? PlaceBlockElement(circuitModel, imageRowPointers, cells, &storeRow, &storeColumn, &symbolIndex)
+                   : pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &storeRow,
+                           &storeColumn, &symbolIndex);
     if (width > 0 && Main) {
       bool placed = false;
       for (int r = 0; r < kImageRows && !placed; ++r)

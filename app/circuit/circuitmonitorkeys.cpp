@@ -164,6 +164,7 @@ void TCircuitForm::OpenMonitorBlockWindow() {
   ElementContext context{};
   InitElementContext(circuitModel, context, circuitNo, CursorRow(), CaretColumn(), imageRowPointers, numberBase,
                      programName.c_str(), subDisplayDescriptor.c_str());
+  NameFixedBlock(CheckTable(), context);
   const std::string label = Trimmed(std::string(context.label, strnlen(context.label, sizeof context.label)));
   // Only the blocks of the list have a parameter window; no other window
   // stands in for the rest.

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int kFirstFixedBlock = 113, kLastFixedBlock = 126;
 constexpr int kImageRows = 60;
 constexpr int kLastCell = 58;
 
@@ -58,4 +59,32 @@ OperandKind OperandKindOf(const Chk& entry) {
   if (entry.def2 & chkbit::kOperandUpper) return OperandKind::kRelay;
   if (entry.def2 & chkbit::kOperandLower) return OperandKind::kRegister;
   return OperandKind::kNone;
+}
+
+uint16_t FixedBlockGlyph(const CSTBL& table, const std::string& name) {
+  if (name.empty() || name.size() >= sizeof(CodeSym::ccode)) return 0;
+  const int kind = table.OpcodeOf(name.c_str());
+  if (kind < kFirstFixedBlock || kind > kLastFixedBlock) return 0;
+  const CodeSym* s = table.CodeSymAt(kind);
+  if (!s || s->code != kind) return 0;
+  // The block's glyph is the middle cell of its three (lead byte high).
+  const uint16_t glyph = static_cast<uint16_t>(s->sym[2] << 8 | s->sym[3]);
+  return FunctionArgument::KindOfCode(glyph) == kind ? glyph : 0;
+}
+
+std::string FixedBlockName(const CSTBL& table, uint16_t code) {
+  const int kind = FunctionArgument::KindOfCode(code);
+  if (kind < kFirstFixedBlock || kind > kLastFixedBlock) return {};
+  const CodeSym* s = table.CodeSymAt(kind);
+  if (!s || s->code != kind) return {};
+  return std::string(s->ccode, strnlen(s->ccode, sizeof s->ccode));
+}
+
+void NameFixedBlock(const CSTBL& table, ElementContext& context) {
+  for (int i = 0; i < FuncInfRecord::kNameSize; ++i)
+    if (context.label[i] != ' ' && context.label[i] != 0) return;
+  const std::string name = FixedBlockName(table, context.code);
+  if (name.empty()) return;
+  std::memset(context.label, 0, sizeof context.label);
+  std::memcpy(context.label, name.data(), std::min(name.size(), static_cast<size_t>(FuncInfRecord::kNameSize)));
 }

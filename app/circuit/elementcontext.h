@@ -5,6 +5,7 @@
 // And the check table's view of an element: where its code stands in the
 // table and what that entry says about the element's operand.
 #include <cstdint>
+#include <string>
 
 #include "common/blockrecord.h"
 
@@ -33,6 +34,16 @@ bool HasParameterWindow(const Chk& entry);
 // above it.
 bool IsNamedBlockCall(uint16_t code);
 OperandKind OperandKindOf(const Chk& entry);
+
+// A fixed block (element codes 113..126) is known by its instruction's
+// mnemonic, the name of its parameter window. The glyph of the fixed block of
+// that name (0 when the name is none), and the name of a fixed block's glyph
+// (empty for any other code).
+uint16_t FixedBlockGlyph(const CSTBL& table, const std::string& name);
+std::string FixedBlockName(const CSTBL& table, uint16_t code);
+// A fixed block drawn from a stored circuit has no label above it: its context
+// takes the block's name as its label, so its parameter window is found.
+void NameFixedBlock(const CSTBL& table, ElementContext& context);
 
 // Check-table positions of the elements whose operand a double click chooses.
 inline constexpr int kRelayOperandPositions[] = {12, 13, 14, 15};     // OUT, C_UP, C_NO, C_NC

@@ -59,10 +59,9 @@ void PutLabel(char* row, int at, const std::string& operand) {
 
 }  // namespace
 
-// The check table of the installed code tables, made on first use.
-static const CSTBL& CheckTable(TCircuitForm* w) {
-  if (!w->checkTable) w->checkTable = std::make_shared<CSTBL>(nullptr);
-  return *w->checkTable;
+const CSTBL& TCircuitForm::CheckTable() {
+  if (!checkTable) checkTable = std::make_shared<CSTBL>(nullptr);
+  return *checkTable;
 }
 
 // "PLCBRK" may be chosen for an element with no label left of its own on the
@@ -74,14 +73,14 @@ static bool PlcbrkAllowed(TCircuitForm* w, const char* labelRow, int labelAt) {
   return w->CircuitGroup() != 1;
 }
 
-void TCircuitForm::CircuitGridDblClick() {
-  const int r = CursorRow(), c = CaretColumn();
+void TCircuitForm::CircuitGridDblClick() { ElementEntryAt(CursorRow(), CaretColumn()); }
+
+void TCircuitForm::ElementEntryAt(int r, int c) {
   if (r < 1 || c < 1 || r >= kImageRows || 2 * c + 1 >= kImageRowBytes - 1) return;
   const int labelAt = 2 * c - 2;
   char* labelRow = imageRows[r - 1];
   const uint16_t code = ReadCellCode(imageRows[r], 2 * c);
-  const std::string label = kdtq::Trim(LabelAt(labelRow, labelAt));
-  const CSTBL& table = CheckTable(this);
+  const CSTBL& table = CheckTable();
   const int i = CheckPositionOf(table, code);
   if (i >= table.ChkCount()) return;
 
@@ -110,20 +109,21 @@ void TCircuitForm::CircuitGridDblClick() {
   // A block call placed by name is a block as well: its window, or why not.
   const bool namedCall = IsNamedBlockCall(code);
   if (!HasParameterWindow(*table.ChkAt(i)) && !namedCall) return;
-  const kdtq::IniFile spb(SpbIniPath());
-  if (!HasBlockForm(spb, label)) {
-    ShowPlainMessage("This is not symbol name!");
-    return;
-  }
   ElementContext context{};
   InitElementContext(circuitModel, context, circuitNo, r, c, imageRowPointers, numberBase, programName.c_str(),
                      subDisplayDescriptor.c_str());
+  NameFixedBlock(table, context);
+  const kdtq::IniFile spb(SpbIniPath());
+  if (!HasBlockForm(spb, std::string(context.label, strnlen(context.label, kLabelBytes)))) {
+    ShowPlainMessage("This is not symbol name!");
+    return;
+  }
   if (!OpenBlockParameterWindow(this, context, TSBEditForm::kEditWrite, false, QPoint(PopupLeft(), PopupTop())))
     ShowWarningBox("BlockNoForm");
 }
 
 void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
-  const CSTBL& table = CheckTable(this);
+  const CSTBL& table = CheckTable();
   if (position < 0 || position >= table.ChkCount()) return;
   if (row < 1 || row >= kImageRows || column < 1 || 2 * column + 1 >= kImageRowBytes - 1) return;
   const Chk& entry = *table.ChkAt(position);
@@ -142,12 +142,10 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
     SPBList->show();
     SPBList->raise();
     Edit->setFocus();
-    // A block with arguments: its parameter window at once.
-    if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) {
-      SetCursorColumn(CursorColumn() - 2);
-      CircuitGridDblClick();
-      SetCursorColumn(CursorColumn() + 2);
-    }
+    // A block with arguments: its parameter window at once, as a double
+    // click on the block's glyph opens it (the cursor stands after a fixed
+    // block, on the name of a block call).
+    if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) ElementEntryAt(context.row, context.column / 2);
     return;
   }
   if (FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;

@@ -554,6 +554,8 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   Place(w, 4, 5, kDif, "");
   Cursor(w, 4, 7);
   boxes.Clear();
+  ModalAnswer window;
+  window.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
   w->AfterElementPlaced(table.FindChkCode(kDif), 4, 5);
   // The fixed blocks, then the general blocks.
   ASSERT_EQ(28, w->SPBList->count());
@@ -565,8 +567,10 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   EXPECT_EQ(Msg("SPBSlt"), FromQ(w->SPBList->placeholderText()));
   EXPECT_EQ(w->Edit->x(), w->SPBList->x());
   EXPECT_EQ(w->Edit->y() - 5, w->SPBList->y() + w->SPBList->height());
-  // The block has arguments: its window was asked for, but the label names no block yet.
-  EXPECT_TRUE(BoxShown("This is not symbol name!"));
+  // The block has arguments: its window opens at once; a fixed block is known
+  // by its glyph before any name stands above it.
+  EXPECT_TRUE(window.seen);
+  EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
   EXPECT_EQ(7, w->CursorColumn());
   // The key dispatch leaves the cursor on the block's label.
   w->storeRow = 3;
@@ -647,30 +651,57 @@ TEST_F(CircuitGrid, DoubleClickOnACoilChoosesItsOwnOperand) {
 }
 
 // A block taken from the popup's block menu by name: its name has no stray
-// byte after it, a double click opens its window, and a name that is no block
-// is drawn as a block whose arguments are missing and is refused with a word.
+// byte after it, a fixed block is placed as itself (either menu, nothing above
+// it, as a stored circuit draws it) and a general block as a block call, a
+// double click opens its window, and a name that is
+// no block is drawn as a block whose arguments are missing and is refused with
+// a word.
 TEST_F(CircuitGrid, BlockPlacedByNameFromThePopup) {
   TCircuitForm* w = OpenWrite();
   QAction item(nullptr);
   SetTag(&item, static_cast<int>(edittag::CodeTag("DIF")));
   w->PlaceSymbolAtCursor(10, 8, 0);
+  ModalAnswer modal;
+  modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
   w->PaletteInlineClick(&item);
-  ASSERT_EQ(circuit::kBlockCall, ReadCellCode(w->imageRows[10], 18));
-  EXPECT_EQ(" DIF  ", Bytes(w->imageRows[9] + 16, 6));
+  EXPECT_TRUE(modal.seen);
+  ASSERT_EQ(kDif, ReadCellCode(w->imageRows[10], 18));
+  EXPECT_EQ("      ", Bytes(w->imageRows[9] + 16, 6));
   EXPECT_EQ(std::string::npos, Bytes(w->imageRows[9], 118).find('\0'));
+  // The line-end menu puts a fixed block into the line as well.
+  SetTag(&item, static_cast<int>(edittag::CodeTag("HYST")));
+  w->PlaceSymbolAtCursor(13, 8, 0);
+  modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
+  w->PaletteOutputClick(&item);
+  EXPECT_TRUE(modal.seen);
+  EXPECT_EQ(0xEBF1, ReadCellCode(w->imageRows[13], 18));
+  // A general block: a block call with the block's name above it.
+  SetTag(&item, static_cast<int>(edittag::CodeTag("CMP1")));
+  w->PlaceSymbolAtCursor(16, 8, 0);
+  modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
+  w->PaletteInlineClick(&item);
+  EXPECT_TRUE(modal.seen);
+  EXPECT_EQ(circuit::kBlockCall, ReadCellCode(w->imageRows[16], 18));
+  EXPECT_EQ(" CMP1 ", Bytes(w->imageRows[15] + 16, 6));
+  EXPECT_EQ(std::string::npos, Bytes(w->imageRows[15], 118).find('\0'));
 
   boxes.Clear();
   Cursor(w, 10, 9);
-  ModalAnswer modal;
   bool opened = false;
+  std::string title;
   modal.Arm<TSBEditForm>([&](TSBEditForm* d) {
     opened = d->editMode == TSBEditForm::kEditWrite;
+    title = FromQ(d->windowTitle());
     d->reject();
   });
   w->CircuitGridDblClick();
   EXPECT_TRUE(modal.seen);
   EXPECT_TRUE(opened);
+  EXPECT_EQ("DIF", title);
+  EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
 
+  // A block call whose name is no block.
+  WriteCellCode(w->imageRows[10], 18, circuit::kBlockCall);
   std::memcpy(w->imageRows[9] + 16, " LMT  ", 6);
   boxes.Clear();
   modal.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });

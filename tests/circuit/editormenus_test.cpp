@@ -307,8 +307,9 @@ TEST_F(EditorMenus, RightClickOnTheGridOpensThePopupThatEditsTheCircuit) {
   RejectNextModal();
   QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, sub->actionGeometry(dif).center());
   QApplication::processEvents();
-  EXPECT_EQ(0xEBE1, ReadCellCode(w->imageRows[10], 18));
-  EXPECT_EQ(std::string("DIF", 3), Row(w, 9, 17, 3));
+  // A fixed block: placed as itself, nothing above it (its glyph names it).
+  EXPECT_EQ(0xEBCB, ReadCellCode(w->imageRows[10], 18));
+  EXPECT_EQ(std::string(6, ' '), Row(w, 9, 16, 6));
 }
 
 }  // namespace

@@ -310,10 +310,13 @@ TEST_F(CompileBlocks, ArgumentCountsDifferingFromTheDefinition) {
   Block(call, 1, 10, 128, 2, "PULSE ", {{kMi, 1}, {kMi, 2}});
   Draw(call.Reg(1, 86, 6, YR, 1).Bytes());
   EXPECT_EQ(Err(30, 1, 10), Compile());
-  // Renamed to a subroutine without an argument file: still refused.
-  image.Put(0, 8, "NOSUCH");
-  EXPECT_EQ(Err(30, 1, 10), Compile());
-  EXPECT_EQ(Err(30, 1, 10), Compile());
+  // Renamed to a name that no block has (no argument file): refused at the
+  // name, however often it is tried, as are a name with a folder in it and a
+  // name whose file differs from a block's only by a letter.
+  for (const char* name : {"NOSUCH", "NOSUCH", "../RAM", "RAMPS "}) {
+    image.Put(0, 8, name);
+    EXPECT_EQ(Err(31, 0, 8), Compile()) << name;
+  }
   // Renamed to one of two arguments: compiled with the arguments it kept.
   image.Put(0, 8, "RAMP  ");
   ElementRecord renamed;
@@ -419,7 +422,7 @@ TEST(CompileMessages, EveryKeyInBothLanguages) {
     home.WriteStandardRegistry(english);
     FreeMsgFiles();
     std::vector<std::string> keys{"io_def[4]", "io_def[5]", "gaid_m[1]", "Sym_Main"};
-    for (int n = 1; n <= 30; ++n) keys.push_back("Serr_mes[" + std::to_string(n) + "]");
+    for (int n = 1; n <= 31; ++n) keys.push_back("Serr_mes[" + std::to_string(n) + "]");
     for (const std::string& key : keys) EXPECT_STRNE(key.c_str(), LookupMsgText(key.c_str())) << key;
     FreeMsgFiles();
   }

@@ -407,9 +407,11 @@ CHECKS = [
     (67, "REXP", 0x30, 0x09, 0x00, "exponential"),
     (68, "ITOR", 0x30, 0x09, 0x00, "integer to real"),
     (69, "RTOI", 0x30, 0x09, 0x00, "real to integer"),
-    (70, "SBF", 0x71, 0x09, 0x00, "function block: block name"),
+    # A general block (a block call named above it) has a parameter window as
+    # the fixed blocks do: once placed, the list of blocks to name it from.
+    (70, "SBF", 0x71, 0x09, 0x01, "function block: block name"),
     (71, "LBL", 0x31, 0x01, 0x40, "label: label text"),
-    (72, "SBF_E", 0x71, 0x08, 0x00, "function block at line end: block name"),
+    (72, "SBF_E", 0x71, 0x08, 0x01, "function block at line end: block name"),
     (73, "SUBL", 0x71, 0x08, 0x00, "program call at line end: program name"),
     (74, "JMP", 0x90, 0x08, 0x40, "jump"),
 ] + [(75 + k, s, 0x30, 0x49, 0x01, s + " function block") for k, s in enumerate(

@@ -1,0 +1,161 @@
+// Blocks placed from the editor's block menus: a fixed block goes into the
+// circuit as itself (its own element code), a general block as a block call
+// named by the block; both take their arguments through their parameter
+// windows, the circuit is stored and compiled on leaving write mode, and the
+// general block's arguments are in the code the image is built from.
+// The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
+#include "circuitfile/circuitimage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/circuit/blocklayout.h"
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/edittag.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "common/cellcode.h"
+#include "common/commalist.h"
+#include "common/storefile.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "tests/circuit/windowfixture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+constexpr uint16_t kLoad = 0xEBA6, kStore = 0xEBA7, kDif = 0xEBCB;
+
+// Fills the arguments of the parameter window the next call opens with the
+// operands given (operand box 2j of argument j) and closes it with OK.
+struct BlockWindowAnswer {
+  std::string title;
+  int boxes = -1;
+  void Arm(const std::vector<std::string>& operands) {
+    QTimer::singleShot(0, [this, operands] {
+      auto* d = dynamic_cast<TSBEditForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      title = FromQ(d->windowTitle());
+      boxes = 0;
+      for (int k = 0; k < kArgumentBoxes; ++k)
+        if (d->Box(k)) ++boxes;
+      for (size_t j = 0; j < operands.size(); ++j)
+        if (QLineEdit* box = d->Box(static_cast<int>(2 * j))) box->setText(ToQ(operands[j]));
+      d->OKButton->click();
+    });
+  }
+};
+
+class BlockMenus : public CircuitEditorTest {
+ protected:
+  // A block chosen from the popup's in-line block menu at image row r, cell c.
+  void PlaceFromMenu(TCircuitForm* w, int r, int c, const char* name) {
+    QAction item(nullptr);
+    SetTag(&item, static_cast<int>(edittag::CodeTag(name)));
+    w->PlaceSymbolAtCursor(r, c, 0);
+    w->PaletteInlineClick(&item);
+  }
+  // A load in slot 0 and a store in slot 2 of the line of element row r, the
+  // wires joining them to the block in slot 1.
+  static void LoadAndStore(TCircuitForm* w, int r, const char* load, const char* store) {
+    char* row = w->imageRows[r];
+    WriteCellCode(row, 0, circuit::kBlank);
+    WriteCellCode(row, 2, kLoad);
+    for (int at : {4, 6, 14, 16}) WriteCellCode(row, at, circuit::kWireH);
+    WriteCellCode(row, 18, kStore);
+    std::memcpy(w->imageRows[r - 1], load, 6);
+    std::memcpy(w->imageRows[r - 1] + 16, store, 6);
+  }
+  // The address bytes the compile gave an operand, as a code word ("9A,04,"):
+  // a relay's from the relay table, a register's from the section of the
+  // register table that holds it (fixed, automatic or P register).
+  std::string AddressWord(const char* name) const {
+    const bool relay = name[0] >= 'A' && name[0] <= 'Z';
+    const kdtq::IniFile table(home.Dir() + "cbEditor/" + (relay ? "RlyAdd.INI" : "RegAdd.INI"));
+    std::string v;
+    for (const char* section : {"relay", "register", "AutoReg", "Parea", "P_reg"})
+      if (v.empty()) v = table.ReadString(section, name, "");
+    const std::vector<std::string> f = SplitCommaList(v);
+    if (f.size() < 3) return "?" + std::string(name);
+    auto hex = [](const std::string& t) { return t.size() > 2 ? t.substr(2) : t; };
+    return hex(f[1]) + "," + hex(f[2]) + ",";
+  }
+};
+
+TEST_F(BlockMenus, FixedAndGeneralBlocksAreStoredAndCompiledWithTheirArguments) {
+  TCircuitForm* w = Open("SUB");
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+
+  // A fixed block from the block menu: its own glyph, and its window at once.
+  BlockWindowAnswer dif;
+  dif.Arm({"gr0002", "gr0003"});
+  PlaceFromMenu(w, 10, 4, "DIF");
+  EXPECT_EQ(kDif, ReadCellCode(w->imageRows[10], 10));
+  EXPECT_EQ(4, dif.boxes);
+  LoadAndStore(w, 10, "gr0000", "gr0001");
+
+  // A general block by name: a block call named PID1, its ten arguments.
+  BlockWindowAnswer pid;
+  pid.Arm({"iw0002", "iw0003", "p00001", "p00002", "p00003", "p00004", "iw0004", "ow0005", "MR0010", "MR0011"});
+  PlaceFromMenu(w, 13, 4, "PID1");
+  EXPECT_EQ(circuit::kBlockCall, ReadCellCode(w->imageRows[13], 10));
+  EXPECT_EQ("PID1", std::string(w->imageRows[12] + 9, 4));
+  EXPECT_EQ(20, pid.boxes);
+  EXPECT_NE(std::string::npos, pid.title.find("PID1")) << pid.title;
+  LoadAndStore(w, 13, "g00000", "g00001");
+  w->SPBList->hide();
+
+  main->InformationMemo->clear();
+  boxes.Clear();
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  const std::string memo = FromQ(main->InformationMemo->toPlainText());
+  ASSERT_TRUE(w->IsReadMode()) << Boxes() << memo;
+  EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
+  EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
+
+  // Stored: the fixed block with its own code and no name, the general block
+  // as a block call with its name, each with its arguments.
+  std::vector<char> buf(8192);
+  const int size = sfileread((Work() + "SUB.smb").c_str(), 1, buf.data());
+  ASSERT_GT(size, 0);
+  const std::string stored(buf.data(), static_cast<size_t>(size));
+  EXPECT_NE(std::string::npos, stored.find(std::string("L\x0A\x0A\x71\x02\0\0\0\0\0\0", 11)));
+  EXPECT_EQ(std::string::npos, stored.find(std::string("L\x0A\x0A\x80", 4)));
+  EXPECT_NE(std::string::npos, stored.find(std::string("L\x0D\x0A\x80\x0APID1  ", 11))) << [&] {
+    std::string h;
+    char b[4];
+    for (unsigned char ch : stored) { std::snprintf(b, sizeof b, "%02X ", ch); h += b; }
+    return h + "\n" + Boxes();
+  }();
+
+  // Compiled: the code of block PID1 (opcode 0x40, block number 5) carries the
+  // addresses of its arguments, in argument order after its place.
+  const std::string code = kdtq::test::ReadFile(Work() + "SUB.mcf");
+  const size_t block = code.find("40,05,\r\n");
+  ASSERT_NE(std::string::npos, block) << code;
+  std::string words;
+  for (size_t at = block; at < code.size() && words.size() < 400;) {
+    const size_t end = code.find("\r\n", at);
+    words += code.substr(at, end - at);
+    at = end == std::string::npos ? code.size() : end + 2;
+  }
+  std::string registers, outputs;
+  for (const char* name : {"iw0002", "iw0003", "p00001", "p00002", "p00003"}) registers += AddressWord(name);
+  for (const char* name : {"iw0004", "ow0005", "MR0010", "MR0011"}) outputs += AddressWord(name);
+  EXPECT_NE(std::string::npos, words.find(registers)) << registers << "\n" << words;
+  EXPECT_NE(std::string::npos, words.find(outputs)) << outputs << "\n" << words;
+  EXPECT_LT(words.find(registers), words.find(outputs));
+}
+
+}  // namespace

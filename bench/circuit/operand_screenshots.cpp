@@ -7,7 +7,8 @@
 // and in monitor mode against the simulated drive (with two register lines).
 //   operand_screenshots <folder> [ja]
 // writes <folder>/operand-list.png, block-parameters.png, p-register-list.png,
-// circuit-window.png, circuit-window-write.png and circuit-monitor.png (with
+// circuit-window.png, circuit-window-write.png, blocks-circuit.png (fixed and
+// general function blocks) and circuit-monitor.png (with
 // "-ja" before ".png" for the Japanese texts).
 // Before any Qt header: the argument table has a field named as a Qt keyword.
 #include "tests/circuitfile/modelfake.h"
@@ -30,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
@@ -137,6 +139,58 @@ bool MonitorPicture(TMainForm* form, const std::string& file, bool japanese) {
   QApplication::processEvents();
   const bool ok = Save(form, file);
   w->ReadModeMenuClick(w->ReadModeMenu);
+  w->SubWindow()->close();
+  QApplication::processEvents();
+  return ok;
+}
+
+// A circuit of function blocks, each in an instruction line between a load
+// and a store, its arguments set: two fixed blocks (a derivative of a real,
+// a limiter) and two general blocks (a PID controller, a ramp) named above
+// their block call, with a text right of each line.
+void WriteBlockProgram(const std::string& work, const std::string& name, bool japanese) {
+  struct Arg {
+    int area, address;
+  };
+  constexpr int mi = 59, mr = 60, p0 = 103, MR = 0;
+  auto reg = [](int row, int col, int code, Arg a) {
+    return std::string{'L', char(row), char(col), char(code), char(a.area), 0, char(a.address & 0xFF),
+                       char(a.address >> 8)};
+  };
+  auto block = [](int row, int code, const char* label, const std::vector<Arg>& args) {
+    std::string r{'L', char(row), char(10), char(code), char(args.size())};
+    r.append(label, 6);
+    for (const Arg& a : args) r += std::string{char(a.area), 0, char(a.address & 0xFF), char(a.address >> 8)};
+    return r;
+  };
+  const std::string none(6, '\0');
+  std::string record;
+  record += reg(1, 2, 51, {mr, 0}) + block(1, 113, none.c_str(), {{mr, 2}, {mr, 3}}) + reg(1, 18, 56, {mr, 1});
+  record += reg(4, 2, 51, {mr, 4}) + block(4, 125, none.c_str(), {{mr, 5}, {mr, 6}, {mr, 7}, {mr, 8}}) +
+            reg(4, 18, 56, {mr, 9});
+  record += reg(7, 2, 14, {mi, 0}) +
+            block(7, 128, "PID1  ",
+                  {{mi, 2}, {mi, 3}, {p0, 1}, {p0, 2}, {p0, 3}, {p0, 4}, {mi, 4}, {mi, 5}, {MR, 0x10}, {MR, 0x11}}) +
+            reg(7, 18, 16, {mi, 1});
+  record += reg(10, 2, 14, {mi, 6}) +
+            block(10, 128, "RMP1  ", {{mi, 7}, {p0, 5}, {p0, 6}, {mi, 8}, {MR, 0x12}, {MR, 0x13}}) +
+            reg(10, 18, 16, {mi, 9});
+  const char* en[] = {"SPEED RATE", "TORQUE LIMIT", "PRESSURE PID", "SPEED RAMP"};
+  const char* ja[] = {"速度変化率", "トルク制限", "圧力PID", "速度ランプ"};
+  std::string texts;
+  for (int line = 0; line < 4; ++line)
+    texts += benchprogram::LineText(3 * line + 1, japanese ? kdtq::Utf8ToCp932(ja[line]) : std::string(en[line]));
+  benchprogram::WriteProgramFiles(work, name, record, texts);
+}
+
+// The circuit of function blocks in the circuit window (read mode).
+bool BlocksPicture(TMainForm* form, const std::string& file, bool japanese) {
+  WriteBlockProgram(form->Config().WorkDir, "MAIN", japanese);
+  Project(form).CircuitProgramName = "MAIN";
+  TCircuitForm* w = CreateCircuitForm(form);
+  w->SubWindow()->showMaximized();
+  QApplication::processEvents();
+  const bool ok = Save(form, file);
   w->SubWindow()->close();
   QApplication::processEvents();
   return ok;
@@ -281,6 +335,7 @@ int main(int argc, char** argv) {
   }
   w->SubWindow()->close();
   QApplication::processEvents();
+  ok = BlocksPicture(&form, dir + "blocks-circuit" + suffix, japanese) && ok;
   ok = MonitorPicture(&form, dir + "circuit-monitor" + suffix, japanese) && ok;
   Project(&form).Open = false;  // nothing to save: the pictures are taken
   Project(&form).ProjectModified = false;

@@ -26,19 +26,6 @@ using kdtq::test::FilesIn;
 using kdtq::test::ReadFile;
 using kdtq::test::SyncOn;
 
-namespace {
-// Fails the k-th file step of the process (counting from 1) as a full disk would.
-int g_failAt = 0;
-std::atomic<int> g_steps{0};
-int FailAtStep(kdtq::io::Step, const char*) { return ++g_steps == g_failAt ? ENOSPC : 0; }
-// Ends the process before its k-th file step.
-int g_killAt = 0;
-int KillAtStep(kdtq::io::Step, const char*) {
-  if (++g_steps == g_killAt) ::raise(SIGKILL);
-  return 0;
-}
-}  // namespace
-
 class ArchiveUnpack : public ArchiveTest {};
 
 TEST_F(ArchiveUnpack, RoundTripRestoresBytesAndTimes) {
@@ -170,52 +157,29 @@ TEST_F(ArchiveUnpack, AFailedStepOrAKillLeavesEachFileOldOrNew) {
   };
 
   // A full disk at each step in turn: the failed members are reported and keep their old bytes.
-  int steps = 0;
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("failing step " + std::to_string(k));
-    reset();
-    boxes.Clear();
-    g_steps = 0;
-    g_failAt = k;
-    kdtq::io::SetFaultHook(FailAtStep);
-    const int unpacked = ExtractMembers(image, "", out, true);
-    kdtq::io::SetFaultHook(nullptr);
+  auto run = [&] { return ExtractMembers(image, "", out, true); };
+  const kdtq::test::StepRun op{[&] { reset(), boxes.Clear(); }, run};
+  const int steps = kdtq::test::EveryFailingStep(op, [&](int, int unpacked, bool finished) {
     EXPECT_EQ(unpacked, check("after a failure"));
     EXPECT_EQ(3 - unpacked, static_cast<int>(boxes.boxes().size()));
     EXPECT_EQ(kdtq::path::Exists(out + "C.cmt") ? 3 : 2, FilesIn(out));
-    if (g_steps < k) {
-      steps = k - 1;
+    if (finished) {
       EXPECT_EQ(3, unpacked);
-      break;
     }
-  }
+  });
   // Create, write and sync of each member, three renames, the folder's sync.
   EXPECT_GE(steps, 3 * 3 + 3 + 1);
 
   // A kill before each step: the next start clears the scratch folder.
-  for (int k = 1; k <= steps + 1; ++k) {
-    SCOPED_TRACE("killed before step " + std::to_string(k));
-    reset();
-    ::fflush(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      g_steps = 0;
-      g_failAt = -1;
-      g_killAt = k;
-      kdtq::io::SetFaultHook(KillAtStep);
-      ::_exit(ExtractMembers(image, "", out, true) == 3 ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    EXPECT_TRUE(killed || k == steps + 1) << "status " << status;
+  kdtq::test::EveryKillPoint({reset, [&] { return run() == 3 ? 0 : 3; }}, steps, [&](int k, bool killed, int) {
+    EXPECT_TRUE(killed || k == steps + 1);
     const int fresh = check("after a kill");
     if (!killed) {
       EXPECT_EQ(3, fresh);
     }
     kdtq::RemoveLeftovers({out}, INT64_MAX);
     FilesIn(out);
-  }
+  });
 }
 
 // A project's archive unpacked as one set: a full disk at any step leaves
@@ -247,46 +211,26 @@ TEST_F(ArchiveUnpack, AProjectArchiveIsUnpackedWholeOrNotAtAll) {
   };
   ExtractRules set;
   set.wholeSet = true;
-  int steps = 0;
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("failing step " + std::to_string(k));
-    reset();
-    boxes.Clear();
-    g_steps = 0;
-    g_failAt = k;
-    kdtq::io::SetFaultHook(FailAtStep);
-    int failed = 0;
-    const int unpacked = ExtractMembers(image, "", out, true, set, &failed);
-    kdtq::io::SetFaultHook(nullptr);
-    if (g_steps < k) {
-      steps = k - 1;
-      EXPECT_EQ(static_cast<int>(members.size()), unpacked);
-      break;
+  const int all = static_cast<int>(members.size());
+  int failed = 0;
+  auto run = [&] { return ExtractMembers(image, "", out, true, set, &failed); };
+  const kdtq::test::StepRun op{[&] { reset(), boxes.Clear(), failed = 0; }, run};
+  const int steps = kdtq::test::EveryFailingStep(op, [&](int, int unpacked, bool finished) {
+    if (finished) {
+      EXPECT_EQ(all, unpacked);
     }
-    if (failed == 0) continue;  // the folder's last sync: the set is in place
+    if (finished || failed == 0) return;  // the folder's last sync: the set is in place
     EXPECT_EQ(0, unpacked);
     EXPECT_EQ(0, state());
     EXPECT_EQ(1u, boxes.boxes().size());
     EXPECT_EQ(2, FilesIn(out));
-  }
-  for (int k = 1; k <= steps + 1; ++k) {
-    SCOPED_TRACE("killed before step " + std::to_string(k));
-    reset();
-    int result = -1;
-    const bool killed = kdtq::test::KilledInChild(
-        [&] {
-          g_steps = 0;
-          g_failAt = -1;
-          g_killAt = k;
-          kdtq::io::SetFaultHook(KillAtStep);
-          return ExtractMembers(image, "", out, true, set) == static_cast<int>(members.size()) ? 0 : 3;
-        },
-        &result);
+  });
+  kdtq::test::EveryKillPoint({reset, [&] { return run() == all ? 0 : 3; }}, steps, [&](int k, bool killed, int result) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftovers({out}, INT64_MAX);
     EXPECT_NE(-1, state());
     FilesIn(out);
-  }
+  });
 }
 
 // A member repeated in the archive: the later one is the file.

@@ -27,16 +27,6 @@ using kdtq::test::SyncOn;
 using kdtq::test::WriteFile;
 
 namespace {
-// Fails the k-th file step of the process (counting from 1) as a full disk
-// would, or ends the process before it.
-std::atomic<int> g_steps{0};
-int g_failAt = 0, g_killAt = 0;
-int FailOrKillAtStep(kdtq::io::Step, const char*) {
-  const int step = ++g_steps;
-  if (step == g_killAt) ::raise(SIGKILL);
-  return step == g_failAt ? ENOSPC : 0;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
@@ -122,50 +112,25 @@ TEST(FolderBatch, AFailedStepOrAKillLeavesEachFileOldOrNew) {
     return failed + batch.Commit();
   };
 
-  int steps = 0;
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("failing step " + std::to_string(k));
-    reset();
-    g_steps = 0;
-    g_failAt = k;
-    g_killAt = -1;
-    kdtq::io::SetFaultHook(FailOrKillAtStep);
-    const int failed = run();
-    kdtq::io::SetFaultHook(nullptr);
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int, int failed, bool finished) {
     EXPECT_EQ(3 - failed, check("after a failure"));
     EXPECT_EQ(kdtq::path::Exists(dir + "C.cmt") ? 3 : 2, FilesIn(dir));
-    if (g_steps < k) {
-      steps = k - 1;
+    if (finished) {
       EXPECT_EQ(0, failed);
-      break;
     }
-  }
+  });
   // Create, write and sync of each file, three renames, one folder sync.
   EXPECT_EQ(3 * 3 + 3 + 1, steps);
 
-  for (int k = 1; k <= steps + 1; ++k) {
-    SCOPED_TRACE("killed before step " + std::to_string(k));
-    reset();
-    ::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      g_steps = 0;
-      g_failAt = -1;
-      g_killAt = k;
-      kdtq::io::SetFaultHook(FailOrKillAtStep);
-      ::_exit(run() == 0 ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    EXPECT_TRUE(killed || k == steps + 1) << "status " << status;
+  kdtq::test::EveryKillPoint({reset, [&] { return run() == 0 ? 0 : 3; }}, steps, [&](int k, bool killed, int) {
+    EXPECT_TRUE(killed || k == steps + 1);
     const int fresh = check("after a kill");
     if (!killed) {
       EXPECT_EQ(3, fresh);
     }
     kdtq::RemoveLeftovers({dir}, INT64_MAX);
     FilesIn(dir);
-  }
+  });
 }
 
 // The same files put in place as one set: a failed step leaves every file as
@@ -200,22 +165,12 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
     return batch.CommitSet([&](const std::string& name) { told.push_back(name); });
   };
 
-  int steps = 0;
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("failing step " + std::to_string(k));
-    reset();
-    told.clear();
-    g_steps = 0;
-    g_failAt = k;
-    g_killAt = -1;
-    kdtq::io::SetFaultHook(FailOrKillAtStep);
-    const int failed = run();
-    kdtq::io::SetFaultHook(nullptr);
-    if (g_steps < k) {
-      steps = k - 1;
+  const kdtq::test::StepRun op{[&] { reset(), told.clear(); }, run};
+  const int steps = kdtq::test::EveryFailingStep(op, [&](int k, int failed, bool finished) {
+    if (finished) {
       EXPECT_EQ(0, failed);
       EXPECT_EQ(3, state());
-      break;
+      return;
     }
     // Up to the last rename a failure leaves the old set; the folder's sync
     // after them comes too late to undo anything.
@@ -224,29 +179,18 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
     EXPECT_EQ(beforeRenames ? 3 : 0, failed);
     EXPECT_EQ(beforeRenames, !told.empty());
     EXPECT_EQ(beforeRenames ? 2 : 3, FilesIn(dir));
-  }
+  });
   // Create, write and sync of each file; the list of renames made, written,
   // synced with its folder; three renames, one folder sync.
   EXPECT_EQ(3 * 3 + 4 + 3 + 1, steps);
 
-  for (int k = 1; k <= steps + 1; ++k) {
-    SCOPED_TRACE("killed before step " + std::to_string(k));
-    reset();
-    int result = -1;
-    const bool killed = kdtq::test::KilledInChild(
-        [&] {
-          g_steps = 0;
-          g_failAt = -1;
-          g_killAt = k;
-          kdtq::io::SetFaultHook(FailOrKillAtStep);
-          return run() == 0 ? 0 : 3;
-        },
-        &result);
+  kdtq::test::EveryKillPoint({reset, [&] { return run() == 0 ? 0 : 3; }}, steps, [&](int k, bool killed, int result) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftovers({dir}, INT64_MAX);
     // Killed once the list of renames was written whole: finished at the next start.
     const bool listed = k > 3 * 3 + 2;
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir));
-  }
+  });
 }
+

@@ -7,13 +7,37 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <set>
 
+#include "platform/datahome.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
 
 namespace kdtq {
+
+namespace {
+constexpr const char* kRenameList = "renames";
+constexpr const char* kNotePrefix = ".pendingset-";
+
+bool PlainName(std::string_view n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
+
+// A file of the target, or of a folder directly inside it ("sub/name"). A '/'
+// byte is never part of a double-byte character.
+bool TargetName(std::string_view n) {
+  const size_t slash = n.find('/');
+  if (slash == std::string_view::npos) return PlainName(n);
+  return PlainName(n.substr(0, slash)) && PlainName(n.substr(slash + 1));
+}
+
+// The folder part of a name ("" for a file of the target itself).
+std::string SubFolderOf(std::string_view n) {
+  const size_t slash = n.find('/');
+  return slash == std::string_view::npos ? std::string() : std::string(n.substr(0, slash + 1));
+}
+}  // namespace
 
 FolderBatch::FolderBatch(const std::string& folder) : folder_(path::WithTrailingSep(folder)) {}
 
@@ -24,21 +48,74 @@ FolderBatch::~FolderBatch() {
 
 bool FolderBatch::MakeScratch() {
   const disk::Path base = disk::Name(folder_);  // folder_ ends with '/'
-  std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
-  if (!::mkdtemp(tmpl.data())) return false;
-  scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
-  return true;
+  if (!NoteNeeded()) {
+    std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
+    if (!::mkdtemp(tmpl.data())) return false;
+    scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
+    return true;
+  }
+  // A target the start-up clean-up does not look into: the note in the data
+  // home names the scratch folder before there is one, so a kill at any moment
+  // leaves nothing the next start does not find.
+  std::error_code ec;
+  const std::string absolute = std::filesystem::absolute(base.str(), ec).string();
+  if (ec || absolute.empty() || absolute.back() != '/') return false;
+  const disk::Path home = disk::Name(path::WithTrailingSep(DataHome()));
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kLetters[random() % (sizeof kLetters - 1)];
+    const std::string scratch = absolute + kScratchFolderPrefix + suffix + "/";
+    const disk::Path note = home.Plus(kNotePrefix + suffix);
+    const int fd = io::CreateNew(note, O_WRONLY | O_EXCL, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (!io::WriteAll(fd, scratch.data(), scratch.size(), note.c_str())) {
+      ::close(fd);
+      ::unlink(note.c_str());
+      return false;
+    }
+    if (::mkdir(base.Plus(kScratchFolderPrefix + suffix).c_str(), 0700) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(note.c_str());
+      if (err == EEXIST) continue;
+      return false;
+    }
+    note_ = note;
+    noteFd_ = fd;
+    scratch_ = base.Plus(kScratchFolderPrefix + suffix + "/");
+    return true;
+  }
+  return false;
+}
+
+bool FolderBatch::NoteNeeded() const {
+  // The start-up clean-up looks into the data home and the folders directly in it.
+  const std::string home = disk::Name(path::WithTrailingSep(DataHome())).str();
+  std::string target = disk::Name(folder_).str();
+  if (target == home) return false;
+  target.pop_back();
+  return target.substr(0, target.rfind('/') + 1) != home;
 }
 
 void FolderBatch::RemoveScratch() {
-  if (scratch_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(scratch_.str(), ec);
-  scratch_ = disk::Path();
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_.str(), ec);
+    scratch_ = disk::Path();
+  }
+  if (noteFd_ >= 0) ::close(noteFd_);
+  noteFd_ = -1;
+  if (!note_.empty()) io::Remove(note_);
+  note_ = disk::Path();
 }
 
 bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
-  if (name.empty() || (scratch_.empty() && !MakeScratch())) {
+  if (!TargetName(name) || (scratch_.empty() && !MakeScratch())) {
     addFailed_.push_back(name);
     return false;
   }
@@ -125,9 +202,20 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
     }
   }
   // The renames made lasting at once.
-  if (renamed) io::SyncDir(disk::Name(folder_));
+  if (renamed) {
+    std::vector<std::string> names;
+    for (const auto& [name, placed] : placed_)
+      if (placed) names.push_back(name);
+    SyncFolders(names);
+  }
   Reset();
   return notPlaced;
+}
+
+void FolderBatch::SyncFolders(const std::vector<std::string>& names) {
+  std::set<std::string> folders;
+  for (const std::string& n : names) folders.insert(SubFolderOf(n));
+  for (const std::string& sub : folders) io::SyncDir(disk::Name(folder_ + sub));
 }
 
 void FolderBatch::Reset() {
@@ -139,8 +227,6 @@ void FolderBatch::Reset() {
 }
 
 namespace {
-constexpr const char* kRenameList = "renames";
-
 // The list of renames: for each file its scratch name and its name in the
 // target (both as on disk, without folder), each ended by a zero byte, then
 // "." and the number of files: a list cut short is no list.
@@ -161,8 +247,6 @@ bool ReadRenameList(const disk::Path& scratch, std::vector<std::pair<std::string
   }
   return false;
 }
-
-bool PlainName(const std::string& n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
 }  // namespace
 
 int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
@@ -189,18 +273,26 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   }
   // The old files stay reachable in the scratch folder until the set is in
   // place, so a failed rename can put them back.
-  const disk::Path target = disk::Name(path::WithTrailingSep(folder_));
+  const disk::Path target = disk::Name(folder_);
   std::string list;
+  std::vector<std::string> names;
   std::vector<disk::Path> targets, backups;
   for (size_t i = 0; i < latest.size(); ++i) {
-    targets.push_back(target.Plus(path::FileNameOf(disk::Name(folder_ + latest[i]->name).str())));
+    names.push_back(latest[i]->name);
+    targets.push_back(disk::Name(folder_ + latest[i]->name));
+    // Its name on disk below the target, as the list keeps it.
+    const std::string& t = targets.back().str();
+    if (t.compare(0, target.str().size(), target.str()) != 0) return fail({latest[i]->name});
     disk::Path backup = scratch_.Plus("old" + std::to_string(i));
     if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
     backups.push_back(backup);
-    list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + path::FileNameOf(targets.back().str()) + '\0';
+    list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0';
   }
   list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
-  // The list of renames, lasting before the first rename.
+  // The note of a target elsewhere, then the list of renames, lasting before
+  // the first rename.
+  if (noteFd_ >= 0 && !(io::SyncData(noteFd_, note_.c_str()) && io::SyncDir(note_.Folder())))
+    return fail({latest.front()->name});
   const disk::Path listPath = scratch_.Plus(kRenameList);
   const int fd = io::CreateNew(listPath, O_WRONLY | O_EXCL, 0600);
   bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str()) &&
@@ -223,10 +315,10 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
       else
         ::unlink(targets[i].c_str());
     }
-    io::SyncDir(target);
+    SyncFolders(names);
     return fail({failedName});
   }
-  io::SyncDir(target);
+  SyncFolders(names);
   // The old files are let go of on the queue's threads.
   for (const disk::Path& b : backups) {
     if (b.empty()) continue;
@@ -246,18 +338,44 @@ bool FinishBatchLeftover(const disk::Path& scratchDiskPath) {
   const disk::Path folder = scratchDiskPath.Folder();
   std::vector<std::pair<std::string, std::string>> renames;
   if (!folder.empty() && ReadRenameList(scratch, renames)) {
-    bool renamed = false;
+    std::set<std::string> renamedInto;
     for (const auto& [from, to] : renames) {
-      if (!PlainName(from) || !PlainName(to)) continue;
+      if (!PlainName(from) || !TargetName(to)) continue;
       struct stat st;
       if (::lstat(scratch.Plus(from).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // made already
-      renamed = io::Rename(scratch.Plus(from), folder.Plus(to)) || renamed;
+      if (io::Rename(scratch.Plus(from), folder.Plus(to))) renamedInto.insert(SubFolderOf(to));
     }
-    if (renamed) io::SyncDir(folder);
+    for (const std::string& sub : renamedInto) io::SyncDir(folder.Plus(sub));
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch.str(), ec);
   return !ec;
+}
+
+bool IsPendingSetName(const std::string& name) {
+  return name.rfind(kNotePrefix, 0) == 0 && name.size() > std::string(kNotePrefix).size();
+}
+
+bool SettlePendingSet(const disk::Path& notePath, int64_t beforeNs) {
+  std::string named;
+  struct stat st;
+  if (::lstat(notePath.c_str(), &st) != 0) return true;
+  if (!S_ISREG(st.st_mode) || st.st_size > 4096 || !io::ReadWhole(notePath, named)) return false;
+  // Only a scratch folder, named by its whole path, is ever finished.
+  const size_t slash = named.rfind('/');
+  const bool scratchFolder = !named.empty() && named[0] == '/' && named.back() == '/' && slash != std::string::npos &&
+                             named.find('\0') == std::string::npos;
+  if (scratchFolder) {
+    const std::string dir = named.substr(0, named.size() - 1);
+    const std::string name = dir.substr(dir.rfind('/') + 1);
+    struct stat ds;
+    if (IsScratchFolderName(name) && ::lstat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) {
+      const int64_t changed = static_cast<int64_t>(ds.st_mtim.tv_sec) * 1000000000 + ds.st_mtim.tv_nsec;
+      if (changed >= beforeNs) return false;
+      FinishBatchLeftover(disk::Path::Recorded(dir));
+    }
+  }
+  return io::Remove(notePath);
 }
 
 bool FolderBatch::Placed(const std::string& name) const {

@@ -5,14 +5,19 @@
 // ("<folder>/.unpack-XXXXXX/", made at the first file) and handed to a sync
 // queue at once, so the disk takes the data of all of them together while the
 // next ones are written; Commit waits for every sync, gives each file its name
-// in the target by one rename and syncs the target folder once. The file a
+// in the target by one rename and syncs the target folder once. A scratch
+// folder in a folder the start-up clean-up does not look into (anything but the
+// data home and the folders directly in it) is named in a note in the data home
+// before it is made, so the next start finds it wherever it is. The file a
 // rename replaces is held open over it and let go of on the queue's threads,
 // so that freeing its blocks (on some disks a wait for them to be trimmed)
 // happens for many files at a time instead of stalling each rename. A write that
 // fails, a full disk or a kill at any moment leaves every file of the target
 // its old bytes or its new ones, never a half file under a real name (a kill
-// leaves the scratch folder, which the next start clears away).
+// leaves the scratch folder, which the next start clears away or, for a set
+// whose renames had begun, finishes).
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -35,10 +40,12 @@ class FolderBatch {
   FolderBatch(const FolderBatch&) = delete;
   FolderBatch& operator=(const FolderBatch&) = delete;
 
-  // The file name (no folder) of the target is to hold data, last modified at
-  // modified when given (else now); a later file of the same name takes the
-  // place of an earlier one. false when it could not be written (the target's
-  // file then stays as it is).
+  // The file name of the target is to hold data, last modified at modified
+  // when given (else now); a later file of the same name takes the place of an
+  // earlier one. A name is a file of the target or of a folder directly inside
+  // it ("sub/name"), so one set can span a folder and the folder beside a file
+  // of it. false when it could not be written (the target's file then stays as
+  // it is).
   bool Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified = std::nullopt);
   // The same with the bytes of the file from (the system's path); false also
   // when it cannot be read.
@@ -75,9 +82,16 @@ class FolderBatch {
   bool MakeScratch();
   void RemoveScratch();
   void Reset();
+  // Makes the renames of names lasting: one sync of each folder they went into.
+  void SyncFolders(const std::vector<std::string>& names);
+  // Whether the start-up clean-up does not look into the target, so that its
+  // scratch folder is named in a note in the data home.
+  bool NoteNeeded() const;
 
   std::string folder_;  // the target as the system holds it, ending with '/'
   disk::Path scratch_;  // ending with '/'; empty until the first file
+  disk::Path note_;     // the note naming scratch_ in the data home, if any
+  int noteFd_ = -1;
   size_t made_ = 0;      // scratch files made so far (their names)
   std::vector<File> files_;
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
@@ -92,5 +106,15 @@ class FolderBatch {
 // was complete on disk); the folder then goes. false when it could not be
 // removed.
 bool FinishBatchLeftover(const disk::Path& scratchDiskPath);
+
+// The notes CommitSet leaves in the data home for a set outside it
+// (".pendingset-" and the scratch folder's suffix; each holds the scratch
+// folder's path on disk).
+bool IsPendingSetName(const std::string& name);
+// Settles the note at notePath (on disk): the scratch folder it names, when it
+// is one and was last changed before beforeNs, is finished as
+// FinishBatchLeftover does; the note then goes. false when the note is kept
+// (its folder may belong to a running program) or could not be removed.
+bool SettlePendingSet(const disk::Path& notePath, int64_t beforeNs);
 
 }  // namespace kdtq

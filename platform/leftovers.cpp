@@ -40,7 +40,8 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
       const bool temp = AtomicFileWriter::IsTempName(name);
       const bool journal = IsJournalName(name);
       const bool scratch = IsScratchFolderName(name);
-      if (!temp && !journal && !scratch) continue;
+      const bool note = IsPendingSetName(name);
+      if (!temp && !journal && !scratch && !note) continue;
       const disk::Path p = dir.Plus(name);
       struct stat st;
       if (::lstat(p.c_str(), &st) != 0) continue;
@@ -53,6 +54,8 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
       } else if (journal && S_ISREG(st.st_mode)) {
         SettleJournalFile(p);
         ++removed;
+      } else if (note && S_ISREG(st.st_mode)) {
+        removed += SettlePendingSet(p, beforeNs) ? 1 : 0;
       }
     }
   }

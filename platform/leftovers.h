@@ -2,8 +2,9 @@
 // What a killed writer leaves behind, cleared at start-up: temporary files of
 // the atomic writer ("<name>.tmpXXXXXX"), scratch folders of an unpack or of a
 // batch of files put into a folder at once (a set whose renames had begun is
-// finished first), and
-// update journals (each settled onto its file, or dropped).
+// finished first; a set put into a folder elsewhere is found through the note
+// it left in the data home), and update journals (each settled onto its file,
+// or dropped).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/folderbatch.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tests/support/crashsafety.h"
 #include "tests/support/testenv.h"
 
@@ -194,3 +196,65 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
   });
 }
 
+// A set that spans a folder and a folder inside it (a project file beside its
+// project folder, Japanese names) in a user's folder the start-up clean-up does
+// not look into: a failed step leaves the old set, a kill the old set or, once
+// the next start settled the note the set left in the data home, the new set.
+TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("user/projects/");
+  const std::string name = kdtq::Utf8ToCp932("試験");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {name + ".kdpn", "new T"}, {name + "/A.smb", "new A " + std::string(30000, 'a')}, {name + "/C.cmt", "new C"}};
+  auto reset = [&] {
+    std::filesystem::remove_all(dir);
+    WriteFile(dir + name + ".kdpn", "old T");
+    WriteFile(dir + name + "/A.smb", "old A");
+  };
+  // 0: the old set, 3: the new set, -1: a mix.
+  auto state = [&] {
+    int fresh = 0, old = 0;
+    for (const auto& [file, data] : files) {
+      const std::string now = kdtq::path::Exists(dir + file) ? ReadFile(dir + file) : "(none)";
+      fresh += now == data;
+      old += now == "old" + data.substr(3, 2) || (file.back() == 't' && now == "(none)");
+    }
+    return fresh == 3 ? 3 : old == 3 ? 0 : -1;
+  };
+  auto notes = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.Dir()))
+      n += kdtq::IsPendingSetName(e.path().filename().string());
+    return n;
+  };
+  auto run = [&] {
+    kdtq::FolderBatch batch(dir);
+    for (const auto& [file, data] : files) batch.Add(file, data);
+    return batch.CommitSet([](const std::string&) {}) == 0 ? 0 : 3;
+  };
+  // The note made and written; create, write and sync of each file; the note
+  // synced with the data home; the list of renames made, written, synced with
+  // its folder; three renames; a sync of each of the two folders; the note
+  // removed.
+  constexpr int kRenamesFrom = 2 + 3 * 3 + 2 + 4 + 1, kAll = kRenamesFrom + 3 + 2;
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int k, int result, bool finished) {
+    const bool placed = finished || k >= kRenamesFrom + 3;
+    EXPECT_EQ(placed ? 0 : 3, result);
+    EXPECT_EQ(placed ? 3 : 0, state());
+    kdtq::RemoveLeftoversAtStart();
+    EXPECT_EQ(0, notes());
+    EXPECT_EQ(placed ? 3 : 2, FilesIn(dir) + FilesIn(kdtq::disk::Name(dir + name).str()));
+  });
+  EXPECT_EQ(kAll, steps);
+
+  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    kdtq::RemoveLeftoversAtStart();
+    // Killed once the list of renames was written whole: the new set.
+    const bool listed = k > 2 + 3 * 3 + 2 + 2;
+    EXPECT_EQ(listed ? 3 : 0, state());
+    EXPECT_EQ(0, notes());
+    EXPECT_EQ(listed ? 3 : 2, FilesIn(dir) + FilesIn(kdtq::disk::Name(dir + name).str()));
+  });
+}

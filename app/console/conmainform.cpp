@@ -789,19 +789,18 @@ int TConMainForm::WriteParameterSetFile(const std::string& path) {
   static PAreaRecords noTable{};
   content.pArea = StartMenu ? &StartMenu->PAreaTable : &noTable;
   content.pAreaName = [this](int k) { return PAreaName(k); };
-  // The set file and its CSV file are written aside and put in place together:
-  // a failure of either leaves the old pair.
+  // The set file and its CSV file are one set: both are written aside, then
+  // put in place together. A failure of either leaves the old pair, and a kill
+  // between the two renames is finished by the next start.
   const std::string csvPath = SetFileName(path, ".csv");
   const std::string setName = kdtq::path::FileNameOf(path), csvName = kdtq::path::FileNameOf(csvPath);
   std::string setText;
   bool setPlaced = false, csvPlaced = false;
   if (SetFileContentText(*info_, path, content, setText) == 0 && !IsReadOnlyFile(csvPath)) {
     kdtq::FolderBatch batch(kdtq::path::DirOf(path));
-    if (batch.Add(setName, setText) && batch.Add(csvName, ParameterCsvText(CsvOfWindow()))) {
-      batch.Commit();
-      setPlaced = batch.Placed(setName);
-      csvPlaced = batch.Placed(csvName);
-    }
+    if (batch.Add(setName, setText) && batch.Add(csvName, ParameterCsvText(CsvOfWindow())) &&
+        batch.CommitSet([](const std::string&) {}) == 0)
+      setPlaced = csvPlaced = true;
   }
   SetHourglass(false);
   if (setPlaced) {

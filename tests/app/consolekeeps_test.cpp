@@ -28,11 +28,14 @@
 #include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"
 #include "painter/screentext.h"
+#include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "tests/app/projectfixture.h"
 #include "tests/support/consolefixture.h"
+#include "tests/support/crashsafety.h"
 
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
@@ -196,6 +199,66 @@ TEST_F(ConsoleKeeps, SaveWritesTheSetFileAndItsCsvAsOnePairAndSaysWhatWasNotWrit
   EXPECT_NE(std::string::npos, ReadFile(csv).find("Fund-00,")) << "the CSV file holds the set";
   EXPECT_NE(oldCsv, ReadFile(csv));
   EXPECT_FALSE(ConsoleState.Modified);
+}
+
+// The set file and its CSV file under Japanese names in a user's folder: a
+// full disk at any file step of a save leaves the old pair, and a kill at any
+// step leaves the old pair or, once the next start has settled what the save
+// left, the new one; never a new set file beside an old CSV file.
+TEST_F(ConsoleKeeps, AKilledOrFailedSaveLeavesTheOldPairOrTheNewOne) {
+  kdtq::test::SyncOn sync;
+  const std::string dir = home.Path("user/") + Sj("設定") + "/";
+  const std::string set = dir + Sj("ポンプ.cds"), csv = dir + Sj("ポンプ.csv");
+  kdtq::path::MakeDirs(dir);
+  WriteFile(set, kdtq::test::SetFileText(kdtq::test::SetFixture{}));
+  OpenSet(set);
+  ASSERT_EQ(0, w->WriteParameterSetFile(set));
+  const std::string oldSet = ReadFile(set), oldCsv = ReadFile(csv);
+  Block1Values[0] = 1234;
+  w->SetCell(1, 6, 1, "1234");
+  ASSERT_EQ(0, w->WriteParameterSetFile(set));
+  const std::string newSet = ReadFile(set), newCsv = ReadFile(csv);
+  ASSERT_NE(oldSet, newSet);
+  ASSERT_NE(oldCsv, newCsv);
+  // 0: the old pair, 1: the new pair, -1: a mix.
+  auto pair = [&] {
+    const std::string s = ReadFile(set), c = ReadFile(csv);
+    return s == oldSet && c == oldCsv ? 0 : s == newSet && c == newCsv ? 1 : -1;
+  };
+  const kdtq::test::StepRun save{[&] {
+                                   WriteFile(set, oldSet);
+                                   WriteFile(csv, oldCsv);
+                                   ConsoleState.Modified = true;
+                                   boxes.Clear();
+                                 },
+                                 [&] { return w->WriteParameterSetFile(set) == 0 ? 0 : 3; }};
+  const int steps = kdtq::test::EveryFailingStep(save, [&](int, int result, bool finished) {
+    kdtq::RemoveLeftoversAtStart();
+    if (result == 0) {
+      EXPECT_EQ(1, pair());
+      EXPECT_FALSE(ConsoleState.Modified);
+      return;
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(0, pair());
+    EXPECT_TRUE(ConsoleState.Modified);
+    ASSERT_EQ(1u, boxes.boxes().size()) << BoxTexts();
+    EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(csv));
+    EXPECT_EQ(2, kdtq::test::FilesIn(kdtq::disk::Name(dir).str()));
+  });
+  int mixedBeforeTheStart = 0, fresh = 0;
+  kdtq::test::EveryKillPoint(save, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    mixedBeforeTheStart += pair() == -1;
+    kdtq::RemoveLeftoversAtStart();
+    const int now = pair();
+    EXPECT_NE(-1, now);
+    fresh += now;
+    EXPECT_EQ(2, kdtq::test::FilesIn(kdtq::disk::Name(dir).str()));
+  });
+  // A kill between the two renames was among them, and was finished.
+  EXPECT_EQ(1, mixedBeforeTheStart);
+  EXPECT_GE(fresh, 2);
 }
 
 TEST_F(ConsoleKeeps, TheSetKeepsItsPAreaNamesThroughADriveReadAndANewSetHasNone) {

@@ -132,7 +132,7 @@ int CcmData::Read(const char* path) {
   return 0;
 }
 
-int CcmData::Write(const char* path) {
+std::string CcmData::FileBytes() {
   head_.format = 2;
   head_.areaFlag = 1;
   head_.areaCount = kCmtAreas;
@@ -142,7 +142,11 @@ int CcmData::Write(const char* path) {
   bytes.append(reinterpret_cast<const char*>(counts_), sizeof counts_);
   bytes.append(reinterpret_cast<const char*>(addr_), n * 2);
   bytes.append(reinterpret_cast<const char*>(text_), n * kCmtTextSize);
-  if (!path || !kdtq::AtomicWriteFile(path, bytes)) {
+  return bytes;
+}
+
+int CcmData::Write(const char* path) {
+  if (!path || !kdtq::AtomicWriteFile(path, FileBytes())) {
     ShowErrorBox("Sym_Msg20");
     return -1;
   }
@@ -311,10 +315,19 @@ int CommentProcess::ClearArea(const char* /*areaName*/, int areaIndex) {
 }
 
 int CommentProcess::Save() {
-  for (int a = 0; a < kCmtAreas; ++a) (KindOf(a) == 1 ? local_ : global_)->ClearArea(nullptr, a);
+  DropMisplaced();
   int g = global_->Write(globalPath_.c_str());
   int l = local_->Write(localPath_.c_str());
   return g == 0 && l == 0 ? 0 : -1;
+}
+
+void CommentProcess::DropMisplaced() {
+  for (int a = 0; a < kCmtAreas; ++a) (KindOf(a) == 1 ? local_ : global_)->ClearArea(nullptr, a);
+}
+
+std::vector<std::pair<std::string, std::string>> CommentProcess::SaveFiles() {
+  DropMisplaced();
+  return {{globalPath_, global_->FileBytes()}, {localPath_, local_->FileBytes()}};
 }
 
 int CommentProcess::GetComment(const char* regName, char* out) const {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/export.h"
 
@@ -44,6 +46,8 @@ class CcmData {
   int Read(const char* path);
   // Writes the current layout; the file is replaced whole or not at all. 0 or -1.
   int Write(const char* path);
+  // The bytes Write writes.
+  std::string FileBytes();
   // out (7 bytes) gets the comment of regName: its length, or -1.
   int Get(const char* regName, char* out) const;
   // out (7 bytes) gets the comment of address in area (0..25): its length, -1
@@ -98,6 +102,9 @@ class CommentProcess {
   // Drops entries kept in the wrong file, then writes the project's and the
   // program's file. 0, or -1 when a write failed.
   int Save();
+  // What Save writes, for a caller that commits it together with other files:
+  // the project's and the program's file, each its path and its bytes.
+  std::vector<std::pair<std::string, std::string>> SaveFiles();
   int GetComment(const char* regName, char* out) const;
   int SetComment(const char* regName, const char* text, int mode);
   // Removes the entries of area areaIndex (0..25) from the program's and the
@@ -111,6 +118,9 @@ class CommentProcess {
 
  private:
   int KindOf(int area) const;
+  // Drops the entries kept in the wrong file (project-wide areas in the
+  // program's file and the other way round).
+  void DropMisplaced();
 
   std::unique_ptr<CSTBL> ownTable_;
   CSTBL* table_;

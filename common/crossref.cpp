@@ -21,6 +21,9 @@
 #include "common/numbertext.h"
 #include "common/textcopy.h"
 #include "common/linering.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
+#include "platform/folderbatch.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -45,8 +48,6 @@ char QualifierLetter(int q) { return q >= 1 && q <= 3 ? static_cast<char>('W' + 
 
 constexpr int kRemainingTotal = 1024;  // parameter words a program's areas share
 constexpr size_t kMaxPrograms = 255;   // the program's index is one byte
-
-CrossReference::CircuitWriter g_circuitWriter = nullptr;
 
 uint32_t Packed(const CrossOperandKey& k) {
   return (static_cast<uint32_t>(k.area) << 24) | (static_cast<uint32_t>(k.qualifier) << 16) | k.number;
@@ -710,7 +711,6 @@ int CrossReference::HasQualifier(int i) const {
 
 // ---------------------------------------------------------------- renaming
 
-void CrossReference::SetCircuitWriterForTest(CircuitWriter writer) { g_circuitWriter = writer; }
 
 CrossOperandKey CrossReference::OperandKeyOf(const char* name) const {
   CrossOperandKey k;
@@ -810,10 +810,9 @@ int CrossReference::ReplaceKeysInCircuit(const CSTBL& table, unsigned char* circ
   return count;
 }
 
-int CrossReference::ReplaceKeys(const KeyMap& map, int first, int last, int line, int column) {
-  CircuitWriter write = g_circuitWriter ? g_circuitWriter : sfilewriteset;
+int CrossReference::ReplaceKeys(const KeyMap& map, int first, int last, int line, int column,
+                                std::vector<SfileRecord>& changed) {
   int total = 0;
-  std::vector<SfileRecord> changed;
   for (int c = first; c <= last; ++c) {
     int size = sfileread(storePath_.c_str(), c, circuit_.get());
     if (size <= 0) continue;
@@ -828,20 +827,50 @@ int CrossReference::ReplaceKeys(const KeyMap& map, int first, int last, int line
     changed.push_back({c, std::string(reinterpret_cast<const char*>(circuit_.get()), static_cast<size_t>(size))});
     total += n;
   }
-  // Every changed circuit in one rewrite of the store: all of them or none (a
-  // failed write has shown the store's message).
-  if (!changed.empty() && write(storePath_.c_str(), changed, 0) != 0) {
-    for (const SfileRecord& r : changed) failedCircuits_.push_back(r.circuitNo);
+  return total;
+}
+
+int CrossReference::CommitRenamed(const std::vector<SfileRecord>& circuits, bool withParams,
+                                  CommentProcess& comments) {
+  const std::string folder = kdtq::path::DirOf(storePath_);
+  std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+  if (withParams) files.emplace_back(params_->ParPath(), params_->FileBytes());
+  for (auto& f : comments.SaveFiles()) files.push_back(std::move(f));
+  constexpr int kStalePasses = 4;
+  for (int pass = 1;; ++pass) {
+    kdtq::FolderBatch batch(folder);
+    std::string failed;
+    kdtq::io::FileStamp basis;
+    if (!circuits.empty()) {
+      std::string store;
+      if (sfilesetbytes(storePath_.c_str(), circuits, 0, &store, &basis) != 0 ||
+          !batch.Add(kdtq::path::FileNameOf(storePath_), store))
+        failed = storePath_;
+    }
+    // The program's files lie in one folder, which the set is put into.
+    for (const auto& [path, bytes] : files)
+      if (failed.empty() && (kdtq::path::DirOf(path) != folder || !batch.Add(kdtq::path::FileNameOf(path), bytes)))
+        failed = path;
+    // A store another program changed since it was read is worked out again
+    // from the file as it is now.
+    if (failed.empty() && !circuits.empty() && kdtq::io::StampOf(kdtq::disk::Name(storePath_)) != basis) {
+      if (pass < kStalePasses) continue;
+      failed = storePath_;
+    }
+    if (failed.empty() &&
+        batch.CommitSet([&](const std::string& name) { failed = failed.empty() ? folder + name : failed; }) == 0)
+      return 0;
+    failedFile_ = failed.empty() ? storePath_ : failed;
     return -1;
   }
-  rewritten_ = static_cast<int>(changed.size());
-  return total;
 }
 
 int CrossReference::ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line,
                                       int column) {
   rewritten_ = 0;
   failedCircuits_.clear();
+  failedFile_.clear();
+  failedFile_.clear();
   int circuits = storePath_.empty() ? -1 : crctmax(storePath_.c_str());
   if (first < 1 || last > circuits || first > last) {
     ShowErrorBox("ChgErr1");
@@ -851,7 +880,18 @@ int CrossReference::ReplaceInCircuits(const char* oldName, const char* newName, 
   CrossOperandKey to = OperandKeyOf(newName);
   if (from.area == 255 || to.area == 255) return -1;
   if (from == to) return 0;
-  return ReplaceKeys(MakeKeyMap({{from, to}}), first, last, line, column);
+  std::vector<SfileRecord> changed;
+  const int count = ReplaceKeys(MakeKeyMap({{from, to}}), first, last, line, column, changed);
+  if (count < 0) return -1;
+  // Every changed circuit in one rewrite of the store: all of them or none (a
+  // failed write has shown the store's message).
+  if (!changed.empty() && sfilewriteset(storePath_.c_str(), changed, 0) != 0) {
+    for (const SfileRecord& r : changed) failedCircuits_.push_back(r.circuitNo);
+    failedFile_ = storePath_;
+    return -1;
+  }
+  rewritten_ = static_cast<int>(changed.size());
+  return count;
 }
 
 void CrossReference::FitAreaTable(int area, int number) {
@@ -955,6 +995,7 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
                                    int column) {
   rewritten_ = 0;
   failedCircuits_.clear();
+  failedFile_.clear();
   if (!params_ || storePath_.empty()) return -1;
   int circuits = crctmax(storePath_.c_str());
   if (first < 1 || first > last || last > circuits) {
@@ -979,10 +1020,10 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
     keys.emplace_back(from, to);
     renames.push_back(p);
   }
-  int count = keys.empty() ? 0 : ReplaceKeys(MakeKeyMap(keys), first, last, line, column);
+  std::vector<SfileRecord> changed;
+  int count = keys.empty() ? 0 : ReplaceKeys(MakeKeyMap(keys), first, last, line, column, changed);
   if (count < 0) return -1;
 
-  bool ok = true;
   // Areas grow on top of the current table, never shrink.
   if (!indexFlag_ && areaEnlarged_ &&
       ShowMsgBox(question, "Cross5", kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2) == kdtq::kIdYes) {
@@ -1007,8 +1048,16 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
   for (const CrossRename& p : renames) CopyOperandData(p.first.c_str(), p.second.c_str());
   oldParams_ = nullptr;
   oldComments_ = nullptr;
-  if (!indexFlag_ || valuesCopied_) ok = params_->WriteFile(params_->ParPath().c_str()) == 0 && ok;
-  ok = renameComments_->Save() == 0 && ok;
+  // The circuits, the values and the comments change together or not at all.
+  CommentProcess& comments = *renameComments_;
   renameComments_ = nullptr;
-  return ok ? count : -1;
+  if (CommitRenamed(changed, !indexFlag_ || valuesCopied_, comments) != 0) {
+    for (const SfileRecord& r : changed) failedCircuits_.push_back(r.circuitNo);
+    // The objects in memory hold what the files still hold.
+    params_ = std::make_unique<PrmProc>(progPath_.c_str());
+    comments.Load();
+    return -1;
+  }
+  rewritten_ = static_cast<int>(changed.size());
+  return count;
 }

@@ -138,7 +138,10 @@ class CrossReference {
   // values, saves the parameter and comment files. The number of operand slots
   // rewritten, or -1 (bad range, a circuit that cannot be read as records, a
   // failed write: the program's circuits, values and comments then stay as
-  // they were). The changed circuits are written in one rewrite of the store.
+  // they were, on disk and in this object). The store with every changed
+  // circuit, the parameter file and the comment files are put in place as one
+  // set: a kill at any moment leaves the program all old or (once the next
+  // start finished the set) all new.
   int RenameOperands(const std::vector<CrossRename>& pairs, int first, int last, int line, int column);
   int ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line, int column);
   void CopyOperandData(const char* oldName, const char* newName);
@@ -150,6 +153,9 @@ class CrossReference {
   const std::vector<int>& FailedCircuits() const { return failedCircuits_; }
   // The first circuit that stopped the last renaming; 0 when none did.
   int FailedCircuit() const { return failedCircuits_.empty() ? 0 : failedCircuits_.front(); }
+  // The file the last of them could not write ("" when none): the renaming
+  // then changed nothing.
+  const std::string& FailedFile() const { return failedFile_; }
 
   // Rewrites the operand keys of one stored circuit (size bytes in a buffer of
   // kSfileRecordMax bytes) through map; only key bytes inside its records
@@ -157,9 +163,6 @@ class CrossReference {
   using KeyMap = std::vector<std::pair<CrossOperandKey, CrossOperandKey>>;
   static int ReplaceKeysInCircuit(const CSTBL& table, unsigned char* circuit, int size, const KeyMap& map, int line,
                                   int column);
-  // Test hook: the writer of the renamed circuits (null: the store's).
-  using CircuitWriter = int (*)(const char* file, const std::vector<SfileRecord>& circuits, int kind);
-  static void SetCircuitWriterForTest(CircuitWriter writer);
 
   // Clears the table and fills it in name mode with the given entries (at most
   // kMaxEntries), as a caller gathered them (the printed jump list).
@@ -192,7 +195,12 @@ class CrossReference {
   bool InSubList(const char* name) const;
   void Reset();
   void Gather(const std::string& store, int circuits, int program, uint32_t value, char classLetter, int targetCode);
-  int ReplaceKeys(const KeyMap& map, int first, int last, int line, int column);
+  // Renames through map in circuits first..last of the store; the circuits
+  // that change go to changed. The count, or -1 for a bad circuit.
+  int ReplaceKeys(const KeyMap& map, int first, int last, int line, int column, std::vector<SfileRecord>& changed);
+  // Puts the renamed circuits, the parameter file (withParams) and the
+  // comment files in place as one set. 0, or -1 (failedFile_ set; nothing changed).
+  int CommitRenamed(const std::vector<SfileRecord>& circuits, bool withParams, CommentProcess& comments);
   static KeyMap MakeKeyMap(std::vector<std::pair<CrossOperandKey, CrossOperandKey>> pairs);
   void ProjectPrograms(std::vector<std::string>& names);
   void SortProject();
@@ -250,6 +258,7 @@ class CrossReference {
   bool areaEnlarged_ = false;
   int rewritten_ = 0;
   std::vector<int> failedCircuits_;
+  std::string failedFile_;
   // Renaming: the objects holding the old values and comments while it runs.
   PrmProc* oldParams_ = nullptr;
   CommentProcess* oldComments_ = nullptr;

@@ -224,27 +224,22 @@ int PrmProc::WriteFile(const char* path) {
   std::string file = path ? path : "";
   if (kdtq::path::DirOf(kdtq::path::ToSlash(file)).empty())
     file = workDir_ + kdtq::path::ChangeExt(file, ".par");
-  PrmHead h = head_;
-  h.format = kPrmFormat;
-  h.version = static_cast<int16_t>(ReadRegInt("Version", 0));
   // The new file replaces the old one only when it is complete.
-  kdtq::AtomicFileWriter w(file);
-  if (!w.Write(&h, sizeof h)) {
-    ShowPlainMessage("FileWrite Error!");
-    return -1;
-  }
-  for (const Block& b : Blocks(*this, h)) {
-    if (b.count == 0) continue;
-    if (!w.Write(b.data, static_cast<size_t>(b.count) * b.elem)) {
-      ShowPlainMessageF("FileWrite Error! %s", b.name);
-      return -1;
-    }
-  }
-  if (!w.Commit()) {
+  if (!kdtq::AtomicWriteFile(file, FileBytes())) {
     ShowPlainMessage("FileWrite Error!");
     return -1;
   }
   return 0;
+}
+
+std::string PrmProc::FileBytes() {
+  PrmHead h = head_;
+  h.format = kPrmFormat;
+  h.version = static_cast<int16_t>(ReadRegInt("Version", 0));
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  for (const Block& b : Blocks(*this, h))
+    if (b.count != 0) bytes.append(static_cast<const char*>(b.data), static_cast<size_t>(b.count) * b.elem);
+  return bytes;
 }
 
 int PrmProc::ValueText(int kind, int index, char* text, int mode) {

@@ -56,6 +56,8 @@ class PrmProc {
   // A path without a folder is taken in the work folder with extension ".par".
   // The file is replaced whole or not at all; 0 or -1 (after a message).
   int WriteFile(const char* path);
+  // The bytes WriteFile writes.
+  std::string FileBytes();
 
   void HeadToAreaTable(const PrmHead& head);
   // The table's counts become the current counts (B0, LS, US, DS, mi, NP and ki

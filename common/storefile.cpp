@@ -653,6 +653,38 @@ int sfilewriteset(const char* file, const std::vector<SfileRecord>& records, int
   return WriteRecords(file, records, kind);
 }
 
+int sfilesetbytes(const char* file, const std::vector<SfileRecord>& records, int kind, std::string* bytes,
+                  kdtq::io::FileStamp* basis) {
+  if (!file || !bytes || !basis) return -1;
+  for (const SfileRecord& r : records)
+    if (r.data.size() > static_cast<size_t>(kSfileRecordMax) ||
+        !ValidRecord(r.circuitNo, static_cast<int>(r.data.size()), r.data.data()))
+      return -1;
+  Store s;
+  if (!Load(file, &s, false) || !s.open) return -1;
+  for (const SfileRecord& r : records) {
+    const int size = static_cast<int>(r.data.size());
+    if (size == 0 && RangeIn(s, r.circuitNo, r.circuitNo, nullptr) == 0) continue;
+    if (!PutRecord(s, r.circuitNo, size, r.data.data())) return -1;
+  }
+  StampHead(s, kind);
+  if (!RecordsInside(s)) return -1;
+  const SfileIndex block = BlockOf(s);
+  bytes->assign(reinterpret_cast<const char*>(&block), sizeof block);
+  for (const Entry& x : s.e) {
+    if (x.size == 0) continue;
+    if (x.from < 0) {
+      bytes->append(x.bytes.data(), x.size);
+      continue;
+    }
+    const size_t at = bytes->size();
+    bytes->resize(at + x.size);
+    if (!kdtq::io::ReadAllAt(s.fd(), x.from, bytes->data() + at, x.size)) return -1;
+  }
+  *basis = s.open->stamp;
+  return 0;
+}
+
 int sfilerenum(const char* file, int n, int from, int to) {
   if (!file || !ValidRange(from, to) || n < 0 || n > kSfileMaxCircuit) return -1;
   Store s;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/export.h"
+#include "platform/fileio.h"
 
 inline constexpr int kSfileHeadSize = 32;
 inline constexpr int kSfileEntryCount = 1024;
@@ -115,6 +116,13 @@ struct SfileRecord {
   std::string data;  // 0..8192 bytes
 };
 int sfilewriteset(const char* file, const std::vector<SfileRecord>& records, int kind);
+// The whole file that sfilewriteset would leave, worked out without writing
+// it, for a caller that commits it together with other files: bytes gets the
+// file, basis the version of the file on disk it was worked out from (a
+// commit must find that version still there). 0, or -1 (a bad record, a
+// missing or unreadable file).
+int sfilesetbytes(const char* file, const std::vector<SfileRecord>& records, int kind, std::string* bytes,
+                  kdtq::io::FileStamp* basis);
 
 // Reads the element record at circuit[*pos] into out, advances *pos past it and
 // returns its length; 0 at the end of the circuit, -1 for a bad record. The

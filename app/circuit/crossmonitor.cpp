@@ -28,6 +28,7 @@
 #include "ctrllink/debugcmd.h"
 #include "ctrllink/qvdll.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 TCrossForm::DriveCalls TCrossForm::DefaultDriveCalls() {
   DriveCalls d;
@@ -313,6 +314,13 @@ int TCrossForm::ApplyRenaming() {
     FormatOneInt(text, sizeof text, GetMsgPtr("ChgMsg6"), cross_->RewrittenCircuits());
     report += std::string("\n") + text;
     kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconInformation);
+  } else if (!cross_->FailedFile().empty()) {
+    // The program's files change together: one that could not be written
+    // leaves all of them as they were.
+    const std::string file = kdtq::path::FileNameOf(cross_->FailedFile());
+    const std::string report =
+        FormatTextArgs(GetMsgPtr("ChgErr5"), {TextArg::Text(file.c_str())}) + "\n" + GetMsgPtr("ChgErr4");
+    kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconError);
   } else if (cross_->FailedCircuit() > 0) {
     // Stopped at a circuit: which one, and what stays changed.
     FormatOneInt(text, sizeof text, GetMsgPtr("ChgErr2"), cross_->FailedCircuit());

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -39,8 +40,11 @@
 #include "app/main/seams.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
+#include "common/intformat.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -562,7 +566,7 @@ class CrossRenameWindowTest : public CrossFormTest {
     }
   }
   void TearDown() override {
-    CrossReference::SetCircuitWriterForTest(nullptr);
+    kdtq::io::SetFaultHook(nullptr);
     CrossFormTest::TearDown();
   }
   // The renaming window of MAIN, opened by F7 in read mode; list: the answer
@@ -664,37 +668,26 @@ TEST_F(CrossRenameWindowTest, WithoutAListTypedPairsAreRenamed) {
   EXPECT_EQ(Formatted("ChgMsg2", 3) + "\n" + Formatted("ChgMsg6", 3), boxes.boxes().back().text);
 }
 
-int FailOnCircuitTwo(const char* file, const std::vector<SfileRecord>& circuits, int kind) {
-  for (const SfileRecord& r : circuits)
-    if (r.circuitNo == 2) return -1;
-  return sfilewriteset(file, circuits, kind);
-}
-
-TEST_F(CrossRenameWindowTest, AFailedStoreWriteIsReportedWithWhatWasChanged) {
+// A full disk while the renamed program is written: one box names the file
+// and says that nothing was changed, and nothing was.
+TEST_F(CrossRenameWindowTest, AFailedWriteIsReportedWithTheFileAndChangesNothing) {
   TCrossForm* f = OpenRenaming(true);
   ASSERT_NE(nullptr, f);
   ASSERT_TRUE(Type(f, RowOf(f, "YR0000"), 1, "YR0007"));
-  CrossReference::SetCircuitWriterForTest(&FailOnCircuitTwo);
+  const std::string store = kdtq::test::ReadFile(Work() + "MAIN.smb");
+  kdtq::io::SetFaultHook([](kdtq::io::Step step, const char*) { return step == kdtq::io::Step::Write ? ENOSPC : 0; });
   boxes.Clear();
   boxes.Answer(kdtq::kIdYes);
   EXPECT_EQ(-1, f->ApplyRenaming());
-  ASSERT_FALSE(boxes.boxes().empty());
+  kdtq::io::SetFaultHook(nullptr);
+  ASSERT_EQ(2u, boxes.boxes().size());  // the question, then the report
   const std::string report = boxes.boxes().back().text;
-  // The circuit that failed, and what the store holds now: the circuits
-  // already rewritten keep the new name, or nothing changed at all.
-  // The program's circuits are rewritten in one write: the report names the
-  // first circuit of the set that could not be written.
-  const int failed = f->Cross()->FailedCircuit();
-  EXPECT_GE(failed, 1);
-  EXPECT_LE(failed, 2);
-  EXPECT_EQ(0u, report.find(Formatted("ChgErr2", failed))) << report;
-  const size_t renamed = Uses("MAIN", "YR0007").size();
-  EXPECT_EQ(static_cast<size_t>(f->Cross()->RewrittenCircuits()), renamed);
-  if (renamed > 0)
-    EXPECT_NE(std::string::npos, report.find(Formatted("ChgErr3", static_cast<int>(renamed)))) << report;
-  else
-    EXPECT_NE(std::string::npos, report.find(Msg("ChgErr4"))) << report;
-  EXPECT_EQ(3u, Uses("MAIN", "YR0000").size() + renamed);
+  EXPECT_EQ(kdtq::path::FileNameOf(f->Cross()->FailedFile()), "MAIN.smb");
+  EXPECT_EQ(FormatTextArgs(Msg("ChgErr5").c_str(), {TextArg::Text("MAIN.smb")}) + "\n" + Msg("ChgErr4"), report);
+  EXPECT_EQ(0, f->Cross()->RewrittenCircuits());
+  EXPECT_EQ(store, kdtq::test::ReadFile(Work() + "MAIN.smb"));
+  EXPECT_EQ(3u, Uses("MAIN", "YR0000").size());
+  EXPECT_TRUE(Uses("MAIN", "YR0007").empty());
 }
 
 namespace {

@@ -2,7 +2,9 @@
 // parameter values and area sizes that go with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,11 @@
 #include "common/messages.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tests/common/xref_support.h"
+#include "tests/support/crashsafety.h"
 #include "tests/support/testenv.h"
 
 using xreftest::Arg;
@@ -33,7 +37,6 @@ class CrossRenameTest : public ::testing::Test {
     home.WriteStandardRegistry(true);
     prog = home.WorkDir() + "PROG.smb";
   }
-  void TearDown() override { CrossReference::SetCircuitWriterForTest(nullptr); }
 
   void Store(int n, const std::vector<uint8_t>& c) {
     ASSERT_EQ(0, sfilewrite(prog.c_str(), n, static_cast<int>(c.size()), c.data(), 0));
@@ -283,40 +286,81 @@ TEST_F(CrossRenameTest, InstanceDataSavesCopiedValuesWithoutAsking) {
   EXPECT_EQ(4, PrmProc(prog.c_str()).AreaTable().ki);
 }
 
-int g_writes = 0;
-int FailingWrite(const char*, const std::vector<SfileRecord>&, int) {
-  ++g_writes;
-  return -1;
-}
-
-// A renaming whose write fails changes nothing: circuits, values and comments
-// all keep the old names, and the caller is told which circuits failed.
-TEST_F(CrossRenameTest, AFailedWriteLeavesTheProgramAsItWas) {
+// A renaming changes the store, the parameter file and the comment files as
+// one set. A full disk at any of its file steps gives -1, names the file that
+// failed and leaves the files and the object as they were (the same object
+// then renames as a fresh one would); a kill at any step leaves the program
+// all old or, once the next start finished the set, all new.
+TEST_F(CrossRenameTest, ARenamingChangesTheProgramsFilesTogetherOrNotAtAll) {
+  kdtq::test::SyncOn sync;
   for (int n = 1; n <= 3; ++n) Store(n, Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 1)}));
+  Params([](PrmAreaTable& t) { t.ki = 8; }, {{1, "1234"}});
   {
     CommentProcess c(prog.c_str(), nullptr);
     ASSERT_EQ(0, c.SetComment("MR0001", "PUMP", 2));
     ASSERT_EQ(0, c.Save());
   }
-  const std::string cmtBefore = kdtq::test::ReadFile(home.WorkDir() + "PROG.cmt");
-  g_writes = 0;
-  CrossReference::SetCircuitWriterForTest(FailingWrite);
-  CrossReference x(prog.c_str(), nullptr, 0, nullptr, nullptr);
-  EXPECT_EQ(-1, x.RenameOperands({{"MR0001", "MR0002"}}, 1, 3, -1, -1));
-  EXPECT_EQ(1, g_writes);  // one write for every circuit
-  EXPECT_EQ(0, x.RewrittenCircuits());
-  EXPECT_EQ((std::vector<int>{1, 3}), x.FailedCircuits());
-  for (int n = 1; n <= 3; ++n) EXPECT_EQ(Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 1)}), Stored(n)) << n;
-  EXPECT_EQ(cmtBefore, kdtq::test::ReadFile(home.WorkDir() + "PROG.cmt"));
-  // The store's own writer: all circuits in one rewrite of the file.
-  CrossReference::SetCircuitWriterForTest(nullptr);
-  EXPECT_EQ(2, x.RenameOperands({{"MR0001", "MR0002"}}, 1, 3, -1, -1));
-  EXPECT_EQ(2, x.RewrittenCircuits());
-  EXPECT_TRUE(x.FailedCircuits().empty());
-  for (int n = 1; n <= 3; ++n) EXPECT_EQ(Circuit({Operand(1, 2, 0, kMR, 0, n == 2 ? 5 : 2)}), Stored(n)) << n;
+  const std::string work = home.WorkDir();
+  const std::vector<std::string> files = {work + "PROG.smb", work + "PROG.par", work + "PROG.cmt",
+                                          work + "Global.gct"};
+  auto bytes = [&] {
+    std::vector<std::string> now;
+    for (const std::string& f : files) now.push_back(kdtq::test::ReadFile(f));
+    return now;
+  };
+  const std::vector<CrossRename> pairs = {{"MR0001", "MR0002"}, {"ki0001", "ki0003"}};
+  const std::vector<std::string> before = bytes();
+  std::unique_ptr<CrossReference> x;
+  auto run = [&] { return x->RenameOperands(pairs, 1, 3, -1, -1) == 2 ? 0 : 3; };
+  auto reset = [&] {
+    for (size_t i = 0; i < files.size(); ++i) kdtq::test::WriteFile(files[i], before[i]);
+    x = std::make_unique<CrossReference>(prog.c_str(), nullptr, 0, nullptr, nullptr);
+    boxes.Clear();
+  };
+  reset();
+  ASSERT_EQ(0, run());
+  const std::vector<std::string> after = bytes();
+  ASSERT_NE(before[0], after[0]);
+  ASSERT_NE(before[1], after[1]);
+  ASSERT_NE(before[2] + before[3], after[2] + after[3]);  // the comment of MR0002
+  EXPECT_EQ("1234", Ki(3));
   char text[kCmtTextSize + 1] = {};
   EXPECT_GT(CommentProcess(prog.c_str(), nullptr).GetComment("MR0002", text), 0);
   EXPECT_STREQ("PUMP", text);
+  // 0: the old program, 1: the renamed one, -1: a mix.
+  auto state = [&] {
+    const std::vector<std::string> now = bytes();
+    return now == before ? 0 : now == after ? 1 : -1;
+  };
+
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int, int result, bool finished) {
+    if (result == 0) {
+      EXPECT_EQ(1, state());
+      return;
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(0, state());
+    EXPECT_EQ(0, x->RewrittenCircuits());
+    EXPECT_EQ((std::vector<int>{1, 3}), x->FailedCircuits());
+    EXPECT_NE(files.end(), std::find(files.begin(), files.end(), x->FailedFile())) << x->FailedFile();
+    for (const auto& b : boxes.boxes()) EXPECT_EQ(LookupMsgText("ChgMsg3"), b.text) << "no box but the question";
+    EXPECT_EQ(files.size(), static_cast<size_t>(kdtq::test::FilesIn(work)));
+    EXPECT_EQ(0, run());
+    EXPECT_EQ(1, state());
+    EXPECT_TRUE(x->FailedFile().empty());
+  });
+  // Create, write and sync of each file, the list of renames, four renames.
+  EXPECT_GE(steps, 4 * 3 + 4 + 4);
+
+  int mixedBeforeTheStart = 0;
+  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    mixedBeforeTheStart += state() == -1;
+    kdtq::RemoveLeftoversAtStart();
+    EXPECT_NE(-1, state());
+    EXPECT_EQ(files.size(), static_cast<size_t>(kdtq::test::FilesIn(work)));
+  });
+  EXPECT_GE(mixedBeforeTheStart, 2);  // killed between the renames, finished at the start
 }
 
 }  // namespace

@@ -32,14 +32,16 @@ void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName);
 void SaveProjectAs(TMainForm* f, QObject* sender);
 void SaveProject(TMainForm* f, QObject* sender);
 void ZipProject(TMainForm* f);
-void WriteProject(TMainForm* f, const std::string& path);
-// 1 when every file of the program was copied to the new name (in the work
-// folder and the project folder) and the old ones deleted; 0 on failure, also
-// when a file of the new name exists already in the work folder.
+// Saves the project as the project file path with its folder beside it; the
+// files change as one set. false when nothing was saved (after the message).
+bool WriteProject(TMainForm* f, const std::string& path);
 // True when a file of the program's set (.smb, .cmt, .par, .msg) is in the folder.
 bool AnyProgramFile(const std::string& work, const std::string& name);
-int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName,
-                       const std::string& folder);
+// 1 when every file of the program was copied to the new name in the work
+// folder and the old ones deleted (the save then puts them into the project
+// folder with the rest); 0 on failure, also when a file of the new name exists
+// already in the work folder.
+int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName);
 
 // ---- new, close ----------------------------------------------------------------
 void NewProjectClick(TMainForm* f);

@@ -2,6 +2,8 @@
 // folder into a project archive.
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
@@ -15,6 +17,7 @@
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "common/filehelpers.h"
+#include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -83,8 +86,7 @@ bool RunDialog(FileDialogRequest& req, std::string& chosen) {
 
 }  // namespace
 
-int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName,
-                       const std::string& folder) {
+int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::string& newName) {
   const std::string& work = f->Config().WorkDir;
   if (work.empty()) {
     ShowPlainMessage(kdtq::Utf8ToCp932("テンポラリ用ディレクトリが見つからない。").c_str());
@@ -93,19 +95,55 @@ int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::stri
   if (!IsPlainFileName(oldName) || !IsPlainFileName(newName)) return 0;
   // Another program's files are never taken over.
   if (!kdtq::EqualsNoCase(oldName, newName) && AnyProgramFile(work, newName)) return 0;
-  if (!kdtq::path::MakeDirs(folder)) return 0;
   for (const char* e : ProjectModel::ProgramFileExts()) {
     const std::string from = work + oldName + e, to = work + newName + e;
     if (!kdtq::path::FileExists(from)) return 0;
     if (!kdtq::path::CopyFile(from, to, true)) return 0;
-    if (!kdtq::path::CopyFile(to, kdtq::path::WithTrailingSep(folder) + newName + e, true)) return 0;
     if (from != to && !kdtq::path::RemoveFile(from)) return 0;
   }
   return 1;
 }
 
-void WriteProject(TMainForm* f, const std::string& path) {
-  if (path.empty()) return;
+namespace {
+
+// The project's files, beside the project file and in its folder, go into
+// place as one set: the project file (the work folder's tree), the files the
+// "ProjectFileList" section names but "WorkFile" does not, and the four files
+// of every program of both tasks and of the subroutines. All of them are read
+// and written aside first; a file that cannot be read or written leaves the
+// project on disk as it was, and a kill leaves it as it was or (once the next
+// start finished the set) as saved. false when it was not saved.
+bool PutProjectFiles(TMainForm* f, const std::string& path) {
+  const std::string& work = f->Config().WorkDir;
+  const std::string name = kdtq::path::FileNameOf(path);
+  const std::string folder = kdtq::path::BaseNameOf(path);  // the project folder, beside the file
+  if (!IsPlainFileName(name) || !IsPlainFileName(folder) || !kdtq::path::MakeDirs(kdtq::path::DirOf(path) + folder))
+    return false;
+  kdtq::FolderBatch batch(kdtq::path::DirOf(path));
+  bool ok = batch.Copy(work + TreeFileName(f), name);
+  auto add = [&](const std::string& file) {
+    if (ok && kdtq::path::FileExists(work + file)) ok = batch.Copy(work + file, folder + "/" + file);
+  };
+  std::vector<std::string> values, workOnly;
+  if (Ini(f)) {
+    ReadIniSectionValues(Ini(f), values, "ProjectFileList");
+    ReadIniSectionValues(Ini(f), workOnly, "WorkFile");
+  }
+  for (const std::string& v : values) {
+    const bool skip = std::any_of(workOnly.begin(), workOnly.end(),
+                                  [&](const std::string& w) { return kdtq::EqualsNoCase(v, w); });
+    if (!skip && !v.empty() && v[0] != '*' && IsPlainFileName(v)) add(v);
+  }
+  for (const std::string& p : Model(f).Programs())
+    if (IsPlainFileName(p))
+      for (const char* e : ProjectModel::ProgramFileExts()) add(p + e);
+  return ok && batch.CommitSet([](const std::string&) {}) == 0;
+}
+
+}  // namespace
+
+bool WriteProject(TMainForm* f, const std::string& path) {
+  if (path.empty()) return false;
   SetHourglass(true);
   ProjectState& st = Project(f);
   const std::string N = kdtq::path::BaseNameOf(path);
@@ -144,19 +182,18 @@ void WriteProject(TMainForm* f, const std::string& path) {
         possible = false;
     SetNodeText(root, N);
     for (const Rename& r : renames) {
-      if (!possible || !RenameProgramFiles(f, r.from, r.to, P)) {
+      if (!possible || !RenameProgramFiles(f, r.from, r.to)) {
         // The tree keeps naming the files that are there.
         if (!possible) SetNodeText(root, oldRoot);
         ShowProjectTree(f);
         ShowPlainMessage(kdtq::Utf8ToCp932("ファイルをコピーする際にエラーが発生").c_str());
         SetHourglass(false);
-        return;
+        return false;
       }
       SetNodeText(r.node, r.to);
       ReplaceName(*r.list, r.from, r.to);
-      const std::string listName = ProjectListName(f, r.listKey, r.listDef);
-      WriteListFile(work + listName, *r.list);
-      WriteListFile(P + "/" + listName, *r.list);
+      // The project folder takes the list with the rest of the project.
+      WriteListFile(work + ProjectListName(f, r.listKey, r.listDef), *r.list);
     }
     model.JoinTaskPrograms();
     ShowProjectTree(f);
@@ -167,11 +204,11 @@ void WriteProject(TMainForm* f, const std::string& path) {
       char buf[500];
       const std::string oldMot = ReadRegString("MOTpath", buf, "");
       const std::string newMot = P + "/" + N + ".mot";
-      if (!oldMot.empty() && kdtq::path::FileExists(oldMot) && oldMot != newMot) {
-        kdtq::path::MakeDirs(P);
-        if (!kdtq::path::CopyFile(oldMot, newMot, true) || !kdtq::path::CopyFile(newMot, work + N + ".mot", true))
-          ShowPlainMessage("MOT File can not copy.");
-      }
+      // The image comes into the work folder under the new name, and with the
+      // project's listed files ("MOTFile") into the project folder.
+      if (!oldMot.empty() && kdtq::path::FileExists(oldMot) && oldMot != newMot &&
+          !kdtq::path::CopyFile(oldMot, work + N + ".mot", true))
+        ShowPlainMessage("MOT File can not copy.");
       if (!oldMot.empty()) {
         const std::string oldName = kdtq::path::FileNameOf(oldMot);
         const std::string oldBase = kdtq::path::BaseNameOf(oldMot);
@@ -192,34 +229,18 @@ void WriteProject(TMainForm* f, const std::string& path) {
       }
     }
   }
-  kdtq::path::CopyFile(work + TreeFileName(f), path, true);
-  kdtq::path::MakeDirs(P);
-  bool ok = kdtq::path::DirExists(P);
   MakeAddressTablesPresent();
-  std::vector<std::string> values, workOnly;
-  if (Ini(f)) {
-    ReadIniSectionValues(Ini(f), values, "ProjectFileList");
-    ReadIniSectionValues(Ini(f), workOnly, "WorkFile");
-  }
-  for (const std::string& v : values) {
-    if (!ok) break;
-    bool skip = false;
-    for (const std::string& w : workOnly)
-      if (kdtq::EqualsNoCase(v, w)) skip = true;
-    if (!skip) ok = CopyProjectProgram(P.c_str(), v.c_str(), 4) != 0;
-  }
-  // The programs of both tasks and the subroutines.
-  for (const std::string& p : model.Programs()) {
-    if (!ok) break;
-    if (IsPlainFileName(p)) ok = CopyProjectProgram(P.c_str(), p.c_str(), 2) != 0;
+  const bool ok = PutProjectFiles(f, path);
+  SetHourglass(false);
+  if (!ok) {
+    // Nothing of the project on disk changed: it is not the project's file yet.
+    ShowErrorBox("MainErr20");
+    return false;
   }
   UserIniWriteString("ProjectFile", path.c_str());
   f->setWindowTitle(ToQ(ProjectCaption(f, path)));
-  SetHourglass(false);
-  if (!ok)
-    ShowErrorBox("MainErr20");
-  else
-    SetProjectModified(f, false);  // what was changed is saved now
+  SetProjectModified(f, false);  // what was changed is saved now
+  return true;
 }
 
 void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
@@ -249,8 +270,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
     return;
   }
   RefreshProjectTree(f, false, false);
-  WriteProject(f, chosen);
-  WriteMotPath(chosen);
+  if (WriteProject(f, chosen)) WriteMotPath(chosen);
 }
 
 void SaveProject(TMainForm* f, QObject* /*sender*/) {
@@ -270,8 +290,7 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
     return;
   }
   if (ext == ".kdpn") {
-    WriteProject(f, path);
-    WriteMotPath(path);
+    if (WriteProject(f, path)) WriteMotPath(path);
     return;
   }
   // An older project file is saved in the current form under a chosen name.

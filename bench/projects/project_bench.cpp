@@ -6,7 +6,8 @@
 // iteration times the open of the n-program project and, the same way, the
 // open of the 50-program project; the counter x_50 is the sum of the first
 // over the sum of the second (linear: n/50; the target at 800 is at most
-// 17.6). Saving runs at 100 programs of typical size.
+// 17.6). Saving runs at 100 programs of typical size, and beside the open at
+// 100, 400 and 800 programs (the target: a save within twice the open).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -117,6 +118,35 @@ void BM_SaveProject100(benchmark::State& state) {
   for (auto _ : state) WriteProject(s.form.get(), project);
 }
 BENCHMARK(BM_SaveProject100)->Unit(benchmark::kMillisecond);
+
+// Saving a project beside opening it, at 100, 400 and 800 programs of the
+// scaled size: each iteration opens the project (after the one-program one, as
+// above) and saves it back over itself. Counters: open_ms and save_ms per
+// iteration, and save_x_open, their ratio (the target: at most 2).
+void BM_SaveBesideOpen(benchmark::State& state) {
+  Setup& s = S();
+  const int n = static_cast<int>(state.range(0));
+  const std::string& project = s.Project(n, kScaledFileSize);
+  const std::string& base = s.Project(1, kScaledFileSize);
+  double opened = 0, saved = 0;
+  for (auto _ : state) {
+    s.Open(base);
+    opened += s.Open(project);
+    UserIniWriteString("ProjectFile", project.c_str());
+    const auto t0 = Clock::now();
+    WriteProject(s.form.get(), project);
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(t);
+    saved += t;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = opened * 1000 / runs;
+  state.counters["save_ms"] = saved * 1000 / runs;
+  state.counters["save_x_open"] = opened > 0 ? saved / opened : 0;
+  std::printf("%d programs: save %.0f ms, open %.0f ms, save / open %.2f\n", n, saved * 1000 / runs,
+              opened * 1000 / runs, opened > 0 ? saved / opened : 0);
+}
+BENCHMARK(BM_SaveBesideOpen)->Arg(100)->Arg(400)->Arg(800)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs the project open benchmark (50 to 800 programs, with the ratio
-# to 50) and the save benchmark (100 programs); prints the times.
+# to 50), the save benchmark (100 programs) and the save beside the open (100,
+# 400 and 800 programs, with their ratio); prints the times.
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD_DIR:-$root/build}

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string_view>
 
@@ -14,7 +16,9 @@
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
+#include "common/messages.h"
 #include "common/programsettings.h"
+#include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/leftovers.h"
@@ -22,6 +26,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/app/projectfixture.h"
+#include "tests/support/crashsafety.h"
 
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
@@ -406,4 +411,74 @@ TEST_F(ProjectCycle, FirmwareVersionAndFlashFolders) {
   FlashFolderCallbackProc(japanese.c_str(), 0);
   EXPECT_EQ(1u, kdtq::test::DiskNamesIn(Dir()).count("書込先"));
   EXPECT_TRUE(kdtq::path::DirExists(japanese + "/KdTqFlash/Flash3"));
+}
+
+// A save puts the project file and the files of its folder in place as one
+// set, here under a Japanese name in a user's folder. A full disk at any file
+// step leaves the project on disk as it was and says so once; a kill at any
+// step leaves it as it was or, once the next start finished the set, as saved.
+TEST_F(ProjectCycle, ASaveChangesTheProjectsFilesTogetherOrNotAtAll) {
+  kdtq::test::SyncOn sync;
+  auto f = Start();
+  const std::string dir = home.Path("user/") + Sj("現場") + "/";
+  const std::string project = MakeProject(dir, Sj("試験"));
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  WriteFile(Work(f.get()) + "A1.smb", "A1 changed");
+  const std::string diskDir = kdtq::disk::Name(dir).str();
+  // The project's files as they are on disk, by their names there; a scratch
+  // folder left there fails the test when asked.
+  auto files = [&](bool scratchLeft = true) {
+    std::map<std::string, std::string> now;
+    for (auto it = std::filesystem::recursive_directory_iterator(diskDir); it != decltype(it)(); ++it) {
+      const auto& e = *it;
+      if (kdtq::IsScratchFolderName(e.path().filename().string())) {
+        EXPECT_TRUE(scratchLeft) << e.path();
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (e.is_regular_file()) {
+        std::ifstream in(e.path(), std::ios::binary);
+        now[e.path().string()].assign(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return now;
+  };
+  const auto before = files();
+  auto reset = [&] {
+    std::filesystem::remove_all(diskDir);
+    for (const auto& [file, data] : before) {
+      std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+      std::ofstream(file, std::ios::binary) << data;
+    }
+    boxes.Clear();
+  };
+  auto run = [&] { return WriteProject(f.get(), project) ? 0 : 3; };
+  ASSERT_EQ(0, run());
+  const auto after = files();
+  ASSERT_NE(before, after);
+  EXPECT_EQ("A1 changed", ReadFile(dir + Sj("試験") + "/A1.smb"));
+  // 0: the project as it was, 1: as saved, -1: a mix.
+  auto state = [&](bool scratchLeft = false) {
+    const auto now = files(scratchLeft);
+    return now == before ? 0 : now == after ? 1 : -1;
+  };
+
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int, int result, bool) {
+    kdtq::RemoveLeftoversAtStart();
+    if (result == 0) {
+      EXPECT_EQ(1, state());
+      return;
+    }
+    EXPECT_EQ(0, state());
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(std::string(GetMsgPtr("MainErr20")), boxes.boxes()[0].text);
+  });
+  int mixedBeforeTheStart = 0;
+  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    mixedBeforeTheStart += state(true) == -1;
+    kdtq::RemoveLeftoversAtStart();
+    EXPECT_NE(-1, state());
+  });
+  EXPECT_GT(mixedBeforeTheStart, 0);  // killed between the renames, finished at the start
 }

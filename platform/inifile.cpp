@@ -17,6 +17,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 void IniFile::Reload() {
   unsaved_ = false;
   lines_.clear();
+  LinesMoved();
   eol_ = "\r\n";
   finalEol_ = true;
   stamp_ = io::StampOf(disk::Name(path_));  // before the read: a change meanwhile is read next time
@@ -69,28 +70,56 @@ void IniFile::Fresh() const {
   const_cast<IniFile*>(this)->Reload();
 }
 
+namespace {
+std::string KeyOfIndex(int sectionLine, std::string_view foldedKey) {
+  std::string k = std::to_string(sectionLine);
+  k += '\n';
+  k += foldedKey;
+  return k;
+}
+}  // namespace
+
+const IniFile::Index& IniFile::Indexed() const {
+  if (index_.built) return index_;
+  Index& ix = index_;
+  ix.sections.clear();
+  ix.ends.clear();
+  ix.keys.clear();
+  std::string name, k, v;
+  int header = -1;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const int line = static_cast<int>(i);
+    if (ParseHeader(lines_[i].text, name)) {
+      if (header >= 0) ix.ends[header] = line;
+      header = line;
+      ix.sections.emplace(cp932::UpperAscii(name), line);
+    } else if (header >= 0 && ParseKey(lines_[i].text, k, v)) {
+      ix.keys.emplace(KeyOfIndex(header, cp932::UpperAscii(k)), line);
+    }
+  }
+  if (header >= 0) ix.ends[header] = static_cast<int>(lines_.size());
+  ix.built = true;
+  return ix;
+}
+
 int IniFile::FindSection(const std::string& section) const {
   Fresh();
-  std::string name;
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (ParseHeader(lines_[i].text, name) && EqualsNoCase(name, section)) return static_cast<int>(i);
-  return -1;
+  const Index& ix = Indexed();
+  const auto it = ix.sections.find(cp932::UpperAscii(section));
+  return it == ix.sections.end() ? -1 : it->second;
 }
 
 int IniFile::SectionEnd(int sectionLine) const {
-  std::string name;
-  size_t i = static_cast<size_t>(sectionLine) + 1;
-  while (i < lines_.size() && !ParseHeader(lines_[i].text, name)) ++i;
-  return static_cast<int>(i);
+  const Index& ix = Indexed();
+  const auto it = ix.ends.find(sectionLine);
+  return it == ix.ends.end() ? static_cast<int>(lines_.size()) : it->second;
 }
 
 int IniFile::FindKey(int sectionLine, const std::string& key) const {
   if (sectionLine < 0) return -1;
-  int end = SectionEnd(sectionLine);
-  std::string k, v;
-  for (int i = sectionLine + 1; i < end; ++i)
-    if (ParseKey(lines_[i].text, k, v) && EqualsNoCase(k, key)) return i;
-  return -1;
+  const Index& ix = Indexed();
+  const auto it = ix.keys.find(KeyOfIndex(sectionLine, cp932::UpperAscii(key)));
+  return it == ix.keys.end() ? -1 : it->second;
 }
 
 void IniFile::SetSectionLayer(const std::string& section, const std::string& path) {
@@ -167,6 +196,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
     lines_.push_back({"[" + section + "]"});
     lines_.push_back({key + "=" + value});
     finalEol_ = true;
+    LinesMoved();
   } else {
     int k = FindKey(s, key);
     if (k >= 0) {
@@ -181,6 +211,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
       int at = end;
       while (at > s + 1 && Trim(lines_[at - 1].text).empty()) --at;
       lines_.insert(lines_.begin() + at, {key + "=" + value});
+      LinesMoved();
     }
   }
   return Changed(changed);
@@ -243,6 +274,7 @@ bool IniFile::WriteStrings(const std::string& section,
       while (at > s + 1 && Trim(lines_[at - 1].text).empty()) --at;
     }
     lines_.insert(lines_.begin() + at, std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    LinesMoved();
   }
   const bool saved = Changed(changed);
   return ok && saved;
@@ -344,6 +376,7 @@ bool IniFile::EraseSection(const std::string& section) {
   if (s < 0) return true;
   int end = SectionEnd(s);
   lines_.erase(lines_.begin() + s, lines_.begin() + end);
+  LinesMoved();
   return Changed(true);
 }
 
@@ -352,6 +385,7 @@ bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);
+  LinesMoved();
   return Changed(true);
 }
 

@@ -8,6 +8,7 @@
 // is checked against the file (one stat) on every use and read again when
 // another program or object changed it.
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,17 @@ class IniFile {
   bool Changed(bool changed);
   void Fresh() const;
   bool Layered(const std::string& section) const;
+  // Where each section and key stands, made from the lines at the first lookup
+  // after they were read or a line was added or taken away, so a lookup in a
+  // file of thousands of lines parses none of them.
+  struct Index {
+    bool built = false;
+    std::unordered_map<std::string, int> sections;  // folded name -> its first header line
+    std::unordered_map<int, int> ends;              // header line -> first line after the section
+    std::unordered_map<std::string, int> keys;      // header line, '\n', folded key -> first key line
+  };
+  const Index& Indexed() const;
+  void LinesMoved() { index_.built = false; }
 
   std::string path_;
   std::string layerSection_;  // empty: no layer
@@ -97,6 +109,7 @@ class IniFile {
   bool autoFlush_ = true;
   bool unsaved_ = false;
   io::FileStamp stamp_;  // the file as last read or written
+  mutable Index index_;
 };
 
 }  // namespace kdtq

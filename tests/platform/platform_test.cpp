@@ -80,6 +80,49 @@ TEST_F(PlatformFiles, IniProfileSemantics) {
   EXPECT_FALSE(again.SectionExists("Third"));
 }
 
+// One object read, written, deleted from and erased in turn reads after each
+// step what a fresh read of its file reads: a lookup never finds a line where
+// an earlier one stood. Duplicate sections, keys ahead of any section and
+// double-byte names whose trail byte is a letter keep their meaning.
+TEST_F(PlatformFiles, IniLookupsFollowEveryChangeOfTheLines) {
+  const std::string kana = "\x83\x61", other = "\x83\x41";  // different katakana, trail bytes 'a' and 'A'
+  WriteFile(P("b.ini"), "Loose=1\r\n[A]\r\nk1=1\r\nk2=2\r\n[B]\r\nk1=b\r\n[a]\r\nk3=late\r\n[" + kana +
+                            "]\r\n" + kana + "=x\r\n");
+  IniFile ini(P("b.ini"));
+  const std::vector<std::pair<std::string, std::string>> probes = {
+      {"A", "k1"}, {"a", "K2"}, {"A", "k3"}, {"B", "k1"}, {"B", "new"}, {"A", "new"}, {"", "Loose"},
+      {kana, kana}, {kana, other}, {other, kana}, {"C", "c"}, {"A", "k0"}};
+  const std::vector<std::function<void()>> steps = {
+      [] {},
+      [&] { ini.WriteString("A", "new", "n"); },      // a line inside the first section
+      [&] { ini.WriteString("a", "K1", "one"); },      // a value in place
+      [&] { ini.WriteString("C", "c", "3"); },         // a new section at the end
+      [&] { ini.WriteStrings("B", {{"new", "bn"}, {"k1", "b2"}}); },
+      [&] { ini.DeleteKey("A", "k2"); },
+      [&] { ini.WriteString("A", "k0", "0"); },
+      [&] { ini.EraseSection("b"); },
+      [&] { ini.WriteString(kana, other, "y"); },
+      [&] { ini.EraseSection("A"); },                   // the later [a] becomes the section
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    IniFile fresh(P("b.ini"));
+    for (const auto& [section, key] : probes) {
+      SCOPED_TRACE("step " + std::to_string(i) + " [" + section + "] " + key);
+      EXPECT_EQ(fresh.ReadString(section, key, "<none>"), ini.ReadString(section, key, "<none>"));
+      EXPECT_EQ(fresh.SectionExists(section), ini.SectionExists(section));
+      EXPECT_EQ(fresh.ReadSectionValues(section), ini.ReadSectionValues(section));
+    }
+  }
+  // What the steps leave, read as the profile rules say.
+  EXPECT_EQ("late", ini.ReadString("A", "k3", ""));
+  EXPECT_EQ("<none>", ini.ReadString("", "Loose", "<none>"));
+  EXPECT_EQ("x", ini.ReadString(kana, kana, ""));
+  EXPECT_EQ("y", ini.ReadString(kana, other, ""));
+  EXPECT_EQ("<none>", ini.ReadString(other, kana, "<none>"));
+  EXPECT_EQ("3", ini.ReadString("c", "C", ""));
+}
+
 // A section kept in a file of its own: reads merge it over the shared file,
 // every change of the section goes to it, and the shared file stays as it was;
 // two objects on one layer file see each other's writes.

@@ -1,15 +1,22 @@
 #include "app/compiler/commentarchive.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/hexbytes.h"
 #include "archive/qvdcl.h"
 #include "common/messages.h"
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
 #include "platform/inifile.h"
+#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -132,7 +139,8 @@ int ReadStoreIndexEntries(const std::string& storePath, int mode, SfileEntry* en
 int StoreRecordSize(const SfileEntry* entries, int circuitNo) { return entries ? sfilesize(entries, circuitNo) : 0; }
 
 int ExportCommentArchive(const std::string& projectName, const std::string& fastSmbPath,
-                         const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink) {
+                         const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink,
+                         CompileOutputs* outputs) {
   const std::string fast = kdtq::path::ToSlash(fastSmbPath), slow = kdtq::path::ToSlash(slowSmbPath);
   std::string base;
   if (!fast.empty() && kdtq::path::FileExists(fast)) {
@@ -173,7 +181,26 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
 
   mainIni.WriteString("MsgCmtZipFile", "FileName", kdtq::path::FileNameOf(textPath));
   const std::string zip = CommentArchiveZipPath(folder, projectName);
-  return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
+  if (!outputs) return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
+  // The archive is packed into a scratch folder of the project's folder (one
+  // the start-up clean-up knows) and waits in the run's set.
+  std::string scratch = kdtq::disk::Name(folder).Plus(kdtq::kScratchFolderPrefix).Plus("XXXXXX").str();
+  if (!::mkdtemp(scratch.data())) {
+    sink.ErrorBox("CmtArchiveErr1");
+    return -12;
+  }
+  const std::string scratchName = folder + kdtq::path::FileNameOf(scratch) + "/";
+  const std::string packed = scratchName + kdtq::path::FileNameOf(zip);
+  std::string bytes;
+  const bool made = NoltZipArchive(nullptr, packed.c_str(), "MsgCmtZipFile", folder.c_str()) >= 0 &&
+                    (!kdtq::path::FileExists(packed) || kdtq::ReadWholeFile(packed, bytes));
+  const bool any = kdtq::path::FileExists(packed);
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
+  if (!made) return -12;
+  // Nothing to pack leaves the old archive, as the library does.
+  if (any) outputs->Put(zip, std::move(bytes));
+  return 0;
 }
 
 int ImportCommentArchive(std::string_view bytes, const std::string& fastProgramName,

@@ -16,6 +16,7 @@
 
 #include "common/storefile.h"
 
+class CompileOutputs;
 class CompileSink;
 namespace kdtq {
 class IniFile;
@@ -33,9 +34,12 @@ std::string CommentArchiveZipPath(const std::string& folder, const std::string& 
 // stores of the first and second program; groups: 1 or 2. 0 done; -12 after a
 // message box of the sink: no usable store ("Compile Error!"), a second group
 // without its store ("Make Zip file error2"), a program named like the project
-// or the text not written; or after the archive library's box.
+// or the text not written; or after the archive library's box. With the run's
+// output set the zip waits there (the text, which the archive library packs
+// from the folder, is written at once).
 int ExportCommentArchive(const std::string& projectName, const std::string& fastSmbPath,
-                         const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink);
+                         const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink,
+                         CompileOutputs* outputs = nullptr);
 
 // The 1024 index entries of a store (mode -10: written from entries, with the
 // kind and the registry "Version" in the head; any other mode: read). A

@@ -1,5 +1,6 @@
 #include "app/compiler/compileoutputs.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -7,12 +8,14 @@
 #include "platform/folderbatch.h"
 #include "platform/paths.h"
 
-void CompileOutputs::Put(const std::string& path, std::string bytes) { files_[path] = std::move(bytes); }
+void CompileOutputs::Put(const std::string& path, std::string bytes, std::optional<std::time_t> modified) {
+  files_[path] = File{std::move(bytes), modified};
+}
 
 bool CompileOutputs::Read(const std::string& path, std::string& out) const {
   const auto it = files_.find(path);
   if (it != files_.end()) {
-    out = it->second;
+    out = it->second.bytes;
     return true;
   }
   return kdtq::path::FileExists(path) && kdtq::ReadWholeFile(path, out);
@@ -23,26 +26,34 @@ bool CompileOutputs::Exists(const std::string& path) const {
 }
 
 int CompileOutputs::Commit() {
-  // Files by folder, each folder one batch.
-  std::map<std::string, std::vector<std::pair<std::string, const std::string*>>> folders;
-  for (const auto& [path, bytes] : files_) {
+  // Files by folder, each folder one batch; every file is written (and its
+  // sync started) before the first set is put in place.
+  std::map<std::string, std::vector<std::pair<std::string, const File*>>> folders;
+  for (const auto& [path, file] : files_) {
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    folders[folder].emplace_back(name, &bytes);
+    folders[folder].emplace_back(name, &file);
+  }
+  std::vector<std::pair<std::unique_ptr<kdtq::FolderBatch>, size_t>> batches;
+  for (const auto& [folder, files] : folders) {
+    auto batch = std::make_unique<kdtq::FolderBatch>(folder);
+    for (const auto& [name, file] : files) batch->Add(name, file->bytes, file->modified);
+    batches.emplace_back(std::move(batch), files.size());
   }
   int failed = 0;
-  for (const auto& [folder, files] : folders) {
-    kdtq::FolderBatch batch(folder);
-    int added = 0;
-    for (const auto& [name, bytes] : files) {
-      if (batch.Add(name, *bytes))
-        ++added;
-      else
-        ++failed;
+  for (auto& [batch, count] : batches) {
+    if (failed > 0) {
+      failed += static_cast<int>(count);
+      continue;
     }
-    if (added > 0) failed += batch.Commit();
+    failed += batch->CommitSet([](const std::string&) {});
   }
+  batches.clear();
   files_.clear();
+  std::vector<std::function<void()>> after;
+  after.swap(after_);
+  if (failed == 0)
+    for (const auto& step : after) step();
   return failed;
 }

@@ -1,27 +1,43 @@
 #pragma once
-// The files one compile run makes (the code files and the address tables),
-// kept in memory while the run goes on and put on disk together when it ends:
-// one folder batch per folder, so the disk takes the data of all of them
-// together and a kill or a failed write before the end leaves the files of the
-// last run as they were. While the run goes on, the steps that read one of
-// these files read it from here.
+// The files one compile run makes (the code files, the address tables, the
+// comment archive, the label comment file and the image), kept in memory while
+// the run goes on and put on disk together when it ends: one folder batch per
+// folder committed as a set, so the disk takes the data of all of them
+// together (one sync each), and a kill or a failed write leaves every file of a
+// folder from the last run or every one from this run. While the run goes on,
+// the steps that read one of these files read it from here.
+#include <ctime>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CompileOutputs {
  public:
-  // bytes are the new contents of path (a later Put of the same path replaces them).
-  void Put(const std::string& path, std::string bytes);
+  // bytes are the new contents of path (a later Put of the same path replaces
+  // them), last modified at modified when given.
+  void Put(const std::string& path, std::string bytes, std::optional<std::time_t> modified = std::nullopt);
+  // What to do once the files are on disk (a setting that names one of them);
+  // dropped when they could not be put there.
+  void AfterCommit(std::function<void()> step) { after_.push_back(std::move(step)); }
   // The bytes the run keeps for path, else the file's; false when there are
   // neither (or the file cannot be read).
   bool Read(const std::string& path, std::string& out) const;
   bool Exists(const std::string& path) const;
   bool Holds(const std::string& path) const { return files_.count(path) != 0; }
   bool Empty() const { return files_.empty(); }
-  // Puts every file in place. Returns the number of files that keep their old
+  // Puts every file in place, folder by folder, each folder's files as one
+  // set; a folder whose set fails keeps its old files, and the folders after
+  // it are left as they are. Returns the number of files that keep their old
   // bytes (0: all written); the run holds nothing afterwards.
   int Commit();
 
  private:
-  std::map<std::string, std::string> files_;  // path on disk -> bytes
+  struct File {
+    std::string bytes;
+    std::optional<std::time_t> modified;
+  };
+  std::map<std::string, File> files_;  // the system's path -> its new contents
+  std::vector<std::function<void()>> after_;
 };

@@ -114,7 +114,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
       if (OrderCircuitsForCompile(st, projectName, 4) == -12) {
         st.MemoKey("CompileComment24");
       } else {
-        result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, *st.sink);
+        result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, *st.sink, st.outputs);
         if (result == -12 || result == -6) {
           st.MemoKey("CompileComment23");
         } else {

@@ -69,9 +69,11 @@ void CopyForDebug(CompileSink& sink, const std::string& plch, const std::string&
     sink.PlainBox(kdtq::Utf8ToCp932("デバッグ用ファイル未生成"));
 }
 
-std::string ReadOrEmpty(const std::string& path) {
+// The file's bytes, from the run's set when it holds them.
+std::string ReadOrEmpty(const std::string& path, const CompileOutputs* outputs) {
   std::string data;
-  if (!kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data)) data.clear();
+  if (outputs ? !outputs->Read(path, data) : !kdtq::path::FileExists(path) || !kdtq::ReadWholeFile(path, data))
+    data.clear();
   return data;
 }
 
@@ -134,8 +136,8 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   const std::string folder = kdtq::path::DirOf(!plch.empty() ? plch : plcl);
   const std::string imagePath = folder + rq.projectName + ".mot";
   img.fileName = kdtq::path::FileNameOf(imagePath);
-  img.archive = ReadOrEmpty(CommentArchiveZipPath(folder, rq.projectName));
-  img.labelComments = ReadOrEmpty(env.folders.editorFolder + kLabelCommentFile);
+  img.archive = ReadOrEmpty(CommentArchiveZipPath(folder, rq.projectName), env.outputs);
+  img.labelComments = ReadOrEmpty(env.folders.editorFolder + kLabelCommentFile, env.outputs);
   if (!CodeFits(LayOutImage(img.archive.size(), img.labelComments.size()).codeStart, img.code.size())) {
     sink.ErrorBox("CompileError2");
     return -12;
@@ -157,18 +159,27 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  if (!kdtq::AtomicWriteFile(imagePath, ImageText(img) + ImageTail(BuildStamp(local)))) {
+  // The settings that name the image follow it onto the disk.
+  auto named = [&mainIni = env.mainIni, rq, imagePath, fileName = img.fileName, plch, plcl]() {
+    WriteRegString("MOTpath", imagePath.c_str());
+    uint32_t version = 0;
+    if (ReadMotVersion(imagePath, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
+    mainIni.WriteString("ProjectFileList", "CompileZipFile", rq.projectName + ".zip");
+    mainIni.WriteString("ProjectFileList", "MOTFile", fileName);
+    mainIni.WriteString("ProjectFileList", "MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch)));
+    mainIni.WriteString("ProjectFileList", "MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl)));
+  };
+  std::string image = ImageText(img) + ImageTail(BuildStamp(local));
+  if (env.outputs) {
+    env.outputs->Put(imagePath, std::move(image), now);
+    env.outputs->AfterCommit(named);
+    return 0;
+  }
+  if (!kdtq::AtomicWriteFile(imagePath, image)) {
     sink.ErrorBox("MotFileErr1");
     return -12;
   }
   kdtq::path::SetModifiedTime(imagePath, now);
-
-  WriteRegString("MOTpath", imagePath.c_str());
-  uint32_t version = 0;
-  if (ReadMotVersion(imagePath, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
-  env.mainIni.WriteString("ProjectFileList", "CompileZipFile", rq.projectName + ".zip");
-  env.mainIni.WriteString("ProjectFileList", "MOTFile", img.fileName);
-  env.mainIni.WriteString("ProjectFileList", "MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch)));
-  env.mainIni.WriteString("ProjectFileList", "MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl)));
+  named();
   return 0;
 }

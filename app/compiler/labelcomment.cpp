@@ -1,7 +1,9 @@
 #include "app/compiler/labelcomment.h"
 
+#include <string>
 #include <string_view>
 
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "platform/atomicfile.h"
@@ -21,6 +23,12 @@ int LabelCommentFile(CompileState& st, int mode) {
     // The table starts empty whatever becomes of the file.
     st.labels.Clear();
     st.labelFileOpen = false;
+    if (st.outputs) {
+      // The run's set takes the file at its end: until then it stays as it is.
+      st.outputs->Put(path, std::string());
+      st.labelFileOpen = true;
+      return 0;
+    }
     if (kdtq::path::FileExists(path) && !kdtq::path::RemoveFile(path)) return CannotWrite(st);
     if (!kdtq::AtomicWriteFile(path, std::string_view())) return CannotWrite(st);
     st.labelFileOpen = true;
@@ -31,6 +39,10 @@ int LabelCommentFile(CompileState& st, int mode) {
     st.labelFileOpen = false;
     const auto* data = reinterpret_cast<const char*>(st.labels.bytes.data());
     const size_t size = static_cast<size_t>(st.labels.count < 0 ? 0 : st.labels.count) * 4;
+    if (st.outputs) {
+      st.outputs->Put(path, std::string(data, size));
+      return 0;
+    }
     if (!kdtq::AtomicWriteFile(path, std::string_view(data, size))) return CannotWrite(st);
     return 0;
   }

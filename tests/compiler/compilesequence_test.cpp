@@ -272,26 +272,55 @@ TEST_F(CompileSequenceTest, JapaneseLines) {
 namespace compiletest {
 namespace {
 
-// A compile killed at any file step leaves the code files and the address
-// tables of the last run, or those of the new one: a kill before the run's
-// end never leaves a new code file beside old tables (or the tables reset).
+// A compile killed at any file step leaves, once the next start has cleared
+// what it left, the outputs of the last run or those of the new one in each
+// folder: the code files, the address tables, the comment archive and the image
+// of the work folder, and the label comment file of the editor folder. A kill
+// before the run's end never leaves a new code file beside old tables (or the
+// tables reset), nor an image without its timers.
 TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
   kdtq::test::SyncOn syncs;
   GoldenProject();
   ASSERT_EQ(0, Run());
-  const std::vector<std::string> set = {Work() + kFast + ".mcf", Work() + kSlow + ".mcf",
+  const std::string mot = Work() + tree.RootName() + ".mot", zip = Work() + tree.RootName() + ".zip";
+  const std::vector<std::string> set = {Work() + kFast + ".mcf",
+                                        Work() + kSlow + ".mcf",
                                         kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRegAddFile),
-                                        kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile)};
-  auto snapshot = [&set] {
+                                        kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile),
+                                        mot,
+                                        zip,
+                                        st->folders.editorFolder + "LabelComment.lct"};
+  std::vector<std::string> folders;
+  for (const std::string& f : set)
+    if (std::find(folders.begin(), folders.end(), kdtq::path::DirOf(f)) == folders.end())
+      folders.push_back(kdtq::path::DirOf(f));
+  ASSERT_EQ(2u, folders.size());
+  // The bytes that tell a run from another: the image's build stamp and the
+  // archive members' times are left out.
+  auto masked = [](std::string zipBytes) {
+    for (const char* head : {"PK\x03\x04", "PK\x01\x02"})
+      for (size_t k = zipBytes.find(head); k != std::string::npos; k = zipBytes.find(head, k + 4))
+        zipBytes.replace(k + (head[3] == '\x04' ? 10 : 12), 4, "....");
+    return zipBytes;
+  };
+  auto snapshot = [&] {
     std::vector<std::string> bytes;
-    for (const std::string& f : set) bytes.push_back(kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>");
+    const std::string zipNow = kdtq::path::FileExists(zip) ? kdtq::test::ReadFile(zip) : "";
+    for (const std::string& f : set) {
+      std::string b = kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>";
+      if (f == mot) b = ImageWithoutStamp(b, zipNow);
+      if (f == zip) b = masked(b);
+      bytes.push_back(b);
+    }
     return bytes;
   };
-  auto restore = [&set](const std::vector<std::string>& bytes) {
-    for (size_t i = 0; i < set.size(); ++i) kdtq::test::WriteFile(set[i], bytes[i]);
-    for (const std::string& f : set) kdtq::RemoveLeftovers({kdtq::path::DirOf(f)}, INT64_MAX);
+  std::vector<std::string> oldFiles;
+  for (const std::string& f : set) oldFiles.push_back(kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>");
+  auto restore = [&] {
+    for (size_t i = 0; i < set.size(); ++i) kdtq::test::WriteFile(set[i], oldFiles[i]);
+    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
   };
-  // A new timer preset: the run makes a new relay table.
+  // A new timer preset: the run makes a new relay table and image.
   const std::vector<std::string> old = snapshot();
   SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
   ::fflush(nullptr);
@@ -303,12 +332,12 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
   const std::vector<std::string> fresh = snapshot();
   int changed = 0;
   for (size_t i = 0; i < set.size(); ++i) changed += old[i] != fresh[i] ? 1 : 0;
-  ASSERT_GT(changed, 0);
+  ASSERT_GT(changed, 1);
 
-  int steps = 0, oldSets = 0, newSets = 0, mixed = 0;
+  int steps = 0, oldSets = 0, newSets = 0, acrossFolders = 0;
   for (int k = 1; k < 5000; ++k) {
     SCOPED_TRACE("killed before step " + std::to_string(k));
-    restore(old);
+    restore();
     ::fflush(nullptr);
     pid = ::fork();
     if (pid == 0) {
@@ -319,12 +348,24 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
     }
     ::waitpid(pid, &status, 0);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    // The next start settles what the run left in its folders.
+    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
     const std::vector<std::string> now = snapshot();
     int olds = 0, news = 0;
     for (size_t i = 0; i < set.size(); ++i) {
       EXPECT_TRUE(now[i] == old[i] || now[i] == fresh[i]) << set[i] << " is neither old nor new";
       olds += now[i] == old[i] ? 1 : 0;
       news += now[i] == fresh[i] ? 1 : 0;
+    }
+    // Within a folder the files are all old or all new.
+    for (const std::string& folder : folders) {
+      bool allOld = true, allNew = true;
+      for (size_t i = 0; i < set.size(); ++i)
+        if (kdtq::path::DirOf(set[i]) == folder) {
+          allOld = allOld && now[i] == old[i];
+          allNew = allNew && now[i] == fresh[i];
+        }
+      EXPECT_TRUE(allOld || allNew) << folder << " holds old and new files";
     }
     if (!killed) {
       EXPECT_EQ(static_cast<int>(set.size()), news);
@@ -335,15 +376,15 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
       ++oldSets;
     else if (news == static_cast<int>(set.size()))
       ++newSets;
-    else ++mixed;
+    else
+      ++acrossFolders;
   }
   ASSERT_GT(steps, 0);
-  // The set's files take their names one after the other as the run's last
-  // steps: only a kill between two of those renames finds some new and some old.
-  EXPECT_LE(mixed, changed - 1);
   EXPECT_GT(oldSets, 0);
+  EXPECT_GT(newSets, 0);
   RecordProperty("kill_points", steps);
-  std::printf("kill points %d: old set %d, new set %d, mixed %d\n", steps, oldSets, newSets, mixed);
+  std::printf("kill points %d: old set %d, new set %d, old in one folder and new in the other %d\n", steps, oldSets,
+              newSets, acrossFolders);
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   size_t line = static_cast<size_t>(elementCode) + 1;
   if (elementCode == 14 && el.bytes[4] == 0x5D) line = 138;
   if (elementCode == 16 && el.bytes[4] == 0x5D) line = 139;
-  CommaText fields(line < st.tables.csLines.size() ? st.tables.csLines[line].c_str() : "");
-  const std::string mnemonic = fields.Get(1);
+  static const std::pair<std::string, std::string> kNoLine;
+  const auto& names = line < st.tables.csNames.size() ? st.tables.csNames[line] : kNoLine;
+  const std::string& mnemonic = names.second;
   const std::string entry = st.tables.opcode ? st.tables.opcode->ReadString("code", mnemonic, "") : "";
   CommaText entryFields(entry.c_str());
   const int size = TableInt(entryFields.Get(1), 0);
@@ -118,8 +119,8 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     std::snprintf(text, sizeof text, "%d:rtn=%d,[1]=%d,[2]=%d,[3]=%d,[4]=%d", run.second ? 2 : 1, el.length,
                   el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]);
     Box(st, text);
-    Box(st, fields.Get(0));
-    Box(st, fields.Get(1));
+    Box(st, names.first);
+    Box(st, names.second);
     FreeCompileTables(st);
     return -12;
   }
@@ -261,7 +262,8 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   if (!second && group == 1) st.plchUserBreaks = 0;
 
   std::vector<uint8_t> code;
-  for (int i = 1; i <= crctmax(smb.c_str()); ++i) {
+  const int last = crctmax(smb.c_str());  // the store does not change during the pass
+  for (int i = 1; i <= last; ++i) {
     const int size = sfileread(smb.c_str(), i, st.circuitBuffer.data());
     if (size <= 0) continue;
     int pos = 0;

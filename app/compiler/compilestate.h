@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/compiler/addressfiles.h"
@@ -40,6 +41,9 @@ struct CompileFolders {
 struct CompileTables {
   std::unique_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
   std::vector<std::string> csLines;       // CS.CSV of the INI folder
+  // Fields 0 and 1 (the element's name and its mnemonic) of each line of
+  // csLines, split once when the table is loaded.
+  std::vector<std::pair<std::string, std::string>> csNames;
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::unique_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor

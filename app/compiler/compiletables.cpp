@@ -30,10 +30,6 @@ bool Fail(CompileState& st, const char* key) {
   return false;
 }
 
-std::string Field(const std::string& value, int i) {
-  CommaText c(value.c_str());
-  return c.Get(i);
-}
 }  // namespace
 
 int TableInt(const std::string& text, int def) {
@@ -69,6 +65,12 @@ bool LoadCompileTables(CompileState& st) {
   CompileTables& t = st.tables;
   t.ccode = std::make_unique<kdtq::IniFile>(ccode);
   ReadTextLines(cs, t.csLines, kMaxTableBytes);
+  t.csNames.clear();
+  t.csNames.reserve(t.csLines.size());
+  for (const std::string& line : t.csLines) {
+    CommaText c(line.c_str());
+    t.csNames.emplace_back(c.Get(0), c.Get(1));
+  }
   t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
   t.address = AddressFiles::Open(f.AddressFolder());
   t.opcode = std::make_unique<kdtq::IniFile>(opcode);
@@ -82,6 +84,7 @@ void FreeCompileTables(CompileState& st) {
   if (t.address.IsOpen()) t.address.Flush();
   t.ccode.reset();
   t.csLines.clear();
+  t.csNames.clear();
   t.spbList.reset();
   t.address = {};
   t.opcode.reset();
@@ -95,7 +98,7 @@ void FreeCompileTables(CompileState& st) {
 bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
   const size_t line = static_cast<size_t>(record[3]) + 1;
   std::string mnemonic;
-  if (line < st.tables.csLines.size()) mnemonic = Field(st.tables.csLines[line], 1);
+  if (line < st.tables.csNames.size()) mnemonic = st.tables.csNames[line].second;
   if (mnemonic.empty() || !st.tables.ccode || st.tables.ccode->ReadString("OPCODE", mnemonic, "").empty()) {
     if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
     return false;

@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   kdtq::test::TestHome home;
   home.WriteStandardRegistry(true);
+  // Files reach the disk as in the program (the test home turns syncs off).
+  ::unsetenv("KDTQ_NO_FSYNC");
   kdtq::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) -> int {
     std::fprintf(stderr, "box: %s\n", text.c_str());
     return 1;

@@ -47,7 +47,9 @@ int CompileOutputs::Commit() {
       failed += static_cast<int>(count);
       continue;
     }
-    failed += batch->CommitSet([](const std::string&) {});
+    // One file is a set by itself: its rename puts it in place whole, without
+    // the list of renames and its syncs.
+    failed += count == 1 ? batch->Commit() : batch->CommitSet([](const std::string&) {});
   }
   batches.clear();
   files_.clear();

@@ -1,6 +1,8 @@
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
+#include "ctrllink/linkcodetable.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/monitorread.h"
 #include "tests/ctrllink/fixture.h"
@@ -56,6 +58,25 @@ TEST_F(NoLinkTest, EveryExportFailsWithoutALink) {
   DebuggerUpdatesFinishes();
   EXPECT_TRUE(PLCCommCheck());
   EXPECT_EQ(CPUDistinction(), 0);
+}
+
+// QVDLLInit leaves the code table to its first use (reading the code files
+// is the longest part of the library's start); after QVDLLShut there is none.
+TEST_F(NoLinkTest, TheCodeTableIsReadAtItsFirstUse) {
+  const std::string ccode = home.Path("Inie/CCODE.INI"), kept = home.Path("CCODE.INI.kept");
+  ASSERT_TRUE(std::filesystem::exists(ccode));
+  std::filesystem::rename(ccode, kept);  // gone after the init: the first use misses it
+  EXPECT_EQ(0, ctrllink::AreaRowCount());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Can't Find CCODE.INI!", boxes.boxes()[0].text);
+
+  QVDLLShut();
+  std::filesystem::rename(kept, ccode);
+  EXPECT_EQ(nullptr, ctrllink::CodeTable());
+  QVDLLInit(&ProgressLog::Record, nullptr);
+  EXPECT_GT(ctrllink::AreaRowCount(), 0);
+  EXPECT_NE(nullptr, ctrllink::AreaRowName(0));
+  EXPECT_EQ(1u, boxes.boxes().size());
 }
 
 }  // namespace

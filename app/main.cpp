@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
       kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"},
                                 kdtq::InstanceLock::OldestRunningStart());
   }
+  // The model selection window comes once the main window's first frame is out.
   seam::Run(seam::kStartMenu, nullptr);
-  seam::Run(seam::kModelSelect, nullptr);
   form.show();
 
   // Unattended runs close the window after a while; timed start-ups once its

@@ -11,6 +11,9 @@
 #include "app/main/seams.h"
 
 TCircuitForm* CreateCircuitForm(TMainForm* f) {
+  // The window draws with the main window's glyph tables and edits through its
+  // popup menu: the start is complete first.
+  f->CompleteStart();
   auto* w = new TCircuitForm(f);
   QMdiSubWindow* sub = f->MdiArea()->addSubWindow(w);
   sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -22,6 +22,7 @@
 #include "app/main/projectstate.h"
 #include "app/main/screentexts.h"
 #include "app/main/seams.h"
+#include "app/main/startcompletion.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "app/main/toolmodes.h"
@@ -142,8 +143,9 @@ void TMainForm::RefreshSeamStates() {
     if (!a->property("seam").toString().isEmpty()) ApplyEnabled(a);
 }
 
-// Creation: progress window, exception handling, folders, texts, libraries,
-// menus, tool mode 1, standard address lists.
+// Creation: progress window, exception handling, folders, texts, libraries, the
+// program list and Window menus, tool mode 1, standard address lists. What the
+// first frame does not show waits for CompleteStart.
 void TMainForm::FormCreate() {
   new TSplashForm(this, useVane_);
   QApplication::processEvents();
@@ -165,9 +167,9 @@ void TMainForm::FormCreate() {
     ShowStartupStep(nullptr, 0);
     QVDLLInit(ProgressCallbackProc, FlashFolderCallbackProc);
     ShowStartupStep(nullptr, 0);
-    seam::Run(seam::kSymbolPainter, nullptr);
+    // The user INI is open from here on (its writers write only to an open one).
+    OpenUserIni();
     ProgramListMenu(this, 0);
-    seam::Run(seam::kEditorMenus, nullptr);
     InitWindowMenu(this);
     RegisterProjectFileType(FromQPath(QCoreApplication::applicationFilePath()));
     SetToolMode(this, 1);
@@ -194,7 +196,8 @@ static void KeepInsideScreen(QWidget* w) {
   if (s && !s->availableGeometry().contains(w->frameGeometry())) w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
-// First show: bounds, folder check, menu pictures, toolbars, tool mode 1.
+// First show: bounds, folder check, toolbars, tool mode 1; the rest of the
+// start once the first frame is out.
 void TMainForm::FormShow() {
   {
     // The bounds as stored, read in one go: the keys a first start misses are
@@ -229,10 +232,25 @@ void TMainForm::FormShow() {
     ShowErrorBox("MainErr14");
     QTimer::singleShot(0, this, &QWidget::close);
   }
-  seam::Run(seam::kMenuPictures, nullptr);
   BuildToolBars(this);
   SetToolMode(this, 1);
   if (SplashForm) SplashForm->hide();
+  WatchFirstFrame(this);
+}
+
+// In the order of the start: the cell painter (glyph tables), the circuit popup
+// menu and block menus, the menu pictures, the element palettes' buttons, the
+// model selection window (hidden).
+void TMainForm::CompleteStart() {
+  if (startCompleted_ || !startedOk_ || closed_) return;
+  startCompleted_ = true;
+  GuardedCall([this]() {
+    seam::Run(seam::kSymbolPainter, nullptr);
+    seam::Run(seam::kEditorMenus, nullptr);
+    seam::Run(seam::kMenuPictures, nullptr);
+    BuildPalettes(this);
+    seam::Run(seam::kModelSelect, nullptr);
+  });
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

@@ -53,6 +53,11 @@ class TMainForm : public QMainWindow {
 
   // false when start-up failed and the program must end.
   bool StartedOk() const { return startedOk_; }
+  // Builds what the first frame does not show (startcompletion.h); once, after
+  // the first frame or at the first use of a part of it, whichever comes first.
+  // Nothing happens before a successful creation or after the close.
+  void CompleteStart();
+  bool StartCompleted() const { return startCompleted_; }
   int Instance() const { return instance_; }
   bool UseVane() const { return useVane_; }
   const MainConfig& Config() const { return config_; }
@@ -168,6 +173,7 @@ class TMainForm : public QMainWindow {
   int leftPanelWidth_ = 160;
   bool startedOk_ = false;
   bool shownOnce_ = false;
+  bool startCompleted_ = false;
   bool closed_ = false;
   MainConfig config_;
   QMdiArea* mdi_ = nullptr;

@@ -205,6 +205,16 @@ void BuildToolBars(TMainForm* f) {
       QObject::connect(b, &QToolButton::pressed, f, [f, a]() { ProgramListButtonMouseDown(f, a); });
     }
   }
+  // 10 to 12.
+  ToolBarLayout(f, -9);
+  std::string sample = kdtq::Trim(LookupMsgText("SampleTimeValue"));
+  char* end = nullptr;
+  long ms = std::strtol(sample.c_str(), &end, 10);
+  f->SetSampleTimeValue(sample.empty() || *end ? 100 : static_cast<int>(ms));
+  f->UpdateActions();
+}
+
+void BuildPalettes(TMainForm* f) {
   // 5. The files.
   kdtq::IniFile* ini = f->Config().MainIni.get();
   std::string iniDir = f->Config().IniDir;
@@ -268,12 +278,7 @@ void BuildToolBars(TMainForm* f) {
       bar->addAction(b);
     }
   }
-  // 10 to 12.
-  ToolBarLayout(f, -9);
-  std::string sample = kdtq::Trim(LookupMsgText("SampleTimeValue"));
-  char* end = nullptr;
-  long ms = std::strtol(sample.c_str(), &end, 10);
-  f->SetSampleTimeValue(sample.empty() || *end ? 100 : static_cast<int>(ms));
+  // The buttons take the enabled state of the active window.
   f->UpdateActions();
 }
 

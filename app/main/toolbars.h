@@ -10,7 +10,12 @@
 class QToolBar;
 class TMainForm;
 
+// The tool bars the first frame shows: pictures, texts, handlers, the saved
+// layout. The element palettes' buttons come with BuildPalettes.
 void BuildToolBars(TMainForm* f);
+// The element palettes' buttons from the toolbar INI, the function-block
+// definition file and the code INI; once, when the palettes are first needed.
+void BuildPalettes(TMainForm* f);
 // name: "ToolButtonImage" or "ProjectImage".
 void LoadImageList(TMainForm* f, const char* name);
 // A picture of the bitmap folder as the toolbars and menus show it (white is

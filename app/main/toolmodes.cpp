@@ -84,6 +84,8 @@ CircuitWindow* ActiveCircuit(TMainForm* f) {
 }  // namespace
 
 void SetToolMode(TMainForm* f, int mode) {
+  // The palettes these modes show are built at their first use at the latest.
+  if (mode == 0 || mode == 10 || mode == 20) f->CompleteStart();
   switch (mode) {
     case -20:
       ShowPalettes(f, false);

@@ -9,8 +9,9 @@
 # error when its first frame went out (the first window the user sees: the
 # program's start-up picture) and when its main window's first frame went out,
 # with the processor time used by then, and closes. Prints the medians and the
-# ratios, the time of the whole process, close included, and the load average
-# of the machine before and after the runs.
+# ratios (of the medians, and the median of the pairs' own ratios), the time of
+# the whole process, close included, and the load average of the machine before
+# and after the runs.
 # Usage: bench/program/startup.sh [--cold] [build-dir] [pairs]
 set -euo pipefail
 COLD=0
@@ -65,11 +66,20 @@ for ((i = 0; i < PAIRS; ++i)); do
   progRuns+=("$(run "$prog")")
   bareRuns+=("$(run "$bare")")
 done
+# The median of the ratios of the pairs, each program run over the bare window
+# started right after it: the machine's load moves both alike.
+pairRatio() {  # <column>
+  local i
+  for ((i = 0; i < PAIRS; ++i)); do
+    printf '%s %s\n' "$(awk -v c="$1" '{ print $c }' <<<"${progRuns[i]}")" "$(awk -v c="$1" '{ print $c }' <<<"${bareRuns[i]}")"
+  done | awk '{ printf "%.6f\n", $1 / $2 }' | median
+}
 line() {  # <title> <column>
-  local p b
+  local p b r
   p=$(column "$2" "${progRuns[@]}")
   b=$(column "$2" "${bareRuns[@]}")
-  awk -v t="$1" -v p="$p" -v b="$b" 'BEGIN { printf "%-34s program %7.1f ms, bare Qt main window %7.1f ms, ratio %.2f\n", t, p / 1000, b / 1000, p / b }'
+  r=$(pairRatio "$2")
+  awk -v t="$1" -v p="$p" -v b="$b" -v r="$r" 'BEGIN { printf "%-34s program %7.1f ms, bare Qt main window %7.1f ms, ratio %.2f, median of the pairs%s ratios %.2f\n", t, p / 1000, b / 1000, p / b, "\047", r }'
 }
 echo "medians of $PAIRS pairs of whole processes, $( ((COLD)) && echo "cold: file cache dropped before each" || echo "warm file cache")"
 echo "load average (1, 5, 15 min): before $loadBefore, after $(load)"

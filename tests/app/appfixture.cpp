@@ -1,6 +1,8 @@
 #include "tests/app/appfixture.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdlib>
@@ -64,6 +66,16 @@ std::unique_ptr<TMainForm> ProgramTest::Start(int instance, bool japanese) {
 void ProgramTest::Show(TMainForm& f) {
   f.show();
   QApplication::processEvents();
+  WaitForStartCompletion(f);
+}
+
+void WaitForStartCompletion(TMainForm& f) {
+  // The first frame's paint comes through the platform's events: a bounded wait.
+  QDeadlineTimer deadline(10000);
+  while (f.StartedOk() && !f.StartCompleted() && !deadline.hasExpired()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!f.StartCompleted()) QThread::msleep(2);
+  }
 }
 
 void ProgramTest::Close(TMainForm& f) {

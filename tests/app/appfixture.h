@@ -20,13 +20,18 @@ QApplication* TestApp();
 std::vector<std::string>& SeamCalls();
 void FillAllSeams();
 
+// Lets a shown main window's first frame go out and the rest of its start
+// follow it (a bounded wait).
+void WaitForStartCompletion(TMainForm& f);
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest();
   ~ProgramTest() override;
   // A started main window for instance n (English unless japanese).
   std::unique_ptr<TMainForm> Start(int instance = 1, bool japanese = false);
-  // Shows it (the first show builds the toolbars) and lets it settle.
+  // Shows it (the first show builds the toolbars) and lets it settle: the first
+  // frame out and the rest of the start built after it.
   void Show(TMainForm& f);
   // Closes it, answering the quit question with Yes.
   void Close(TMainForm& f);

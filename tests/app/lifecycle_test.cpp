@@ -55,9 +55,12 @@ TEST_F(Lifecycle, StartAndCloseRunInOrderAndMarkANormalEnd) {
   auto f = Start();
   ASSERT_TRUE(f->StartedOk());
   EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), NoltProgressCallback());
-  EXPECT_EQ((std::vector<std::string>{"SymbolPainter:", "EditorMenus:", "VariantAddFiles:"}), SeamCalls());
+  EXPECT_EQ((std::vector<std::string>{"VariantAddFiles:"}), SeamCalls());
+  // What the first frame does not show comes after it, in the order of the start.
   Show(*f);
-  EXPECT_EQ("MenuPictures:", SeamCalls().back());
+  EXPECT_EQ((std::vector<std::string>{"VariantAddFiles:", "SymbolPainter:", "EditorMenus:", "MenuPictures:",
+                                      "ModelSelect:"}),
+            SeamCalls());
   f->move(40, 50);
   f->resize(700, 500);
   f->SetLeftPanelWidth(140);
@@ -205,13 +208,35 @@ TEST_F(Lifecycle, MissingCodeFolderIsReportedAtTheFirstShow) {
 }
 
 TEST_F(Lifecycle, AnErrorDuringCreationEndsStartUpWithOneBox) {
-  seam::Set(seam::kEditorMenus, [](QObject*) -> int { throw std::runtime_error("broken"); });
+  seam::Set(seam::kVariantAddFiles, [](QObject*) -> int { throw std::runtime_error("broken"); });
   auto f = Start();
   EXPECT_FALSE(f->StartedOk());
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("An unexpected error occurred. The program ends.", boxes.boxes()[0].text);
   EXPECT_EQ(0x10u, boxes.boxes()[0].flags);
-  EXPECT_TRUE(CallsOf("VariantAddFiles").empty());  // the rest of creation was skipped
+  // Nothing of the start is built after a failed creation, not even at a use.
+  f->CompleteStart();
+  EXPECT_TRUE(CallsOf("SymbolPainter").empty());
+  EXPECT_TRUE(CallsOf("EditorMenus").empty());
+  f.reset();
+
+  // An error in the part of the start that follows the first frame goes the
+  // same way, and the rest of that part is skipped.
+  FillAllSeams();
+  SeamCalls().clear();
+  boxes.Clear();
+  seam::Set(seam::kEditorMenus, [](QObject*) -> int { throw std::runtime_error("broken"); });
+  auto g = Start();
+  ASSERT_TRUE(g->StartedOk());
+  EXPECT_TRUE(boxes.boxes().empty());
+  Show(*g);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("An unexpected error occurred. The program ends.", boxes.boxes()[0].text);
+  EXPECT_EQ((std::vector<std::string>{"SymbolPainter:"}), CallsOf("SymbolPainter"));
+  EXPECT_TRUE(CallsOf("MenuPictures").empty());
+  g->hide();
+  g.reset();
+
   // Errors in a handler later on go the same way.
   boxes.Clear();
   int before = FatalExceptionCount();

@@ -66,8 +66,10 @@ TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
     return 0;
   });
   auto f = Start();
-  ASSERT_NE(nullptr, f->Symbol);
+  // The painter and the palettes come once the first frame is out.
+  EXPECT_EQ(nullptr, f->Symbol);
   Show(*f);
+  ASSERT_NE(nullptr, f->Symbol);
   QToolBar* bar = f->ToolBarLadder;
   QPalette pal = bar->palette();
   const QColor text(10, 200, 30), grey(120, 120, 120), face(250, 240, 200);
@@ -134,8 +136,8 @@ TEST_F(Palettes, ButtonFacesAreGlyphsDrawnByTheCellPainter) {
 TEST_F(Palettes, ButtonsShowGlyphsOfTheInstalledTables) {
   InstallSymbolPainterSeam();
   auto f = Start();
-  ASSERT_NE(nullptr, f->Symbol);
   Show(*f);
+  ASSERT_NE(nullptr, f->Symbol);
   QToolBar* bar = f->ToolBarLadder;
   QPalette pal = bar->palette();
   const QColor text(10, 200, 30), face(250, 240, 200);

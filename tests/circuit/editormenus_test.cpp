@@ -224,6 +224,7 @@ TEST_F(EditorMenus, TheUsersShortcutsAreOnTheItemsAfterStartUp) {
   InstallEditorMenusSeams();
   main = std::make_unique<TMainForm>(1);
   ASSERT_TRUE(main->StartedOk());
+  main->CompleteStart();  // what follows the first frame
   EXPECT_EQ(QKeySequence("Ctrl+A"), main->Act("Select")->shortcut());
   EXPECT_TRUE(main->Act("Cut")->shortcut().isEmpty());
   EXPECT_TRUE(main->Act("Copy")->shortcut().isEmpty());

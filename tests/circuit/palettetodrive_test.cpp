@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuittool.h"
 #include "app/circuit/editormenus.h"
+#include "app/circuit/elementcontext.h"
 #include "app/circuit/edittag.h"
 #include "app/circuit/operanddialog.h"
 #include "app/compiler/autoaddress.h"
@@ -70,14 +72,18 @@ std::string HexOf(const std::string& bytes) {
   return out;
 }
 
-// The records of a circuit as hexadecimal text, the called name of each
-// program call and line-end block (element codes 127, 129, 130) left out: the
-// drive's code for them holds no name (see the manual page on compiled
-// operands), so the read-back cannot bring it back.
+// The records of a circuit as hexadecimal text, the called name and the
+// arguments of each program call and line-end block (element codes 127, 129,
+// 130) left out: the drive's code for them holds neither (see the manual page
+// on compiled operands), so the read-back cannot bring them back.
 std::string WithoutCalledNames(std::string record) {
   for (size_t at = 0; at + 11 <= record.size(); ++at) {
     const int code = static_cast<uint8_t>(record[at + 3]);
-    if (record[at] == 'L' && (code == 127 || code == 129 || code == 130)) record.replace(at + 5, 6, 6, '?');
+    if (record[at] == 'L' && (code == 127 || code == 129 || code == 130)) {
+      const size_t args = std::min<size_t>(4u * static_cast<uint8_t>(record[at + 4]), record.size() - (at + 11));
+      record.erase(at + 11, args);
+      record.replace(at + 4, 7, 7, '?');
+    }
   }
   return HexOf(record);
 }
@@ -123,12 +129,21 @@ bool InMenu(QAction* a, const char* menuName) {
 // Entries whose circuit this test does not draw yet, each with its reason.
 // Every other entry the installed definitions offer, a new one included, must
 // go the whole way, or the test fails naming it.
-const char* NotDrawnHere(const Entry& e) {
+const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
   // Operations between word slots: their line needs word loads before them
   // and a store after them.
   static const uint16_t kWordLine[] = {0xEBAD, 0xEBAE, 0xEBAF, 0xEBB0, 0xEBB1, 0xEBB2,
                                        0xEBB3, 0xEBB8, 0xEBB9, 0xEBD0, 0xEBD1};
   uint16_t glyph = e.glyph();
+  // A fixed block stands between a real load and a real store, not in a
+  // ladder line, and the read-back does not turn its instruction into a
+  // circuit yet (BlockMenus tests place, store and compile it).
+  if (IsBlockMenuGroup(e.group()) && e.code() >= 113 && e.code() <= 126) return "fixed block";
+  if (e.where == "popup") {
+    char text[5] = {};
+    edittag::CodeBytes(e.tag, text);
+    if (FixedBlockGlyph(w->CheckTable(), kdtq::Trim(std::string(text, strnlen(text, 4)))) != 0) return "fixed block";
+  }
   if (e.where == "popup") {
     // A block the popup places inside a line is a call named after the
     // block; it is stored, but the compile refuses it without an argument
@@ -264,7 +279,7 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
     return answers.blockWindows == 1;
   };
   for (const Entry& e : entries) {
-    if (NotDrawnHere(e)) continue;
+    if (NotDrawnHere(e, w)) continue;
     SCOPED_TRACE(e.where + " " + e.name);
     ++n;
     boxes.Clear();

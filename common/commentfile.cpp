@@ -10,7 +10,6 @@
 #include "common/plainmessage.h"
 #include "common/numbertext.h"
 #include "platform/atomicfile.h"
-#include "platform/filechanges.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -95,7 +94,7 @@ int CcmData::Read(const char* path) {
   std::string file = path ? path : "";
   // Read at every drawing: whether it is there is asked of the system only
   // when some file changed.
-  if (!kdtq::changes::FileExistsKnown(file) || kdtq::path::FileSize(file) < kCmtHeadSize) return 0;
+  if (!kdtq::path::FileExists(file) || kdtq::path::FileSize(file) < kCmtHeadSize) return 0;
   std::string bytes;
   auto damaged = [this] {
     Clear();

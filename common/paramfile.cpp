@@ -13,7 +13,6 @@
 #include "common/plainmessage.h"
 #include "common/numbertext.h"
 #include "platform/atomicfile.h"
-#include "platform/filechanges.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -199,7 +198,7 @@ void PrmProc::ReadFile(const char* path) {
   std::string file = kdtq::path::ChangeExt(path ? path : "", ".par");
   // Read at every drawing, usually there: whether it is there is asked of the
   // system only when some file changed.
-  if (!kdtq::changes::FileExistsKnown(file)) return;
+  if (!kdtq::path::FileExists(file)) return;
   std::string bytes;
   if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kPrmHeadSize)) return;
   PrmHead fileHead;

@@ -62,8 +62,9 @@ class UserIniBatch {
 
 // True when the system language is not Japanese (LC_ALL, LC_MESSAGES, LANG).
 bool IsNonJapaneseSystem();
-// True when the user interface speaks English: the system language is not
-// Japanese, or the registry flag "EIGO" is set.
+// True when the user interface speaks English: the registry flag "EIGO" when
+// it is set (1 English, 0 Japanese), otherwise when the system language is
+// not Japanese.
 bool UseEnglishTexts();
 // True when the task INI file's [Boundary] "TypeNum" is 7.
 bool TaskIniTypeIs7();

@@ -1,7 +1,5 @@
 #include "platform/fileio.h"
 
-#include "platform/filechanges.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,16 +139,12 @@ bool SyncDir(const disk::Path& dir) {
 
 bool Rename(const disk::Path& from, const disk::Path& to) {
   if (!Allowed(Step::Rename, to.c_str())) return false;
-  bool ok = ::rename(from.c_str(), to.c_str()) == 0;
-  if (ok) changes::Note();
-  return ok;
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool Remove(const disk::Path& path) {
   if (!Allowed(Step::Remove, path.c_str())) return false;
-  bool ok = ::unlink(path.c_str()) == 0;
-  if (ok) changes::Note();
-  return ok;
+  return ::unlink(path.c_str()) == 0;
 }
 
 FileStamp StampOf(const disk::Path& path) {

@@ -14,7 +14,6 @@
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
 #include "platform/diskname.h"
-#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -155,7 +154,6 @@ bool Apply(const Journal& j, bool redo) {
     times[0].tv_nsec = UTIME_OMIT;
     ::clock_gettime(CLOCK_REALTIME, &times[1]);
     ::futimens(fd, times);
-    changes::Note();
   }
   ok = ok && io::SyncData(fd, j.target.c_str());
   int saved = errno;

@@ -13,7 +13,6 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
 #include "platform/diskname.h"
-#include "platform/filechanges.h"
 #include "platform/text.h"
 
 namespace kdtq::path {
@@ -104,30 +103,23 @@ int64_t FileSize(const std::string& p) {
   return static_cast<int64_t>(st.st_size);
 }
 bool RemoveFile(const std::string& p) {
-  bool ok = !p.empty() && ::unlink(disk::Name(p).c_str()) == 0;
-  if (ok) changes::Note();
-  return ok;
+  return !p.empty() && ::unlink(disk::Name(p).c_str()) == 0;
 }
 bool RemoveDir(const std::string& p) { return !p.empty() && ::rmdir(disk::Name(p).c_str()) == 0; }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   const disk::Path f = disk::Name(from), t = disk::Name(to);
-  if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) {
-    changes::Note();
-    return true;
-  }
+  if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: link then unlink never replaces either.
   if (::link(f.c_str(), t.c_str()) != 0) return false;
   ::unlink(f.c_str());
-  changes::Note();
   return true;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
   bool ok = !from.empty() && !to.empty() && ::rename(disk::Name(from).c_str(), disk::Name(to).c_str()) == 0;
-  if (ok) changes::Note();
   return ok;
 }
 

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "platform/diskname.h"
-#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

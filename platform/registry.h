@@ -6,10 +6,9 @@
 // their types. <config> is KDTQ_CONFIG_HOME, else $XDG_CONFIG_HOME, else ~/.config.
 //
 // Each file is read once and kept in memory; a write goes to the file at once
-// (written through) and to the memory. The shared count of file changes
-// (filechanges.h) tells every reader, in this process and in other instances,
-// that something changed, so a read parses nothing unless its file changed (a
-// file edited by another tool is noticed within a second).
+// (written through) and to the memory. Every read first checks the file by one
+// stat, so a file changed by another instance or another program is seen at
+// once and parsed again.
 #include <cstdint>
 #include <string>
 

@@ -14,7 +14,6 @@
 #include "common/codetable.h"
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
-#include "platform/filechanges.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
 #include "platform/paths.h"

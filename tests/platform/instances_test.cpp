@@ -13,7 +13,6 @@
 
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
-#include "platform/filechanges.h"
 #include "platform/fileupdate.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "platform/atomicfile.h"
-#include "platform/filechanges.h"
 
 namespace kdtq::test {
 
@@ -32,8 +31,6 @@ TreeState SnapshotTree(const std::vector<std::string>& roots, const std::vector<
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string p = it->path().string();
       if (skipped(p) || skipped(p + "/")) continue;
-      // The shared count of file changes says only that some file changed.
-      if (it->path().filename() == fs::path(kdtq::changes::kCountFileName).filename()) continue;
       if (!it->is_regular_file(ec)) {
         state[p] = "(folder)";
         continue;

@@ -167,16 +167,20 @@ function(kdtq_test name)
     list(APPEND _srcs ${PROJECT_SOURCE_DIR}/cmake/sanitizeroptions.cpp)
   endif()
   add_executable(${name} ${_srcs})
+  # The test files of a folder are compiled a few at a time as one unit: each
+  # shares the parsing of the Qt and GoogleTest headers and the code made from
+  # their templates, which is most of a test file's building time. Names at a
+  # test file's top level are therefore unique within its folder.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(KDTQ_TSAN_OPTIONS)
     target_compile_definitions(${name} PRIVATE "KDTQ_TSAN_OPTIONS=\"${KDTQ_TSAN_OPTIONS}\"")
   endif()
   target_link_libraries(${name} PRIVATE kdtq_testsupport ${T_LINKS} GTest::gtest GTest::gtest_main)
   kdtq_test_code_options(${name})
-  # The headers nearly every test file includes are compiled once per test
-  # program. Qt's stay out: they define words (slots, signals) that the
-  # project's own headers use as names where no Qt header came before them.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstring> <algorithm> <memory>
-                                            <functional> <map>)
+  # Each test runs in a process of its own. A position-dependent test program
+  # starts without relocating the million pointers of its statically linked
+  # code and the sanitizers' tables: a good part of a short test's time.
+  target_link_options(${name} PRIVATE -no-pie)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
                                            ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)
@@ -217,7 +221,11 @@ function(kdtq_fuzz name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   else()
-    add_executable(${name} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replaymain.cpp)
+    # The replaying entry is compiled once for all targets.
+    if(NOT TARGET kdtq_fuzz_replaymain)
+      add_library(kdtq_fuzz_replaymain OBJECT ${PROJECT_SOURCE_DIR}/fuzz/replaymain.cpp)
+    endif()
+    add_executable(${name} ${F_SOURCES} $<TARGET_OBJECTS:kdtq_fuzz_replaymain>)
   endif()
   target_link_libraries(${name} PRIVATE ${F_LINKS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,4 @@
 #include "app/circuit/editormenus.h"
-// Before the Qt headers: it names a member "slots".
 #include "common/blockargs.h"
 
 #include <QAction>

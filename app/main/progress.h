@@ -42,7 +42,7 @@ class TSplashForm : public QWidget {
   // Caption shown on the start-up picture (the start-up steps and the closing message).
   QLabel* StartupCaption = nullptr;
 
- public slots:
+ public Q_SLOTS:
   void CancelButtonClick();
 
  protected:

@@ -248,7 +248,7 @@ TEST_F(ProjectCycle, TreePanelFitsItsTextsAndStartMenuComesBackToItsSize) {
 
   // A dragged width is the one the next start finds.
   f->Splitter2->setSizes({320, 880});
-  emit f->Splitter2->splitterMoved(320, 1);
+  Q_EMIT f->Splitter2->splitterMoved(320, 1);
   f->LeftPanel->hide();
   EXPECT_EQ(320, f->LeftPanelWidth());
 

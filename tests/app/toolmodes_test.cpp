@@ -35,7 +35,7 @@ std::string States(TMainForm& f, const char* const (&group)[N]) {
   return s;
 }
 
-std::string Palettes(TMainForm& f) {
+std::string ShownPalettes(TMainForm& f) {
   std::string s;
   for (QToolBar* t : {f.ToolBarLadder, f.ToolBarCalculation, f.ToolBarFunction}) s += t->isVisible() ? '1' : '0';
   return s;
@@ -119,7 +119,7 @@ TEST_F(ToolModes, EachModeSetsItsButtonsPalettesMarksAndSizes) {
     EXPECT_EQ(c.editor, States(*form, kEditor));
     EXPECT_EQ(c.console, States(*form, kConsole));
     EXPECT_EQ(c.monitor, States(*form, kMonitor));
-    EXPECT_EQ(c.palettes, Palettes(*form));
+    EXPECT_EQ(c.palettes, ShownPalettes(*form));
     EXPECT_EQ(c.marks, Marks(*form));
     EXPECT_EQ(c.top, form->TopControlBarHeight);
     EXPECT_EQ(c.left, form->LeftPanelWidth());
@@ -128,21 +128,21 @@ TEST_F(ToolModes, EachModeSetsItsButtonsPalettesMarksAndSizes) {
 
 TEST_F(ToolModes, ChildrenAreToldApartByNamePrefixAndSetTheMode) {
   EXPECT_FALSE(DispatchToolCommand(form.get(), nullptr, "CircuitForm"));
-  EXPECT_EQ("000", Palettes(*form));
+  EXPECT_EQ("000", ShownPalettes(*form));
   FakeChild second("CircuitForm_1");
   EXPECT_TRUE(DispatchToolCommand(form.get(), &second, "CircuitForm"));
-  EXPECT_EQ("000", Palettes(*form));  // only the exact name switches the mode
+  EXPECT_EQ("000", ShownPalettes(*form));  // only the exact name switches the mode
   FakeChild circuit("CircuitForm");
   EXPECT_TRUE(DispatchToolCommand(form.get(), &circuit, "CircuitForm"));
-  EXPECT_EQ("111", Palettes(*form));
+  EXPECT_EQ("111", ShownPalettes(*form));
   EXPECT_FALSE(DispatchToolCommand(form.get(), &circuit, "ConMainForm"));
   FakeChild console("ConMainForm");
   EXPECT_TRUE(DispatchToolCommand(form.get(), &console, "ConMainForm"));
-  EXPECT_EQ("000", Palettes(*form));
+  EXPECT_EQ("000", ShownPalettes(*form));
   FakeChild monitor("KdMonitor");
   SetToolMode(form.get(), 20);
   EXPECT_FALSE(DispatchToolCommand(form.get(), &monitor, "TrendGraphForm"));
-  EXPECT_EQ("000", Palettes(*form));
+  EXPECT_EQ("000", ShownPalettes(*form));
 }
 
 TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
@@ -150,7 +150,7 @@ TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
   seam::Install(circuits);
   faketools::FakeCircuitWindow* circuit = circuits->Add();
   QApplication::processEvents();
-  EXPECT_EQ("111", Palettes(*form));
+  EXPECT_EQ("111", ShownPalettes(*form));
   ASSERT_TRUE(form->Act("ZoomIn")->isEnabled());
   form->Act("ZoomIn")->trigger();
   form->Act("ZoomOut")->trigger();
@@ -194,7 +194,7 @@ TEST_F(ToolModes, ToolCommandsGoToTheActiveChildOfTheirKind) {
 
   // The console becomes active: palettes go, zoom is disabled and reaches nobody.
   AddChild("ConMainForm");
-  EXPECT_EQ("000", Palettes(*form));
+  EXPECT_EQ("000", ShownPalettes(*form));
   EXPECT_FALSE(form->Act("ZoomIn")->isEnabled());
   size_t before = circuit->calls.size();
   ZoomInClick(form.get());

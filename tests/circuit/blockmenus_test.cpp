@@ -29,12 +29,15 @@
 #include "common/storefile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/circuit/glyphcodes.h"
 #include "tests/circuit/windowfixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-constexpr uint16_t kLoad = 0xEBA6, kStore = 0xEBA7, kDif = 0xEBCB;
+using circuit_test_glyphs::kDif;
+using circuit_test_glyphs::kLoad;
+using circuit_test_glyphs::kStore;
 
 // Fills the arguments of the parameter window the next call opens with the
 // operands given (operand box 2j of argument j) and closes it with OK.

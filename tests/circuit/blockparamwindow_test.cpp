@@ -29,6 +29,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/circuit/glyphcodes.h"
 #include "tests/circuit/operandfixture.h"
 
 using kdtq::test::ReadFile;
@@ -37,7 +38,7 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-constexpr uint16_t kDif = 0xEBCB;
+using circuit_test_glyphs::kDif;
 constexpr uint16_t kPidf = 0xEBEB;
 constexpr int kDifKind = 113;
 constexpr int kPidfKind = 120;

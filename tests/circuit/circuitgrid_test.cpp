@@ -49,14 +49,15 @@
 #include "common/codetable.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
+#include "tests/circuit/glyphcodes.h"
 #include "tests/circuit/operandfixture.h"
 #include "tests/circuit/windowfixture.h"
 
 namespace {
 
-constexpr uint16_t kContactNO = 0xEB9F;  // check-table position 14
-constexpr uint16_t kLoad = 0xEBA6;       // position 52
-constexpr uint16_t kDif = 0xEBCB;        // a fixed block of two arguments
+using circuit_test_glyphs::kContactNO;
+using circuit_test_glyphs::kDif;
+using circuit_test_glyphs::kLoad;
 
 QImage Blank(int w, int h, QColor c = Qt::white) {
   QImage img(w, h, QImage::Format_RGB32);
@@ -792,7 +793,7 @@ TEST_F(CircuitGrid, GuiProgramNodeOpensItsDrawnWindow) {
   tree->setCurrentItem(found[0]);
   // The tree's double click on the node (its own signal: the panel is laid out
   // too small offscreen for a pointer to find the item).
-  emit tree->itemDoubleClicked(found[0], 0);
+  Q_EMIT tree->itemDoubleClicked(found[0], 0);
   QApplication::processEvents();
   QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
   TCircuitForm* w = sub ? CircuitFormOf(sub) : nullptr;

@@ -33,6 +33,7 @@
 #include "painter/symbol.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "tests/circuit/glyphcodes.h"
 #include "tests/circuit/windowfixture.h"
 #include "tests/support/circuitfixture.h"
 
@@ -40,7 +41,7 @@ namespace {
 
 using namespace circuitkey;
 
-constexpr uint16_t kContactNO = 0xEB9F;
+using circuit_test_glyphs::kContactNO;
 constexpr uint16_t kWireH = 0x86A2;
 
 class CircuitKeys : public CircuitEditorTest {

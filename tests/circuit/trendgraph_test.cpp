@@ -576,7 +576,7 @@ TEST_F(TrendGraph, GuiOpenFromTheTreeSamplePauseGridAndSaveARange) {
   SelectNode(main.get(), node);
   main->SetSampleTimeValue(100);
   QApplication::setActiveWindow(main.get());
-  emit main->TreePopupMenu->aboutToShow();  // the tree's popup sets the program commands
+  Q_EMIT main->TreePopupMenu->aboutToShow();  // the tree's popup sets the program commands
   QAction* open = main->Act("TrendGraph");
   TrendGraphClick(main.get(), open);  // the tree popup's trend command on MAIN
   TTrendGraphForm* w = TrendGraphFormOf(main->MdiArea()->activeSubWindow());

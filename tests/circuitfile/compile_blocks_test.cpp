@@ -20,13 +20,15 @@
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "tests/circuitfile/relayareas.h"
 #include "tests/support/circuitfixture.h"
 
 using kdtq::test::ElementRecord;
 
 namespace {
 
-constexpr int MR = kdtq::test::kAreaMR, YR = kdtq::test::kAreaYR;
+using circuitfile_test_areas::MR;
+using circuitfile_test_areas::YR;
 constexpr int kMi = 59, kMr = 60, kKi = 70, kKr = 71;
 using Args = std::vector<std::pair<int, int>>;  // (area, address)
 

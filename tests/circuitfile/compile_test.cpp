@@ -11,13 +11,16 @@
 #include "common/storefile.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
+#include "tests/circuitfile/relayareas.h"
 #include "tests/support/circuitfixture.h"
 
 using kdtq::test::ElementRecord;
 
 namespace {
 
-constexpr int MR = kdtq::test::kAreaMR, XR = kdtq::test::kAreaXR, YR = kdtq::test::kAreaYR;
+using circuitfile_test_areas::MR;
+using circuitfile_test_areas::XR;
+using circuitfile_test_areas::YR;
 
 class Compile : public kdtq::test::CircuitEngineTest {
  protected:

@@ -9,6 +9,7 @@
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/common/bytefields.h"
 #include "tests/support/testenv.h"
 
 using kdtq::test::ReadFile;
@@ -17,9 +18,6 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-uint16_t U16(const std::string& b, size_t off) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[off]) | static_cast<unsigned char>(b[off + 1]) << 8);
-}
 std::string W(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 
 // A comment file byte by byte. Each entry: area, address, text (up to 6 bytes);

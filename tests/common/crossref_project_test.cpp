@@ -18,9 +18,12 @@ using xreftest::Plain;
 
 namespace {
 
-// Installed code table rows: MR 0, XR 2, SM 25, -- 26, g0 27; codes LD 0,
-// OUT 6, LDW 14, ADD 18 (code only), FB 128.
-constexpr int kMR = 0, kXR = 2, kSM = 25, kNone = 26, kG0 = 27;
+// Codes LD 0, OUT 6, LDW 14, ADD 18 (code only), FB 128.
+using xreftest::kG0;
+using xreftest::kMR;
+using xreftest::kNone;
+using xreftest::kSM;
+using xreftest::kXR;
 constexpr int kADD = 18;
 
 class CrossProjectTest : public ::testing::Test {

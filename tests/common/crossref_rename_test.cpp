@@ -27,9 +27,11 @@ using xreftest::Operand;
 
 namespace {
 
-// Installed code table rows: MR 0, BR 5, LS 6, g0 27, bw 38, ki 70, q0 72;
-// codes LD 0, OUT 6, DIF 113.
-constexpr int kMR = 0, kLS = 6, kG0 = 27, kKi = 70;
+// Installed code table rows: BR 5, bw 38, q0 72; codes LD 0, OUT 6, DIF 113.
+using xreftest::kG0;
+using xreftest::kKi;
+using xreftest::kLS;
+using xreftest::kMR;
 
 class CrossRenameTest : public ::testing::Test {
  protected:

@@ -21,10 +21,13 @@ using xreftest::Plain;
 
 namespace {
 
-// Installed code table rows used below: MR 0, SM 25, -- 26, g0 27, gr 28,
-// JP 23 (circuit numbers); codes LD 0, OUT 6, LDW 14, JMP 98, END 100,
-// JMPN 110, DIF 113, CALL 127, FB 128.
-constexpr int kMR = 0, kSM = 25, kNone = 26, kG0 = 27, kGR = 28;
+// Installed code table row JP 23 (circuit numbers); codes LD 0, OUT 6, LDW 14,
+// JMP 98, END 100, JMPN 110, DIF 113, CALL 127, FB 128.
+using xreftest::kG0;
+using xreftest::kGR;
+using xreftest::kMR;
+using xreftest::kNone;
+using xreftest::kSM;
 
 class CrossRefTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/common/bytefields.h"
 #include "tests/support/testenv.h"
 
 using kdtq::test::ReadFile;
@@ -15,9 +16,6 @@ using kdtq::test::WriteFile;
 
 namespace {
 
-uint16_t U16(const std::string& b, size_t off) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[off]) | static_cast<unsigned char>(b[off + 1]) << 8);
-}
 void Put16(std::string& b, size_t off, uint16_t v) {
   b[off] = static_cast<char>(v & 0xFF);
   b[off + 1] = static_cast<char>(v >> 8);

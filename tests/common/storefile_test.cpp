@@ -18,6 +18,7 @@
 #include "platform/fileupdate.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/common/bytefields.h"
 #include "tests/support/testenv.h"
 
 using kdtq::test::ReadFile;
@@ -43,9 +44,6 @@ std::string Read(const std::string& file, int n) {
   return size < 0 ? std::string("<none>") : std::string(buf.data(), static_cast<size_t>(size));
 }
 
-uint16_t U16(const std::string& bytes, size_t off) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(bytes[off]) | static_cast<unsigned char>(bytes[off + 1]) << 8);
-}
 
 // A store file written byte by byte: entries (number, size) and the data behind.
 std::string RawStore(const std::vector<std::pair<int, int>>& entries, const std::string& data) {

@@ -12,6 +12,10 @@
 
 namespace xreftest {
 
+// Rows of the installed code table the cross-reference tests name operands
+// by: MR 0, XR 2, LS 6, SM 25, -- 26, g0 27, gr 28, ki 70.
+constexpr int kMR = 0, kXR = 2, kLS = 6, kSM = 25, kNone = 26, kG0 = 27, kGR = 28, kKi = 70;
+
 // Element records as the store keeps them: 'L', row, column, code, operands.
 using Record = std::vector<uint8_t>;
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/registry.h"
+#include "tests/drivelink/regvalues.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
@@ -29,12 +30,6 @@ QApplication* App() {
 void Key(QWidget* w, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
-}
-
-int RegInt(const char* name) {
-  int32_t v = -12345;
-  reg::ReadInt(reg::kProgramKey, name, v);
-  return v;
 }
 
 std::string RegString(const char* name) {

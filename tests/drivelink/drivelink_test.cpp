@@ -10,18 +10,13 @@
 
 #include "platform/registry.h"
 #include "tests/drivelink/linkfixture.h"
+#include "tests/drivelink/regvalues.h"
 
 namespace kdtq::test {
 namespace {
 
 using Fault = SimDrive::Fault;
 using namespace driveframe;
-
-int RegInt(const char* name) {
-  int32_t v = -12345;
-  reg::ReadInt(reg::kProgramKey, name, v);
-  return v;
-}
 
 TEST_F(DriveLinkTest, FramesOnTheWireAndWhatTheyStore) {
   ASSERT_EQ(OpenDriveLink(), 0);

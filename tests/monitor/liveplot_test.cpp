@@ -21,8 +21,8 @@ namespace {
 
 const QColor kBack(0, 0, 0);
 const QColor kGrid(128, 128, 128);
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
+const QColor kRedPixel(255, 0, 0);
+const QColor kGreenPixel(0, 255, 0);
 
 // Pixels of one colour inside a column range.
 int CountColor(const QImage& image, QColor color, int fromX = 0, int toX = -1) {
@@ -121,8 +121,8 @@ class LiveTick : public testing::Test {
     in.ring = ring.data();
     in.stepMs = steps.data();
     in.channelCount = 2;
-    in.color[0] = kRed;
-    in.color[1] = kGreen;
+    in.color[0] = kRedPixel;
+    in.color[1] = kGreenPixel;
     in.value = [](int16_t v, int) { return static_cast<double>(v); };
   }
   // Writes n samples from the head on as the trend worker does.
@@ -151,10 +151,10 @@ TEST_F(LiveTick, SamplesArePlacedByTimeScaleAndZeroLevel) {
   EXPECT_EQ(157, st.LiveLastY[0]);  // 195 - 10 x 3.8
   EXPECT_EQ(176, st.LiveLastY[1]);  // bit 2 set: half a division up
   EXPECT_TRUE(st.LivePenDown);
-  EXPECT_EQ(kRed, image.pixelColor(30, 157));
-  EXPECT_EQ(kGreen, image.pixelColor(30, 176));
+  EXPECT_EQ(kRedPixel, image.pixelColor(30, 157));
+  EXPECT_EQ(kGreenPixel, image.pixelColor(30, 176));
   // The first point of the trend only places the pen: nothing left of it.
-  EXPECT_EQ(0, CountColor(image, kRed, 0, 7));
+  EXPECT_EQ(0, CountColor(image, kRedPixel, 0, 7));
 
   // Beyond the range a value stands on the top or bottom edge; a clear bit on
   // the 0 line; the line continues from the last point.
@@ -162,11 +162,11 @@ TEST_F(LiveTick, SamplesArePlacedByTimeScaleAndZeroLevel) {
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
   EXPECT_EQ(5, st.LiveLastY[0]);
   EXPECT_EQ(195, st.LiveLastY[1]);
-  EXPECT_EQ(kRed, image.pixelColor(62, 5));
+  EXPECT_EQ(kRedPixel, image.pixelColor(62, 5));
   Publish(5, -30000, 0);
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
   EXPECT_EQ(385, st.LiveLastY[0]);
-  EXPECT_EQ(kRed, image.pixelColor(81, 385));
+  EXPECT_EQ(kRedPixel, image.pixelColor(81, 385));
 }
 
 TEST_F(LiveTick, ATickWithoutNewSamplesChangesNothing) {
@@ -207,30 +207,30 @@ TEST_F(LiveTick, TheNewestSamplePastTheLimitScrollsTwoDivisionsAsOftenAsNeeded) 
     EXPECT_EQ(before.pixelColor(575, y), image.pixelColor(575, y));
   }
   // The new line joins the moved old point (495 - 154 = 341) to the new one.
-  EXPECT_EQ(kRed, image.pixelColor(455, 195));
-  EXPECT_EQ(kRed, image.pixelColor(400, 195));
-  EXPECT_EQ(0, CountColor(image, kRed, 456));
+  EXPECT_EQ(kRedPixel, image.pixelColor(455, 195));
+  EXPECT_EQ(kRedPixel, image.pixelColor(400, 195));
+  EXPECT_EQ(0, CountColor(image, kRedPixel, 456));
 }
 
 TEST_F(LiveTick, AChannelHiddenDuringTheTrendDrawsNothingAndResumesAtItsPlace) {
   Publish(10, 10, 0);
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
-  const int greenBefore = CountColor(image, kGreen);
+  const int greenBefore = CountColor(image, kGreenPixel);
   ASSERT_GT(greenBefore, 0);
   // Hidden (background colour): its samples move the pen only.
   in.hidden[1] = true;
   Publish(10, 10, 4);
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
-  EXPECT_EQ(greenBefore, CountColor(image, kGreen));
+  EXPECT_EQ(greenBefore, CountColor(image, kGreenPixel));
   EXPECT_EQ(176, st.LiveLastY[1]);
   const int hiddenEndX = st.LiveLastX;  // 81
   // Shown again: the line starts where the hidden trace ended.
   in.hidden[1] = false;
   Publish(10, 10, 4);
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
-  EXPECT_EQ(kGreen, image.pixelColor(hiddenEndX, 176));
-  EXPECT_EQ(0, CountColor(image, kGreen, 44, hiddenEndX - 1));
-  EXPECT_EQ(kGreen, image.pixelColor(100, 176));
+  EXPECT_EQ(kGreenPixel, image.pixelColor(hiddenEndX, 176));
+  EXPECT_EQ(0, CountColor(image, kGreenPixel, 44, hiddenEndX - 1));
+  EXPECT_EQ(kGreenPixel, image.pixelColor(100, 176));
 }
 
 TEST_F(LiveTick, AChannelWithoutANumberIsNotDrawnAndTheRingWraps) {
@@ -244,8 +244,8 @@ TEST_F(LiveTick, AChannelWithoutANumberIsNotDrawnAndTheRingWraps) {
   ASSERT_TRUE(DrawLiveSlots(image, st, in));
   EXPECT_EQ(4, st.LiveDrawnIndex);
   EXPECT_EQ(800, st.LiveElapsedMs);
-  EXPECT_EQ(0, CountColor(image, kGreen));
-  EXPECT_GT(CountColor(image, kRed), 0);
+  EXPECT_EQ(0, CountColor(image, kGreenPixel));
+  EXPECT_GT(CountColor(image, kRedPixel), 0);
 }
 
 // ---- the window -----------------------------------------------------------------

@@ -15,7 +15,6 @@
 using namespace painter_test;
 
 namespace {
-constexpr int kSizes[] = {1, 3, 5, 8, 10, 12, 14, 16, 18, 20, 22, 24};
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

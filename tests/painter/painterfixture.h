@@ -18,6 +18,9 @@ class QGuiApplication;
 
 namespace painter_test {
 
+// The symbol sizes the painter draws.
+constexpr int kSizes[] = {1, 3, 5, 8, 10, 12, 14, 16, 18, 20, 22, 24};
+
 QGuiApplication* App();
 
 using Pixels = std::set<std::pair<int, int>>;

@@ -21,16 +21,16 @@
 namespace kdtq::test {
 namespace {
 
-struct Model {
+struct CutdownModel {
   const char* name;
   const char* rom;
   int machine;
 };
-const Model kKdTqG{"KdTqG", "01-A1", 8};
-const Model kDCPTq{"DCPTq", "01-A1", 11};
-const Model kEms{"KdTqB(EMS)", "E1-A1", 10};
-const Model kKdTqR{"KdTqR", "01-A1", 13};
-const Model kNPlxR{"NPlxR", "01-A1", 17};
+const CutdownModel kKdTqG{"KdTqG", "01-A1", 8};
+const CutdownModel kDCPTq{"DCPTq", "01-A1", 11};
+const CutdownModel kEms{"KdTqB(EMS)", "E1-A1", 10};
+const CutdownModel kKdTqR{"KdTqR", "01-A1", 13};
+const CutdownModel kNPlxR{"NPlxR", "01-A1", 17};
 
 // Area layouts of the families' files.
 constexpr int kPair4First[15] = {0, 10, 20, 40, 60, 110, 130, 160, 190, 220, 240, 270, 300, 350, 399};
@@ -49,7 +49,7 @@ class CutDownPages : public PagesTest {
     WriteRegInt("EIGO", 0);
     SetTable({});
   }
-  void Use(const Model& m) {
+  void Use(const CutdownModel& m) {
     model = m;
     ctx.ModelName = m.name;
     ctx.RomVersionText = m.rom;
@@ -103,7 +103,7 @@ class CutDownPages : public PagesTest {
     return count;
   }
 
-  Model model{};
+  CutdownModel model{};
   CpfFixture cpf;
   // Use keeps the areas of cpf instead of the model's.
   bool customAreas = false;
@@ -241,7 +241,7 @@ TEST_F(CutDownPages, DCPTqAndEmsFixedDefaults) {
   Row(331, "3", 1);
   Row(340, "5", 1);
   Row(341, "0", 1);
-  for (const Model& m : {kDCPTq, kEms}) {
+  for (const CutdownModel& m : {kDCPTq, kEms}) {
     SCOPED_TRACE(m.name);
     Use(m);
     Select(25, 1, 2, 0);
@@ -265,7 +265,7 @@ TEST_F(CutDownPages, EasyModeStoresNoHiddenDefaultAndReadsNoHiddenCell) {
   ems.first[3] = 10;
   ems.last[3] = 29;
   struct Case {
-    Model model;
+    CutdownModel model;
     int mode;
     int hidden;       // a hidden parameter (stores nothing either way)
     size_t boxes1;    // cells read in block 1
@@ -310,7 +310,7 @@ TEST_F(CutDownPages, AFailingCellIsTakenAsMinusOne) {
   Row(24, "0", 1);
   Row(303, "0", 1);
   struct Case {
-    Model model;
+    CutdownModel model;
     int mode;
     int n;
     const char* dotpos;
@@ -345,7 +345,7 @@ TEST_F(CutDownPages, CarriedValuesAreNeverRescaled) {
   SetTable({{1, "1234"}, {5, "2"}, {35, "100"}});
   Row(12, "0", 2);
   Row(14, "0", 2);
-  for (const Model& m : {kKdTqG, kDCPTq, kEms, kKdTqR}) {
+  for (const CutdownModel& m : {kKdTqG, kDCPTq, kEms, kKdTqR}) {
     for (int mode : {0, 1}) {
       if (!PageFamilyOf(m.machine, mode)) continue;
       SCOPED_TRACE(testing::Message() << m.name << " mode " << mode);
@@ -371,7 +371,7 @@ TEST_F(CutDownPages, CarriedValuesAreNeverRescaled) {
 
 TEST_F(CutDownPages, TitlesOnlyAndBadBlocks) {
   cpf.table = "Gone.csv";
-  for (const Model& m : {kKdTqG, kDCPTq, kEms, kKdTqR}) {
+  for (const CutdownModel& m : {kKdTqG, kDCPTq, kEms, kKdTqR}) {
     for (int mode : {0, 1}) {
       if (!PageFamilyOf(m.machine, mode)) continue;
       SCOPED_TRACE(testing::Message() << m.name << " mode " << mode);
@@ -422,7 +422,7 @@ TEST_F(CutDownPages, KdTqRAndNPlxRDifferOnlyInScaling) {
   for (int cap : {2, 22}) {
     SCOPED_TRACE(cap);
     std::map<int, MemoryGrid> grids;
-    for (const Model& m : {kKdTqR, kNPlxR}) {
+    for (const CutdownModel& m : {kKdTqR, kNPlxR}) {
       Use(m);
       Select(cap, 1, 1, 1);
       block1[62] = 150;

@@ -20,7 +20,7 @@ namespace {
 // Capacity codes 0 and 1 of the KdTqB table: 12 has 1 then 2 places (column 6),
 // default 37 (column 8; none for code 1); 14 has 2 places (5), default 1234 (1);
 // 19 default 50 (12); 21-26 default 60 (15); 27 one place (4), default 70 (16).
-const std::string kTable =
+const std::string kCapBTable =
     "kVA,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\r\nheading\r\n"
     "0.4,1234,0,1,1,2,1,0,37,0,0,0,50,0,0,60,70\r\n"
     "0.75,1234,0,1,1,2,2,0,-1,0,0,0,50,0,0,60,70\r\n";
@@ -29,7 +29,7 @@ class PageBuild : public PagesTest {
  protected:
   PageBuild() {
     path::MakeDirs(home.Path("pfiles/"));
-    WriteTable("CapB.csv", kTable);
+    WriteTable("CapB.csv", kCapBTable);
     ctx.ModelName = "KdTqB";
     ctx.RomVersionText = "01-A1";
     ctx.MachineCode = 1;

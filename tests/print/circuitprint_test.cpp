@@ -17,7 +17,7 @@ using Op = RecordingSurface::Op;
 
 namespace {
 
-constexpr int kW = 4960, kH = 7016;  // A4 portrait at 600 dpi
+constexpr int kPageW = 4960, kPageH = 7016;  // A4 portrait at 600 dpi
 
 class CircuitPrint : public PrintTest {
  protected:
@@ -32,16 +32,16 @@ class CircuitPrint : public PrintTest {
   // Prints circuits first..last of a program on the recording.
   void PrintProgram(const std::string& program, int first, int last, bool landscape = false) {
     if (landscape)
-      OpenRecording(kH, kW, true);
+      OpenRecording(kPageH, kPageW, true);
     else
-      OpenRecording(kW, kH);
+      OpenRecording(kPageW, kPageH);
     PrintDocument doc(surface);
     PrintSelection().circuits = {{program, first, last}};
     pCircuit print(doc, PrintSelection().circuits, 0);
   }
   // The left of cell l - 1 and the top of row k (portrait, upper half).
-  static int CellX(int l, int unit = 44) { return unit * l + kW / 15 + 30; }
-  static int RowY(int k, int slotY = 0, int unit = 44) { return unit * k + (kH / 60) * 9 + unit * slotY + 5; }
+  static int CellX(int l, int unit = 44) { return unit * l + kPageW / 15 + 30; }
+  static int RowY(int k, int slotY = 0, int unit = 44) { return unit * k + (kPageH / 60) * 9 + unit * slotY + 5; }
   std::vector<RecordingSurface::Call> Of(Op op) const {
     std::vector<RecordingSurface::Call> out;
     for (const auto& c : surface.Calls())
@@ -111,16 +111,16 @@ TEST_F(CircuitPrint, CellsRailsAndLineNumbersLandOnTheGrid) {
   ASSERT_NE(nullptr, cd);
   EXPECT_EQ("CD", cd->text);
   // Line numbers left of the diagram on element rows.
-  ASSERT_NE(nullptr, TextAt(kW / 15 - 66 + 30, RowY(1)));
-  EXPECT_EQ("1", TextAt(kW / 15 - 66 + 30, RowY(1))->text);
-  EXPECT_EQ("19", TextAt(kW / 15 - 66 + 30, RowY(55))->text);
+  ASSERT_NE(nullptr, TextAt(kPageW / 15 - 66 + 30, RowY(1)));
+  EXPECT_EQ("1", TextAt(kPageW / 15 - 66 + 30, RowY(1))->text);
+  EXPECT_EQ("19", TextAt(kPageW / 15 - 66 + 30, RowY(55))->text);
   // Rails: columns 1 and 49 down every row; the left one has its stub on element rows.
-  const int left = 0 * 44 + kW / 15 + 30 + 22 + 1, right = 48 * 44 + kW / 15 + 30 + 22 + 1;
+  const int left = 0 * 44 + kPageW / 15 + 30 + 22 + 1, right = 48 * 44 + kPageW / 15 + 30 + 22 + 1;
   int leftDown = 0, rightDown = 0, stubs = 0;
   for (const auto& l : Of(Op::kLine)) {
     if (l.x1 == left && l.x2 == left && l.y2 - l.y1 == 44) ++leftDown;
     if (l.x1 == right && l.x2 == right && l.y2 - l.y1 == 44) ++rightDown;
-    if (l.x1 == left && l.y1 == l.y2 && l.x2 == kW / 15 + 30 + 44) ++stubs;
+    if (l.x1 == left && l.y1 == l.y2 && l.x2 == kPageW / 15 + 30 + 44) ++stubs;
   }
   EXPECT_EQ(57, leftDown);
   EXPECT_EQ(57, rightDown);
@@ -128,12 +128,12 @@ TEST_F(CircuitPrint, CellsRailsAndLineNumbersLandOnTheGrid) {
   // The circuit number two rows above the first row.
   const auto* number = surface.FindText("Circuit:1");
   ASSERT_NE(nullptr, number);
-  EXPECT_EQ(kW / 15 - 66 + 30, number->x1);
+  EXPECT_EQ(kPageW / 15 - 66 + 30, number->x1);
   EXPECT_EQ(RowY(0) - 88, number->y1);
 }
 
 TEST_F(CircuitPrint, GlyphsScaleFromTheirTableAndUnknownCellsPrintNothing) {
-  OpenRecording(kW, kH);
+  OpenRecording(kPageW, kPageH);
   PrintDocument doc(surface);
   pCircuit painter(doc, {}, 0);
   // Glyph of code EBCB in table 22: pixels (0, 0) and (3, 5).
@@ -191,7 +191,7 @@ TEST_F(CircuitPrint, OneCircuitTakesTheUpperHalfWithItsTableToTheRight) {
   });
   PrintProgram("MAIN", 1, 1);
   EXPECT_EQ(1, surface.Pages());
-  const int x0 = 56 * 44 + kW / 15 + 44 + 30, y0 = RowY(0);
+  const int x0 = 56 * 44 + kPageW / 15 + 44 + 30, y0 = RowY(0);
   const auto* heading = surface.FindText("0001-02");
   ASSERT_NE(nullptr, heading);
   EXPECT_EQ(x0 + 88, heading->x1);
@@ -220,7 +220,7 @@ TEST_F(CircuitPrint, TwentyArgumentTablesFlowThroughTheSlotsOfThePage) {
   for (const auto& t : Of(Op::kText))
     if (t.text == "0001-02") headings.push_back(t);
   ASSERT_EQ(5u, headings.size());
-  const int right = 56 * 44 + kW / 15 + 44 + 30 + 88, left = kW / 15 + 44 + 30 + 88;
+  const int right = 56 * 44 + kPageW / 15 + 44 + 30 + 88, left = kPageW / 15 + 44 + 30 + 88;
   const std::pair<int, int> at[] = {{right, RowY(0)}, {right, RowY(23)}, {left, RowY(0, 63)},
                                     {left, RowY(23, 63)}, {right, RowY(0, 63)}};
   for (int i = 0; i < 5; ++i) {
@@ -249,7 +249,7 @@ TEST_F(CircuitPrint, TwoCircuitsShareAPortraitPageAndLandscapeTakesOne) {
   EXPECT_EQ(3, surface.Pages());
   const int unit = 56;
   EXPECT_EQ(3, surface.FindText("Circuit:3")->page);
-  EXPECT_EQ(unit * 0 + (kW / 60) * 9 + 5 - 2 * unit, surface.FindText("Circuit:3")->y1);
+  EXPECT_EQ(unit * 0 + (kPageW / 60) * 9 + 5 - 2 * unit, surface.FindText("Circuit:3")->y1);
 }
 
 TEST_F(CircuitPrint, JumpOptionBlanksOrWritesWhereTheContactIsSet) {

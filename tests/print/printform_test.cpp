@@ -71,7 +71,7 @@ class PrintDialog : public PrintTest {
   static void Click(QAbstractButton* b) { b->click(); }
   static void Choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
-    emit box->activated(index);
+    Q_EMIT box->activated(index);
   }
 
   std::vector<CallList> documents;
@@ -113,11 +113,11 @@ TEST_F(PrintDialog, ListsAndGridOfAProject) {
   EXPECT_TRUE(form.ComboBox3->isEnabled());
   EXPECT_EQ(TPrintForm::kRowSelected, form.RowState(2));
   // A press on the name toggles the row; on the range it does not.
-  emit form.StringGrid1->cellPressed(2, 1);
+  Q_EMIT form.StringGrid1->cellPressed(2, 1);
   EXPECT_EQ(TPrintForm::kRowOffered, form.RowState(2));
-  emit form.StringGrid1->cellPressed(2, 3);
+  Q_EMIT form.StringGrid1->cellPressed(2, 3);
   EXPECT_EQ(TPrintForm::kRowOffered, form.RowState(2));
-  emit form.StringGrid1->cellPressed(2, 0);
+  Q_EMIT form.StringGrid1->cellPressed(2, 0);
   EXPECT_EQ(TPrintForm::kRowSelected, form.RowState(2));
   Click(form.RadioButton[1]);
   EXPECT_EQ(TPrintForm::kRowNotSelectable, form.RowState(2));
@@ -172,7 +172,7 @@ TEST_F(PrintDialog, GoWithTheFramePrintsTitleAndNumberAndLeavesTheFrameFile) {
   const std::string frameBefore = ReadFile(framePath);
   TPrintForm form;
   Click(form.RadioButton[2]);
-  emit form.StringGrid1->cellPressed(2, 1);  // ALARM not printed
+  Q_EMIT form.StringGrid1->cellPressed(2, 1);  // ALARM not printed
   Choose(form.ComboBox4, 1);
   form.Edit2->setText("Main line A");
   form.Edit1->setText("D-12");

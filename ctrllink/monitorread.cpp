@@ -1,6 +1,8 @@
 #include "ctrllink/monitorread.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,19 +124,41 @@ void NotDefined(const char* name) {
   ShowPlainMessage(text.c_str());
 }
 
+// The address files are read once and kept, by path: each use checks the
+// file against the disk and reads it again when it changed. A channel set-up
+// looks up one name after another in the same few thousand lines.
+std::mutex g_addressFilesGuard;
+std::map<std::string, kdtq::IniFile> g_addressFiles;
+
+kdtq::IniFile& AddressFileLocked(const char* file) {
+  const std::string path = AddressFilePath(file);
+  auto it = g_addressFiles.find(path);
+  if (it == g_addressFiles.end()) it = g_addressFiles.emplace(path, kdtq::IniFile(path)).first;
+  return it->second;
+}
+
+bool AddressDefined(const char* file, const char* section, const char* name) {
+  std::lock_guard<std::mutex> lock(g_addressFilesGuard);
+  return AddressFileLocked(file).ValueExists(section, name);
+}
+
 // The address `name` has in `section` of the address file (its first field to
 // field0), or the "not defined" message and -1.
 int LookupAddress(const char* file, const char* section, const char* name, int* field0) {
-  kdtq::IniFile ini(AddressFilePath(file));
   // A missing key reads as "0", which is no definition either.
   int first = 0, address = 0;
-  std::string value = ini.ReadString(section, name, "0");
-  // The fixed registers of every kind stand in "register" (gr, rr, xw, ...): a
-  // name its first letter's section does not define is looked up there.
-  if (!ParseAddressDefinition(value, &first, &address) && std::strcmp(section, "register") != 0 &&
-      ini.ValueExists("register", name))
-    value = ini.ReadString("register", name, "0");
-  if (!ParseAddressDefinition(value, &first, &address)) {
+  bool defined = false;
+  {
+    std::lock_guard<std::mutex> lock(g_addressFilesGuard);
+    const kdtq::IniFile& ini = AddressFileLocked(file);
+    std::string value = ini.ReadString(section, name, "0");
+    defined = ParseAddressDefinition(value, &first, &address);
+    // The fixed registers of every kind stand in "register" (gr, rr, xw, ...):
+    // a name its first letter's section does not define is looked up there.
+    if (!defined && std::strcmp(section, "register") != 0 && ini.ValueExists("register", name))
+      defined = ParseAddressDefinition(ini.ReadString("register", name, "0"), &first, &address);
+  }
+  if (!defined) {
     NotDefined(name);
     return -1;
   }
@@ -164,7 +188,7 @@ int TrendRegAddressSet(const char* registerName) {
     case 'r': section = "ri_reg"; break;
     default:
       // Another kind of fixed register (xw, bw, cr, ...) is one of "register".
-      if (kdtq::IniFile(AddressFilePath("RegAdd.INI")).ValueExists("register", registerName)) {
+      if (AddressDefined("RegAdd.INI", "register", registerName)) {
         section = "register";
         break;
       }

@@ -187,7 +187,8 @@ TEST_F(TrendSamplingTest, ReaderSeesOnlyCompleteSlots) {
   drive.SetSequence(0x2000, Counting(1001, 3000), 2, true);
   Start({0x1000, 0x2000});
   std::atomic<bool> done{false};
-  int checked = 0, torn = 0;
+  std::atomic<int> checked{0};
+  int torn = 0;
   std::thread reader([&] {
     while (!done.load()) {
       const int head = s->TrendHead.load(std::memory_order_acquire);
@@ -198,9 +199,12 @@ TEST_F(TrendSamplingTest, ReaderSeesOnlyCompleteSlots) {
     }
   });
   Sample(400);
+  // On a busy machine the reader may not have run during the sampling: it
+  // reads at least the last slot before it is told to stop.
+  while (checked.load() == 0) std::this_thread::yield();
   done = true;
   reader.join();
-  EXPECT_GT(checked, 0);
+  EXPECT_GT(checked.load(), 0);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(s->SampleCount, 400);
 }

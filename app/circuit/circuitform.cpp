@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -503,10 +504,9 @@ void TCircuitForm::FormShow() {
     int top = 20 * static_cast<int>(Main->MdiArea()->subWindowList().size());
     int left = 0;
     const int size = std::max(sizeTag, 1);
-    int height = UserIniReadInt("CircuitFormHeight", (Main->height() - 110) / size * size);
-    int width = UserIniReadInt("CircuitFormWidth", (Main->width() - 20) / size * size);
-    ClampMdiChildBounds(Main, &top, &left, &width, &height);
-    frame->setGeometry(left, top, std::max(width, 100), std::max(height, 100));
+    const int height = UserIniReadInt("CircuitFormHeight", (Main->height() - 110) / size * size);
+    const int width = UserIniReadInt("CircuitFormWidth", (Main->width() - 20) / size * size);
+    PlaceMdiChild(Main, frame, top, left, width, height, MinimumFrameSize());
   }
   PlaceHeader(UserIniReadInt("HeaderControl->Align", 1) == 2);
   if (Main) {
@@ -522,6 +522,24 @@ void TCircuitForm::FormShow() {
   if (Main) AddMdiChildWindow(Main, this, &windowMenuSlot);
   SetMonitoringFlag(CircuitGroup(), false);
   if (Main) Main->UpdateActions();
+}
+
+// The title bar, the function-key header, the column numbers and three ladder
+// lines (three rows each) above the grid's scroll bar; twelve cells beside the
+// row numbers and the page bar.
+QSize TCircuitForm::MinimumFrameSize() const {
+  constexpr int kLines = 3, kCells = 12;
+  const QWidget* frame = SubWindow() ? static_cast<const QWidget*>(SubWindow()) : this;
+  const QStyle* style = frame->style();
+  const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+  const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+  const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, CircuitGrid);
+  const int cell = std::max(sizeTag, 1);
+  const int height = title + border + HeaderControl->height() + 2 * CircuitGrid->frameWidth() + bar +
+                     (CircuitDrawGrid::kFixedRows + 3 * kLines) * cell;
+  const int width = 2 * border + 2 * CircuitGrid->frameWidth() + bar + PanelPage->width() +
+                    (CircuitDrawGrid::kFixedCols + kCells) * cell;
+  return QSize(width, height);
 }
 
 int TCircuitForm::CircuitGroup() {

@@ -170,6 +170,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // ---- life ---------------------------------------------------------------------
   void InitialiseWindow();
   void FormShow();
+  // The smallest frame that shows the window's controls whole.
+  QSize MinimumFrameSize() const;
   // Frees what the window holds; a second call does nothing.
   void FormClose();
   // Closes the window's MDI sub-window (or the window itself when it has none).

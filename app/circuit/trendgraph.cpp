@@ -293,12 +293,11 @@ void TTrendGraphForm::FormShow() {
     for (const auto& [button, key] : {std::pair{ui::PauseButton, "TrendMenu1"}, std::pair{ui::KeisenButton, "TrendMenu9"}})
       if (QAction* b = main_->Act(button)) b->setText(MsgQ(key).remove(QRegularExpression("\\(&.\\)")).remove('&').remove("..."));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this);
-    int top = UserIniReadInt("TrendGraphFormTop", frame->y());
-    int left = UserIniReadInt("TrendGraphFormLeft", frame->x());
-    int height = UserIniReadInt("TrendGraphFormHeight", std::max(frame->height(), trend::kUnitsDown + 40));
-    int width = UserIniReadInt("TrendGraphFormWidth", std::max(frame->width(), trend::kUnitsAcross + 16));
-    ClampMdiChildBounds(main_, &top, &left, &width, &height);
-    frame->setGeometry(left, top, std::max(width, 200), std::max(height, 150));
+    const int top = UserIniReadInt("TrendGraphFormTop", frame->y());
+    const int left = UserIniReadInt("TrendGraphFormLeft", frame->x());
+    const int height = UserIniReadInt("TrendGraphFormHeight", std::max(frame->height(), trend::kUnitsDown + 40));
+    const int width = UserIniReadInt("TrendGraphFormWidth", std::max(frame->width(), trend::kUnitsAcross + 16));
+    PlaceMdiChild(main_, frame, top, left, width, height, QSize(200, 150));
     AddMdiChildWindow(main_, this, &windowMenuSlot_);
     main_->UpdateActions();
   }

@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTreeWidget>
+
+#include <algorithm>
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -47,15 +46,47 @@ void RemoveMdiChildWindow(TMainForm* main, QWidget* child, int slot) {
   for (int p : {0, 1, 3}) main->SetStatusPanelText("", p);
 }
 
-void ClampMdiChildBounds(TMainForm* main, int* top, int* left, int* width, int* height) {
-  const int H = main->PageControl1->height();
-  const int W = main->InformationMemo->width() - main->ProjectTree->width();
+void ClampMdiChildBounds(TMainForm* main, int* top, int* left, int* width, int* height, QSize minimum) {
+  constexpr int kMargin = 50;
   if (*top < 0) *top = 0;
   if (*left < 0) *left = 0;
-  if (main->y() + *height > H - 50) *height = H - main->y() - 50;
-  if (W - 50 < *width + main->x()) *width = W - main->x() - 50;
-  if (H - 50 < *height) *height = H - 50;
-  if (W - 50 < *width) *width = W - 50;
+  // The free client area is the child area's viewport: the project panel, the
+  // message list and the tool bars around it are not part of it, and the main
+  // window's place on the screen does not change it.
+  const QSize area = main->MdiArea()->viewport()->size();
+  if (!main->MdiArea()->isVisible() || area.isEmpty()) {
+    // Not shown yet, so not laid out: only the minimum can be kept.
+    *width = std::max(*width, minimum.width());
+    *height = std::max(*height, minimum.height());
+    return;
+  }
+  const int H = area.height(), W = area.width();
+  if (*top + *height > H - kMargin) *height = H - *top - kMargin;
+  if (*left + *width > W - kMargin) *width = W - *left - kMargin;
+  if (*height > H - kMargin) *height = H - kMargin;
+  if (*width > W - kMargin) *width = W - kMargin;
+  // Never below the minimum, nor beyond the area: a child too low or too far
+  // right for its minimum moves back into the area.
+  const int minH = std::min(minimum.height(), H), minW = std::min(minimum.width(), W);
+  if (*height < minH) *height = minH;
+  if (*width < minW) *width = minW;
+  if (*top + *height > H) *top = std::max(0, H - *height);
+  if (*left + *width > W) *left = std::max(0, W - *width);
+}
+
+void PlaceMdiChild(TMainForm* main, QWidget* frame, int top, int left, int width, int height, QSize minimum) {
+  ClampMdiChildBounds(main, &top, &left, &width, &height, minimum);
+  const QRect bounds(left, top, width, height);
+  const Qt::WindowStates state = frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
+  if (state == Qt::WindowNoState) {
+    frame->setGeometry(bounds);
+    return;
+  }
+  // Bounds set on a maximised child would take its place in the area without
+  // its frame; it is placed as a normal child and takes its state again.
+  frame->showNormal();
+  frame->setGeometry(bounds);
+  frame->setWindowState(frame->windowState() | state);
 }
 
 void OpenCircuitForm(TMainForm* main, const std::string& name) {

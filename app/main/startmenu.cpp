@@ -155,6 +155,13 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
   connect(Buttons[3], &QToolButton::clicked, this, [this]() { BitBtn4Click(); });
   connect(Buttons[4], &QToolButton::clicked, this, [this]() { BitBtn5Click(); });
   connect(Buttons[5], &QToolButton::clicked, this, [this]() { BitBtn6Click(); });
+  // A child window that closes maximised hands its state on to the child the
+  // area activates next: the start menu gives it back, so the windows opened
+  // after it come framed at their own bounds.
+  if (main_)
+    connect(main_->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+      if (active && active == Frame() && active->isMaximized()) active->showNormal();
+    });
   EditorActive = 0;
   ConsoleActive = 0;
   MonitorActive = 0;

@@ -86,6 +86,27 @@ TEST_F(CircuitPlacementTest, SavedBoundsAreKeptInsideTheAreaAndAboveTheMinimum) 
   }
 }
 
+// A maximised circuit window that closes hands its state on to the start
+// menu; a program opened then (after a read-back, from the tree) opens framed
+// and whole, not maximised in name only over the start menu.
+TEST_F(CircuitPlacementTest, AProgramOpenedAfterAMaximisedWindowClosedOpensWhole) {
+  TCircuitForm* a = Open("MAIN");
+  a->SubWindow()->showMaximized();
+  QApplication::processEvents();
+  a->SubWindow()->close();
+  Settle();
+  UserIniWriteInt("CircuitFormWidth", 400);
+  UserIniWriteInt("CircuitFormHeight", 300);
+  QWidget* menu = StartMenu->Frame();
+  EXPECT_FALSE(menu->isMaximized());
+  OpenCircuitForm(main.get(), "SUB");
+  QApplication::processEvents();
+  TCircuitForm* b = CircuitFormOf(main->MdiArea()->activeSubWindow());
+  ExpectShownWhole(b, "after the close");
+  EXPECT_FALSE(b->SubWindow()->isMaximized());
+  EXPECT_EQ(QSize(400, 300), b->SubWindow()->size());
+}
+
 // While the user keeps the start menu maximised a new circuit window takes its
 // state: it fills the area, and is restored to its own bounds.
 TEST_F(CircuitPlacementTest, AProgramOpenedOverAMaximisedChildFillsTheAreaAndRestoresFramed) {

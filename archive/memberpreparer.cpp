@@ -9,8 +9,9 @@
 #include "platform/paths.h"
 
 MemberPreparer::MemberPreparer(std::vector<const char*> paths, const ImplodeBlock& coding, int threads, size_t held,
-                               char* work)
-    : paths_(std::move(paths)), coding_(coding), held_(std::max<size_t>(held, 1)), inlineWork_(work),
+                               char* work, const HeldMembers* inMemory)
+    : paths_(std::move(paths)), inMemory_(inMemory), coding_(coding), held_(std::max<size_t>(held, 1)),
+      inlineWork_(work),
       done_(paths_.size()) {
   areas_.reserve(threads > 0 ? threads : 0);
   pool_.reserve(threads > 0 ? threads : 0);
@@ -43,7 +44,7 @@ int MemberPreparer::ThreadsFor(size_t members) {
 PreparedMember MemberPreparer::Next() {
   if (pool_.empty()) {
     ImplodeBlock block = coding_;
-    return PrepareMember(paths_[taken_++], &block, inlineWork_);
+    return PrepareMember(paths_[taken_++], &block, inlineWork_, inMemory_);
   }
   std::unique_lock lock(mutex_);
   made_.wait(lock, [&] { return done_[taken_].has_value(); });
@@ -65,7 +66,7 @@ void MemberPreparer::Run(char* work) {
     lock.unlock();
     PreparedMember m;
     try {
-      m = PrepareMember(paths_[i], &block, work);
+      m = PrepareMember(paths_[i], &block, work, inMemory_);
     } catch (const std::bad_alloc&) {
       // Too large to hold: skipped as a file that cannot be read.
       m = PreparedMember{};

@@ -16,11 +16,12 @@
 
 class MemberPreparer {
  public:
-  // paths: the files in archive order; coding: the type, dictionary and
-  // callbacks every member is imploded with. Starts up to threads threads
-  // holding at most held members; when none can be started, Next makes each
-  // member itself in work.
-  MemberPreparer(std::vector<const char*> paths, const ImplodeBlock& coding, int threads, size_t held, char* work);
+  // paths: the files in archive order (those in inMemory packed from its
+  // bytes); coding: the type, dictionary and callbacks every member is imploded
+  // with. Starts up to threads threads holding at most held members; when none
+  // can be started, Next makes each member itself in work.
+  MemberPreparer(std::vector<const char*> paths, const ImplodeBlock& coding, int threads, size_t held, char* work,
+                 const HeldMembers* inMemory = nullptr);
   ~MemberPreparer();  // stops the threads; members not taken are dropped
   MemberPreparer(const MemberPreparer&) = delete;
   MemberPreparer& operator=(const MemberPreparer&) = delete;
@@ -36,6 +37,7 @@ class MemberPreparer {
   void Run(char* work);
 
   const std::vector<const char*> paths_;
+  const HeldMembers* const inMemory_;
   const ImplodeBlock coding_;
   const size_t held_;
   char* const inlineWork_;

@@ -61,7 +61,13 @@ int UnpackArchive(const std::string& archive, const std::string& wanted, const s
 
 }  // namespace
 
-int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section, const char* workFolder) {
+namespace {
+
+// Packs the work folder's files that the section's values name, those of held
+// from their bytes there (named whether or not the folder holds them yet), into
+// the archive, or into image when given. NoltZipArchive's results.
+int PackSection(ArchiveLog* log, const char* archivePath, const char* section, const char* workFolder,
+                const HeldMembers* held, std::string* image) {
   SetArchiveLog(log);
   std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
   if (!ini) return -1;
@@ -73,9 +79,19 @@ int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section
   std::vector<std::string> unreadable, skipped;
   int64_t total = 0;
   for (const std::string& value : SectionValues(ini.get(), section)) {
-    for (const std::string& name : FindMatchingFiles(work, value, &unreadable)) {
+    std::vector<std::string> names = FindMatchingFiles(work, value, &unreadable);
+    if (held)
+      for (const auto& [path, member] : *held) {
+        const std::string name = path.substr(std::min(path.size(), work.size()));
+        if (path.compare(0, work.size(), work) == 0 && WildcardMatch(value, name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+          names.push_back(name);
+      }
+    for (const std::string& name : names) {
       files.push_back(work + name);
-      total += std::max<int64_t>(0, kdtq::path::FileSize(work + name));
+      const auto kept = held ? held->find(work + name) : HeldMembers::const_iterator();
+      total += held && kept != held->end() ? static_cast<int64_t>(kept->second.data.size())
+                                           : std::max<int64_t>(0, kdtq::path::FileSize(work + name));
     }
     for (const std::string& u : unreadable)
       if (std::find(skipped.begin(), skipped.end(), u) == skipped.end()) skipped.push_back(u);
@@ -100,11 +116,34 @@ int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section
   argv.push_back("");
   argv.push_back(archive.c_str());
   for (const std::string& f : files) argv.push_back(f.c_str());
-  if (ZipArchiveDriver(static_cast<int>(argv.size()), argv.data()) != 0) {
+  if (ZipArchiveDriver(static_cast<int>(argv.size()), argv.data(), held, image) != 0) {
     ArchiveErrorBox(kCaptionPack, "Zip file save error!");
     return -3;
   }
   return 0;
+}
+
+}  // namespace
+
+int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section, const char* workFolder) {
+  return PackSection(log, archivePath, section, workFolder, nullptr, nullptr);
+}
+
+int NoltZipArchiveImage(ArchiveLog* log, const char* archivePath, const char* section, const char* workFolder,
+                        const ArchiveHeldFile* held, int heldCount, ArchiveBytes* out) {
+  if (heldCount < 0 || (heldCount > 0 && !held) || !out || !out->take) return -3;
+  const std::string work = FolderOrWork(workFolder);
+  HeldMembers members;
+  for (int i = 0; i < heldCount; ++i) {
+    const ArchiveHeldFile& f = held[i];
+    if (!f.name || !IsPlainFileName(f.name) || (f.size > 0 && !f.data)) return -3;
+    members[work + f.name] = HeldMember{std::string_view(f.data ? f.data : "", f.size), static_cast<time_t>(f.modified)};
+  }
+  std::string image;
+  const int r = PackSection(log, archivePath, section, workFolder, &members, &image);
+  // Nothing matched: no archive is handed over (NoltZipArchive leaves the old one).
+  if (r == 0 && !image.empty()) out->take(out->context, image.data(), static_cast<unsigned int>(image.size()));
+  return r;
 }
 
 int NoltUnZip(ArchiveLog* log, const char* archivePath, const char* folder, int overwrite) {

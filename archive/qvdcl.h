@@ -12,6 +12,20 @@ struct ArchiveLog {
   void* context;
 };
 
+// A work-folder file about to be written (name: its name in the folder, CP932;
+// size bytes at data; modified: the time it will carry, seconds since 1970).
+struct ArchiveHeldFile {
+  const char* name;
+  const char* data;
+  unsigned int size;
+  long long modified;
+};
+// Where an archive made in memory goes: take(context, bytes, size), once.
+struct ArchiveBytes {
+  void (*take)(void* context, const char* data, unsigned int size);
+  void* context;
+};
+
 KDTQ_EXTERN_C_BEGIN
 // Packs every work-folder file that a value of section names (file names or
 // wildcard patterns) into the archive (null: work folder + [ZipFileName]
@@ -20,6 +34,16 @@ KDTQ_EXTERN_C_BEGIN
 // found, -2 not enough free space, -3 the archive could not be written whole.
 QVDCL_EXPORT int NoltZipArchive(ArchiveLog* log, const char* archivePath, const char* section,
                                const char* workFolder);
+// Packs as NoltZipArchive does, into memory instead of the archive file: the
+// files of held are packed from their bytes (and named by the section's values
+// whether or not the folder holds them yet), the others read from the folder;
+// the archive goes to out, the disk is left as it is (archivePath only names
+// the archive, as NoltZipArchive's would be named). The same results; 0 with
+// nothing handed to out when nothing matched. -3 also for a held file without
+// a plain name or data.
+QVDCL_EXPORT int NoltZipArchiveImage(ArchiveLog* log, const char* archivePath, const char* section,
+                                    const char* workFolder, const ArchiveHeldFile* held, int heldCount,
+                                    ArchiveBytes* out);
 // Unpacks every member into folder (null: the work folder); overwrite 0 keeps
 // existing files, all members or none. 0 done, -1 main INI not found, archive
 // missing or a member that could not be unpacked (the folder is then as it was).

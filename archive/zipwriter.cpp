@@ -59,10 +59,16 @@ ZIPFILE::ZIPFILE(ImplodeBlock* block) : block_(block) {
 
 ZIPFILE::~ZIPFILE() = default;
 
-int ZIPFILE::Create(const char* path) {
+int ZIPFILE::Create(const char* path, std::string* image) {
   path_ = kdtq::path::ToSlash(path ? path : "");
   if (path_.empty() || kdtq::path::FileNameOf(path_).empty()) return 1;
   if (kdtq::cp932::Find(kdtq::path::FileNameOf(path_), '.') == kdtq::cp932::npos) path_ += ".zip";
+  if (image) {
+    image_ = image;
+    image_->clear();
+    imageOpen_ = true;
+    return 0;
+  }
   out_ = std::make_unique<kdtq::AtomicFileWriter>(path_);
   if (!out_->ok()) {
     out_.reset();
@@ -71,20 +77,44 @@ int ZIPFILE::Create(const char* path) {
   return 0;
 }
 
-bool ZIPFILE::Put(const void* data, size_t size) { return out_ && out_->Write(data, size); }
+bool ZIPFILE::Put(const void* data, size_t size) {
+  if (image_) {
+    if (imageOpen_) image_->append(static_cast<const char*>(data), size);
+    return imageOpen_;
+  }
+  return out_ && out_->Write(data, size);
+}
 
-PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work) {
+int64_t ZIPFILE::Tell() const {
+  if (image_) return imageOpen_ ? static_cast<int64_t>(image_->size()) : -1;
+  return out_ ? out_->Tell() : -1;
+}
+
+PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work, const HeldMembers* held) {
   PreparedMember m;
   m.path = path ? path : "";
+  const auto kept = held ? held->find(m.path) : HeldMembers::const_iterator();
+  const bool inMemory = held && kept != held->end();
   struct stat st;
-  if (::stat(kdtq::disk::Name(m.path).c_str(), &st) != 0) return m;  // kMissing
+  const bool onDisk = ::stat(kdtq::disk::Name(m.path).c_str(), &st) == 0;
+  if (!onDisk && !inMemory) return m;  // kMissing
   m.name = kdtq::path::FileNameOf(m.path);
-  m.mtime = st.st_mtime;
-  m.readOnly = (st.st_mode & S_IWUSR) == 0;
   m.outcome = PreparedMember::kCannotOpen;
-  if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || m.name.size() > kMaxMemberName) return m;
-  std::string data;
-  if (!kdtq::ReadWholeFile(m.path, data)) return m;
+  std::string read;
+  std::string_view data;
+  if (inMemory) {
+    // Written with the permissions of the file it replaces.
+    m.mtime = kept->second.mtime;
+    m.readOnly = onDisk && (st.st_mode & S_IWUSR) == 0;
+    if (kept->second.data.size() > 0xFFFFFFFFull || m.name.size() > kMaxMemberName) return m;
+    data = kept->second.data;
+  } else {
+    m.mtime = st.st_mtime;
+    m.readOnly = (st.st_mode & S_IWUSR) == 0;
+    if (!S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFFll || m.name.size() > kMaxMemberName) return m;
+    if (!kdtq::ReadWholeFile(m.path, read)) return m;
+    data = read;
+  }
   // A file that changed while it was read is stored as read, so size and CRC agree.
   if (data.size() > 0xFFFFFFFFull) {
     m.outcome = PreparedMember::kTooLarge;
@@ -102,17 +132,17 @@ PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work) 
   return m;
 }
 
-bool ZIPFILE::Writing() const { return out_ && out_->ok(); }
+bool ZIPFILE::Writing() const { return image_ ? imageOpen_ : out_ && out_->ok(); }
 
-ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work) {
+ZIPFILE::AddResult ZIPFILE::AddFile(const char* path, char* work, const HeldMembers* held) {
   if (!Writing() || !path) return kFailed;
-  return AddPrepared(PrepareMember(path, block_, work));
+  return AddPrepared(PrepareMember(path, block_, work, held));
 }
 
 ZIPFILE::AddResult ZIPFILE::AddPrepared(const PreparedMember& m) {
   if (!Writing()) return kFailed;
   if (m.outcome == PreparedMember::kMissing) return kMissing;
-  const int64_t localOffset = out_->Tell();
+  const int64_t localOffset = Tell();
   // A member that fails leaves nothing in the archive: it is written only
   // when it is complete, header and all.
   auto skip = [&](bool opening) {
@@ -147,8 +177,8 @@ ZIPFILE::AddResult ZIPFILE::AddPrepared(const PreparedMember& m) {
 }
 
 bool ZIPFILE::WriteCentralDirectory() {
-  if (!out_) return false;
-  int64_t pos = out_->Tell();
+  if (!out_ && !imageOpen_) return false;
+  int64_t pos = Tell();
   if (pos < 0 || pos > 0xFFFFFFFFll) return false;
   centralOffset_ = static_cast<uint32_t>(pos);
   for (const Entry& e : central_)
@@ -157,23 +187,28 @@ bool ZIPFILE::WriteCentralDirectory() {
 }
 
 bool ZIPFILE::WriteEndRecord() {
-  if (!out_) return false;
+  if (!out_ && !imageOpen_) return false;
   end_.entriesHere = static_cast<uint16_t>(count_);
   end_.entriesTotal = static_cast<uint16_t>(count_);
   end_.centralSize = centralSize_;
   end_.centralOffset = centralOffset_;
   // Nothing of a failed last member may follow the end record.
-  return Put(&end_, sizeof end_) && out_->TruncateHere();
+  return Put(&end_, sizeof end_) && (image_ || out_->TruncateHere());
 }
 
 bool ZIPFILE::Close() {
+  if (image_) {
+    const bool ok = imageOpen_;
+    imageOpen_ = false;
+    return ok;
+  }
   if (!out_) return false;
   bool ok = out_->Commit();
   out_.reset();
   return ok;
 }
 
-int ZipArchiveDriver(int argc, const char* const* argv) {
+int ZipArchiveDriver(int argc, const char* const* argv, const HeldMembers* held, std::string* image) {
   ArchiveLogLine("DCL zip packer for project archives");
   unsigned int type = kDclBinary;
   unsigned int dict = kDclDict4096;
@@ -212,19 +247,19 @@ int ZipArchiveDriver(int argc, const char* const* argv) {
   block.read = ReadImplodeBlock;
   block.write = WriteImplodeBlock;
   ZIPFILE zip(&block);
-  if (zip.Create(names[0]) != 0) return -1;
+  if (zip.Create(names[0], image) != 0) return -1;
   ArchiveLogLine("Creating: %s\n", zip.Path().c_str());
   bool allPacked = true;
   const size_t members = names.size() - 1;
   const int threads = MemberPreparer::ThreadsFor(members);
   if (threads <= 1) {
     for (size_t i = 1; i < names.size(); ++i)
-      if (zip.AddFile(names[i], work.get()) == ZIPFILE::kFailed) allPacked = false;
+      if (zip.AddFile(names[i], work.get(), held) == ZIPFILE::kFailed) allPacked = false;
   } else {
     // The members are made on several threads and appended strictly in order;
     // once a write has failed nothing more is made.
     MemberPreparer preparer({names.begin() + 1, names.end()}, block, threads, 2 * static_cast<size_t>(threads),
-                            work.get());
+                            work.get(), held);
     for (size_t i = 0; i < members && zip.Writing(); ++i)
       if (zip.AddPrepared(preparer.Next()) == ZIPFILE::kFailed) allPacked = false;
   }

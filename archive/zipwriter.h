@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,10 +68,20 @@ struct PreparedMember {
   std::string packed;
 };
 
+// A file packed from bytes held in memory instead of from the disk (one about
+// to be written): its bytes and the time it will carry.
+struct HeldMember {
+  std::string_view data;
+  time_t mtime = 0;
+};
+// Held files by the path they are packed under.
+using HeldMembers = std::map<std::string, HeldMember>;
+
 // Looks path up, reads it and implodes it with block's coding into the
 // result's own buffer; block and work (kImplodeWorkSize bytes, whatever they
-// hold) serve this one call.
-PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work);
+// hold) serve this one call. A path in held is packed from its bytes there
+// (read-only as the file it replaces is, if there is one).
+PreparedMember PrepareMember(const char* path, ImplodeBlock* block, char* work, const HeldMembers* held = nullptr);
 
 class ZIPFILE {
  public:
@@ -80,12 +92,13 @@ class ZIPFILE {
   ZIPFILE(const ZIPFILE&) = delete;
   ZIPFILE& operator=(const ZIPFILE&) = delete;
 
-  // Starts the archive (".zip" appended when the file name has no dot).
-  // 0 success, 1 failure.
-  int Create(const char* path);
-  // Adds one file as the next member. A missing file is passed over; a failed
-  // member leaves nothing behind in the archive.
-  AddResult AddFile(const char* path, char* work);
+  // Starts the archive (".zip" appended when the file name has no dot); with
+  // image, the archive is made there instead of on disk (cleared first, and
+  // whole only once Close returned true). 0 success, 1 failure.
+  int Create(const char* path, std::string* image = nullptr);
+  // Adds one file as the next member (from held when it is there). A missing
+  // file is passed over; a failed member leaves nothing behind in the archive.
+  AddResult AddFile(const char* path, char* work, const HeldMembers* held = nullptr);
   // Appends a member made by PrepareMember as the next one, with its log lines;
   // the same result as AddFile on its path.
   AddResult AddPrepared(const PreparedMember& member);
@@ -105,11 +118,14 @@ class ZIPFILE {
     std::string name;
   };
   bool Put(const void* data, size_t size);
+  int64_t Tell() const;  // where the next byte goes, -1 when nowhere
 
   ImplodeBlock* block_;
   std::vector<Entry> central_;
   kdtq::zip::EndRecord end_{};
   std::unique_ptr<kdtq::AtomicFileWriter> out_;
+  std::string* image_ = nullptr;  // the archive in memory, instead of out_
+  bool imageOpen_ = false;
   std::string path_;
   uint32_t centralSize_ = 0;
   int count_ = 0;
@@ -119,5 +135,8 @@ class ZIPFILE {
 // argv[0] ignored; options "-a" (ASCII coding), "-1", "-2", "-4" (dictionary of
 // 1024, 2048, 4096 bytes); the first other argument is the archive, the rest are
 // the files to pack in order. Result: 0 when the archive was written with every
-// file that exists, -1 when it was not written (the old archive is kept).
-int ZipArchiveDriver(int argc, const char* const* argv);
+// file that exists, -1 when it was not written (the old archive is kept). The
+// files of held are packed from their bytes there; with image the archive is
+// made there, the disk left as it is.
+int ZipArchiveDriver(int argc, const char* const* argv, const HeldMembers* held = nullptr,
+                     std::string* image = nullptr);

@@ -1,5 +1,6 @@
 // Packing a work folder by a main INI section, and editing archive members.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
@@ -86,6 +87,97 @@ TEST_F(ArchivePack, NothingToPackOrNoSpaceKeepsTheOldArchive) {
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ("Zip file save error!", boxes.boxes()[0].text);
   EXPECT_EQ("kept", ReadFile(ro + "P.zip"));
+}
+
+namespace packedit_test {
+// The archive NoltZipArchiveImage hands over; "<none>" when it hands none.
+struct MemoryPack {
+  int result = 0;
+  std::string image = "<none>";
+};
+MemoryPack PackInMemory(const std::string& archive, const std::string& section, const std::vector<ArchiveHeldFile>& held) {
+  MemoryPack m;
+  ArchiveBytes out{[](void* context, const char* data, unsigned int size) {
+                     static_cast<std::string*>(context)->assign(data, size);
+                   },
+                   &m.image};
+  m.result = NoltZipArchiveImage(nullptr, archive.c_str(), section.c_str(), nullptr, held.data(),
+                                 static_cast<int>(held.size()), &out);
+  return m;
+}
+}  // namespace packedit_test
+
+// Packing in memory with files about to be written gives, byte for byte, the
+// archive the packer writes once those files are on disk with that time, and
+// leaves the disk as it was.
+TEST_F(ArchivePack, AnArchiveMadeInMemoryIsTheOneTheWrittenFilesWouldGive) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> values;
+    bool oldOnDisk;  // the held file replaces one of the folder
+    bool readOnly;   // ... which is read-only
+  };
+  const Case cases[] = {
+      {"replaces a file, named", {"Main.msg", "Tk1List.txt"}, true, false},
+      {"a new file, named and by a pattern twice", {"*.MSG", "tk1list.txt", "Proj.msg", "*.smb"}, false, false},
+      {"replaces a read-only file, one member", {"Proj.msg"}, true, true},
+  };
+  const long long when = 1712345678;
+  const std::string text(5000, 'C');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeProject();
+    const std::string held = c.oldOnDisk ? c.values[0] : "Proj.msg";
+    const std::string path = Work() + held;
+    if (c.oldOnDisk) Put(path, "old bytes");
+    if (c.readOnly) ::chmod(path.c_str(), 0444);
+    SetSection("PackList", c.values);
+    const std::string zip = Work() + "Proj.zip";
+    const auto before = ReadFile(Work() + "Main.smb");
+    const packedit_test::MemoryPack m = packedit_test::PackInMemory(
+        zip, "PackList", {{held.c_str(), text.data(), static_cast<unsigned int>(text.size()), when}});
+    ASSERT_EQ(0, m.result);
+    EXPECT_TRUE(boxes.boxes().empty());
+    // Nothing was written.
+    EXPECT_FALSE(kdtq::path::Exists(zip));
+    EXPECT_EQ(c.oldOnDisk ? std::string("old bytes") : std::string("<none>"),
+              kdtq::path::Exists(path) ? ReadFile(path) : std::string("<none>"));
+    EXPECT_EQ(before, ReadFile(Work() + "Main.smb"));
+    // The same files written, then packed from the folder.
+    if (c.readOnly) ::chmod(path.c_str(), 0644);
+    Put(path, text, when);
+    if (c.readOnly) ::chmod(path.c_str(), 0444);
+    ASSERT_EQ(0, NoltZipArchive(nullptr, zip.c_str(), "PackList", nullptr));
+    EXPECT_EQ(ReadFile(zip), m.image);
+    EXPECT_FALSE(Parse(m.image).names.empty());
+    ::chmod(path.c_str(), 0644);
+    kdtq::path::RemoveFile(path);
+    kdtq::path::RemoveFile(zip);
+  }
+}
+
+// Nothing to pack hands nothing over (the caller keeps its old archive); a
+// held file that is no plain name of the folder is refused.
+TEST_F(ArchivePack, AnArchiveInMemoryOfNothingOrOfABadNameIsNone) {
+  MakeProject();
+  const std::string zip = Work() + "Proj.zip";
+  SetSection("PackList", {"*.none"});
+  const std::string text = "text";
+  const ArchiveHeldFile held{"Proj.msg", text.data(), 4, 1712345678};
+  packedit_test::MemoryPack m = packedit_test::PackInMemory(zip, "PackList", {held});
+  EXPECT_EQ(0, m.result);
+  EXPECT_EQ("<none>", m.image);
+  EXPECT_EQ((std::vector<std::string>{"There is no compressed file."}), BoxTexts());
+  boxes.Clear();
+  SetSection("PackList", {"*.msg"});
+  for (const char* bad : {"../Proj.msg", "sub/Proj.msg", ""}) {
+    SCOPED_TRACE(bad);
+    m = packedit_test::PackInMemory(zip, "PackList", {{bad, text.data(), 4, 1712345678}});
+    EXPECT_EQ(-3, m.result);
+    EXPECT_EQ("<none>", m.image);
+  }
+  EXPECT_FALSE(kdtq::path::Exists(zip));
+  EXPECT_FALSE(kdtq::path::Exists(Work() + "Proj.msg"));
 }
 
 class ArchiveEdit : public ArchiveTest {

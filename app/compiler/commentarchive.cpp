@@ -1,11 +1,9 @@
 #include "app/compiler/commentarchive.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <climits>
+#include <ctime>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "app/compiler/compileoutputs.h"
@@ -14,9 +12,7 @@
 #include "archive/qvdcl.h"
 #include "common/messages.h"
 #include "platform/atomicfile.h"
-#include "platform/diskname.h"
 #include "platform/inifile.h"
-#include "platform/leftovers.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -174,32 +170,33 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     last2 = AppendProgram(secondStore, hex);
   }
   if ((last1 + last2) % 2 != 0) AppendHexByte(hex, kPartEnd);
-  if (!kdtq::AtomicWriteFile(textPath, hex)) {
-    sink.ErrorBox("CmtArchiveErr1");
-    return -12;
-  }
-
-  mainIni.WriteString("MsgCmtZipFile", "FileName", kdtq::path::FileNameOf(textPath));
   const std::string zip = CommentArchiveZipPath(folder, projectName);
-  if (!outputs) return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
-  // The archive is packed into a scratch folder of the project's folder (one
-  // the start-up clean-up knows) and waits in the run's set.
-  std::string scratch = kdtq::disk::Name(folder).Plus(kdtq::kScratchFolderPrefix).Plus("XXXXXX").str();
-  if (!::mkdtemp(scratch.data())) {
-    sink.ErrorBox("CmtArchiveErr1");
-    return -12;
+  if (!outputs) {
+    if (!kdtq::AtomicWriteFile(textPath, hex)) {
+      sink.ErrorBox("CmtArchiveErr1");
+      return -12;
+    }
+    mainIni.WriteString("MsgCmtZipFile", "FileName", kdtq::path::FileNameOf(textPath));
+    return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
   }
-  const std::string scratchName = folder + kdtq::path::FileNameOf(scratch) + "/";
-  const std::string packed = scratchName + kdtq::path::FileNameOf(zip);
-  std::string bytes;
-  const bool made = NoltZipArchive(nullptr, packed.c_str(), "MsgCmtZipFile", folder.c_str()) >= 0 &&
-                    (!kdtq::path::FileExists(packed) || kdtq::ReadWholeFile(packed, bytes));
-  const bool any = kdtq::path::FileExists(packed);
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
-  if (!made) return -12;
+  // The text and the archive packed from it wait in the run's set: the archive
+  // takes the text's bytes and the time the set gives it.
+  const std::time_t now = std::time(nullptr);
+  const std::string textName = kdtq::path::FileNameOf(textPath);
+  mainIni.WriteString("MsgCmtZipFile", "FileName", textName);
+  const ArchiveHeldFile held{textName.c_str(), hex.data(), static_cast<unsigned int>(hex.size()), now};
+  std::string packed;
+  ArchiveBytes out{[](void* context, const char* data, unsigned int size) {
+                     static_cast<std::string*>(context)->assign(data, size);
+                   },
+                   &packed};
+  const int made = hex.size() > UINT_MAX
+                       ? -3
+                       : NoltZipArchiveImage(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str(), &held, 1, &out);
+  outputs->Put(textPath, std::move(hex), now);
+  if (made < 0) return -12;
   // Nothing to pack leaves the old archive, as the library does.
-  if (any) outputs->Put(zip, std::move(bytes));
+  if (!packed.empty()) outputs->Put(zip, std::move(packed));
   return 0;
 }
 

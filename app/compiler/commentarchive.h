@@ -35,8 +35,8 @@ std::string CommentArchiveZipPath(const std::string& folder, const std::string& 
 // message box of the sink: no usable store ("Compile Error!"), a second group
 // without its store ("Make Zip file error2"), a program named like the project
 // or the text not written; or after the archive library's box. With the run's
-// output set the zip waits there (the text, which the archive library packs
-// from the folder, is written at once).
+// output set the text and the zip wait there (the zip packed in memory with the
+// text's bytes and the time the set gives it).
 int ExportCommentArchive(const std::string& projectName, const std::string& fastSmbPath,
                          const std::string& slowSmbPath, int groups, kdtq::IniFile& mainIni, CompileSink& sink,
                          CompileOutputs* outputs = nullptr);

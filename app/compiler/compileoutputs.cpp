@@ -1,10 +1,14 @@
 #include "app/compiler/compileoutputs.h"
 
+#include <sys/stat.h>
+
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
 #include "platform/folderbatch.h"
 #include "platform/paths.h"
 
@@ -25,9 +29,36 @@ bool CompileOutputs::Exists(const std::string& path) const {
   return files_.count(path) != 0 || kdtq::path::FileExists(path);
 }
 
+namespace {
+
+// The folder a file's name is relative to in the one set of folders (the
+// folder itself, or the folder holding it and the folders beside it), or ""
+// when the folders cannot be one set: more than one level apart, or on
+// different disks (a set's renames stay on one disk).
+std::string CommonTarget(const std::vector<std::string>& folders) {
+  if (folders.size() == 1) return folders.front();
+  auto parentOf = [](const std::string& folder) {
+    return kdtq::path::DirOf(std::string_view(folder).substr(0, folder.size() - 1));
+  };
+  const std::string parent = parentOf(folders.front());
+  struct stat top;
+  if (parent.empty() || ::stat(kdtq::disk::Name(parent).c_str(), &top) != 0) return std::string();
+  for (const std::string& folder : folders) {
+    if (folder == parent) continue;
+    const std::string sub = kdtq::path::FileNameOf(std::string_view(folder).substr(0, folder.size() - 1));
+    struct stat st;
+    if (parentOf(folder) != parent || sub.empty() || sub == "." || sub == ".." ||
+        ::stat(kdtq::disk::Name(folder).c_str(), &st) != 0 || st.st_dev != top.st_dev)
+      return std::string();
+  }
+  return parent;
+}
+
+}  // namespace
+
 int CompileOutputs::Commit() {
-  // Files by folder, each folder one batch; every file is written (and its
-  // sync started) before the first set is put in place.
+  // Files by folder; every file is written (and its sync started) before the
+  // first is put in place.
   std::map<std::string, std::vector<std::pair<std::string, const File*>>> folders;
   for (const auto& [path, file] : files_) {
     const size_t slash = path.find_last_of('/');
@@ -35,11 +66,26 @@ int CompileOutputs::Commit() {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     folders[folder].emplace_back(name, &file);
   }
+  // The folders of a run (the work folder and the editor folder beside it) are
+  // one set, named from the folder that holds them; folders that cannot be are
+  // a set each, one after the other.
+  std::vector<std::string> names;
+  for (const auto& [folder, files] : folders) names.push_back(folder);
+  const std::string common = names.empty() ? std::string() : CommonTarget(names);
   std::vector<std::pair<std::unique_ptr<kdtq::FolderBatch>, size_t>> batches;
-  for (const auto& [folder, files] : folders) {
-    auto batch = std::make_unique<kdtq::FolderBatch>(folder);
-    for (const auto& [name, file] : files) batch->Add(name, file->bytes, file->modified);
-    batches.emplace_back(std::move(batch), files.size());
+  if (!common.empty()) {
+    auto batch = std::make_unique<kdtq::FolderBatch>(common);
+    for (const auto& [folder, files] : folders) {
+      const std::string sub = folder.substr(common.size());
+      for (const auto& [name, file] : files) batch->Add(sub + name, file->bytes, file->modified);
+    }
+    batches.emplace_back(std::move(batch), files_.size());
+  } else {
+    for (const auto& [folder, files] : folders) {
+      auto batch = std::make_unique<kdtq::FolderBatch>(folder);
+      for (const auto& [name, file] : files) batch->Add(name, file->bytes, file->modified);
+      batches.emplace_back(std::move(batch), files.size());
+    }
   }
   int failed = 0;
   for (auto& [batch, count] : batches) {

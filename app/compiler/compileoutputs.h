@@ -1,11 +1,10 @@
 #pragma once
 // The files one compile run makes (the code files, the address tables, the
 // comment archive, the label comment file and the image), kept in memory while
-// the run goes on and put on disk together when it ends: one folder batch per
-// folder committed as a set, so the disk takes the data of all of them
-// together (one sync each), and a kill or a failed write leaves every file of a
-// folder from the last run or every one from this run. While the run goes on,
-// the steps that read one of these files read it from here.
+// the run goes on and put on disk together when it ends as one set, so the
+// disk takes the data of all of them together, and a kill or a failed write
+// leaves every file from the last run or every one from this run. While the
+// run goes on, the steps that read one of these files read it from here.
 #include <ctime>
 #include <functional>
 #include <map>
@@ -27,10 +26,12 @@ class CompileOutputs {
   bool Exists(const std::string& path) const;
   bool Holds(const std::string& path) const { return files_.count(path) != 0; }
   bool Empty() const { return files_.empty(); }
-  // Puts every file in place, folder by folder, each folder's files as one
-  // set; a folder whose set fails keeps its old files, and the folders after
-  // it are left as they are. Returns the number of files that keep their old
-  // bytes (0: all written); the run holds nothing afterwards.
+  // Puts every file in place as one set: the files of one folder, or of
+  // folders side by side in one folder on one disk (the work folder and the
+  // editor folder). Folders further apart are a set each, one after the other;
+  // a folder whose set fails keeps its old files, and the folders after it are
+  // left as they are. Returns the number of files that keep their old bytes
+  // (0: all written); the run holds nothing afterwards.
   int Commit();
 
  private:

@@ -273,28 +273,31 @@ namespace compiletest {
 namespace {
 
 // A compile killed at any file step leaves, once the next start has cleared
-// what it left, the outputs of the last run or those of the new one in each
-// folder: the code files, the address tables, the comment archive and the image
-// of the work folder, and the label comment file of the editor folder. A kill
-// before the run's end never leaves a new code file beside old tables (or the
-// tables reset), nor an image without its timers.
+// what it left, the outputs of the last run or those of the new one, all of
+// them: the code files, the address tables, the comment text and archive and
+// the image of the work folder, and the label comment file of the editor
+// folder. A kill before the run's end never leaves a new code file beside old
+// tables (or the tables reset), an image without its timers, an archive without
+// its text or a label file of another run than the code.
 TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
   kdtq::test::SyncOn syncs;
   GoldenProject();
   ASSERT_EQ(0, Run());
   const std::string mot = Work() + tree.RootName() + ".mot", zip = Work() + tree.RootName() + ".zip";
+  const std::string text = Work() + tree.RootName() + ".msg";
   const std::vector<std::string> set = {Work() + kFast + ".mcf",
                                         Work() + kSlow + ".mcf",
                                         kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRegAddFile),
                                         kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile),
                                         mot,
                                         zip,
+                                        text,
                                         st->folders.editorFolder + "LabelComment.lct"};
-  std::vector<std::string> folders;
+  std::vector<std::string> folders = {st->folders.programFolder};
   for (const std::string& f : set)
     if (std::find(folders.begin(), folders.end(), kdtq::path::DirOf(f)) == folders.end())
       folders.push_back(kdtq::path::DirOf(f));
-  ASSERT_EQ(2u, folders.size());
+  ASSERT_EQ(3u, folders.size());
   // The bytes that tell a run from another: the image's build stamp and the
   // archive members' times are left out.
   auto masked = [](std::string zipBytes) {
@@ -320,9 +323,13 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
     for (size_t i = 0; i < set.size(); ++i) kdtq::test::WriteFile(set[i], oldFiles[i]);
     for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
   };
-  // A new timer preset: the run makes a new relay table and image.
+  // A new timer preset and a new circuit comment: the run makes a new relay
+  // table, comment text and image.
   const std::vector<std::string> old = snapshot();
   SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
+  std::vector<std::pair<std::string, std::string>> commented;
+  for (const std::string& c : GoldenSlowCircuits()) commented.emplace_back(c, commented.empty() ? "timer 2.5 s" : "");
+  kdtq::test::WriteProgram(Work(), kSlow, commented);
   ::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) ::_exit(Run() == 0 ? 0 : 3);
@@ -334,7 +341,7 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
   for (size_t i = 0; i < set.size(); ++i) changed += old[i] != fresh[i] ? 1 : 0;
   ASSERT_GT(changed, 1);
 
-  int steps = 0, oldSets = 0, newSets = 0, acrossFolders = 0;
+  int steps = 0, oldSets = 0, newSets = 0, mixed = 0;
   for (int k = 1; k < 5000; ++k) {
     SCOPED_TRACE("killed before step " + std::to_string(k));
     restore();
@@ -357,16 +364,6 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
       olds += now[i] == old[i] ? 1 : 0;
       news += now[i] == fresh[i] ? 1 : 0;
     }
-    // Within a folder the files are all old or all new.
-    for (const std::string& folder : folders) {
-      bool allOld = true, allNew = true;
-      for (size_t i = 0; i < set.size(); ++i)
-        if (kdtq::path::DirOf(set[i]) == folder) {
-          allOld = allOld && now[i] == old[i];
-          allNew = allNew && now[i] == fresh[i];
-        }
-      EXPECT_TRUE(allOld || allNew) << folder << " holds old and new files";
-    }
     if (!killed) {
       EXPECT_EQ(static_cast<int>(set.size()), news);
       steps = k - 1;
@@ -377,14 +374,14 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
     else if (news == static_cast<int>(set.size()))
       ++newSets;
     else
-      ++acrossFolders;
+      ++mixed;
   }
   ASSERT_GT(steps, 0);
   EXPECT_GT(oldSets, 0);
   EXPECT_GT(newSets, 0);
+  EXPECT_EQ(0, mixed) << "old and new files together";
   RecordProperty("kill_points", steps);
-  std::printf("kill points %d: old set %d, new set %d, old in one folder and new in the other %d\n", steps, oldSets,
-              newSets, acrossFolders);
+  std::printf("kill points %d: old set %d, new set %d, old and new together %d\n", steps, oldSets, newSets, mixed);
 }
 
 }  // namespace

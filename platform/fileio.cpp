@@ -137,6 +137,12 @@ bool SyncDir(const disk::Path& dir) {
   return ok;
 }
 
+bool SyncDirOpen(int fd, const char* dir) {
+  if (!SyncEnabled()) return true;
+  if (!Allowed(Step::Sync, dir)) return false;
+  return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
 bool Rename(const disk::Path& from, const disk::Path& to) {
   if (!Allowed(Step::Rename, to.c_str())) return false;
   return ::rename(from.c_str(), to.c_str()) == 0;

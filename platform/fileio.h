@@ -34,6 +34,7 @@ bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const cha
 bool Truncate(int fd, int64_t length, const char* path);
 bool SyncData(int fd, const char* path);  // fdatasync unless syncing is off
 bool SyncDir(const disk::Path& dir);     // makes a rename or a new name in dir lasting
+bool SyncDirOpen(int fd, const char* dir);  // the same for a folder opened as fd
 bool Rename(const disk::Path& from, const disk::Path& to);
 bool Remove(const disk::Path& path);
 

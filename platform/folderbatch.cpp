@@ -215,15 +215,26 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
 void FolderBatch::SyncFolders(const std::vector<std::string>& names) {
   std::set<std::string> folders;
   for (const std::string& n : names) folders.insert(SubFolderOf(n));
-  for (const std::string& sub : folders) io::SyncDir(disk::Name(folder_ + sub));
+  // Folders side by side are synced together on the queue's threads.
+  for (const std::string& sub : folders) {
+    const disk::Path dir = disk::Name(folder_ + sub);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+      syncs_.AddFolder(fd, dir.str());
+    else
+      io::SyncDir(dir);
+  }
+  syncs_.Wait();
 }
 
 void FolderBatch::Reset() {
+  // The scratch folder goes while the queue still lets go of the files the
+  // renames replaced.
+  RemoveScratch();
   syncs_.Finish();
   files_.clear();
   latest_.clear();
   addFailed_.clear();
-  RemoveScratch();
 }
 
 namespace {
@@ -250,7 +261,8 @@ bool ReadRenameList(const disk::Path& scratch, std::vector<std::pair<std::string
 }  // namespace
 
 int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
-  syncs_.Finish();
+  // The queue's threads stay for the syncs and releases below.
+  syncs_.Wait();
   written_ = 0;
   std::vector<const File*> latest;
   for (size_t i = 0; i < files_.size(); ++i)
@@ -289,16 +301,34 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0';
   }
   list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
-  // The note of a target elsewhere, then the list of renames, lasting before
-  // the first rename.
-  if (noteFd_ >= 0 && !(io::SyncData(noteFd_, note_.c_str()) && io::SyncDir(note_.Folder())))
-    return fail({latest.front()->name});
+  // The note of a target elsewhere and the list of renames, lasting before
+  // the first rename: their data and the names of both folders are synced
+  // together.
   const disk::Path listPath = scratch_.Plus(kRenameList);
   const int fd = io::CreateNew(listPath, O_WRONLY | O_EXCL, 0600);
-  bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str()) &&
-                io::SyncData(fd, listPath.c_str());
-  if (fd >= 0) ::close(fd);
-  listed = listed && io::SyncDir(scratch_);
+  bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str());
+  if (!listed) {
+    if (fd >= 0) ::close(fd);
+    return fail({latest.front()->name});
+  }
+  std::vector<size_t> lasting = {syncs_.Add(fd, listPath.str())};
+  std::vector<disk::Path> folders = {scratch_};
+  if (noteFd_ >= 0) {
+    const int note = ::dup(noteFd_);
+    if (note < 0) return fail({latest.front()->name});
+    lasting.push_back(syncs_.Add(note, note_.str()));
+    folders.push_back(note_.Folder());
+  }
+  for (const disk::Path& dir : folders) {
+    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) {
+      syncs_.Wait();
+      return fail({latest.front()->name});
+    }
+    lasting.push_back(syncs_.AddFolder(d, dir.str()));
+  }
+  syncs_.Wait();
+  for (size_t i : lasting) listed = listed && syncs_.Synced(i);
   if (!listed) return fail({latest.front()->name});
   size_t done = 0;
   for (; done < latest.size(); ++done)

@@ -10,7 +10,11 @@ SyncQueue::SyncQueue(int threads, size_t maxOpen) : threads_(threads < 1 ? 1 : t
 
 SyncQueue::~SyncQueue() { Finish(); }
 
-size_t SyncQueue::Add(int fd, const std::string& path) {
+size_t SyncQueue::Add(int fd, const std::string& path) { return Take(fd, path, false); }
+
+size_t SyncQueue::AddFolder(int fd, const std::string& path) { return Take(fd, path, true); }
+
+size_t SyncQueue::Take(int fd, const std::string& path, bool folder) {
   std::unique_lock lock(mutex_);
   const size_t index = synced_.size();
   synced_.push_back(0);
@@ -19,7 +23,7 @@ size_t SyncQueue::Add(int fd, const std::string& path) {
     synced_[index] = ::close(fd) == 0;
     return index;
   }
-  Queue(Job{index, fd, path}, lock);
+  Queue(Job{index, fd, path, true, folder}, lock);
   return index;
 }
 
@@ -48,6 +52,11 @@ void SyncQueue::Finish() {
   ending_ = false;
 }
 
+void SyncQueue::Wait() {
+  std::unique_lock lock(mutex_);
+  room_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
+}
+
 void SyncQueue::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -57,12 +66,12 @@ void SyncQueue::Run() {
     jobs_.pop_front();
     ++running_;
     lock.unlock();
-    bool ok = !job.sync || SyncData(job.fd, job.path.c_str());
+    bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
     ok = ::close(job.fd) == 0 && ok;
     lock.lock();
     if (job.sync) synced_[job.index] = ok;
     --running_;
-    room_.notify_one();
+    room_.notify_all();
   }
 }
 

@@ -26,12 +26,18 @@ class SyncQueue {
   // Takes fd (written through path) over: its data is synced and it is closed.
   // Returns the file's number for Synced.
   size_t Add(int fd, const std::string& path);
+  // The same for a folder opened as fd: its names (a rename into it, a new
+  // file) are made lasting.
+  size_t AddFolder(int fd, const std::string& path);
   // Takes fd over and closes it, nothing synced.
   void Release(int fd);
   // Waits until every file added is synced and closed, and every file released
   // is closed.
   void Finish();
-  // After Finish: whether file i reached the disk and closed cleanly.
+  // The same, the threads kept for what is added next (Finish or the end
+  // still waits for them).
+  void Wait();
+  // After Finish or Wait: whether file i reached the disk and closed cleanly.
   bool Synced(size_t i) const { return i < synced_.size() && synced_[i] != 0; }
 
  private:
@@ -40,7 +46,9 @@ class SyncQueue {
     int fd;
     std::string path;
     bool sync = true;
+    bool folder = false;
   };
+  size_t Take(int fd, const std::string& path, bool folder);
   void Queue(Job job, std::unique_lock<std::mutex>& lock);
   void Run();
 

@@ -233,10 +233,10 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
     for (const auto& [file, data] : files) batch.Add(file, data);
     return batch.CommitSet([](const std::string&) {}) == 0 ? 0 : 3;
   };
-  // The note made and written; create, write and sync of each file; the note
-  // synced with the data home; the list of renames made, written, synced with
-  // its folder; three renames; a sync of each of the two folders; the note
-  // removed.
+  // The note made and written; create, write and sync of each file; the list
+  // of renames made and written; the list and the note synced with their
+  // folders (together); three renames; a sync of each of the two folders; the
+  // note removed.
   constexpr int kRenamesFrom = 2 + 3 * 3 + 2 + 4 + 1, kAll = kRenamesFrom + 3 + 2;
   const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int k, int result, bool finished) {
     const bool placed = finished || k >= kRenamesFrom + 3;
@@ -252,7 +252,7 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftoversAtStart();
     // Killed once the list of renames was written whole: the new set.
-    const bool listed = k > 2 + 3 * 3 + 2 + 2;
+    const bool listed = k > 2 + 3 * 3 + 2;
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(0, notes());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir) + FilesIn(kdtq::disk::Name(dir + name).str()));

@@ -71,6 +71,11 @@ void IniFile::Fresh() const {
 }
 
 namespace {
+// Key names compared as the file's lookups compare them.
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a, b) < 0; }
+};
+
 std::string KeyOfIndex(int sectionLine, std::string_view foldedKey) {
   std::string k = std::to_string(sectionLine);
   k += '\n';
@@ -224,12 +229,9 @@ bool IniFile::WriteStrings(const std::string& section,
     for (const auto& [key, value] : entries) ok = WriteString(section, key, value) && ok;
     return ok;
   }
-  struct NoCase {
-    bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a, b) < 0; }
-  };
   // Key -> its line (the first of duplicates, as FindKey), or ~i for the i-th
   // line this call adds.
-  std::map<std::string, int, NoCase> lineOf;
+  std::map<std::string, int, NoCaseLess> lineOf;
   const int s = FindSection(section);
   if (s >= 0) {
     const int end = SectionEnd(s);
@@ -385,6 +387,42 @@ bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);
+  LinesMoved();
+  return Changed(true);
+}
+
+bool IniFile::DeleteKeys(const std::string& section, const std::vector<std::string>& keys) {
+  if (Layered(section)) {
+    bool ok = true;
+    for (const std::string& key : keys) ok = DeleteKey(section, key) && ok;
+    return ok;
+  }
+  const int s = FindSection(section);
+  if (s < 0 || keys.empty()) return true;
+  // Each name takes the first line of its key that an earlier name did not
+  // take, as DeleteKey one name after the other.
+  std::map<std::string, int, NoCaseLess> left;
+  for (const std::string& key : keys) ++left[key];
+  const int end = SectionEnd(s);
+  std::vector<char> drop(lines_.size(), 0);
+  bool any = false;
+  std::string k, v;
+  for (int i = s + 1; i < end; ++i) {
+    if (!ParseKey(lines_[i].text, k, v)) continue;
+    const auto it = left.find(k);
+    if (it == left.end() || it->second == 0) continue;
+    --it->second;
+    drop[static_cast<size_t>(i)] = 1;
+    any = true;
+  }
+  if (!any) return true;
+  size_t kept = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (drop[i]) continue;
+    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    ++kept;
+  }
+  lines_.resize(kept);
   LinesMoved();
   return Changed(true);
 }

@@ -53,6 +53,9 @@ class IniFile {
   std::vector<std::string> ReadSectionLines(const std::string& section) const;
   bool EraseSection(const std::string& section);
   bool DeleteKey(const std::string& section, const std::string& key);
+  // DeleteKey of each name in order, with one look through the section and
+  // one write for them all.
+  bool DeleteKeys(const std::string& section, const std::vector<std::string>& keys);
 
   // Batch several writes: with auto-flush off, writes stay in memory until Flush().
   void SetAutoFlush(bool on) { autoFlush_ = on; }

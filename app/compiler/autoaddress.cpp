@@ -7,9 +7,7 @@ void EmptyValues(kdtq::IniFile& f, const char* section) {
   for (const std::string& key : f.ReadSection(section)) f.WriteString(section, key, "");
 }
 
-void DeleteKeys(kdtq::IniFile& f, const char* section) {
-  for (const std::string& key : f.ReadSection(section)) f.DeleteKey(section, key);
-}
+void DeleteKeys(kdtq::IniFile& f, const char* section) { f.DeleteKeys(section, f.ReadSection(section)); }
 }  // namespace
 
 bool UpdateAutoAddressTables(const std::string& folder, int keepPRegisters) {

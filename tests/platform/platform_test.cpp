@@ -99,6 +99,7 @@ TEST_F(PlatformFiles, IniLookupsFollowEveryChangeOfTheLines) {
       [&] { ini.WriteString("C", "c", "3"); },         // a new section at the end
       [&] { ini.WriteStrings("B", {{"new", "bn"}, {"k1", "b2"}}); },
       [&] { ini.DeleteKey("A", "k2"); },
+      [&] { ini.DeleteKeys("B", {"NEW", "absent"}); },
       [&] { ini.WriteString("A", "k0", "0"); },
       [&] { ini.EraseSection("b"); },
       [&] { ini.WriteString(kana, other, "y"); },
@@ -121,6 +122,40 @@ TEST_F(PlatformFiles, IniLookupsFollowEveryChangeOfTheLines) {
   EXPECT_EQ("y", ini.ReadString(kana, other, ""));
   EXPECT_EQ("<none>", ini.ReadString(other, kana, "<none>"));
   EXPECT_EQ("3", ini.ReadString("c", "C", ""));
+}
+
+// Deleting keys of a section at once leaves the file as deleting them one by
+// one does: the first line of each name goes (a name given twice takes two),
+// names compare as lookups do, other sections, comments and blank lines stay.
+TEST_F(PlatformFiles, IniKeysDeletedTogetherLeaveWhatOneByOneLeaves) {
+  const std::string kana = "\x83\x61", other = "\x83\x41";  // trail bytes 'a' and 'A'
+  const std::string text = "; head\r\n[T]\r\nx=1\r\n; note\r\ny=2\r\nX=3\r\n\r\n" + kana + "=k\r\n" + other +
+                           "=o\r\nz=4\r\n[U]\r\nx=u\r\n[t]\r\nx=late\r\n";
+  struct Case {
+    const char* what;
+    std::string section;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"one name, first of two lines", "T", {"x"}},
+      {"a name twice takes both lines", "t", {"X", "x"}},
+      {"every key, as the address tables' reset asks", "T", {"x", "y", kana, other, "z"}},
+      {"double-byte names by their own trail byte", "T", {other}},
+      {"names not there", "T", {"none", "w"}},
+      {"no names", "T", {}},
+      {"a section not there", "V", {"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(P("one.ini"), text);
+    WriteFile(P("all.ini"), text);
+    IniFile byOne(P("one.ini")), together(P("all.ini"));
+    for (const std::string& k : c.keys) ASSERT_TRUE(byOne.DeleteKey(c.section, k));
+    ASSERT_TRUE(together.DeleteKeys(c.section, c.keys));
+    EXPECT_EQ(ReadFile(P("one.ini")), ReadFile(P("all.ini")));
+    for (const char* section : {"T", "U"})
+      EXPECT_EQ(IniFile(P("one.ini")).ReadSectionValues(section), together.ReadSectionValues(section));
+  }
 }
 
 // A section kept in a file of its own: reads merge it over the shared file,

@@ -60,7 +60,13 @@ int CompileOutputs::Commit() {
   // Files by folder; every file is written (and its sync started) before the
   // first is put in place.
   std::map<std::string, std::vector<std::pair<std::string, const File*>>> folders;
+  size_t changed = 0;
   for (const auto& [path, file] : files_) {
+    // A file that holds these bytes already is the same in the old set and
+    // the new one: it is left as it is (one given a time of its own is written).
+    std::string now;
+    if (!file.modified && kdtq::ReadWholeFile(path, now) && now == file.bytes) continue;
+    ++changed;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -79,7 +85,7 @@ int CompileOutputs::Commit() {
       const std::string sub = folder.substr(common.size());
       for (const auto& [name, file] : files) batch->Add(sub + name, file->bytes, file->modified);
     }
-    batches.emplace_back(std::move(batch), files_.size());
+    batches.emplace_back(std::move(batch), changed);
   } else {
     for (const auto& [folder, files] : folders) {
       auto batch = std::make_unique<kdtq::FolderBatch>(folder);

@@ -28,10 +28,11 @@ class CompileOutputs {
   bool Empty() const { return files_.empty(); }
   // Puts every file in place as one set: the files of one folder, or of
   // folders side by side in one folder on one disk (the work folder and the
-  // editor folder). Folders further apart are a set each, one after the other;
-  // a folder whose set fails keeps its old files, and the folders after it are
-  // left as they are. Returns the number of files that keep their old bytes
-  // (0: all written); the run holds nothing afterwards.
+  // editor folder). A file that holds its new bytes already (and was given no
+  // time of its own) is left as it is. Folders further apart are a set each,
+  // one after the other; a folder whose set fails keeps its old files, and the
+  // folders after it are left as they are. Returns the number of files that
+  // keep their old bytes (0: all written); the run holds nothing afterwards.
   int Commit();
 
  private:

@@ -1,6 +1,7 @@
 // The compile sequence of a project: the message lines of each way through
 // it, and a two-program project compiled to its code files and image.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@
 #include "app/compiler/imagefile.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
+#include "platform/diskname.h"
 #include "platform/fileio.h"
+#include "platform/inifile.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -153,6 +156,55 @@ TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
   EXPECT_EQ("5ms", sink.EditText(4));
   // The timer preset in hundredths.
   EXPECT_EQ("123", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
+}
+
+// A compile whose outputs hold the bytes they had leaves those files as they
+// are (the image, the comment text and its archive, which carry the time of
+// the run, are written each time); a file changed on disk since, or whose new
+// bytes differ, is written.
+TEST_F(CompileSequenceTest, OutputsThatHoldTheirBytesAlreadyAreLeftAsTheyAre) {
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const std::string rly = kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRlyAddFile);
+  const std::string fastCode = Work() + kFast + ".mcf";
+  struct Output {
+    std::string path;
+    bool eachRun;  // written by every run
+  };
+  const std::vector<Output> outputs = {
+      {fastCode, false},
+      {Work() + kSlow + ".mcf", false},
+      {kdtq::path::FindCaseInsensitive(st->folders.AddressFolder() + kRegAddFile), false},
+      {rly, false},
+      {st->folders.editorFolder + "LabelComment.lct", false},
+      {Work() + tree.RootName() + ".mot", true},
+      {Work() + tree.RootName() + ".msg", true},
+  };
+  auto inode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(kdtq::disk::Name(path).c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  std::map<std::string, std::pair<ino_t, std::string>> first;
+  for (const Output& o : outputs) first[o.path] = {inode(o.path), kdtq::test::ReadFile(o.path)};
+  // A code file spoilt on disk since.
+  kdtq::test::WriteFile(fastCode, "spoilt");
+  const ino_t spoilt = inode(fastCode);
+  ASSERT_EQ(0, Run());
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.path);
+    if (o.path == fastCode) {
+      EXPECT_NE(spoilt, inode(o.path));
+    } else {
+      EXPECT_EQ(!o.eachRun, first[o.path].first == inode(o.path));
+    }
+    if (!o.eachRun) EXPECT_EQ(first[o.path].second, kdtq::test::ReadFile(o.path));
+  }
+  // A new timer preset: the relay table takes it.
+  SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
+  ASSERT_EQ(0, Run());
+  EXPECT_NE(first[rly].first, inode(rly));
+  EXPECT_EQ("250", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
+  EXPECT_EQ("250", kdtq::IniFile(rly).ReadString("TS_Buf", "10", ""));
 }
 
 TEST_F(CompileSequenceTest, OnlyALowSpeedProgram) {

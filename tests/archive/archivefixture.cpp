@@ -10,6 +10,7 @@
 #include "archive/dclcodec.h"
 #include "archive/zipwriter.h"
 #include "common/programsettings.h"
+#include "platform/diskname.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -124,7 +125,7 @@ void ArchiveTest::Put(const std::string& path, const std::string& data, long lon
   struct timespec ts[2];
   ts[0].tv_sec = ts[1].tv_sec = static_cast<time_t>(mtime);
   ts[0].tv_nsec = ts[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, path.c_str(), ts, 0);
+  ::utimensat(AT_FDCWD, kdtq::disk::Name(path).c_str(), ts, 0);
 }
 
 static std::string MainIniFile() {

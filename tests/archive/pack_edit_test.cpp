@@ -5,7 +5,9 @@
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
 #include "circuitfile/enginestate.h"
+#include "platform/diskname.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "tests/archive/archivefixture.h"
 
 using namespace archivetest;
@@ -113,24 +115,27 @@ MemoryPack PackInMemory(const std::string& archive, const std::string& section, 
 TEST_F(ArchivePack, AnArchiveMadeInMemoryIsTheOneTheWrittenFilesWouldGive) {
   struct Case {
     const char* what;
-    std::vector<std::string> values;
+    std::vector<std::string> values;  // the first names the held file
     bool oldOnDisk;  // the held file replaces one of the folder
     bool readOnly;   // ... which is read-only
   };
+  const std::string japanese = kdtq::Utf8ToCp932("試験ソ.msg");  // a trail byte 0x5C
   const Case cases[] = {
       {"replaces a file, named", {"Main.msg", "Tk1List.txt"}, true, false},
-      {"a new file, named and by a pattern twice", {"*.MSG", "tk1list.txt", "Proj.msg", "*.smb"}, false, false},
+      {"a new file, named and by a pattern twice", {"Proj.msg", "*.MSG", "tk1list.txt", "*.smb"}, false, false},
       {"replaces a read-only file, one member", {"Proj.msg"}, true, true},
+      {"a new file of a Japanese name, by a pattern too", {japanese, "*.msg"}, false, false},
   };
   const long long when = 1712345678;
   const std::string text(5000, 'C');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MakeProject();
-    const std::string held = c.oldOnDisk ? c.values[0] : "Proj.msg";
+    const std::string held = c.values[0];
     const std::string path = Work() + held;
+    const std::string onDisk = kdtq::disk::Name(path).str();
     if (c.oldOnDisk) Put(path, "old bytes");
-    if (c.readOnly) ::chmod(path.c_str(), 0444);
+    if (c.readOnly) ::chmod(onDisk.c_str(), 0444);
     SetSection("PackList", c.values);
     const std::string zip = Work() + "Proj.zip";
     const auto before = ReadFile(Work() + "Main.smb");
@@ -144,13 +149,13 @@ TEST_F(ArchivePack, AnArchiveMadeInMemoryIsTheOneTheWrittenFilesWouldGive) {
               kdtq::path::Exists(path) ? ReadFile(path) : std::string("<none>"));
     EXPECT_EQ(before, ReadFile(Work() + "Main.smb"));
     // The same files written, then packed from the folder.
-    if (c.readOnly) ::chmod(path.c_str(), 0644);
+    if (c.readOnly) ::chmod(onDisk.c_str(), 0644);
     Put(path, text, when);
-    if (c.readOnly) ::chmod(path.c_str(), 0444);
+    if (c.readOnly) ::chmod(onDisk.c_str(), 0444);
     ASSERT_EQ(0, NoltZipArchive(nullptr, zip.c_str(), "PackList", nullptr));
     EXPECT_EQ(ReadFile(zip), m.image);
     EXPECT_FALSE(Parse(m.image).names.empty());
-    ::chmod(path.c_str(), 0644);
+    ::chmod(onDisk.c_str(), 0644);
     kdtq::path::RemoveFile(path);
     kdtq::path::RemoveFile(zip);
   }

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/compilesequence.h"
 #include "app/compiler/imagefile.h"
+#include "archive/qvdcl.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
 #include "platform/diskname.h"
@@ -205,6 +207,31 @@ TEST_F(CompileSequenceTest, OutputsThatHoldTheirBytesAlreadyAreLeftAsTheyAre) {
   EXPECT_NE(first[rly].first, inode(rly));
   EXPECT_EQ("250", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
   EXPECT_EQ("250", kdtq::IniFile(rly).ReadString("TS_Buf", "10", ""));
+}
+
+// A project of a Japanese name (a trail byte 0x5C): its comment text, archive
+// and image are made under that name, the disk spelling UTF-8, and the
+// archive's member is the text.
+TEST_F(CompileSequenceTest, AJapaneseProjectGetsItsCommentArchiveUnderItsName) {
+  const std::string name = kdtq::Utf8ToCp932("試験ソ");
+  std::string text = kdtq::test::ReadFile(IniDir() + "newproject.txt");
+  ASSERT_NE(std::string::npos, text.find("\r\n"));
+  ASSERT_TRUE(tree.ParseTreeText(name + text.substr(text.find("\r\n"))));
+  tree.Task1Programs = {kFast};
+  tree.Task2Programs = {kSlow};
+  tree.JoinTaskPrograms();
+  ASSERT_EQ(name, tree.RootName());
+  GoldenProject();
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.boxes);
+  const std::set<std::string> names = kdtq::test::DiskNamesIn(Work());
+  for (const char* ext : {".msg", ".zip", ".mot"})
+    EXPECT_EQ(1u, names.count("試験ソ" + std::string(ext))) << ext;
+  const std::string zip = kdtq::test::ReadFile(Work() + name + ".zip");
+  EXPECT_NE(std::string::npos, zip.find(name + ".msg"));
+  const std::string back = Work() + "back/";
+  kdtq::path::MakeDirs(back);
+  ASSERT_LE(1, NoltUnZip2(nullptr, (Work() + name + ".zip").c_str(), back.c_str(), 1));
+  EXPECT_EQ(kdtq::test::ReadFile(Work() + name + ".msg"), kdtq::test::ReadFile(back + name + ".msg"));
 }
 
 TEST_F(CompileSequenceTest, OnlyALowSpeedProgram) {

@@ -469,7 +469,10 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
   record += shown.substr(0, 3);
   record += shown[3];
   record += "  ";
-  if (name == "ASR1") return true;
+  // Every block, ASR1 among them, comes back with the operands its code
+  // carries: a record whose count names operands that do not follow it would
+  // swallow the next elements of the circuit. A block without operands ends
+  // after its name.
   if (r < 0) return Fail(J("SPB入力個数参照エラー"));
   // Register addresses, relay addresses, then one bit mask per relay.
   if (4 + 2 * r + 3 * q > len) return Fail(J("SPB入力個数参照エラー"));

@@ -159,12 +159,18 @@ TEST_F(CodeReader, UsedListsSortAsTexts) {
 }
 
 TEST_F(CodeReader, FunctionBlocks) {
-  // ASR1 (number 4): an 11-byte record, its operands not read.
-  std::string asr = "40 04 20 81";
-  for (int k = 0; k < 22; ++k) asr += " 00";
+  // ASR1 (number 4): 6 registers gr0000 .. gr0005, 2 relays MR0000 and
+  // MR0001 with their masks, scan byte, work address: 26 bytes. Its record
+  // carries all 8 operands, as its count says.
   ASSERT_EQ(26, InstructionLength(run, 0x40, 4));
-  ASSERT_EQ(0, Decode(asr)) << ::testing::PrintToString(view.memo);
-  EXPECT_EQ("4C0101800841535231" "2020", Records("Pump_H.smb"));
+  ASSERT_EQ(0, Decode("40 04 20 81 90 00 90 04 90 08 90 0C 90 10 90 14 20 00 20 00 01 02 01 8A 80 00"))
+      << ::testing::PrintToString(view.memo) << ::testing::PrintToString(view.boxes);
+  std::string asr = "4C0101800841535231" "2020";
+  for (int k = 0; k < 6; ++k) {
+    AppendHexByte(asr, static_cast<uint8_t>(MemoryKindOfName(run, 9, "gr")));
+    asr += "000" + std::to_string(k) + "00";
+  }
+  EXPECT_EQ(asr + "00000000" "00000100", Records("Pump_H.smb"));
   // TMR1 (number 7): 2 registers, 2 relays, their masks: 18 bytes. Registers
   // gr0000 and gr0001, relays MR0000 and MR0001.
   ASSERT_EQ(18, InstructionLength(run, 0x40, 7));

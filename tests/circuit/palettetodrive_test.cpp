@@ -106,6 +106,12 @@ struct Entry {
   uint16_t glyph() const { return tag & 0xFFFF; }
   int group() const { return static_cast<int>(tag >> 24) - 0x70; }
   int code() const { return (tag >> 16) & 0xFF; }
+  // The code text a block menu item plants ("MCA1"), blanks removed.
+  std::string CodeText() const {
+    char text[5] = {};
+    edittag::CodeBytes(tag, text);
+    return kdtq::Trim(std::string(text, strnlen(text, 4)));
+  }
 };
 
 std::vector<Entry> InstalledEntries(TMainForm* f) {
@@ -145,10 +151,6 @@ const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
     if (FixedBlockGlyph(w->CheckTable(), kdtq::Trim(std::string(text, strnlen(text, 4)))) != 0) return "fixed block";
   }
   if (e.where == "popup") {
-    // A block the popup places inside a line is a call named after the
-    // block; it is stored, but the compile refuses it without an argument
-    // file of that name.
-    if (InMenu(e.action, "FbInline")) return "named block call inside a line";
     const circuit::KeyElement k =
         circuit::KeyElementOf(edittag::HeaderModeOf(e.tag), static_cast<unsigned>(edittag::KeyOf(e.tag)));
     glyph = k.width == 6 ? k.cells[1] : k.cells[0];
@@ -161,10 +163,23 @@ const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
   return nullptr;
 }
 
+// The operand a user gives argument j of the block named `block` in the n-th
+// circuit: one of the registers the installed address tables hold (gr0000 ..
+// gr003F). Three block arguments of the high-speed program take only the
+// upper registers (gr1000 ..): the scan-shared arguments of MCA, FUN and FNC.
+std::string PaletteBlockOperand(const std::string& block, int n, int j) {
+  const std::string kind = block.substr(0, 3);
+  if ((kind == "MCA" && j == 2) || (kind == "FUN" && j == 0) || (kind == "FNC" && j == 1))
+    return "gr" + Hex4(0x1000 + (n + j) % 8);
+  return "gr" + Hex4((16 * n + j) % 0x40);
+}
+
 // Answers the dialogs a step opens: the operand list is closed (the operand is
 // typed), a block's window gets an operand for every argument and OK.
 struct DialogAnswers {
   std::vector<std::string> blockOperands;
+  // When given: the operands of the boxes that take a relay.
+  std::vector<std::string> blockRelayOperands;
   int blockWindows = 0;
   QTimer timer;
   DialogAnswers() {
@@ -174,8 +189,11 @@ struct DialogAnswers {
         d->reject();
       } else if (auto* b = dynamic_cast<TSBEditForm*>(m)) {
         ++blockWindows;
-        for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k)
-          b->Box(static_cast<int>(2 * k))->setText(QString::fromStdString(blockOperands[k]));
+        for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k) {
+          QLineEdit* box = b->Box(static_cast<int>(2 * k));
+          const bool relay = k < blockRelayOperands.size() && TagOf(box) != 0;
+          box->setText(QString::fromStdString(relay ? blockRelayOperands[k] : blockOperands[k]));
+        }
         Click(b->OKButton);
         if (b->isVisible()) b->reject();
       }
@@ -270,10 +288,14 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
   // A block's window by double click, each box given an operand. (A block
   // the menus place at a line's end is an argument-file call named after the
   // block: without an argument file of that name its window has no boxes.)
-  auto blockWindow = [&](int cell) {
+  auto blockWindow = [&](int cell, const std::string& block) {
     answers.blockWindows = 0;
     answers.blockOperands.clear();
-    for (int j = 0; j < 20; ++j) answers.blockOperands.push_back("gr" + Hex4(16 * n + j));
+    answers.blockRelayOperands.clear();
+    for (int j = 0; j < 20; ++j) {
+      answers.blockOperands.push_back(PaletteBlockOperand(block, n, j));
+      answers.blockRelayOperands.push_back("MR" + Hex4((16 * n + j) % 0x100));
+    }
     w->PlaceSymbolAtCursor(1, cell, 0);
     w->CircuitGridDblClick();
     return answers.blockWindows == 1;
@@ -294,10 +316,10 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
     const bool ownCoil = ReadCellCode(w->imageRows[1], 86) == 0xEBA2;
     if (w->pendingElementCode && !lineEndBlock && !inlineBlock) TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
     if (inlineBlock) {
-      EXPECT_TRUE(blockWindow(5)) << "no parameter window";
+      EXPECT_TRUE(blockWindow(5, e.CodeText())) << "no parameter window";
     }
     if (lineEndBlock) {
-      EXPECT_TRUE(blockWindow(41)) << "no parameter window";
+      EXPECT_TRUE(blockWindow(41, e.CodeText())) << "no parameter window";
     }
     if (!lineEndBlock && !ownCoil) {
       w->PlaceSymbolAtCursor(1, 8, 0);

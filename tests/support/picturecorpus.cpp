@@ -157,6 +157,12 @@ std::vector<PictureCase> AcceptedPictures() {
       {"nested instructions", {"mi0001                  mi0004", "--<L--------------#+------S>", "                  | ",
                                "mi0002            | ", "--<L------#--------'", "          | ", "mi0003    | ",
                                "--<L-------'"}},
+      // The add and compare keys put their cell on the junction between two
+      // slots.
+      {"word add on a junction", {"mi0001          mi0003", "--<L----------#+--S>", "              | ",
+                                  "mi0002        | ", "--<L-----------'"}},
+      {"compare on a junction", {"mi0001", Out("--<L----------#>", "YR0001"), "              | ",
+                                 "mi0002        | ", "--<L-----------'"}},
       {"word larger of two", {"ki0001          mi0003", "--<L------#M------S>", "     0    | ", "mi0002    | ",
                               "--<L-------'"}},
       {"store and pass on", {"mi0001  mi0002  mi0003", "--<L------S=------S>"}},

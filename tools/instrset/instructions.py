@@ -351,6 +351,11 @@ AREAS = [
 #       0x40/0x80 lower.  def3: 0x01 parameter window, 0x10 upper case name,
 #       0x20 lower case name, 0x40 upper case without rewriting.
 # (position, symbol, def1, def2, def3, help)
+#
+# The two-input operations that a function key places as a single cell (the
+# arithmetic and compare pages) stand on the junction between two slots, where
+# the editor puts them; a glyph column stays allowed for circuits drawn there.
+JUNCTION_OPERATIONS = {"ADD", "SUB", "MUL", "DIV", "MOD", "ANDW", "CEQ", "CGT", "CLT"}
 CHECKS = [
     (0, "BLANK", 0x98, 0x00, 0x00, "blank"),
     (1, "W_H", 0x98, 0x09, 0x00, "horizontal wire"),
@@ -378,7 +383,7 @@ CHECKS = [
     (21, "RST", 0x32, 0x29, 0x10, "reset relay: relay name"),
     (22, "CON_ENDW", 0x30, 0x08, 0x00, "integer connector end"),
     (23, "CON_ENDR", 0x30, 0x08, 0x00, "real connector end"),
-] + [(24 + k, s, 0x30, 0x0D, 0x00, h) for k, (s, h) in enumerate([
+] + [(24 + k, s, 0x38 if s in JUNCTION_OPERATIONS else 0x30, 0x0D, 0x00, h) for k, (s, h) in enumerate([
     ("ADD", "add"), ("SUB", "subtract"), ("MUL", "multiply"), ("DIV", "divide"),
     ("MOD", "remainder"), ("ANDW", "bitwise and"), ("ORW", "bitwise or"),
     ("XORW", "bitwise exclusive or"), ("MIN", "smaller of two"), ("MAX", "larger of two"),

@@ -205,7 +205,7 @@ bool CanPlaceSymbol(const S_ANALYS& e, const CellClass& cc, int row, int col, Ke
   }
   if (k.width == 6) {
     if (!elementRow || col >= 85) return false;
-    if (key == kConnEnd || key == kConnStart || key == kBlockCallEnd) return true;
+    if (key == kConnEnd || key == kConnStart || key == kBlockCallEnd || key == kProgCallEnd) return true;
     return glyphCell;
   }
   return k.width == 10 && elementRow && col < 94;
@@ -456,8 +456,11 @@ int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* 
 int PlaceBlockElement(S_ANALYS* engine, char** image, const uint16_t* cells, int* row, int* col, int* symIndex) {
   if (!engine || !ValidImage(image) || !row || !col || !cells) return 0;
   if (*row < 0 || *row >= kRows || *col < 0 || *col >= kRowBytes) return 0;
-  // Only a block glyph between two wires: nothing else may be planted this way.
-  if (cells[0] != kWireH || cells[2] != kWireH || FunctionArgument::KindOfCode(cells[1]) == 0) return 0;
+  // Only a block glyph between two wires, or a line-end call (a wire, the
+  // call, a blank): nothing else may be planted this way.
+  const bool lineEnd = cells[1] == kBlockCallEnd || cells[1] == kProgCallEnd;
+  if (cells[0] != kWireH || cells[2] != (lineEnd ? kBlank : kWireH) || FunctionArgument::KindOfCode(cells[1]) == 0)
+    return 0;
   const KeyElement k = {6, {cells[0], cells[1], cells[2]}};
   return PlaceKeyElement(*engine, image, k, row, col, symIndex);
 }

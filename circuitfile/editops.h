@@ -57,8 +57,9 @@ NOLTFILE_EXPORT int KeyElementCells(int page, unsigned vk, uint16_t* cells);
 NOLTFILE_EXPORT int pfkey(S_ANALYS* engine, char** image, int page, unsigned vk, int* row, int* col,
                       int* symIndex);
 // Places a function block that no page key gives (a fixed block chosen by
-// name from the block menu) as an element key places its element: the three
-// cells (a wire, the block's glyph, a wire; lead byte high) at the cursor.
+// name from the block menu, a program call of the block tool bar) as an
+// element key places its element: the three cells (a wire, the block's glyph,
+// a wire; a blank after a line-end call; lead byte high) at the cursor.
 // Results as pfkey's.
 NOLTFILE_EXPORT int PlaceBlockElement(S_ANALYS* engine, char** image, const uint16_t* cells, int* row, int* col,
                                       int* symIndex);

@@ -140,6 +140,13 @@ std::string PlantedName(const QObject* item) {
   return kdtq::Trim(std::string(text, strnlen(text, 4)));
 }
 
+// The program call a block tool bar button places (in line or at the line
+// end), 0 for any other item.
+uint16_t ProgramCallGlyph(const QObject* item, uint16_t wanted) {
+  const QVariant glyph = item ? item->property(edittag::kCallGlyphProperty) : QVariant();
+  return glyph.isValid() && glyph.toUInt() == wanted ? wanted : 0;
+}
+
 }  // namespace
 
 void TCircuitForm::PaletteOutputClick(QObject* item) {
@@ -152,12 +159,16 @@ void TCircuitForm::PaletteOutputClick(QObject* item) {
   }
   const int savedKind = entryKind, savedHeader = headerMode;
   entryKind = 3;
+  // A program call at the line end is placed as itself, its name left for
+  // the user to type; a block call takes its block from the name planted.
+  plantedBlockGlyph = ProgramCallGlyph(item, circuit::kProgCallEnd);
   std::memset(workText.get(), 0, 10);
   PutTag(workText.get(), 0, item);
   circuit::ImageView(imageRowPointers).Put(CursorRow() - 1, 81, workText.get(), 4);
   headerMode = kBlockPage;
   int key = 117;  // F6
   CircuitGridKeyDispatch(item, key, Qt::NoModifier);
+  plantedBlockGlyph = 0;
   headerMode = savedHeader;
   entryKind = savedKind;
 }
@@ -167,9 +178,11 @@ void TCircuitForm::PaletteInlineClick(QObject* item) {
   const int savedKind = entryKind, savedHeader = headerMode;
   entryKind = 11;
   // A fixed block is placed as itself (its own element code), with nothing
-  // above it; a general block as a block call that takes its block from the
-  // name planted above it.
+  // above it; a program call as itself, its name left for the user to type;
+  // a general block as a block call that takes its block from the name
+  // planted above it.
   plantedBlockGlyph = FixedBlockGlyph(CheckTable(), PlantedName(item));
+  if (plantedBlockGlyph == 0) plantedBlockGlyph = ProgramCallGlyph(item, circuit::kProgCall);
   std::memset(workText.get(), 0, 10);
   workText[0] = ' ';
   if (plantedBlockGlyph != 0)

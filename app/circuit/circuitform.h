@@ -486,8 +486,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   char* imageRowPointers[kImageRows] = {};
   int previousRow = 1, previousColumn = 0;
   int pendingElementCode = 0;
-  // While a block menu places a fixed block: its glyph, which the key dispatch
-  // places instead of the page's block call (0 otherwise).
+  // While a block menu places a fixed block, or a tool bar button a program
+  // call: its glyph, which the key dispatch places instead of the page's
+  // block call (0 otherwise).
   uint16_t plantedBlockGlyph = 0;
   int entryKind = -1;
   int pendingCaret = -1;

@@ -377,11 +377,15 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
       PlaceSymbolAtCursor(storeRow, storeColumn / 2, key);
     }
     uint16_t cells[3] = {};
-    // A fixed block named by a block menu takes the place of the page's block call.
-    const bool fixedBlock = plantedBlockGlyph != 0 && key == kF2;
+    // A fixed block named by a block menu, or a program call of the block
+    // tool bar, takes the place of the page's block call (at the line end:
+    // of its line-end block call).
+    const bool lineEndCall = plantedBlockGlyph == circuit::kProgCallEnd;
+    const bool fixedBlock = plantedBlockGlyph != 0 && key == (lineEndCall ? kF6 : kF2);
     if (fixedBlock) {
-      cells[0] = cells[2] = circuit::kWireH;
+      cells[0] = circuit::kWireH;
       cells[1] = plantedBlockGlyph;
+      cells[2] = lineEndCall ? circuit::kBlank : circuit::kWireH;
     }
     const int width = fixedBlock ? 6 : KeyElementCells(headerMode, static_cast<unsigned>(key), cells);
     // An operation that stands between two slots (add, compare, ...) goes on

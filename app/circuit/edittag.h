@@ -26,4 +26,8 @@ inline void CodeBytes(uint32_t tag, char* out) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((tag >> (8 * i)) & 0xFF);
 }
 
+// The property of a planted block item that names the call glyph a block
+// tool bar button places (a program call has no code text to plant).
+inline constexpr const char* kCallGlyphProperty = "CallGlyph";
+
 }  // namespace edittag

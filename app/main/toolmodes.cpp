@@ -230,6 +230,7 @@ void PaletteButtonClick(TMainForm* f, QObject* button) {
   // A block button: its code text planted like an item of the block menu.
   QObject item;
   SetTag(&item, static_cast<int>(edittag::CodeTag(button->property(kBlockCodeProperty).toString().toStdString())));
+  item.setProperty(edittag::kCallGlyphProperty, TagOf(button) & 0xFFFF);
   if (group == kBlockMenuLineEnd)
     c->PaletteOutputClick(&item);
   else

@@ -460,6 +460,35 @@ TEST_F(CircuitKeys, PaletteClicksPlaceTheirElementWithTheCodeAbove) {
   EXPECT_EQ(1, w->headerMode);
 }
 
+// The tool bar's program call buttons place program calls, in the line and at
+// its end, their names left blank with the cursor on them; its function block
+// button places a block call.
+TEST_F(CircuitKeys, ProgramCallButtonsPlaceProgramCalls) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  main->UpdateActions();
+  const struct {
+    const char* button;
+    int glyphByte;  // where the element's glyph stands on the element row
+    uint16_t glyph;
+  } cases[] = {{"SUBF", 18, circuit::kProgCall}, {"SUBL", 82, circuit::kProgCallEnd}, {"SBF", 18, circuit::kBlockCall}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QAction* button = nullptr;
+    for (QAction* b : main->PaletteButtons)
+      if (b && b->objectName() == c.button) button = b;
+    ASSERT_NE(nullptr, button);
+    std::memset(w->imageRows[9], ' ', 118);
+    std::memset(w->imageRows[10], ' ', 118);
+    w->PlaceSymbolAtCursor(10, 8, 0);
+    RejectNextModal();
+    button->trigger();
+    EXPECT_EQ(c.glyph, ReadCellCode(w->imageRows[10], c.glyphByte));
+    EXPECT_EQ(std::string(6, ' '), Row(w, 9, c.glyphByte - 2, 6));
+    EXPECT_NE(0, w->pendingElementCode);
+    EXPECT_EQ(9, w->CursorRow());
+  }
+}
+
 // An operation between two slots (ADD of the calculation page, from the
 // palette or by its key) goes on the junction of the cursor's slot; where
 // nothing can be placed the status bar says why.

@@ -416,6 +416,14 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
   if (n < 4 || n > 64) return Fail(J("中間ｺｰﾄﾞｻｲｽﾞ未定義を参照"));
   record = {'L', static_cast<char>(row), static_cast<char>(column), static_cast<char>(code < 0 ? 0xFF : code)};
   if (code == 128) return Block(ins, len, record);
+  if (code == 127 || code == 129 || code == 130) {
+    // A program call or a line-end block call: its code is the opcode and the
+    // place, so it comes back as a call without arguments whose name is left
+    // blank for the user to type, as the block tool bar places one.
+    record += '\0';
+    record += "      ";
+    return true;
+  }
   if (n == 4) return true;
   if (code == 76) {
     record += static_cast<char>(len >= 6 ? ins[5] : 0);

@@ -193,7 +193,8 @@ TEST_F(CodeReader, InstructionsOutsideTheFixedTableTakeTheLengthTheCompileWrote)
   ASSERT_EQ(0, Decode("00 01 20 81 3F 00 61 82 20 85 00 01 20 89 3F 01")) << ::testing::PrintToString(view.memo);
   const std::string records = Records("Pump_H.smb");
   EXPECT_EQ("4C010100", records.substr(0, 8));
-  EXPECT_NE(std::string::npos, records.find("4C010582")) << records;
+  // The call comes back without arguments, its name blank for the user.
+  EXPECT_NE(std::string::npos, records.find("4C01058200" "202020202020")) << records;
   EXPECT_NE(std::string::npos, records.find("4C010900")) << records;
 }
 

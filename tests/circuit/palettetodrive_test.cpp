@@ -72,17 +72,22 @@ std::string HexOf(const std::string& bytes) {
   return out;
 }
 
-// The records of a circuit as hexadecimal text, the called name and the
-// arguments of each program call and line-end block (element codes 127, 129,
-// 130) left out: the drive's code for them holds neither (see the manual page
-// on compiled operands), so the read-back cannot bring them back.
+// The records of a circuit as hexadecimal text, each program call and
+// line-end block (element codes 127, 129, 130) as the read-back can rebuild
+// it: its place and kind, no arguments, a blank name. The drive code of such a
+// call is its opcode and place only (see the manual page on compiled
+// operands): the called program or block is not in it, so neither is the
+// argument file or the store head that would give the count and meaning of
+// its arguments, nor the registers they name.
 std::string WithoutCalledNames(std::string record) {
   for (size_t at = 0; at + 11 <= record.size(); ++at) {
     const int code = static_cast<uint8_t>(record[at + 3]);
     if (record[at] == 'L' && (code == 127 || code == 129 || code == 130)) {
-      const size_t args = std::min<size_t>(4u * static_cast<uint8_t>(record[at + 4]), record.size() - (at + 11));
+      const uint8_t counts = static_cast<uint8_t>(record[at + 4]);
+      const size_t args = std::min<size_t>(4u * (counts & 15), record.size() - (at + 11));
       record.erase(at + 11, args);
-      record.replace(at + 4, 7, 7, '?');
+      record[at + 4] = '\0';
+      record.replace(at + 5, 6, 6, ' ');
     }
   }
   return HexOf(record);
@@ -136,11 +141,6 @@ bool InMenu(QAction* a, const char* menuName) {
 // Every other entry the installed definitions offer, a new one included, must
 // go the whole way, or the test fails naming it.
 const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
-  // Operations between word slots: their line needs word loads before them
-  // and a store after them.
-  static const uint16_t kWordLine[] = {0xEBAD, 0xEBAE, 0xEBAF, 0xEBB0, 0xEBB1, 0xEBB2,
-                                       0xEBB3, 0xEBB8, 0xEBB9, 0xEBD0, 0xEBD1};
-  uint16_t glyph = e.glyph();
   // A fixed block stands between a real load and a real store, not in a
   // ladder line, and the read-back does not turn its instruction into a
   // circuit yet (BlockMenus tests place, store and compile it).
@@ -150,18 +150,34 @@ const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
     edittag::CodeBytes(e.tag, text);
     if (FixedBlockGlyph(w->CheckTable(), kdtq::Trim(std::string(text, strnlen(text, 4)))) != 0) return "fixed block";
   }
+  return nullptr;
+}
+
+// How an entry stands in a word line: not at all (a ladder element), with one
+// input (set and reset relays), with a second input joined from the line
+// below (arithmetic, smaller and larger of two), or as a compare whose bit
+// result drives a coil.
+enum class WordRole { kNone, kOneInput, kTwoInputs, kCompare };
+
+WordRole WordRoleOf(const Entry& e) {
+  uint16_t glyph = e.glyph();
   if (e.where == "popup") {
     const circuit::KeyElement k =
         circuit::KeyElementOf(edittag::HeaderModeOf(e.tag), static_cast<unsigned>(edittag::KeyOf(e.tag)));
     glyph = k.width == 6 ? k.cells[1] : k.cells[0];
-  } else if (IsBlockMenuGroup(e.group()) && e.code() >= 127) {
-    // Program calls need a called program, a general block its name typed.
-    return "program call or general block";
   }
-  for (uint16_t w : kWordLine)
-    if (glyph == w) return "operation of a word line";
-  return nullptr;
+  switch (glyph) {
+    case 0xEBD0: case 0xEBD1: return WordRole::kOneInput;
+    case 0xEBAD: case 0xEBAE: case 0xEBAF: case 0xEBB0: case 0xEBB8: case 0xEBB9: return WordRole::kTwoInputs;
+    case 0xEBB1: case 0xEBB2: case 0xEBB3: return WordRole::kCompare;
+    default: return WordRole::kNone;
+  }
 }
+
+// The program a program call of the test calls. Only the programs of the two
+// tasks are compiled into the image, and a call's drive code is its opcode and
+// place: the called program need not be part of the project for the road.
+constexpr const char* kPaletteCalledProgram = "SUB1";
 
 // The operand a user gives argument j of the block named `block` in the n-th
 // circuit: one of the registers the installed address tables hold (gr0000 ..
@@ -300,6 +316,38 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
     w->CircuitGridDblClick();
     return answers.blockWindows == 1;
   };
+  // An element of a word page through the page keys, as a user picks it:
+  // the base page, the page's key, the element's key, then its operand.
+  auto pageElement = [&](int row, int cell, Qt::Key page, Qt::Key element, const std::string& operand) {
+    w->PlaceSymbolAtCursor(row, cell, 0);
+    w->SetHeaderMode(1);
+    Key(w, page);
+    Key(w, element);
+    if (w->pendingElementCode) TypeOperand(w, operand);
+  };
+  // A word line: the loaded word, the entry, a store of the result (a coil
+  // after a compare). An operation of two inputs draws its wire down; the
+  // next line loads its second word and turns up into that wire with a corner.
+  auto drawWordLine = [&](const Entry& e, WordRole role) {
+    pageElement(1, 0, Qt::Key_F4, Qt::Key_F2, "xw" + Hex4((n + 1) % 16));
+    w->PlaceSymbolAtCursor(1, 4, 0);
+    e.action->trigger();
+    if (w->pendingElementCode) TypeOperand(w, "MR" + Hex4(n));
+    if (role != WordRole::kOneInput) {
+      int down = 0;
+      while (down < 44 && ReadCellCode(w->imageRows[2], 2 * down) != circuit::kWireV) ++down;
+      ASSERT_LT(down, 44) << "no wire down from the operation\n" << Cells(w);
+      pageElement(4, 0, Qt::Key_F4, Qt::Key_F2, "xw" + Hex4(n % 16));
+      pageElement(4, down, Qt::Key_F4, Qt::Key_F10, "");
+    }
+    if (role == WordRole::kCompare) {
+      w->PlaceSymbolAtCursor(1, 8, 0);
+      coil->trigger();
+      TypeOperand(w, "YR" + Hex4(n));
+    } else {
+      pageElement(1, 8, Qt::Key_F4, Qt::Key_F3, "yw" + Hex4(n % 16));
+    }
+  };
   for (const Entry& e : entries) {
     if (NotDrawnHere(e, w)) continue;
     SCOPED_TRACE(e.where + " " + e.name);
@@ -307,6 +355,14 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
     boxes.Clear();
     const int circuit = w->circuitNo;
     w->PlaceSymbolAtCursor(1, 0, 0);
+    if (const WordRole role = WordRoleOf(e); role != WordRole::kNone) {
+      drawWordLine(e, role);
+      w->PlaceSymbolAtCursor(1, 0, 0);
+      Key(w, Qt::Key_PageUp);
+      ASSERT_EQ(circuit + 1, w->circuitNo) << "not stored: " << Boxes() << Cells(w);
+      taken.push_back(e.where + " " + e.name);
+      continue;
+    }
     contact->trigger();
     TypeOperand(w, "XR" + Hex4(n));
     w->PlaceSymbolAtCursor(1, 4, 0);
@@ -314,14 +370,28 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
     const bool inlineBlock = ReadCellCode(w->imageRows[1], 10) == circuit::kBlockCall;
     const bool lineEndBlock = ReadCellCode(w->imageRows[1], 82) == circuit::kBlockCallEnd;
     const bool ownCoil = ReadCellCode(w->imageRows[1], 86) == 0xEBA2;
-    if (w->pendingElementCode && !lineEndBlock && !inlineBlock) TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
+    // A program call waits for the name of the program it calls.
+    const bool programCall = ReadCellCode(w->imageRows[1], 10) == circuit::kProgCall;
+    const bool lineEndCall = ReadCellCode(w->imageRows[1], 82) == circuit::kProgCallEnd;
+    if (programCall || lineEndCall) {
+      EXPECT_NE(0, w->pendingElementCode);
+      TypeOperand(w, kPaletteCalledProgram);
+    } else if (w->pendingElementCode && !lineEndBlock && !inlineBlock) {
+      TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
+    }
     if (inlineBlock) {
-      EXPECT_TRUE(blockWindow(5, e.CodeText())) << "no parameter window";
+      // The tool bar's block call is unnamed: the user types a block's name.
+      std::string block = e.CodeText();
+      if (e.where == "palette") {
+        block = "TMR1";
+        TypeOperand(w, block);
+      }
+      EXPECT_TRUE(blockWindow(5, block)) << "no parameter window";
     }
     if (lineEndBlock) {
       EXPECT_TRUE(blockWindow(41, e.CodeText())) << "no parameter window";
     }
-    if (!lineEndBlock && !ownCoil) {
+    if (!lineEndBlock && !lineEndCall && !ownCoil) {
       w->PlaceSymbolAtCursor(1, 8, 0);
       coil->trigger();
       TypeOperand(w, "YR" + Hex4(n));
@@ -372,7 +442,7 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
   ASSERT_EQ(taken.size(), drawn.size());
   EXPECT_EQ(drawn.size(), back.size()) << ::testing::PrintToString(view.memo);
   for (size_t k = 0; k < drawn.size() && k < back.size(); ++k)
-    EXPECT_EQ(WithoutCalledNames(drawn[k]), WithoutCalledNames(back[k])) << taken[k];
+    EXPECT_EQ(WithoutCalledNames(drawn[k]), HexOf(back[k])) << taken[k];
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,19 @@ void PutText(std::array<char, FuncInfRecord::kArgTextSize>& slot, const std::str
   slot.fill(0);
   const std::string t = text.substr(0, kdtq::cp932::CutPoint(text, slot.size() - 1));
   std::memcpy(slot.data(), t.data(), t.size());
+}
+
+// The boxes keep the size of their marks in the block's picture; their font
+// shrinks until the widest operand name (two letters, four digits) shows whole
+// beside the frame, the line edit's own margins and the caret.
+void FitOperandFont(QLineEdit* box) {
+  static const QString kWidestOperand = QStringLiteral("MW0000");
+  const int room = box->width() - 9;
+  QFont f = box->font();
+  if (f.pointSizeF() <= 0) f.setPointSizeF(QFontInfo(f).pointSizeF());
+  while (QFontMetrics(f).horizontalAdvance(kWidestOperand) > room && f.pointSizeF() > 5.0)
+    f.setPointSizeF(f.pointSizeF() - 0.25);
+  box->setFont(f);
 }
 
 std::string Label(const ElementContext& c) {
@@ -203,6 +218,7 @@ void TSBEditForm::FormShow() {
     } else {
       box->setGeometry(columnLeft, 8 + j * (kBoxHeight + 4), kBoxWidth, kBoxHeight);
     }
+    FitOperandFont(box);
     const std::string description(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize));
     if (k % 2 == 0) {
       box->setText(ToQ((*operands_)[static_cast<size_t>(j)].data()));

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +165,25 @@ TEST_F(BlockWindow, BoxesOfEachArgumentAtItsLayoutPlace) {
   EXPECT_TRUE(w->rect().contains(w->OKButton->geometry()));
   EXPECT_GT(w->OKButton->y(), w->Image1->height());
   EXPECT_FALSE(w->ApplyButton->isVisible());
+}
+
+TEST_F(BlockWindow, OperandNamesShowWholeInTheirBoxes) {
+  // A box keeps the size of its mark in the picture; an operand name of two
+  // letters and four digits must show whole in it (frame, margins and caret
+  // take nine pixels), in either language.
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
+    auto w = Open(kPidf, "PIDF", TSBEditForm::kEditWrite);
+    for (int k = 0; k < 16; ++k) {
+      QLineEdit* box = w->Box(k);
+      ASSERT_NE(nullptr, box) << k;
+      for (const char* operand : {"MW0000", "MR0004", "p0000D", "gr0014"})
+        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(QString(operand)), box->width() - 9)
+            << english << " box " << k << " " << operand;
+      EXPECT_EQ(QSize(50, 20), box->size()) << k;
+    }
+  }
 }
 
 TEST_F(BlockWindow, EditingFollowsTheModeAndTheCircuitWindow) {

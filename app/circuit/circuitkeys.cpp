@@ -12,6 +12,7 @@
 #include "circuitfile/editops.h"
 #include "circuitfile/operandname.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -115,6 +116,10 @@ bool TCircuitForm::WriteKeyDown(QKeyEvent* e) {
 
 void TCircuitForm::WriteKey(int& key, Qt::KeyboardModifiers modifiers) {
   if (key == kControl) return;
+  // The list of blocks offered after a placed block is for the next choice
+  // only: any key goes on without it (a block placed by this key offers it
+  // again), so it never stays over the cells the user works on.
+  SPBList->hide();
   if (key == kImeProcess) key = kSpace;
   // While a range is being selected the keys move its corner.
   if (RangeSelecting()) {
@@ -295,6 +300,8 @@ void TCircuitForm::CommitInputText(const std::string& cp932) {
 
 void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::KeyboardModifiers) {
   if (!circuitModel || !workText) return;
+  // Palette clicks come here without a key press: the list goes as well.
+  SPBList->hide();
   // 1. The engine's cursor: image row and byte column.
   storeRow = CursorRow();
   storeColumn = Edit->cursorPosition() + 2 * CursorColumn();

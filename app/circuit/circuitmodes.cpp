@@ -7,6 +7,7 @@
 #include "circuitfile/drawcircuit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -313,6 +314,9 @@ void TCircuitForm::LeaveMonitorMode() {
 
 void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   SetHourglass(true);
+  // The list of blocks offered after a placed block is done with once the
+  // circuit is stored.
+  SPBList->hide();
   const bool wasWrite = modeStates[1];
   if (modeStates[2]) {
     LeaveMonitorMode();

@@ -9,6 +9,7 @@
 #include "circuitfile/cellhelp.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolTip>
 
@@ -42,6 +43,8 @@ void TCircuitForm::EditMouseDown(Qt::MouseButton button, int x, int y) {
 
 void TCircuitForm::GridMouseAction(Qt::MouseButton button, int x, int y) {
   if (!IsWriteMode()) return;
+  // A press on the grid leaves the list of blocks offered after a placed block.
+  SPBList->hide();
   const int size = std::max(sizeTag, 1);
   const int top = CircuitGrid->TopRow(), left = CircuitGrid->LeftCol();
   if (x < 2 * size || y < size) return;

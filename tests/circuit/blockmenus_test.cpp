@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -159,6 +160,33 @@ TEST_F(BlockMenus, FixedAndGeneralBlocksAreStoredAndCompiledWithTheirArguments) 
   EXPECT_NE(std::string::npos, words.find(registers)) << registers << "\n" << words;
   EXPECT_NE(std::string::npos, words.find(outputs)) << outputs << "\n" << words;
   EXPECT_LT(words.find(registers), words.find(outputs));
+}
+
+TEST_F(BlockMenus, TheBlockListAfterAPlacedBlockGoesWhenTheUserGoesOn) {
+  // The list of blocks offered after a block is placed stands over the cells
+  // above the block: a key, a press on the grid or the end of write mode
+  // takes it away, so it never hides an operand typed later.
+  TCircuitForm* w = Open("SUB");
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  const std::function<void()> goOn[] = {
+      [w] { QTest::keyClick(w->Edit, Qt::Key_Right); },
+      [w] { w->CircuitGridMouseDown(Qt::LeftButton, 5 * w->sizeTag, 5 * w->sizeTag); },
+      [w] { w->ReadModeMenuClick(nullptr); },
+  };
+  int line = 1;
+  for (const std::function<void()>& step : goOn) {
+    SCOPED_TRACE(line);
+    BlockWindowAnswer dif;
+    dif.Arm({"gr0002", "gr0003"});
+    PlaceFromMenu(w, 3 * line + 1, 4, "DIF");
+    ASSERT_EQ(4, dif.boxes);
+    EXPECT_FALSE(w->SPBList->isHidden());
+    step();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->SPBList->isHidden());
+    ++line;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -102,6 +103,11 @@ void TCircuitForm::ConnectGridView() {
                      static_cast<QObject*>(SPBList)})
     o->installEventFilter(events);
   connect(SPBList, qOverload<int>(&QComboBox::activated), this, [this](int i) { SPBListSelect(i); });
+  // The caret box stands over the cursor's cell: a right click on it opens the
+  // grid's popup (write mode's editor menu) as a right click beside it does.
+  connect(Edit, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (CircuitGrid->popupMenu) CircuitGrid->popupMenu->popup(Edit->mapToGlobal(at));
+  });
   connect(PageChange, &QAction::triggered, this, [this]() { PageChangeClick(); });
   connect(CirRly, &QAction::triggered, this, [this]() { CirRlyClick(); });
   connect(CirReg, &QAction::triggered, this, [this]() { CirRegClick(); });

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -187,6 +189,22 @@ TEST_F(BlockMenus, TheBlockListAfterAPlacedBlockGoesWhenTheUserGoesOn) {
     EXPECT_TRUE(w->SPBList->isHidden());
     ++line;
   }
+}
+
+TEST_F(BlockMenus, ARightClickOnTheCaretOpensTheEditorPopup) {
+  // After an element is placed the caret box waits over the next cell, where
+  // the user right-clicks for the block menus: the editor popup opens there
+  // as it does on the grid beside the box.
+  TCircuitForm* w = Open("SUB");
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  ASSERT_NE(nullptr, main->PopupMenuEdit);
+  const QPoint at(1, w->Edit->height() / 2);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, w->Edit->mapToGlobal(at));
+  QApplication::sendEvent(w->Edit, &click);
+  QApplication::processEvents();
+  EXPECT_TRUE(main->PopupMenuEdit->isVisible());
+  main->PopupMenuEdit->hide();
 }
 
 }  // namespace

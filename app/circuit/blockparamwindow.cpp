@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -234,6 +235,12 @@ void TSBEditForm::FormShow() {
       box->setText(ToQ(value));
       box->setToolTip(ToQ(description + " [" + value + "]"));
       box->setReadOnly(readMode || editMode == kEditMonitor);
+    }
+    // A box that takes no input looks it: the window's own background.
+    if (box->isReadOnly()) {
+      QPalette shade = box->palette();
+      shade.setColor(QPalette::Base, shade.color(QPalette::Window));
+      box->setPalette(shade);
     }
     box->setVisible(form_.visible[static_cast<size_t>(k)]);
   }

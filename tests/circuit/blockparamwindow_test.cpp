@@ -200,6 +200,13 @@ TEST_F(BlockWindow, EditingFollowsTheModeAndTheCircuitWindow) {
     auto w = Open(kDif, "DIF", c.mode);
     EXPECT_EQ(!c.operandEditable, w->Box(0)->isReadOnly()) << c.mode << c.readModeCircuit;
     EXPECT_EQ(!c.valueEditable, w->Box(1)->isReadOnly()) << c.mode << c.readModeCircuit;
+    // A read-only box shows the window's background, an editable one the base.
+    for (int k : {0, 1}) {
+      const QPalette& p = w->Box(k)->palette();
+      const QColor expected = w->Box(k)->isReadOnly() ? w->palette().color(QPalette::Window)
+                                                      : w->palette().color(QPalette::Base);
+      EXPECT_EQ(expected, p.color(QPalette::Base)) << c.mode << c.readModeCircuit << k;
+    }
   }
 }
 

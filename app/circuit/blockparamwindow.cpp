@@ -24,6 +24,7 @@
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
+#include "platform/msgbox.h"
 #include "ctrllink/debugcmd.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"
@@ -287,7 +288,12 @@ void TSBEditForm::ApplyButtonClick() {
   const int r = FuncParaSet(blockContext, count);
   SetHourglass(false);
   if (r != -1) {
-    ShowErrorBox("FuncWinErr1");
+    // The box to mend is focused; the message names its argument as well, so
+    // the user finds it among boxes that look alike.
+    const std::string description(blockContext.labels[r], strnlen(blockContext.labels[r], FuncInfRecord::kTextSize));
+    std::string text = LookupMsgText("FuncWinErr1");
+    text += "\n" + std::to_string(r + 1) + " " + description;
+    kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);
     if (QLineEdit* box = Box(2 * r)) box->setFocus();
     CancelButton->setEnabled(true);
   }

@@ -216,7 +216,9 @@ TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
   w->Box(2)->setText("g00003");  // an integer register for a real argument
   Click(w->OKButton);
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(LookupMsgText("FuncWinErr1"), boxes.boxes()[0].text);
+  // The message names the argument whose operand is of the wrong kind.
+  EXPECT_EQ(std::string(LookupMsgText("FuncWinErr1")) + "\n2 " + FromQ(w->Box(2)->toolTip()),
+            boxes.boxes()[0].text);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->CancelButton->isEnabled());
   EXPECT_EQ(w->Box(2), w->focusWidget());

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -311,6 +312,30 @@ TEST_F(EditorMenus, RightClickOnTheGridOpensThePopupThatEditsTheCircuit) {
   // A fixed block: placed as itself, nothing above it (its glyph names it).
   EXPECT_EQ(0xEBCB, ReadCellCode(w->imageRows[10], 18));
   EXPECT_EQ(std::string(6, ' '), Row(w, 9, 16, 6));
+}
+
+TEST_F(EditorMenus, TheInstalledMenusSpeakTheUsersLanguage) {
+  // The groups, their elements and the block menus of the installed function
+  // files: English texts on an English screen, Japanese ones on a Japanese
+  // screen (every caption holds a Japanese character there).
+  for (bool english : {true, false}) {
+    SCOPED_TRACE(english);
+    home.WriteStandardRegistry(english);
+    BuildEditorMenus(main.get());
+    const std::vector<QAction*> top = TopItems();
+    ASSERT_EQ(4u, top.size());
+    EXPECT_EQ(english ? "Function block (in line)" : kdtq::Utf8ToCp932("ファンクションブロック(行中)"),
+              FromQ(top[3]->text()));
+    for (QAction* group : top) {
+      std::vector<std::string> captions{FromQ(group->text())};
+      ASSERT_NE(nullptr, group->menu());
+      for (const std::string& c : Captions(group->menu())) captions.push_back(c);
+      for (const std::string& c : captions) {
+        const bool japanese = std::any_of(c.begin(), c.end(), [](char ch) { return (ch & 0x80) != 0; });
+        EXPECT_EQ(!english, japanese) << kdtq::Cp932ToUtf8(c);
+      }
+    }
+  }
 }
 
 }  // namespace

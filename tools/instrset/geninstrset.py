@@ -358,28 +358,31 @@ def fixed_block_glyphs():
     return [D.INSTRUCTIONS[kind][9][1] for kind, _, _, _ in D.FIXED_BLOCKS]
 
 
-def gen_func_file():
+def gen_func_file(lang=0):
     # Element palettes first: a group line (no element name) and one line per element
     # (page, key, name, hint). They have four fields, so the block reader skips them.
+    # Captions and hints in English (lang 0) or Japanese (lang 1).
+    def caption_of(text):
+        return D.JAPANESE_CAPTIONS[text] if lang == 1 else text
     out = []
     for bar, group, caption, elements in D.PALETTES:
-        out.append("0,%d,,%s" % (group, quoted(caption)))
+        out.append("0,%d,,%s" % (group, quoted(caption_of(caption))))
         for e in elements:
             if e is not None:
-                out.append("%d,%d,%s,%s" % (e[1], e[2], e[0], quoted(e[3])))
+                out.append("%d,%d,%s,%s" % (e[1], e[2], e[0], quoted(caption_of(e[3]))))
     # The function-block menu, then the block definitions. A block line names its
     # palette button (the glyph of the Function palette) in its third field; its
     # group code is the block menu it plants through (10 line end, 11 in line), and
     # it is no symbol item of a menu group: it follows the block menu's line.
     for code, name, caption in D.FUNC_MENUS:
-        out.append("%d,%d,%s,%s" % (0, code, name, quoted(caption)))
+        out.append("%d,%d,%s,%s" % (0, code, name, quoted(caption_of(caption))))
     for (kind, name, types, labels), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs()):
         mn = D.INSTRUCTIONS[kind][1]
         out.append(",".join([str(kind), str(D.FIXED_BLOCK_MENU), glyph, name, mn, "0", str(len(labels)), types]
                             + [label_item(l) for l in labels]))
     # The program-call and general-block buttons: four fields, no block definition.
     for glyph, kind, menu, hint in D.PALETTE_CALL_LINES:
-        out.append("%d,%d,%s,%s" % (kind, menu, glyph, quoted(hint)))
+        out.append("%d,%d,%s,%s" % (kind, menu, glyph, quoted(caption_of(hint))))
     out.append("0")
     return "\n".join(out) + "\n"
 
@@ -521,7 +524,8 @@ def outputs():
     files["shared-ini/CS.CSV"] = gen_cs_csv()
     files["shared-ini/opcode.INI"] = gen_opcode_ini()
     files["shared-ini/SPBcode.csv"] = gen_spbcode_csv()
-    files["shared-ini/" + D.FUNC_FILE] = gen_func_file()
+    files["home/Inie/" + D.FUNC_FILE] = gen_func_file(0)
+    files["home/Ini/" + D.FUNC_FILE] = gen_func_file(1)
     files["shared-ini/" + D.TOOLBAR_FILE] = gen_toolbar_ini()
     files["home/Inie/" + D.FUNC_MENU_FILE] = gen_func_menu_file(0)
     files["home/Ini/" + D.FUNC_MENU_FILE] = gen_func_menu_file(1)

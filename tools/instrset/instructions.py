@@ -556,6 +556,24 @@ FUNC_MENUS = [
     (11, "FbInline", "Function block (in line)"),
 ]
 
+# The Japanese captions of the function file's menu groups, palette elements and
+# call buttons, by their English caption; the file is written per language.
+JAPANESE_CAPTIONS = {
+    "Ladder": "ラダー", "Calculation": "演算",
+    "Function block (line end)": "ファンクションブロック(行末)",
+    "Function block (in line)": "ファンクションブロック(行中)",
+    "Normally open contact": "a接点", "Normally closed contact": "b接点",
+    "Invert the result": "結果反転", "Output coil": "出力コイル",
+    "Horizontal wire": "横線", "Vertical wire": "縦線",
+    "Integer add": "整数加算", "Integer subtract": "整数減算",
+    "Integer multiply": "整数乗算", "Integer divide": "整数除算",
+    "Compare: equal": "比較(=)", "Compare: greater than": "比較(>)", "Compare: less than": "比較(<)",
+    "Smaller of two": "最小値", "Larger of two": "最大値",
+    "Set relay": "セット", "Reset relay": "リセット",
+    "Program call (line end)": "プログラム呼出し(行末)", "Program call": "プログラム呼出し",
+    "Function block": "ファンクションブロック",
+}
+
 # --- element palettes of the circuit editor ------------------------------------------
 # One palette per toolbar: (toolbar, group code, group caption, elements). An element
 # is (glyph name, page, key, hint): the palette button presses function key F<key+1>

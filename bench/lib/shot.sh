@@ -15,6 +15,12 @@
 # shot_run <home> <LANG> <display>
 #   Starts the installed program in that home on <display> in the background
 #   (app: its process) and points DISPLAY there for xdotool.
+# shot_new_project <name>
+#   In the program's start menu: the control block editor, File, New project,
+#   the first drive kind, and <name> (a .kdpn file name) in the file dialog.
+# shot_leave_write_mode
+#   F1 in the circuit window's base page asks to leave write mode, Yes compiles,
+#   and the notice that the project changed is closed.
 
 shot_begin() {
   BUILD_DIR=$(realpath "$1")
@@ -49,5 +55,29 @@ shot_run() {
 shot_screen() {
   Xvfb "$1" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
   screen=$!
+  sleep 2
+}
+
+shot_new_project() {
+  xdotool mousemove 368 196 click 1     # the start menu: control block editor
+  sleep 3
+  xdotool mousemove 19 8 click 1        # File
+  sleep 1
+  xdotool mousemove 70 30 click 1       # New project
+  sleep 2
+  xdotool key Return                    # the drive kind: the first one
+  sleep 2
+  xdotool key ctrl+a
+  xdotool type --delay 80 "$1"
+  xdotool key Return
+  sleep 3
+}
+
+shot_leave_write_mode() {
+  xdotool key F1                        # leave write mode?
+  sleep 2
+  xdotool key y                         # Yes: the compile runs
+  sleep 8
+  xdotool key Return                    # the project has changed
   sleep 2
 }

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The function-block pictures in docs/, taken from the installed program on a
+# virtual screen as a user draws a circuit of blocks: the start menu opens the
+# control block editor, File, New makes the project ポンプ試験 (an inverter),
+# its low-speed program opens from the tree in write mode, and four lines are
+# drawn by keyboard and mouse, each a load, a block and a store: DIF from the
+# Function tool bar, LIMT, PID1 and RMP1 from the popup's in-line block menu,
+# their arguments typed into their parameter windows. Leaving write mode
+# compiles the project; a double click on PID1 in read mode shows its
+# arguments read-only.
+#   docs/block-window-write.png   the PID1 window filled in write mode
+#   docs/blocks-circuit.png       the circuit after the compile
+#   docs/block-window-read.png    the same window opened in read mode
+# and the same three with -ja in Japanese.
+# Needs Xvfb, xdotool and ImageMagick.
+# Usage: bench/circuit/blocks_screenshot.sh [build-dir]
+# SHOT_LANGS ("en ja") the languages taken; SHOT_DISPLAY_EN and SHOT_DISPLAY_JA
+# (:93, :94) free display numbers; SHOT_FAILED a picture of the screen when a
+# window does not come, SHOT_PAUSE seconds to wait then (to look at it).
+set -euo pipefail
+source "$(dirname "$0")/../lib/shot.sh"
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data
+
+# Where a grid cell of the circuit window (opened as the program's first
+# window) lies on the screen: slot s, line l (both 1-based). The Japanese
+# project tree is wider (left), and its popup's lines are shorter (popup_line).
+left=265 popup_line=22
+cell_x() { echo $((left + 80 * ($1 - 1))); }
+cell_y() { echo $((247 + 60 * ($1 - 1))); }
+
+# The geometry of the visible top-level window whose title matches $1.
+window_at() {
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" | tail -1 || true)
+  if [ -z "$id" ]; then
+    import -window root "${SHOT_FAILED:-$work/failed.png}"
+    echo "no window titled $1" >&2
+    [ -z "${SHOT_PAUSE:-}" ] || sleep "$SHOT_PAUSE"
+    return 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+
+# Types the arguments into the open parameter window titled $1, from its
+# first box at (dx, dy) in the window on, one box after the other.
+fill_block() {
+  local title=$1 dx=$2 dy=$3 X Y WIDTH HEIGHT WINDOW SCREEN
+  shift 3
+  window_at "$title"
+  xdotool mousemove $((X + dx)) $((Y + dy)) click 1
+  local first=1 v
+  for v in "$@"; do
+    [ $first = 1 ] || xdotool key Tab
+    first=0
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$v"
+  done
+  sleep 0.5
+}
+
+# OK of the open parameter window titled $1.
+block_ok() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  window_at "$1"
+  xdotool mousemove $((X + WIDTH - 130)) $((Y + HEIGHT - 26)) click 1
+  sleep 1.5
+}
+
+# The number of visible top-level windows.
+windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+
+# Element key $3 of the load page (F4) in slot $2 of line $1 and its operand
+# $4 typed in place; when the register list opens for the operand, it is
+# closed first.
+register_element() {
+  xdotool mousemove "$(cell_x "$2")" "$(cell_y "$1")" click 1
+  sleep 0.3
+  local before
+  before=$(windows)
+  xdotool key F4 "$3"
+  sleep 1.5
+  if [ "$(windows)" -gt "$before" ]; then
+    xdotool key Escape
+    sleep 0.5
+  fi
+  xdotool type --delay 40 "$4"
+  xdotool key Return
+  sleep 0.5
+  xdotool key F1                        # back to the base page
+}
+load() { register_element "$1" 1 F2 "$2"; }
+store() { register_element "$1" 3 F3 "$2"; }
+
+# The block at position $2 of the popup's in-line block menu, in slot 2 of
+# line $1: the popup opens under the mouse, its last entry (the in-line block
+# menu) is pointed at and opened, and the block is chosen by the arrow keys.
+from_popup() {
+  local x y i
+  x=$(cell_x 2)
+  y=$(cell_y "$1")
+  xdotool mousemove "$x" "$y" click 1
+  sleep 0.5
+  xdotool click 3
+  sleep 1
+  xdotool mousemove $((x + 95)) $((y + 10 + 12 * popup_line + 6))
+  sleep 1
+  xdotool key Right
+  sleep 0.5
+  for ((i = 0; i <= $2; ++i)); do xdotool key Down; done
+  xdotool key Return
+  sleep 2
+}
+
+blocks() {
+  local out=$1 X Y WIDTH HEIGHT WINDOW SCREEN
+  shot_new_project 'ポンプ試験.kdpn'    # an inverter
+  xdotool mousemove 12 143 click 1      # the project's node opens
+  sleep 1
+  xdotool mousemove 125 295 click --repeat 2 --delay 80 1   # ポンプ試験_L: write mode
+  sleep 4
+
+  # DIF from the Function tool bar.
+  load 1 gr0000
+  xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 1
+  sleep 0.3
+  xdotool mousemove 23 95 click 1
+  sleep 2
+  fill_block DIF 149 26 gr0002 gr0003
+  block_ok DIF
+  store 1 gr0001
+
+  # LIMT, the 13th entry of the in-line block menu.
+  load 2 gr0004
+  from_popup 2 12
+  fill_block LIMT 214 20 gr0005 gr0006 gr0007 gr0008
+  block_ok LIMT
+  store 2 gr0009
+
+  # PID1, the 20th entry.
+  load 3 g00000
+  from_popup 3 19
+  fill_block PID1 33 34 g00002 g00003 p00001 p00002 p00003 p00004 g00004 g00005 MR0010 MR0011
+  window_at PID1
+  sleep 0.5
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-write$out.png"
+  block_ok PID1
+  store 3 g00001
+
+  # RMP1, the 21st entry.
+  load 4 g00006
+  from_popup 4 20
+  fill_block RMP1 33 34 g00007 p00005 p00006 g00008 MR0012 MR0013
+  block_ok RMP1
+  store 4 g00009
+
+  shot_leave_write_mode
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop 1280x1000+0+0 +repage "docs/blocks-circuit$out.png"
+
+  # Read mode: a double click on PID1 shows its arguments read-only.
+  xdotool mousemove "$(cell_x 2)" "$(cell_y 3)" click --repeat 2 --delay 80 1
+  sleep 2
+  window_at PID1
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-read$out.png"
+  kill "$app" "$screen" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+}
+
+for lang in ${SHOT_LANGS:-en ja}; do
+  if [ $lang = en ]; then
+    eigo=1 locale=en_US.UTF-8 out= display=${SHOT_DISPLAY_EN:-:93} left=265 popup_line=22
+  else
+    eigo=0 locale=ja_JP.UTF-8 out=-ja display=${SHOT_DISPLAY_JA:-:94} left=273 popup_line=21
+  fi
+  shot_home "$work/$lang" $eigo
+  # A screen of its own: the script types into whatever runs on it.
+  if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
+    echo "display $display is in use; set SHOT_DISPLAY_EN / SHOT_DISPLAY_JA" >&2
+    exit 1
+  fi
+  Xvfb $display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  screen=$!
+  sleep 2
+  kill -0 $screen
+  shot_run "$work/$lang" $locale $display
+  sleep 10
+  blocks "$out"
+done

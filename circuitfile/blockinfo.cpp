@@ -229,6 +229,10 @@ int FuncParaSet(FuncInfRecord rec, int n) {
     const char* name = ArgText(rec.names[i]);
     int area = name ? parts.table->FindRegArea(name) : -1;
     if (area < 0) {
+      // The list ends at the first argument without an operand. A name that
+      // is typed but names no operand is reported like one of the wrong kind,
+      // so the caller shows it instead of losing it and the arguments after it.
+      if (result == -1 && name && name[0] != 0) result = i;
       n = i;
       break;
     }

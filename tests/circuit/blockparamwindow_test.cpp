@@ -232,6 +232,14 @@ TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
   EXPECT_EQ(1u, boxes.boxes().size());
   ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));
   EXPECT_EQ(7, out[1].address);
+
+  // A mistyped name (no operand at all) keeps the window open on its box too.
+  auto again = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+  again->Box(2)->setText("zz0007");
+  Click(again->OKButton);
+  ASSERT_EQ(2u, boxes.boxes().size());
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_EQ(again->Box(2), again->focusWidget());
 }
 
 TEST_F(BlockWindow, OkInMonitorModeStoresNothing) {

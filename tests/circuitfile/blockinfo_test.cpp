@@ -168,6 +168,10 @@ TEST_F(FuncInfTest, SetArgumentsReportsTheFirstTypeMismatchAndStoresAll) {
   EXPECT_EQ(-1, FuncParaSet(r, 3));
   EXPECT_EQ(1, args->GetEntry(4, 10, out, nullptr));
   EXPECT_EQ(0, FuncParaExist(r));  // 1 of 2
+  // A typed name that names no operand is reported, not dropped unseen.
+  std::strcpy(names[1], "zz0002");
+  EXPECT_EQ(1, FuncParaSet(r, 3));
+  EXPECT_EQ(1, args->GetEntry(4, 10, out, nullptr));
 }
 
 TEST_F(FuncInfTest, ConstantsGoToTheProgramsParameters) {

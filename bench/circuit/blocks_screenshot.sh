@@ -11,7 +11,8 @@
 #   docs/block-window-write.png   the PID1 window filled in write mode
 #   docs/blocks-circuit.png       the circuit after the compile
 #   docs/block-window-read.png    the same window opened in read mode
-# and the same three with -ja in Japanese.
+#   docs/popup-menu.png           the editor popup, its in-line block menu open
+# and the same four with -ja in Japanese.
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/circuit/blocks_screenshot.sh [build-dir]
 # SHOT_LANGS ("en ja") the languages taken; SHOT_DISPLAY_EN and SHOT_DISPLAY_JA
@@ -118,6 +119,16 @@ blocks() {
   sleep 1
   xdotool mousemove 125 295 click --repeat 2 --delay 80 1   # ポンプ試験_L: write mode
   sleep 4
+
+  # The editor popup with its in-line block menu open, over the empty circuit.
+  xdotool mousemove "$(cell_x 3)" "$(cell_y 2)" click 3
+  sleep 1
+  xdotool mousemove $(($(cell_x 3) + 95)) $(($(cell_y 2) + 10 + 12 * popup_line + 6))
+  sleep 1.5
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop 1052x884+190+140 +repage "docs/popup-menu$out.png"
+  xdotool key Escape Escape
+  sleep 0.5
 
   # DIF from the Function tool bar.
   load 1 gr0000

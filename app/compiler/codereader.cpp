@@ -84,6 +84,19 @@ int RegisterWith(ReadBackRun& run, const char* usedSection, const char* poolSect
   return -1;
 }
 
+// Opcodes of the fixed length table that are four bytes long.
+bool InFourByteTable(int b0) {
+  return b0 == 7 || b0 == 11 || (b0 >= 18 && b0 <= 29) || (b0 >= 34 && b0 <= 37) || (b0 >= 39 && b0 <= 45) ||
+         (b0 >= 47 && b0 <= 52) || (b0 >= 65 && b0 <= 67);
+}
+
+// Element codes whose instruction carries operand bytes after its place: the
+// operand and the connector instructions.
+bool HasOperandBytes(int code) {
+  return (code >= 0 && code <= 16) || (code >= 28 && code <= 31) || code == 111 || code == 135 || code == 76 ||
+         (code >= 104 && code <= 108);
+}
+
 // A register address of a fixed section (the P area, the named registers):
 // the code lookups find it there, no pool entry is needed.
 bool FixedRegisterAddress(ReadBackRun& run, const std::string& value) {
@@ -155,17 +168,18 @@ int InstructionLength(ReadBackRun& run, int b0, int b1) {
     default:
       break;
   }
-  if (b0 == 7 || b0 == 11 || (b0 >= 18 && b0 <= 29) || (b0 >= 34 && b0 <= 37) || (b0 >= 39 && b0 <= 45) ||
-      (b0 >= 47 && b0 <= 52) || (b0 >= 65 && b0 <= 67))
-    return 4;
+  if (InFourByteTable(b0)) return 4;
   // Any other instruction the compile wrote has the length its [code] entry
   // gives (the compile takes it from there too): without it a program with a
   // jump, a label, a block call or a real store would come back only up to
-  // that instruction.
+  // that instruction. An instruction without operand bytes (every element
+  // but the operand and connector instructions) is its opcode, a byte and its
+  // place in the drive: the image drops the zero words after them.
   auto it = run.tables.firstMnemonic.find(b0);
   if (it == run.tables.firstMnemonic.end()) return -1;
   const int len = FieldInt(Fields(run.tables.opcode->ReadString("code", it->second, "")), 2, -1);
-  return len >= 2 && len <= 64 && len % 2 == 0 ? len : -1;
+  if (len < 2 || len > 64 || len % 2 != 0) return -1;
+  return HasOperandBytes(ElementCodeOfOpcode(run, b0)) ? len : std::min(len, 4);
 }
 
 int ElementCodeOfOpcode(ReadBackRun& run, int b0) {
@@ -431,6 +445,9 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
     record += std::string(2, '\0');
   } else {
     if (code < 0) return Fail(J("smbﾌｧｲﾙ書き込み中にOPCODE未定義を参照"));
+    // An element whose operand no drive code holds cannot come back with it
+    // (a program call's, whose called name never comes back, excepted).
+    if (!HasOperandBytes(code) && (code < 127 || code > 130)) return Fail(J("不明なシンボルを参照"));
     if (!Operand(ins, len, code, record)) return false;
   }
   record.resize(static_cast<size_t>(n), '\xFF');

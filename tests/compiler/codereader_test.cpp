@@ -183,11 +183,14 @@ TEST_F(CodeReader, FunctionBlocks) {
 
 // Instructions the fixed length table leaves open are sized by their [code]
 // entry, as the compile wrote them: a line-end block, a label and a real load
-// no longer end the read-back of their program.
+// no longer end the read-back of their program. One without operand bytes
+// (a label, a jump, a real load) is four bytes in the drive, whatever its
+// entry says: the image drops its zero words; an unsigned load keeps its
+// operand.
 TEST_F(CodeReader, InstructionsOutsideTheFixedTableTakeTheLengthTheCompileWrote) {
   struct Case {
     int b0, length;
-  } cases[] = {{0x61, 4}, {0x4D, 8}, {0x4C, 6}, {0x37, 6}, {0x07, 4}, {0x00, 6}, {0x62, -1}, {0xFF, -1}};
+  } cases[] = {{0x61, 4}, {0x4D, 4}, {0x4C, 4}, {0x37, 4}, {0x35, 6}, {0x07, 4}, {0x00, 6}, {0x62, -1}, {0xFF, -1}};
   for (const Case& c : cases) EXPECT_EQ(c.length, InstructionLength(run, c.b0, 0)) << std::hex << c.b0;
   // A line-end block (element code 130) between two contacts.
   ASSERT_EQ(0, Decode("00 01 20 81 3F 00 61 82 20 85 00 01 20 89 3F 01")) << ::testing::PrintToString(view.memo);

@@ -262,6 +262,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void PageChangeClick();
   // A function block was chosen in SPBList.
   void SPBListSelect(int index);
+  // Turns the block the block list was shown for into the block named (its
+  // own glyph for a fixed block, a block call with the name above it for a
+  // general one) and asks for its arguments; false when the list was shown
+  // for a block call and a general block was chosen (its name is entered).
+  bool ReplaceListedBlock(const std::string& name);
   void CirRlyClick();
   void CirRegClick();
   void CirP_RegClick();
@@ -490,6 +495,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // call: its glyph, which the key dispatch places instead of the page's
   // block call (0 otherwise).
   uint16_t plantedBlockGlyph = 0;
+  // The block cell (image row, cell column) the block list was shown for.
+  int listedBlockRow = 0, listedBlockColumn = 0;
   int entryKind = -1;
   int pendingCaret = -1;
   int headerMode = 0;

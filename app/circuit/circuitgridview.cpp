@@ -25,6 +25,7 @@
 #include "app/main/toolwindows.h"
 #include "common/messages.h"
 #include "platform/cp932scan.h"
+#include "platform/text.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
 
@@ -160,8 +161,12 @@ void TCircuitForm::SPBListSelect(int index) {
   if (index < 0 || index >= SPBList->count()) return;
   // The line starts with the block's name, padded to four characters.
   const std::string line = FromQ(SPBList->itemText(index));
-  Edit->setText(ToQ(line.substr(0, kdtq::cp932::CutPoint(line, 4))));
+  const std::string name = line.substr(0, kdtq::cp932::CutPoint(line, 4));
   SPBList->hide();
+  // On a fixed block (or a fixed block chosen on a block call) the block
+  // itself changes; only a general block's name is entered above a call.
+  if (ReplaceListedBlock(kdtq::Trim(name))) return;
+  Edit->setText(ToQ(name));
   SetCursorColumn(CursorColumn() + 3);
   storeColumn = CaretColumn();
   PlaceSymbolAtCursor(storeRow + 1, storeColumn, 0);

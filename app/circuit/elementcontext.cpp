@@ -54,6 +54,11 @@ bool IsNamedBlockCall(uint16_t code) {
   return kind == 128 || kind == 130;
 }
 
+bool IsFixedBlock(uint16_t code) {
+  const int kind = FunctionArgument::KindOfCode(code);
+  return kind >= kFirstFixedBlock && kind <= kLastFixedBlock;
+}
+
 OperandKind OperandKindOf(const Chk& entry) {
   if (!(entry.def1 & chkbit::kOperand)) return OperandKind::kNone;
   if (entry.def2 & chkbit::kOperandUpper) return OperandKind::kRelay;

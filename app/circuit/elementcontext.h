@@ -33,6 +33,8 @@ bool HasParameterWindow(const Chk& entry);
 // A block call (in line or at the line end) that takes its block from the name
 // above it.
 bool IsNamedBlockCall(uint16_t code);
+// Whether the glyph is a fixed block (block kinds 113 to 126).
+bool IsFixedBlock(uint16_t code);
 OperandKind OperandKindOf(const Chk& entry);
 
 // A fixed block (element codes 113..126) is known by its instruction's

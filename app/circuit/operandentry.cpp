@@ -132,6 +132,8 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
     InitElementContext(circuitModel, context, circuitNo, row, column, imageRowPointers, numberBase,
                        programName.c_str(), subDisplayDescriptor.c_str());
     // The blocks to choose the new block's name from.
+    listedBlockRow = context.row;
+    listedBlockColumn = context.column / 2;
     SPBList->clear();
     if (std::unique_ptr<kdtq::IniFile> mainIni{OpenMainIni()})
       for (const std::string& line : mainIni->ReadSectionLines("SBEList")) SPBList->addItem(ToQ(line));
@@ -156,4 +158,23 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, std::string(), plcbrk);
   if (choice.confirmed) Edit->setText(ToQ(choice.operand));
   Edit->setFocus();
+}
+
+bool TCircuitForm::ReplaceListedBlock(const std::string& name) {
+  const int r = listedBlockRow, c = listedBlockColumn;
+  if (r < 1 || r >= kImageRows || c < 1 || 2 * c + 4 > kImageRowBytes) return false;
+  const uint16_t shown = ReadCellCode(imageRows[r], 2 * c);
+  const bool fixedShown = IsFixedBlock(shown);
+  const uint16_t fixed = FixedBlockGlyph(CheckTable(), name);
+  // A fixed block stands in the line (it has no line-end form); a general
+  // block is a call that takes its block from the name above it.
+  if (!fixedShown && (fixed == 0 || shown != circuit::kBlockCall)) return false;
+  std::string label(6, ' ');
+  if (fixed == 0) label.replace(1, std::min<size_t>(name.size(), 5), name.substr(0, 5));
+  WriteCellCode(imageRows[r], 2 * c, fixed != 0 ? fixed : circuit::kBlockCall);
+  std::memcpy(imageRows[r - 1] + 2 * c - 2, label.data(), label.size());
+  RepaintVisibleCells();
+  // The new block's arguments, as when it is placed.
+  ElementEntryAt(r, c);
+  return true;
 }

@@ -36,7 +36,7 @@
 #include "tests/circuit/windowfixture.h"
 #include "tests/support/testenv.h"
 
-namespace {
+namespace blockmenus_test {
 
 using circuit_test_glyphs::kDif;
 using circuit_test_glyphs::kLoad;
@@ -82,6 +82,20 @@ class BlockMenus : public CircuitEditorTest {
     std::memcpy(w->imageRows[r - 1], load, 6);
     std::memcpy(w->imageRows[r - 1] + 16, store, 6);
   }
+  // Leaves write mode, which stores and compiles: the compile must finish
+  // without a failure. Gives the stored circuit 1 of SUB ("" when none).
+  std::string CompiledCircuit(TCircuitForm* w) {
+    main->InformationMemo->clear();
+    boxes.Clear();
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    const std::string memo = FromQ(main->InformationMemo->toPlainText());
+    EXPECT_TRUE(w->IsReadMode()) << Boxes() << memo;
+    EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
+    EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
+    std::vector<char> buf(8192);
+    const int size = sfileread((Work() + "SUB.smb").c_str(), 1, buf.data());
+    return size > 0 ? std::string(buf.data(), static_cast<size_t>(size)) : std::string();
+  }
   // The address bytes the compile gave an operand, as a code word ("9A,04,"):
   // a relay's from the relay table, a register's from the section of the
   // register table that holds it (fixed, automatic or P register).
@@ -122,20 +136,11 @@ TEST_F(BlockMenus, FixedAndGeneralBlocksAreStoredAndCompiledWithTheirArguments) 
   LoadAndStore(w, 13, "g00000", "g00001");
   w->SPBList->hide();
 
-  main->InformationMemo->clear();
-  boxes.Clear();
-  w->ReadModeMenuClick(w->ReadModeMenu);
-  const std::string memo = FromQ(main->InformationMemo->toPlainText());
-  ASSERT_TRUE(w->IsReadMode()) << Boxes() << memo;
-  EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
-  EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
-
   // Stored: the fixed block with its own code and no name, the general block
   // as a block call with its name, each with its arguments.
-  std::vector<char> buf(8192);
-  const int size = sfileread((Work() + "SUB.smb").c_str(), 1, buf.data());
-  ASSERT_GT(size, 0);
-  const std::string stored(buf.data(), static_cast<size_t>(size));
+  const std::string stored = CompiledCircuit(w);
+  ASSERT_TRUE(w->IsReadMode());
+  ASSERT_FALSE(stored.empty());
   EXPECT_NE(std::string::npos, stored.find(std::string("L\x0A\x0A\x71\x02\0\0\0\0\0\0", 11)));
   EXPECT_EQ(std::string::npos, stored.find(std::string("L\x0A\x0A\x80", 4)));
   EXPECT_NE(std::string::npos, stored.find(std::string("L\x0D\x0A\x80\x0APID1  ", 11))) << [&] {
@@ -208,3 +213,48 @@ TEST_F(BlockMenus, ARightClickOnTheCaretOpensTheEditorPopup) {
 }
 
 }  // namespace
+
+// Choosing from the block list shown after a block is placed changes the block
+// itself: a fixed block takes its own glyph (nothing above it), a general
+// block the call glyph with its name above; the window asks for the new
+// block's arguments, and the circuit is stored and compiled as the last choice.
+TEST_F(BlockMenus, ChoosingFromTheBlockListChangesTheBlock) {
+  TCircuitForm* w = Open("SUB");
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  BlockWindowAnswer placed;
+  placed.Arm({"gr0002", "gr0003"});
+  PlaceFromMenu(w, 10, 4, "DIF");
+  ASSERT_EQ(kDif, ReadCellCode(w->imageRows[10], 10));
+  auto choose = [w](const char* name) {
+    for (int i = 0; i < w->SPBList->count(); ++i)
+      if (FromQ(w->SPBList->itemText(i)).rfind(name, 0) == 0) return w->SPBListSelect(i), true;
+    return false;
+  };
+  struct Step {
+    const char* name;
+    uint16_t glyph;
+    const char* above;  // the six bytes above the block
+    std::vector<std::string> arguments;
+  } steps[] = {
+      {"LIMT", 0xEBF0, "      ", {"gr0004", "gr0005", "gr0006", "gr0007"}},
+      {"PID1", circuit::kBlockCall, " PID1 ",
+       {"iw0002", "iw0003", "p00001", "p00002", "p00003", "p00004", "iw0004", "ow0005", "MR0010", "MR0011"}},
+      {"DIF", kDif, "      ", {"gr0008", "gr0009"}},
+      {"HYST", 0xEBF1, "      ", {"gr000A", "gr000B", "gr000C", "MR0012"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    BlockWindowAnswer window;
+    window.Arm(step.arguments);
+    ASSERT_TRUE(choose(step.name));
+    EXPECT_EQ(step.glyph, ReadCellCode(w->imageRows[10], 10));
+    EXPECT_EQ(step.above, std::string(w->imageRows[9] + 8, 6));
+    EXPECT_EQ(2 * static_cast<int>(step.arguments.size()), window.boxes) << window.title;
+  }
+  LoadAndStore(w, 10, "gr0000", "gr0001");
+  // HYST (element code 126) with its four arguments, nothing above it.
+  EXPECT_NE(std::string::npos, CompiledCircuit(w).find(std::string("L\x0A\x0A\x7E\x04\0\0\0\0\0\0", 11)));
+}
+
+}  // namespace blockmenus_test

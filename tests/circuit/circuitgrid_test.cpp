@@ -573,14 +573,17 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   EXPECT_TRUE(window.seen);
   EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
   EXPECT_EQ(7, w->CursorColumn());
-  // The key dispatch leaves the cursor on the block's label.
+  // The key dispatch leaves the cursor on the block's label. Choosing PIDF
+  // makes the block PIDF (its own glyph, nothing above it) and opens its window.
   w->storeRow = 3;
   w->PlaceSymbolAtCursor(3, 4, 0);
+  ModalAnswer chosen;
+  chosen.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
   w->SPBListSelect(1);
   EXPECT_TRUE(w->SPBList->isHidden());
-  // The name is committed into the label and the cursor goes on to the block's row.
-  EXPECT_EQ("PIDF", Bytes(w->imageRows[3] + 8, 4));
-  EXPECT_EQ(4, w->CursorRow());
+  EXPECT_TRUE(chosen.seen);
+  EXPECT_EQ(0xEBEB, ReadCellCode(w->imageRows[4], 10));
+  EXPECT_EQ("      ", Bytes(w->imageRows[3] + 8, 6));
 
   // A contact without an operand: the relay list, 決定 fills the caret box.
   Place(w, 7, 5, kContactNO, "");

@@ -173,6 +173,11 @@ bool TCircuitForm::ReplaceListedBlock(const std::string& name) {
   if (fixed == 0) label.replace(1, std::min<size_t>(name.size(), 5), name.substr(0, 5));
   WriteCellCode(imageRows[r], 2 * c, fixed != 0 ? fixed : circuit::kBlockCall);
   std::memcpy(imageRows[r - 1] + 2 * c - 2, label.data(), label.size());
+  // The new block starts without the old one's arguments, as a block just placed.
+  ElementContext context{};
+  InitElementContext(circuitModel, context, circuitNo, r, c, imageRowPointers, numberBase, programName.c_str(),
+                     subDisplayDescriptor.c_str());
+  FuncParaSet(context, 0);
   RepaintVisibleCells();
   // The new block's arguments, as when it is placed.
   ElementEntryAt(r, c);

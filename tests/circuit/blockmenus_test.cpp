@@ -47,6 +47,7 @@ using circuit_test_glyphs::kStore;
 struct BlockWindowAnswer {
   std::string title;
   int boxes = -1;
+  std::string shown;  // the operand boxes' texts as the window opened
   void Arm(const std::vector<std::string>& operands) {
     QTimer::singleShot(0, [this, operands] {
       auto* d = dynamic_cast<TSBEditForm*>(QApplication::activeModalWidget());
@@ -54,7 +55,7 @@ struct BlockWindowAnswer {
       title = FromQ(d->windowTitle());
       boxes = 0;
       for (int k = 0; k < kArgumentBoxes; ++k)
-        if (d->Box(k)) ++boxes;
+        if (d->Box(k)) ++boxes, shown += k % 2 == 0 ? FromQ(d->Box(k)->text()) : std::string();
       for (size_t j = 0; j < operands.size(); ++j)
         if (QLineEdit* box = d->Box(static_cast<int>(2 * j))) box->setText(ToQ(operands[j]));
       d->OKButton->click();
@@ -251,6 +252,7 @@ TEST_F(BlockMenus, ChoosingFromTheBlockListChangesTheBlock) {
     EXPECT_EQ(step.glyph, ReadCellCode(w->imageRows[10], 10));
     EXPECT_EQ(step.above, std::string(w->imageRows[9] + 8, 6));
     EXPECT_EQ(2 * static_cast<int>(step.arguments.size()), window.boxes) << window.title;
+    EXPECT_EQ("", window.shown) << "the block before's arguments";
   }
   LoadAndStore(w, 10, "gr0000", "gr0001");
   // HYST (element code 126) with its four arguments, nothing above it.

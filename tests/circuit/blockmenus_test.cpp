@@ -213,8 +213,6 @@ TEST_F(BlockMenus, ARightClickOnTheCaretOpensTheEditorPopup) {
   main->PopupMenuEdit->hide();
 }
 
-}  // namespace
-
 // Choosing from the block list shown after a block is placed changes the block
 // itself: a fixed block takes its own glyph (nothing above it), a general
 // block the call glyph with its name above; the window asks for the new

@@ -141,9 +141,10 @@ bool InMenu(QAction* a, const char* menuName) {
 // Every other entry the installed definitions offer, a new one included, must
 // go the whole way, or the test fails naming it.
 const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
-  // A fixed block stands between a real load and a real store, not in a
-  // ladder line, and the read-back does not turn its instruction into a
-  // circuit yet (BlockMenus tests place, store and compile it).
+  // A fixed block stands between a real load and a real store, whose
+  // registers, like the block's arguments, the drive's code has no field for:
+  // the read-back stops at that line (BlockMenus tests place, store and
+  // compile it).
   if (IsBlockMenuGroup(e.group()) && e.code() >= 113 && e.code() <= 126) return "fixed block";
   if (e.where == "popup") {
     char text[5] = {};

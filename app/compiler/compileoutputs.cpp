@@ -1,7 +1,5 @@
 #include "app/compiler/compileoutputs.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -9,6 +7,7 @@
 
 #include "platform/atomicfile.h"
 #include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/folderbatch.h"
 #include "platform/paths.h"
 
@@ -41,15 +40,15 @@ std::string CommonTarget(const std::vector<std::string>& folders) {
     return kdtq::path::DirOf(std::string_view(folder).substr(0, folder.size() - 1));
   };
   const std::string parent = parentOf(folders.front());
-  struct stat top;
-  if (parent.empty() || ::stat(kdtq::disk::Name(parent).c_str(), &top) != 0) return std::string();
+  if (parent.empty()) return std::string();
+  const kdtq::io::FileStamp top = kdtq::io::StampOf(kdtq::disk::Name(parent));
+  if (!top.valid) return std::string();
   for (const std::string& folder : folders) {
     if (folder == parent) continue;
     const std::string sub = kdtq::path::FileNameOf(std::string_view(folder).substr(0, folder.size() - 1));
-    struct stat st;
-    if (parentOf(folder) != parent || sub.empty() || sub == "." || sub == ".." ||
-        ::stat(kdtq::disk::Name(folder).c_str(), &st) != 0 || st.st_dev != top.st_dev)
-      return std::string();
+    if (parentOf(folder) != parent || sub.empty() || sub == "." || sub == "..") return std::string();
+    const kdtq::io::FileStamp st = kdtq::io::StampOf(kdtq::disk::Name(folder));
+    if (!st.valid || st.dev != top.dev) return std::string();
   }
   return parent;
 }

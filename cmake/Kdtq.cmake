@@ -182,7 +182,7 @@ function(kdtq_test name)
   # code and the sanitizers' tables: a good part of a short test's time.
   target_link_options(${name} PRIVATE -no-pie)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin
-                                           ENABLE_EXPORTS ON AUTOMOC ON)
+                                           INSTALL_RPATH "${KDTQ_SIBLING_RPATH}" ENABLE_EXPORTS ON AUTOMOC ON)
   add_dependencies(${name} kdtq_data)
   set(_env "QT_QPA_PLATFORM=offscreen")
   # The sanitizers make a test several times slower: the longest link tests
@@ -204,7 +204,8 @@ function(kdtq_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LINKS} benchmark::benchmark)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin ENABLE_EXPORTS ON)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin
+                                           INSTALL_RPATH "${KDTQ_SIBLING_RPATH}" ENABLE_EXPORTS ON)
 endfunction()
 
 # kdtq_fuzz(<name> SOURCES <files...> LINKS <targets...>): a libFuzzer target.
@@ -229,6 +230,7 @@ function(kdtq_fuzz name)
   endif()
   target_link_libraries(${name} PRIVATE ${F_LINKS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin
+                                           INSTALL_RPATH "${KDTQ_SIBLING_RPATH}")
   set_property(GLOBAL APPEND PROPERTY KDTQ_FUZZ_TARGETS ${name})
 endfunction()

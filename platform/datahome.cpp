@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/diskname.h"
@@ -40,6 +41,12 @@ int SeedTree(const std::string& from, const std::string& to, bool top) {
   if (!path::MakeDirs(dst)) return -1;
   std::vector<disk::Entry> entries;
   if (!disk::List(src, entries)) return -1;
+  // What the home holds already, read in one listing (each start passes every
+  // installed file).
+  std::vector<disk::Entry> present;
+  if (!disk::List(dst, present)) return -1;
+  std::unordered_set<std::string> held;
+  for (const disk::Entry& e : present) held.insert(e.diskName);
   int copied = 0;
   bool failed = false;
   for (const disk::Entry& e : entries) {
@@ -49,7 +56,7 @@ int SeedTree(const std::string& from, const std::string& to, bool top) {
     if (e.isDir) {
       int n = SeedTree(s, t, false);
       if (n < 0) failed = true; else copied += n;
-    } else if (e.isFile && !path::Exists(t)) {
+    } else if (e.isFile && !held.count(e.diskName)) {
       // Programs and libraries stay where they are installed.
       struct stat st;
       if (::stat(disk::Name(s).c_str(), &st) == 0 && (st.st_mode & 0111)) continue;

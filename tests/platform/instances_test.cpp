@@ -193,6 +193,14 @@ TEST(DataHomeSeed, InstalledDataIsCopiedAndARunsStateIsNot) {
     EXPECT_EQ(f, ReadFile(to + f)) << f;
   for (const char* f : {"Temp", "Temp2", ".instances", ".generation", "Journal"})
     EXPECT_FALSE(path::Exists(to + f)) << f;
+  // The next start copies nothing; a file a new installation brings comes over,
+  // the user's own files stay as they are.
+  EXPECT_EQ(0, SeedMissing(from, to));
+  WriteFile(from + "Ini/Added.ini", "new");
+  WriteFile(to + "infomation.ini", "changed by the user");
+  EXPECT_EQ(1, SeedMissing(from, to));
+  EXPECT_EQ("new", ReadFile(to + "Ini/Added.ini"));
+  EXPECT_EQ("changed by the user", ReadFile(to + "infomation.ini"));
 }
 
 }  // namespace

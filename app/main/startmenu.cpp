@@ -2,6 +2,10 @@
 #include "app/main/componentnames.h"
 
 #include <QAction>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QStringList>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,6 +33,9 @@
 #include "common/plainmessage.h"
 #include "platform/datahome.h"
 #include "platform/paths.h"
+
+#include <algorithm>
+#include <cmath>
 
 TStartMenu* StartMenu = nullptr;
 
@@ -92,6 +99,44 @@ QWidget* ChildFrame(QWidget* w) {
   return w;
 }
 
+// A caption of the window: bold italic at the pixel size, in its colour.
+void SetCaptionLook(QLabel* label, const char* colour, int pixelSize) {
+  QFont f = label->font();
+  f.setBold(true);
+  f.setItalic(true);
+  f.setPixelSize(pixelSize);
+  label->setFont(f);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, QColor(colour));
+  label->setPalette(p);
+}
+
+// The font in which text is at most `width` pixels wide: the font itself, else
+// smaller in steps of half a point, not below 6 points. The size is worked out
+// from the text's width at the font's own size (a width grows with the size) and
+// then checked, so that few sizes of the font are ever loaded.
+QFont FontThatFits(QFont font, const QString& text, int width) {
+  constexpr qreal kSmallest = 6, kStep = 0.5;
+  const qreal size = font.pointSizeF();
+  const int w = QFontMetrics(font).horizontalAdvance(text);
+  if (size <= kSmallest || w <= width) return font;
+  qreal fitted = std::floor(size * width / w / kStep) * kStep;
+  fitted = std::clamp(fitted, kSmallest, size - kStep);
+  font.setPointSizeF(fitted);
+  // Widths are not quite proportional to sizes: from the estimate up while the
+  // next size fits, down while this one does not.
+  for (QFont up = font; fitted + kStep < size; font = up) {
+    up.setPointSizeF(fitted + kStep);
+    if (QFontMetrics(up).horizontalAdvance(text) > width) break;
+    fitted += kStep;
+  }
+  while (fitted > kSmallest && QFontMetrics(font).horizontalAdvance(text) > width) {
+    fitted -= kStep;
+    font.setPointSizeF(fitted);
+  }
+  return font;
+}
+
 }  // namespace
 
 static std::string HelpNoViewerText(const std::string& path) {
@@ -112,7 +157,7 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
   auto* grid = new QGridLayout(this);
   auto* title = new QLabel("Start Menu", this);
   title->setObjectName("Panel3");
-  title->setStyleSheet("color: red; font: bold italic 20px;");
+  SetCaptionLook(title, "red", 20);
   title->setAlignment(Qt::AlignCenter);
   grid->addWidget(title, 0, 0, 1, 4);
   for (int i = 0; i < 6; ++i) {
@@ -121,7 +166,7 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
     auto* g = new QGridLayout(box);
     auto* label = new QLabel(l.title, box);
     label->setObjectName(l.label);
-    label->setStyleSheet(QString("color: %1; font: bold italic 17px;").arg(l.colour));
+    SetCaptionLook(label, l.colour, 17);
     auto* button = new QToolButton(box);
     button->setObjectName(l.button);
     button->setFixedSize(75, 75);
@@ -134,10 +179,7 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
       button->setIconSize(QSize(32, 32));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    QFont small = button->font();
-    while (small.pointSizeF() > 6 && QFontMetrics(small).horizontalAdvance(button->text()) > 69)
-      small.setPointSizeF(small.pointSizeF() - 0.5);
-    button->setFont(small);
+    button->setFont(FontThatFits(button->font(), button->text(), 69));
     auto* memo = new QPlainTextEdit(box);
     memo->setObjectName(l.memo);
     memo->setReadOnly(true);
@@ -199,9 +241,11 @@ void TStartMenu::FormShow() {
   bool english = UseEnglishTexts();
   for (int i = 0; i < 6; ++i) {
     QPlainTextEdit* m = Memos[i];
-    m->clear();
     m->setFixedHeight(75);
-    for (const char* line : english ? kDescriptions[i].en : kDescriptions[i].ja) m->appendPlainText(QString::fromUtf8(line));
+    // The description's lines as paragraphs, laid out once.
+    QStringList lines;
+    for (const char* line : english ? kDescriptions[i].en : kDescriptions[i].ja) lines << QString::fromUtf8(line);
+    m->setPlainText(lines.join('\n'));
     m->moveCursor(QTextCursor::Start);
   }
 }

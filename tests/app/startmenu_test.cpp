@@ -156,3 +156,48 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
   EXPECT_EQ(0, top);
   EXPECT_EQ(0, left);
 }
+
+// The launchers' captions are bold italic in their colours; each launcher's word
+// fits its button (69 pixels inside the frame) in the largest font, in half
+// points, that it fits in, the button's own font when the word fits it.
+TEST_F(ProjectCycle, StartMenuCaptionsAndLauncherWordsFit) {
+  auto f = Start();
+  ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));
+  ASSERT_NE(nullptr, StartMenu);
+  const struct {
+    const char* label;
+    int pixels;
+    QColor colour;
+  } captions[] = {{"Panel3", 20, QColor("red")},   {"Label1", 17, QColor("red")},  {"Label3", 17, QColor("blue")},
+                  {"Label2", 17, QColor("green")}, {"Label4", 17, QColor("grey")}, {"Label5", 17, QColor("teal")},
+                  {"Label7", 17, QColor("purple")}};
+  for (const auto& c : captions) {
+    SCOPED_TRACE(c.label);
+    auto* l = StartMenu->findChild<QLabel*>(c.label);
+    ASSERT_NE(nullptr, l);
+    EXPECT_TRUE(l->font().bold());
+    EXPECT_TRUE(l->font().italic());
+    EXPECT_EQ(c.pixels, l->font().pixelSize());
+    EXPECT_EQ(c.colour, l->palette().color(QPalette::WindowText));
+  }
+  const QFont base = StartMenu->font();
+  int shrunk = 0;
+  for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"}) {
+    SCOPED_TRACE(name);
+    auto* b = StartMenu->findChild<QToolButton*>(name);
+    ASSERT_NE(nullptr, b);
+    const QFont font = b->font();
+    const int width = QFontMetrics(font).horizontalAdvance(b->text());
+    if (font.pointSizeF() >= base.pointSizeF()) {
+      EXPECT_EQ(base.pointSizeF(), font.pointSizeF());
+      continue;
+    }
+    ++shrunk;
+    EXPECT_LE(width, 69);
+    EXPECT_GE(font.pointSizeF(), 6.0);
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.5);
+    EXPECT_GT(QFontMetrics(larger).horizontalAdvance(b->text()), 69);
+  }
+  EXPECT_GE(shrunk, 1);  // "Communication" does not fit the button's own font
+}

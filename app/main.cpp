@@ -30,10 +30,12 @@
 #include "app/main/seams.h"
 #include "app/parampages/pagedispatch.h"
 #include "app/main/shareddialogs.h"
+#include "app/main/startuppicture.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"
 #include "platform/firstframe.h"
+#include "platform/fontconfiguration.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
@@ -41,6 +43,8 @@
 #include "platform/paths.h"
 
 int main(int argc, char** argv) {
+  // The font configuration is read while the window system starts.
+  kdtq::FontConfigurationRead fontConfiguration;
   TApplication app(argc, argv);
   QCoreApplication::setApplicationName("Halvard KdTq Series Workdesk");
   kdtq::FirstFrameProbe firstFrame;
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
     QCoreApplication::installTranslator(&qtTexts);
 
   bool useVane = ReadRegInt("uVANE", 0) != 0;
+  // The progress window's picture is drawn meanwhile (the first text drawn:
+  // it fills the font database).
+  StartupPictureDrawing startupPicture(useVane);
   // The number is taken atomically (an exclusive lock per number) and held until
   // the process ends, however it ends.
   // The numbers belong to the data home: two programs with one data home never
@@ -101,14 +108,14 @@ int main(int argc, char** argv) {
       kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"},
                                 kdtq::InstanceLock::OldestRunningStart());
   }
-  // The model selection window comes once the main window's first frame is out.
-  seam::Run(seam::kStartMenu, nullptr);
+  // The start menu and the model selection window come once the main window's
+  // first frame is out (TMainForm::CompleteStart).
   form.show();
 
   // Unattended runs close the window after a while; timed start-ups once its
   // first frame is out.
   if (kdtq::StartupTimingWanted())
-    firstFrame.Watch(&form, [&form] { form.close(); });
+    firstFrame.Watch(&form, [&form] { form.close(); }, "StartMenu", "start menu");
   else if (autoClose)
     QTimer::singleShot(std::atoi(autoClose), &form, &QWidget::close);
   return app.exec();

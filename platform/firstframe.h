@@ -3,10 +3,11 @@
 // (microseconds since the epoch, as bash's EPOCHREALTIME gives it) into
 // KDTQ_LAUNCH_US, the process writes lines "<mark>: <wall us> <processor us>" on
 // standard error: the time from the launch to the mark and the processor time the
-// process has used by then. Two marks are written: "first frame", once the first
-// window the user sees has been painted (whichever window it is), and "main
-// window", once the main window has been shown. Header only, so that the bare
-// window the start-up is compared with links nothing of ours.
+// process has used by then. The marks: "first frame", once the first window the
+// user sees has been painted (whichever window it is), "main window", once the
+// main window has been shown, and, where the caller names one, the mark of a part
+// of the main window that comes after its first frame. Header only, so that the
+// bare window the start-up is compared with links nothing of ours.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -57,9 +58,15 @@ class FirstFrameProbe : public QObject {
   FirstFrameProbe() {
     if (StartupTimingWanted()) QCoreApplication::instance()->installEventFilter(this);
   }
-  void Watch(QWidget* mainWindow, std::function<void()> done) {
+  // With `later`, the object name of a part of the main window that comes after
+  // its first frame, the probe also writes the mark `laterMark` at that part's
+  // first paint and calls `done` after that (or after five seconds without it).
+  void Watch(QWidget* mainWindow, std::function<void()> done, const char* later = nullptr,
+             const char* laterMark = nullptr) {
     main_ = mainWindow;
     done_ = std::move(done);
+    later_ = later;
+    laterMark_ = laterMark ? laterMark : later;
   }
 
  protected:
@@ -69,20 +76,48 @@ class FirstFrameProbe : public QObject {
       firstSeen_ = true;
       QTimer::singleShot(0, this, [] { ReportStartupMark("first frame"); });
     }
-    if (main_ && static_cast<QWidget*>(watched)->window() == main_) {
-      QCoreApplication::instance()->removeEventFilter(this);
+    QWidget* w = static_cast<QWidget*>(watched);
+    if (!main_ || w->window() != main_) return false;
+    if (!mainSeen_) {
+      mainSeen_ = true;
+      if (!later_) QCoreApplication::instance()->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
         ReportStartupMark("main window");
-        if (done_) done_();
+        if (!later_) {
+          if (done_) done_();
+        } else {
+          QTimer::singleShot(5000, this, [this] { Finish(); });
+        }
+      });
+    } else if (later_ && InPart(w)) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        ReportStartupMark(laterMark_);
+        Finish();
       });
     }
     return false;
   }
 
  private:
+  bool InPart(const QWidget* w) const {
+    for (; w; w = w->parentWidget())
+      if (w->objectName() == QLatin1String(later_)) return true;
+    return false;
+  }
+  void Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (done_) done_();
+  }
+
   QWidget* main_ = nullptr;
   std::function<void()> done_;
+  const char* later_ = nullptr;
+  const char* laterMark_ = nullptr;
   bool firstSeen_ = false;
+  bool mainSeen_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace kdtq

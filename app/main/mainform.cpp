@@ -238,11 +238,18 @@ void TMainForm::FormShow() {
   WatchFirstFrame(this);
 }
 
-// In the order of the start: the cell painter (glyph tables), the circuit popup
-// menu and block menus, the menu pictures, the element palettes' buttons, the
-// model selection window (hidden).
+void TMainForm::OpenStartMenu() {
+  if (startMenuOpened_ || !startedOk_ || closed_) return;
+  startMenuOpened_ = true;
+  GuardedCall([]() { seam::Run(seam::kStartMenu, nullptr); });
+}
+
+// In the order of the start: the start menu, the cell painter (glyph tables),
+// the circuit popup menu and block menus, the menu pictures, the element
+// palettes' buttons, the model selection window (hidden).
 void TMainForm::CompleteStart() {
   if (startCompleted_ || !startedOk_ || closed_) return;
+  OpenStartMenu();
   startCompleted_ = true;
   GuardedCall([this]() {
     seam::Run(seam::kSymbolPainter, nullptr);

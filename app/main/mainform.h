@@ -58,6 +58,9 @@ class TMainForm : public QMainWindow {
   // Nothing happens before a successful creation or after the close.
   void CompleteStart();
   bool StartCompleted() const { return startCompleted_; }
+  // The first part of that: the start menu, the first tool window, seen in the
+  // frame after the first. CompleteStart opens it too; once.
+  void OpenStartMenu();
   int Instance() const { return instance_; }
   bool UseVane() const { return useVane_; }
   const MainConfig& Config() const { return config_; }
@@ -174,6 +177,7 @@ class TMainForm : public QMainWindow {
   bool startedOk_ = false;
   bool shownOnce_ = false;
   bool startCompleted_ = false;
+  bool startMenuOpened_ = false;
   bool closed_ = false;
   MainConfig config_;
   QMdiArea* mdi_ = nullptr;

@@ -4,8 +4,7 @@
 #include <QFrame>
 #include <QHideEvent>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +15,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/startuppicture.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "ctrllink/qvdll.h"
@@ -35,29 +35,6 @@ void ProcessMessages() { QApplication::processEvents(); }
 
 bool Empty(const char* text) { return !text || !*text; }
 
-// The start-up picture: drawn here, one colour scheme per picture.
-QPixmap StartupPicture(bool second) {
-  QPixmap pm(500, 300);
-  QPainter p(&pm);
-  QLinearGradient g(0, 0, 500, 300);
-  g.setColorAt(0, second ? QColor(0x20, 0x4a, 0x3a) : QColor(0x1c, 0x3a, 0x64));
-  g.setColorAt(1, second ? QColor(0x6c, 0xa8, 0x7c) : QColor(0x58, 0x8c, 0xc8));
-  p.fillRect(pm.rect(), g);
-  p.setPen(QColor(255, 255, 255, 60));
-  for (int x = -300; x < 500; x += 24) p.drawLine(x, 300, x + 300, 0);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPointSize(30);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRect(0, 80, 500, 70), Qt::AlignCenter, "KdTq");
-  f.setPointSize(18);
-  f.setBold(false);
-  p.setFont(f);
-  p.drawText(QRect(0, 150, 500, 50), Qt::AlignCenter, "Workdesk");
-  return pm;
-}
-
 // The picture is drawn only for the panel that is shown: the other one never is
 // in this run (the choice is made once, at start).
 QFrame* PictureFrame(QWidget* parent, const char* name, bool second, bool shown) {
@@ -65,9 +42,12 @@ QFrame* PictureFrame(QWidget* parent, const char* name, bool second, bool shown)
   panel->setObjectName(name);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(5);
+  // The panel covers the window's other parts while it is shown: they are not
+  // painted under it.
+  panel->setAutoFillBackground(true);
   auto* image = new QLabel(panel);
   image->setObjectName(second ? "Image2" : "Image1");
-  if (shown) image->setPixmap(StartupPicture(second));
+  if (shown) image->setPixmap(QPixmap::fromImage(TakeStartupPicture(second)));
   image->setGeometry(5, 5, 500, 300);
   panel->hide();
   return panel;

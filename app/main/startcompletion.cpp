@@ -10,7 +10,9 @@
 
 namespace {
 
-// The event that asks for the rest of the start once the first frame is out.
+// The events that ask for the start menu once the first frame is out, and for
+// the rest of the start after that.
+const QEvent::Type kOpenStartMenuEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kCompleteStartEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 bool IsUserPress(QEvent::Type t) {
@@ -42,18 +44,25 @@ class FirstFrameWatch : public QObject {
     if (IsUserPress(e->type())) {
       // The command the press starts finds everything in place.
       Complete();
-    } else if (e->type() == QEvent::Paint && watched->isWidgetType() &&
+    } else if (!framed_ && e->type() == QEvent::Paint && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->window() == form_) {
       // The paint goes out before the posted event is taken; low priority puts
       // the work behind whatever the frame queued.
-      Stop();
-      QCoreApplication::postEvent(this, new QEvent(kCompleteStartEvent), Qt::LowEventPriority);
+      framed_ = true;
+      QCoreApplication::postEvent(this, new QEvent(kOpenStartMenuEvent), Qt::LowEventPriority);
     }
     return false;
   }
 
   void customEvent(QEvent* e) override {
-    if (e->type() == kCompleteStartEvent) Complete();
+    if (done_) return;
+    if (e->type() == kOpenStartMenuEvent) {
+      if (form_) form_->OpenStartMenu();
+      // The start menu's paint, queued by its showing, goes first.
+      QCoreApplication::postEvent(this, new QEvent(kCompleteStartEvent), Qt::LowEventPriority);
+    } else if (e->type() == kCompleteStartEvent) {
+      Complete();
+    }
   }
 
  private:
@@ -70,6 +79,7 @@ class FirstFrameWatch : public QObject {
   }
 
   QPointer<TMainForm> form_;
+  bool framed_ = false;
   bool done_ = false;
 };
 

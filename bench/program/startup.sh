@@ -7,11 +7,13 @@
 # data files from disk as after a reboot. With
 # KDTQ_LAUNCH_US set to the launcher's clock, each process writes on standard
 # error when its first frame went out (the first window the user sees: the
-# program's start-up picture) and when its main window's first frame went out,
-# with the processor time used by then, and closes. Prints the medians and the
-# ratios (of the medians, and the median of the pairs' own ratios), the time of
-# the whole process, close included, and the load average of the machine before
-# and after the runs.
+# program's start-up picture), when its main window's first frame went out and,
+# for the program, when its start menu's first frame went out (the first tool
+# window, built right after the main window's first frame), with the processor
+# time used by then, and closes. Prints the medians and the ratios (of the
+# medians, and the median of the pairs' own ratios; the start menu against the
+# bare window's first frame), the time of the whole process, close included, and
+# the load average of the machine before and after the runs.
 # Usage: bench/program/startup.sh [--cold] [build-dir] [pairs]
 set -euo pipefail
 COLD=0
@@ -39,7 +41,8 @@ unset KDTQ_NO_FSYNC || true
 export KDTQ_AUTOCLOSE_MS=0
 
 # One run: prints "<first frame us> <its processor us> <main window us> <its
-# processor us> <whole process us>".
+# processor us> <start menu us> <its processor us> <whole process us>"; a
+# process without a start menu gives its main window's times for it.
 run() {
   if ((COLD)); then
     sync
@@ -52,7 +55,9 @@ run() {
   first=$(sed -n 's/^first frame: \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$err" | head -n 1)
   main=$(sed -n 's/^main window: \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$err" | head -n 1)
   [[ -n $first && -n $main ]] || { echo "no start-up marks from: $*" >&2; cat "$err" >&2; exit 1; }
-  echo "$first $main $(( ${t1/./} - ${t0/./} ))"
+  local menu
+  menu=$(sed -n 's/^start menu: \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$err" | head -n 1)
+  echo "$first $main ${menu:-$main} $(( ${t1/./} - ${t0/./} ))"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 column() { printf '%s\n' "${@:2}" | awk -v c="$1" '{ print $c }' | median; }
@@ -87,4 +92,6 @@ line "first frame, wall:" 1
 line "first frame, processor time:" 2
 line "main window's frame, wall:" 3
 line "main window's frame, processor time:" 4
-line "whole process (close included):" 5
+line "start menu's frame, wall:" 5
+line "start menu's frame, processor time:" 6
+line "whole process (close included):" 7

@@ -56,10 +56,11 @@ TEST_F(Lifecycle, StartAndCloseRunInOrderAndMarkANormalEnd) {
   ASSERT_TRUE(f->StartedOk());
   EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), NoltProgressCallback());
   EXPECT_EQ((std::vector<std::string>{"VariantAddFiles:"}), SeamCalls());
-  // What the first frame does not show comes after it, in the order of the start.
+  // What the first frame does not show comes after it, in the order of the
+  // start: the start menu first.
   Show(*f);
-  EXPECT_EQ((std::vector<std::string>{"VariantAddFiles:", "SymbolPainter:", "EditorMenus:", "MenuPictures:",
-                                      "ModelSelect:"}),
+  EXPECT_EQ((std::vector<std::string>{"VariantAddFiles:", "StartMenu:", "SymbolPainter:", "EditorMenus:",
+                                      "MenuPictures:", "ModelSelect:"}),
             SeamCalls());
   f->move(40, 50);
   f->resize(700, 500);

@@ -6,6 +6,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
+#include "app/main/startuppicture.h"
 #include "circuitfile/enginestate.h"
 #include "common/messages.h"
 #include "tests/app/appfixture.h"
@@ -31,6 +32,10 @@ TEST_F(Progress, StartUpPictureIsHiddenAfterTheFirstShow) {
   EXPECT_FALSE(splash->isVisible());
   EXPECT_FALSE(splash->PicturePanel->isVisible());
   EXPECT_EQ(QSize(440, 115), splash->size());
+  // It showed the first picture.
+  auto* image = splash->findChild<QLabel*>("Image1");
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(DrawStartupPicture(false), image->pixmap().toImage().convertToFormat(QImage::Format_RGB32));
   EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), NoltProgressCallback());
   // Published for the libraries that take it from the process (the archive library).
   EXPECT_EQ(ProgressCallback(&ProgressCallbackProc), PublishedProgressCallback());
@@ -141,4 +146,27 @@ TEST_F(Progress, ModemStepCountIsLearnedAtCloseAndScalesTheNextConnection) {
   Show(*form);
   ProgressCallbackProc("Dialling", 20);
   EXPECT_EQ(40, SplashForm->ProgressBar->maximum());
+}
+
+// The start-up picture drawn on a worker thread while the main window is built
+// is the picture drawn in place, pixel for pixel; the progress window shows it.
+TEST(StartupPicture, TheWorkersPictureIsThePictureDrawnInPlace) {
+  TestApp();
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    const QImage here = DrawStartupPicture(second);
+    ASSERT_EQ(QSize(500, 300), here.size());
+    {
+      StartupPictureDrawing drawing(second);
+      EXPECT_EQ(here, TakeStartupPicture(second));
+      // Taken once; a second progress window draws its own.
+      EXPECT_EQ(here, TakeStartupPicture(second));
+      // The other picture is never the one being drawn.
+      EXPECT_EQ(DrawStartupPicture(!second), TakeStartupPicture(!second));
+    }
+    // Nothing is being drawn: drawn in place.
+    EXPECT_EQ(here, TakeStartupPicture(second));
+  }
+  // A drawing nobody takes is waited for at its end.
+  { StartupPictureDrawing unused(false); }
 }

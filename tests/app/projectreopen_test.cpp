@@ -173,7 +173,8 @@ TEST_F(ProjectCycle, CaptionAfterCloseNamesNoProject) {
     ProjectCloseClick(f.get());
     QApplication::processEvents();
     EXPECT_EQ(editor, f->windowTitle()) << saveOnTheWay;
-    EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
+    // The project's windows are gone; the start menu stays.
+    for (QMdiSubWindow* sub : f->MdiArea()->subWindowList()) EXPECT_EQ(StartMenu, sub->widget());
   }
   EXPECT_EQ("changed", ReadFile(Dir() + "Fan/FAN_H.smb"));
 }

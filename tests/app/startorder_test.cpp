@@ -33,6 +33,7 @@ struct Snapshot {
   bool toolBarsBuilt = false;
   bool mainWindowPainted = false;
   bool palettesBuilt = false;
+  int startMenus = 0;
   std::string mainWidth;
   std::string normalEnd;
 };
@@ -76,6 +77,7 @@ TEST_F(StartOrder, EachStepFindsTheStepsBeforeItDone) {
       s.toolBarsBuilt = MainForm && !MainForm->ToolButtonImage.empty();
       s.mainWindowPainted = paint.seen;
       s.palettesBuilt = MainForm && MainForm->PaletteButtons[0] != nullptr;
+      s.startMenus = Count("StartMenu:");
       s.mainWidth = UserIni("Save", "MainWidth");
       s.normalEnd = UserIni("Save", "NormalEnd");
       at[std::string(name) + (sender ? ":close" : "")] = s;
@@ -94,7 +96,9 @@ TEST_F(StartOrder, EachStepFindsTheStepsBeforeItDone) {
     EXPECT_TRUE(s.textsLoaded);
     EXPECT_TRUE(s.circuitLibraryUp);
     EXPECT_FALSE(s.toolBarsBuilt);
+    EXPECT_EQ(0, s.startMenus);
   }
+  EXPECT_EQ(0, Count("StartMenu:"));
   for (const char* step : {seam::kSymbolPainter, seam::kEditorMenus, seam::kMenuPictures, seam::kModelSelect})
     EXPECT_FALSE(at.count(step)) << step;
   EXPECT_FALSE(f->StartCompleted());
@@ -114,6 +118,7 @@ TEST_F(StartOrder, EachStepFindsTheStepsBeforeItDone) {
     EXPECT_TRUE(s.toolBarsBuilt);
     EXPECT_FALSE(s.mainWidth.empty());
     EXPECT_EQ(std::string(step) == seam::kModelSelect, s.palettesBuilt);
+    EXPECT_EQ(1, s.startMenus);  // the first tool window comes first
   }
   EXPECT_NE(nullptr, f->PaletteButtons[0]);
   EXPECT_FALSE(SplashForm && SplashForm->isVisible());
@@ -168,9 +173,11 @@ TEST_F(StartOrder, AUseBeforeTheFirstFrameCompletesTheStartFirst) {
     }
     EXPECT_TRUE(f->StartCompleted());
     EXPECT_NE(nullptr, f->PaletteButtons[0]);
+    EXPECT_EQ(1, Count("StartMenu:"));
     EXPECT_EQ(1, Count("SymbolPainter:"));
     EXPECT_EQ(1, Count("EditorMenus:"));
     Show(*f);
+    EXPECT_EQ(1, Count("StartMenu:"));
     EXPECT_EQ(1, Count("SymbolPainter:"));
     EXPECT_EQ(1, Count("EditorMenus:"));
     EXPECT_EQ(1, Count("ModelSelect:"));
@@ -225,5 +232,73 @@ TEST_F(StartOrder, APaletteAndAToolWindowOpenedAfterTheFirstFrameWork) {
   EXPECT_EQ(made, ModelSelectForm());
   EXPECT_EQ(2, made->ItemIndex());
   EXPECT_FALSE(made->isVisible());
+  Close(*f);
+}
+
+// The start menu, the first tool window, is made right after the main window's
+// first frame and painted before the rest of the start is built; a press that
+// comes after the first frame still finds the whole start in place.
+TEST_F(StartOrder, TheStartMenuIsPaintedBeforeTheRestIsBuilt) {
+  struct PaintWatch : QObject {
+    QObject* watched = nullptr;
+    bool painted = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && watched && o->isWidgetType()) {
+        for (QWidget* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
+          if (w == watched) painted = true;
+      }
+      return false;
+    }
+  } watch;
+  bool paintedBeforePainter = false;
+  seam::Set(seam::kStartMenu, [&watch](QObject*) {
+    auto* menu = new QWidget;
+    menu->setObjectName("StartMenu");
+    menu->setMinimumSize(200, 100);
+    watch.watched = menu;
+    MainForm->MdiArea()->addSubWindow(menu)->show();
+    return 0;
+  });
+  seam::Set(seam::kSymbolPainter, [&](QObject* sender) {
+    if (!sender) paintedBeforePainter = watch.painted;
+    return 0;
+  });
+  QApplication::instance()->installEventFilter(&watch);
+  auto f = Start();
+  ASSERT_TRUE(f->StartedOk());
+  Show(*f);
+  QApplication::instance()->removeEventFilter(&watch);
+  EXPECT_TRUE(f->StartCompleted());
+  EXPECT_TRUE(paintedBeforePainter);
+
+  // A key press that comes between the start menu and the rest reaches the
+  // window's handlers with everything built.
+  SeamCalls().clear();
+  auto g = Start();
+  ASSERT_TRUE(g->StartedOk());
+  TMainForm* form = g.get();
+  seam::Set(seam::kStartMenu, [form](QObject*) {
+    QApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    return 0;
+  });
+  struct PressWatch : QObject {
+    TMainForm* form;
+    int presses = 0, pressesSeenBuilt = 0;
+    explicit PressWatch(TMainForm* f) : form(f) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) {
+        ++presses;
+        pressesSeenBuilt += form->StartCompleted() && form->PaletteButtons[0];
+      }
+      return false;
+    }
+  } press(form);
+  g->installEventFilter(&press);
+  Show(*g);
+  g->removeEventFilter(&press);
+  EXPECT_EQ(1, press.presses);
+  EXPECT_EQ(1, press.pressesSeenBuilt);
+  EXPECT_TRUE(g->StartCompleted());
+  Close(*g);
   Close(*f);
 }

@@ -1,0 +1,34 @@
+#include "platform/fontconfiguration.h"
+
+#include <dlfcn.h>
+
+#include <future>
+
+namespace kdtq {
+namespace {
+
+// Set by the entry's thread before any thread that waits is started.
+std::shared_future<void> g_read;
+
+}  // namespace
+
+FontConfigurationRead::FontConfigurationRead() {
+  // The window system's own font library, already loaded with it: its
+  // initialisation reads the configuration once and keeps it for the process
+  // (a later call returns at once).
+  using Init = int (*)();
+  auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
+  if (!init) return;
+  g_read = std::async(std::launch::async, [init] { init(); }).share();
+}
+
+FontConfigurationRead::~FontConfigurationRead() {
+  Wait();
+  g_read = {};
+}
+
+void FontConfigurationRead::Wait() {
+  if (g_read.valid()) g_read.wait();
+}
+
+}  // namespace kdtq

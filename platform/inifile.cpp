@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
@@ -76,11 +77,31 @@ struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const { return CompareNoCase(a, b) < 0; }
 };
 
-std::string KeyOfIndex(int sectionLine, std::string_view foldedKey) {
-  std::string k = std::to_string(sectionLine);
-  k += '\n';
-  k += foldedKey;
-  return k;
+// Hash of a key of a section, folded as the lookups compare keys (ASCII letters
+// of one-byte characters in upper case, double-byte characters as they are).
+size_t KeyHash(int sectionLine, std::string_view key) {
+  uint64_t h = (1469598103934665603ull ^ static_cast<uint64_t>(static_cast<uint32_t>(sectionLine))) * 1099511628211ull;
+  for (size_t i = 0; i < key.size();) {
+    const size_t n = cp932::CharSize(key, i);
+    for (size_t k = 0; k < n; ++k) {
+      unsigned char c = static_cast<unsigned char>(key[i + k]);
+      if (n == 1 && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+      h = (h ^ c) * 1099511628211ull;
+    }
+    i += n;
+  }
+  return static_cast<size_t>(h);
+}
+
+// The key of a key line as ParseKey reads it, its value left where it is;
+// false for any other line.
+bool KeyView(std::string_view line, std::string_view& key) {
+  const std::string_view t = TrimmedView(line);
+  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+  const size_t eq = cp932::Find(t, '=');
+  if (eq == cp932::npos) return false;
+  key = TrimmedView(t.substr(0, eq));
+  return true;
 }
 }  // namespace
 
@@ -90,7 +111,9 @@ const IniFile::Index& IniFile::Indexed() const {
   ix.sections.clear();
   ix.ends.clear();
   ix.keys.clear();
-  std::string name, k, v;
+  ix.keys.reserve(lines_.size());
+  std::string name;
+  std::string_view key;
   int header = -1;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const int line = static_cast<int>(i);
@@ -98,8 +121,8 @@ const IniFile::Index& IniFile::Indexed() const {
       if (header >= 0) ix.ends[header] = line;
       header = line;
       ix.sections.emplace(cp932::UpperAscii(name), line);
-    } else if (header >= 0 && ParseKey(lines_[i].text, k, v)) {
-      ix.keys.emplace(KeyOfIndex(header, cp932::UpperAscii(k)), line);
+    } else if (header >= 0 && KeyView(lines_[i].text, key)) {
+      ix.keys.emplace(KeyHash(header, key), Index::KeyLine{header, line});
     }
   }
   if (header >= 0) ix.ends[header] = static_cast<int>(lines_.size());
@@ -123,8 +146,16 @@ int IniFile::SectionEnd(int sectionLine) const {
 int IniFile::FindKey(int sectionLine, const std::string& key) const {
   if (sectionLine < 0) return -1;
   const Index& ix = Indexed();
-  const auto it = ix.keys.find(KeyOfIndex(sectionLine, cp932::UpperAscii(key)));
-  return it == ix.keys.end() ? -1 : it->second;
+  // The first line of the key in the section.
+  int first = -1;
+  std::string_view k;
+  const auto [from, to] = ix.keys.equal_range(KeyHash(sectionLine, key));
+  for (auto it = from; it != to; ++it) {
+    const Index::KeyLine& e = it->second;
+    if (e.header != sectionLine || (first >= 0 && e.line > first)) continue;
+    if (KeyView(lines_[static_cast<size_t>(e.line)].text, k) && CompareNoCase(k, key) == 0) first = e.line;
+  }
+  return first;
 }
 
 void IniFile::SetSectionLayer(const std::string& section, const std::string& path) {
@@ -282,6 +313,42 @@ bool IniFile::WriteStrings(const std::string& section,
   return ok && saved;
 }
 
+bool IniFile::EmptySectionValues(const std::string& section) {
+  if (Layered(section)) {
+    bool ok = true;
+    for (const std::string& key : ReadSection(section)) ok = WriteString(section, key, "") && ok;
+    return ok;
+  }
+  const int s = FindSection(section);
+  if (s < 0) return true;
+  const int end = SectionEnd(s);
+  // A key read from a line reads back as itself (Writable): only the section's
+  // name and a line break inside a key can refuse the write.
+  const bool sectionWritable = Writable(section, "k", "");
+  // Each key's first line takes the empty value, as WriteString finds it.
+  bool any = false, ok = true, changed = false;
+  std::string_view key;
+  std::string name;
+  for (int i = s + 1; i < end; ++i) {
+    std::string& line = lines_[static_cast<size_t>(i)].text;
+    if (!KeyView(line, key)) continue;
+    name.assign(key);
+    if (FindKey(s, name) != i) continue;
+    any = true;
+    if (!sectionWritable || cp932::FindAny(name, "\r\n") != cp932::npos) {
+      ok = false;
+      continue;
+    }
+    const size_t eq = cp932::Find(line, '=');
+    if (eq + 1 == line.size()) continue;
+    line.resize(eq + 1);
+    changed = true;
+  }
+  if (!any) return true;
+  const bool saved = Changed(changed);
+  return ok && saved;
+}
+
 bool IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
   return WriteString(section, key, std::to_string(value));
 }
@@ -327,11 +394,11 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
   const int s = FindSection(section);
   const int end = s < 0 ? s : SectionEnd(s);
   std::string k, v;
+  // A key's first line gives its value.
+  std::set<std::string, NoCaseLess> seen;
   for (int i = s + 1; i < end; ++i) {
     if (!ParseKey(lines_[i].text, k, v)) continue;
-    bool dup = false;
-    for (const auto& o : out) dup = dup || EqualsNoCase(o.first, k);
-    if (!dup) out.emplace_back(k, v);
+    if (seen.insert(k).second) out.emplace_back(k, v);
   }
   if (Layered(section) && !layerPath_.empty()) {
     for (auto& kv : IniFile(layerPath_).ReadSectionValues(section)) {
@@ -438,6 +505,11 @@ bool IniFile::Changed(bool changed) {
 }
 
 bool IniFile::Flush() { return Save(); }
+
+void IniFile::Saved() {
+  unsaved_ = false;
+  stamp_ = io::StampOf(disk::Name(path_));
+}
 
 std::string IniFile::Text() const {
   std::string out;

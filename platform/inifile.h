@@ -42,6 +42,9 @@ class IniFile {
   // time). The file ends as those writes would leave it; false when an entry
   // was refused (the others are written) or the file could not be written.
   bool WriteStrings(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
+  // WriteString of an empty value for each key of the section (ReadSection),
+  // in one look through it.
+  bool EmptySectionValues(const std::string& section);
 
   bool SectionExists(const std::string& section) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
@@ -64,9 +67,10 @@ class IniFile {
   // one that failed).
   bool Unsaved() const { return unsaved_; }
   // The file's bytes as Flush would write them, for a caller that puts the
-  // file on disk together with others; Saved tells it they were written.
+  // file on disk together with others; Saved tells it they were written (the
+  // file on disk is then what is in memory).
   std::string Text() const;
-  void Saved() { unsaved_ = false; }
+  void Saved();
 
   // Keeps one section in a file of its own (a shared file's section that each
   // user of the file keeps apart): reads of the section see that file's entries
@@ -95,10 +99,16 @@ class IniFile {
   // after they were read or a line was added or taken away, so a lookup in a
   // file of thousands of lines parses none of them.
   struct Index {
+    struct KeyLine {
+      int header;  // the line of its section's header
+      int line;
+    };
     bool built = false;
     std::unordered_map<std::string, int> sections;  // folded name -> its first header line
     std::unordered_map<int, int> ends;              // header line -> first line after the section
-    std::unordered_map<std::string, int> keys;      // header line, '\n', folded key -> first key line
+    // Hash of header line and folded key -> the key lines (the key is read
+    // from the line itself, so that building the index copies no text).
+    std::unordered_multimap<size_t, KeyLine> keys;
   };
   const Index& Indexed() const;
   void LinesMoved() { index_.built = false; }

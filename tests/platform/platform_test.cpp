@@ -158,6 +158,31 @@ TEST_F(PlatformFiles, IniKeysDeletedTogetherLeaveWhatOneByOneLeaves) {
   }
 }
 
+// Emptying every value of a section in one pass leaves the file as writing an
+// empty value to each key of the section one by one does (the first line of
+// each name, names compared as lookups do, a value already empty kept, other
+// sections untouched), and the lookups that follow find every key.
+TEST_F(PlatformFiles, IniSectionValuesEmptiedTogetherLeaveWhatOneByOneLeaves) {
+  const std::string kana = "\x83\x61", other = "\x83\x41";  // trail bytes 'a' and 'A'
+  const std::string text = "; head\r\n[T]\r\n x = 1 \r\n; note\r\ny=\r\nX=3\r\n\r\n" + kana + "=k\r\n" + other +
+                           "=o=p\r\nno equals\r\nz=4\r\n[U]\r\nx=u\r\n[t]\r\nx=late\r\n";
+  for (const char* section : {"T", "t", "U", "V"}) {
+    SCOPED_TRACE(section);
+    WriteFile(P("one.ini"), text);
+    WriteFile(P("all.ini"), text);
+    IniFile byOne(P("one.ini")), together(P("all.ini"));
+    for (const std::string& k : byOne.ReadSection(section)) ASSERT_TRUE(byOne.WriteString(section, k, ""));
+    ASSERT_TRUE(together.EmptySectionValues(section));
+    EXPECT_EQ(ReadFile(P("one.ini")), ReadFile(P("all.ini")));
+    for (const char* s2 : {"T", "U"}) {
+      EXPECT_EQ(IniFile(P("one.ini")).ReadSectionValues(s2), together.ReadSectionValues(s2));
+      for (const std::string& k : together.ReadSection(s2))
+        EXPECT_EQ(IniFile(P("one.ini")).ReadString(s2, k, "<none>"), together.ReadString(s2, k, "<none>")) << k;
+    }
+    EXPECT_EQ("<none>", together.ReadString("T", "\x83\x62", "<none>"));
+  }
+}
+
 // A section kept in a file of its own: reads merge it over the shared file,
 // every change of the section goes to it, and the shared file stays as it was;
 // two objects on one layer file see each other's writes.

@@ -10,8 +10,10 @@
 
 namespace {
 std::mutex gMutex;
-std::map<std::string, std::weak_ptr<kdtq::IniFile>>& Files() {
-  static std::map<std::string, std::weak_ptr<kdtq::IniFile>> files;
+// Kept between runs: a table read once is read again only when the file on
+// disk changed since (each lookup compares the file's stamp).
+std::map<std::string, std::shared_ptr<kdtq::IniFile>>& Files() {
+  static std::map<std::string, std::shared_ptr<kdtq::IniFile>> files;
   return files;
 }
 // Tables a compile run holds (their writes wait for the run's end).
@@ -28,12 +30,16 @@ bool IsHeld(const kdtq::IniFile* f) {
 std::shared_ptr<kdtq::IniFile> SharedAddressFile(const std::string& folder, const std::string& name) {
   const std::string path = kdtq::path::FindCaseInsensitive(kdtq::path::WithTrailingSep(folder) + name);
   std::lock_guard<std::mutex> lock(gMutex);
-  auto& files = Files();
-  if (auto held = files[path].lock()) return held;
-  auto file = std::make_shared<kdtq::IniFile>(path);
+  std::shared_ptr<kdtq::IniFile>& file = Files()[path];
+  if (file) {
+    // Nobody holds it: what a step left unwritten (one that failed) is
+    // dropped, and the file is read as it is on disk.
+    if (file.use_count() == 1 && file->Unsaved()) file->Reload();
+    return file;
+  }
+  file = std::make_shared<kdtq::IniFile>(path);
   // Writes stay in memory until the step that made them ends.
   file->SetAutoFlush(false);
-  files[path] = file;
   return file;
 }
 

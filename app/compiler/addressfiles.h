@@ -4,8 +4,9 @@
 // reset, the code generators, the allocation, the read-back) holds the same
 // object, so each write is seen by the next read without going to the disk;
 // the object is written to the disk, by one atomic replace, when a step ends
-// (FlushAddressFiles). When no holder is left the object is forgotten and the
-// next holder reads the file again.
+// (FlushAddressFiles). The object is kept when no holder is left: the next
+// holder gets it as the file on disk is (read again when the file changed
+// since, or when a step left writes that never reached the disk).
 #include <memory>
 #include <string>
 

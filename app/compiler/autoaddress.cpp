@@ -2,9 +2,20 @@
 
 #include "app/compiler/addressfiles.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
-void EmptyValues(kdtq::IniFile& f, const char* section) {
-  for (const std::string& key : f.ReadSection(section)) f.WriteString(section, key, "");
+// Each section is written in one pass.
+void EmptyValues(kdtq::IniFile& f, const char* section) { f.EmptySectionValues(section); }
+
+// Keys "0" to count - 1 at 0: a key written on its own would have the file's
+// lookup made again after every key it adds.
+void Zeros(kdtq::IniFile& f, const char* section, int count) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (int i = 0; i < count; ++i) entries.emplace_back(std::to_string(i), "0");
+  f.WriteStrings(section, entries);
 }
 
 void DeleteKeys(kdtq::IniFile& f, const char* section) { f.DeleteKeys(section, f.ReadSection(section)); }
@@ -23,10 +34,8 @@ bool UpdateAutoAddressTables(const std::string& folder, int keepPRegisters) {
 
   kdtq::IniFile& rly = *files.rly;
   DeleteKeys(rly, "temp");
-  for (int i = 0; i < 16; ++i) {
-    rly.WriteInteger("TS_Buf", std::to_string(i), 0);
-    rly.WriteInteger("TR_Buf", std::to_string(i), 0);
-  }
+  Zeros(rly, "TS_Buf", 16);
+  Zeros(rly, "TR_Buf", 16);
   rly.WriteString("Usedtemp1", "used", "");
   rly.WriteString("Usedtemp5", "used", "");
   for (const char* section : {"temp1", "temp5", "TempChange1", "TempChange5"}) EmptyValues(rly, section);

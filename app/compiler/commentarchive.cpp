@@ -14,6 +14,8 @@
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
+#include "platform/fileio.h"
+#include "platform/diskname.h"
 #include "platform/paths.h"
 
 namespace {
@@ -180,8 +182,20 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
   }
   // The text and the archive packed from it wait in the run's set: the archive
-  // takes the text's bytes and the time the set gives it.
-  const std::time_t now = std::time(nullptr);
+  // takes the text's bytes and the time the set gives it. A text on disk that
+  // holds these bytes already keeps its time: the archive packed with that time
+  // is the one on disk too, and neither is written again.
+  std::time_t now = std::time(nullptr);
+  bool kept = false;
+  {
+    std::string old;
+    const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(textPath));
+    if (stamp.valid && stamp.size == static_cast<int64_t>(hex.size()) && kdtq::ReadWholeFile(textPath, old) &&
+        old == hex) {
+      now = static_cast<std::time_t>(stamp.mtimeNs / 1000000000);
+      kept = true;
+    }
+  }
   const std::string textName = kdtq::path::FileNameOf(textPath);
   mainIni.WriteString("MsgCmtZipFile", "FileName", textName);
   const ArchiveHeldFile held{textName.c_str(), hex.data(), static_cast<unsigned int>(hex.size()), now};
@@ -193,7 +207,10 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   const int made = hex.size() > UINT_MAX
                        ? -3
                        : NoltZipArchiveImage(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str(), &held, 1, &out);
-  outputs->Put(textPath, std::move(hex), now);
+  if (kept)
+    outputs->Put(textPath, std::move(hex));
+  else
+    outputs->Put(textPath, std::move(hex), now);
   if (made < 0) return -12;
   // Nothing to pack leaves the old archive, as the library does.
   if (!packed.empty()) outputs->Put(zip, std::move(packed));

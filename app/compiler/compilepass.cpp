@@ -251,9 +251,15 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
     Box(st, "PAR File not found.");
     return -12;
   }
-  st.codeTable = std::make_unique<CSTBL>(smb.c_str());
-  if (!LoadCompileTables(st)) {
+  // A program's first pass loads the tables; its second takes them as the
+  // first left them (a failed pass frees them).
+  if (!st.codeTable || st.codeTableProgram != smb) {
+    st.codeTable = std::make_unique<CSTBL>(smb.c_str());
+    st.codeTableProgram = smb;
+  }
+  if (!st.tables.IsOpen() && !LoadCompileTables(st)) {
     st.codeTable.reset();
+    st.codeTableProgram.clear();
     Box(st, "Compile Error!");
     return -12;
   }

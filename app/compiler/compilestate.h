@@ -39,14 +39,14 @@ struct CompileFolders {
 
 // The compile table set, opened by each pass (LoadCompileTables).
 struct CompileTables {
-  std::unique_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
+  std::shared_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
   std::vector<std::string> csLines;       // CS.CSV of the INI folder
   // Fields 0 and 1 (the element's name and its mnemonic) of each line of
   // csLines, split once when the table is loaded.
   std::vector<std::pair<std::string, std::string>> csNames;
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
-  std::unique_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor
+  std::shared_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor
   std::vector<std::string> spbCodeLines;  // SPBcode.csv of cbEditor
   std::string pRegisterListPath;          // P_registerList.csv of the work folder
   bool IsOpen() const { return ccode && opcode && address.IsOpen(); }
@@ -61,7 +61,7 @@ struct ExecTimeTables {
   std::array<int32_t, kBlocks> spbExecTime{};
   // Loader state between LoadExecTimeTables and FreeExecTimeTables.
   std::vector<std::string> csLines;
-  std::unique_ptr<kdtq::IniFile> opcode;
+  std::shared_ptr<kdtq::IniFile> opcode;
 };
 
 // Registers used as function-block arguments, four bytes each (kind, byte 0
@@ -98,6 +98,7 @@ class CompileState {
   std::string programName;  // the program being compiled
   std::string parPath;      // its .par file
   std::unique_ptr<CSTBL> codeTable;
+  std::string codeTableProgram;  // the program codeTable was made for
   std::vector<uint8_t> circuitBuffer;  // 8192 bytes while a pass runs
 
   CompileTables tables;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
@@ -31,6 +32,13 @@ bool Fail(CompileState& st, const char* key) {
 }
 
 }  // namespace
+
+std::shared_ptr<kdtq::IniFile> CompileTableFile(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<kdtq::IniFile>> files;
+  std::shared_ptr<kdtq::IniFile>& file = files[path];
+  if (!file || file->Unsaved()) file = std::make_shared<kdtq::IniFile>(path);
+  return file;
+}
 
 int TableInt(const std::string& text, int def) {
   std::string t = kdtq::Trim(text);
@@ -63,7 +71,7 @@ bool LoadCompileTables(CompileState& st) {
   }
 
   CompileTables& t = st.tables;
-  t.ccode = std::make_unique<kdtq::IniFile>(ccode);
+  t.ccode = CompileTableFile(ccode);
   ReadTextLines(cs, t.csLines, kMaxTableBytes);
   t.csNames.clear();
   t.csNames.reserve(t.csLines.size());
@@ -73,7 +81,7 @@ bool LoadCompileTables(CompileState& st) {
   }
   t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
   t.address = AddressFiles::Open(f.AddressFolder());
-  t.opcode = std::make_unique<kdtq::IniFile>(opcode);
+  t.opcode = CompileTableFile(opcode);
   ReadTextLines(spbCode, t.spbCodeLines, kMaxTableBytes);
   t.pRegisterListPath = list;
   return true;
@@ -91,6 +99,7 @@ void FreeCompileTables(CompileState& st) {
   t.spbCodeLines.clear();
   t.pRegisterListPath.clear();
   st.codeTable.reset();
+  st.codeTableProgram.clear();
   st.circuitBuffer.clear();
   st.circuitBuffer.shrink_to_fit();
 }

@@ -1,12 +1,20 @@
 #pragma once
-// The installed tables every compile pass opens at its start and releases at
-// its end: CCODE.INI and CS.CSV of the INI folder, SPBList.lst of the work
-// folder, the instance's RlyAdd.INI and RegAdd.INI (CompileFolders::AddressFolder),
-// opcode.INI and SPBcode.csv of cbEditor.
+// The installed tables a program's compile passes open at the first pass and
+// release after the second: CCODE.INI and CS.CSV of the INI folder, SPBList.lst
+// of the work folder, the instance's RlyAdd.INI and RegAdd.INI
+// (CompileFolders::AddressFolder), opcode.INI and SPBcode.csv of cbEditor.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/inifile.h"
+
 class CompileState;
+
+// The object of an installed table file the runs only read (CCODE.INI,
+// opcode.INI), kept between runs: it compares the file's stamp at each lookup
+// and reads the file again when it changed. For the compile's thread.
+std::shared_ptr<kdtq::IniFile> CompileTableFile(const std::string& path);
 
 // Checks the files in a fixed order and opens the set. The first missing file
 // is named by its message (a plain box and a memo line): "CompileComment3"

@@ -1,11 +1,15 @@
 #include "app/compiler/exectime.h"
 
+#include <array>
+#include <string>
 #include <unordered_map>
 
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
 #include "common/commatext.h"
 #include "common/textlines.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace {
@@ -13,18 +17,55 @@ constexpr size_t kMaxTableBytes = 4u << 20;
 constexpr int kNoNumber = -2147483647 - 1;
 }  // namespace
 
+namespace {
+// The tables of the last load, kept for the next run while both files are as
+// they were then.
+struct LoadedTimes {
+  std::string cs, opcode;
+  kdtq::io::FileStamp csStamp, opcodeStamp;
+  std::array<int32_t, ExecTimeTables::kCodes> execTime{};
+  std::array<int32_t, ExecTimeTables::kBlocks> spbExecTime{};
+  int result = 0;
+};
+LoadedTimes& LastLoad() {
+  static LoadedTimes last;
+  return last;
+}
+int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string& opcode);
+}  // namespace
+
 int LoadExecTimeTables(CompileState& st) {
   ExecTimeTables& t = st.times;
-  int result = 0;
   t.execTime.fill(0);
   t.spbExecTime.fill(0);
   t.csLines.clear();
   t.opcode.reset();
-  const std::string cs = kdtq::path::FindCaseInsensitive(st.folders.iniDir + "CS.CSV");
-  if (st.folders.iniDir.empty() || !ReadTextLines(cs, t.csLines, kMaxTableBytes)) result = -12;
+  const std::string cs = st.folders.iniDir.empty() ? std::string()
+                                                    : kdtq::path::FindCaseInsensitive(st.folders.iniDir + "CS.CSV");
   const std::string opcode = kdtq::path::FindCaseInsensitive(st.folders.editorFolder + "opcode.INI");
   if (!kdtq::path::FileExists(opcode)) return -12;
-  t.opcode = std::make_unique<kdtq::IniFile>(opcode);
+  const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
+  const kdtq::io::FileStamp opcodeStamp = kdtq::io::StampOf(kdtq::disk::Name(opcode));
+  LoadedTimes& last = LastLoad();
+  if (csStamp.valid && opcodeStamp.valid && last.cs == cs && last.opcode == opcode && last.csStamp == csStamp &&
+      last.opcodeStamp == opcodeStamp) {
+    t.opcode = CompileTableFile(opcode);
+    t.execTime = last.execTime;
+    t.spbExecTime = last.spbExecTime;
+    return last.result;
+  }
+  const int result = ComputeExecTimes(st, cs, opcode);
+  last = {cs, opcode, csStamp, opcodeStamp, t.execTime, t.spbExecTime, result};
+  return result;
+}
+
+namespace {
+
+int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string& opcode) {
+  ExecTimeTables& t = st.times;
+  int result = 0;
+  if (cs.empty() || !ReadTextLines(cs, t.csLines, kMaxTableBytes)) result = -12;
+  t.opcode = CompileTableFile(opcode);
 
   CommaText row, value;
   // Each table line split once: its mnemonic (second field) to the first line
@@ -70,6 +111,8 @@ int LoadExecTimeTables(CompileState& st) {
   }
   return result;
 }
+
+}  // namespace
 
 void FreeExecTimeTables(CompileState& st) {
   st.times.csLines.clear();

@@ -92,6 +92,6 @@ int ComputeScanDivision(CompileState& st) {
     result = -12;
   }
   st.plchSliceLimit = static_cast<uint32_t>(h / st.plchDivisions);
-  FreeCompileTables(st);
+  // The tables stay loaded for the second passes; the run frees them at its end.
   return result;
 }

@@ -161,9 +161,9 @@ TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
 }
 
 // A compile whose outputs hold the bytes they had leaves those files as they
-// are (the image, the comment text and its archive, which carry the time of
-// the run, are written each time); a file changed on disk since, or whose new
-// bytes differ, is written.
+// are (the image, which carries the time of the run, is written each time; the
+// comment text keeps its time, and so its archive its bytes); a file changed
+// on disk since, or whose new bytes differ, is written.
 TEST_F(CompileSequenceTest, OutputsThatHoldTheirBytesAlreadyAreLeftAsTheyAre) {
   GoldenProject();
   ASSERT_EQ(0, Run());
@@ -180,7 +180,8 @@ TEST_F(CompileSequenceTest, OutputsThatHoldTheirBytesAlreadyAreLeftAsTheyAre) {
       {rly, false},
       {st->folders.editorFolder + "LabelComment.lct", false},
       {Work() + tree.RootName() + ".mot", true},
-      {Work() + tree.RootName() + ".msg", true},
+      {Work() + tree.RootName() + ".msg", false},
+      {Work() + tree.RootName() + ".zip", false},
   };
   auto inode = [](const std::string& path) {
     struct stat st {};
@@ -201,6 +202,13 @@ TEST_F(CompileSequenceTest, OutputsThatHoldTheirBytesAlreadyAreLeftAsTheyAre) {
     }
     if (!o.eachRun) EXPECT_EQ(first[o.path].second, kdtq::test::ReadFile(o.path));
   }
+  // The comment text spoilt on disk: written again, its archive packed from it.
+  const std::string text = Work() + tree.RootName() + ".msg";
+  kdtq::test::WriteFile(text, "spoilt");
+  const ino_t spoiltText = inode(text);
+  ASSERT_EQ(0, Run());
+  EXPECT_NE(spoiltText, inode(text));
+  EXPECT_EQ(first[text].second, kdtq::test::ReadFile(text));
   // A new timer preset: the relay table takes it.
   SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
   ASSERT_EQ(0, Run());

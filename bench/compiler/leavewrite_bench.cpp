@@ -60,8 +60,9 @@ double Median(std::vector<double> v) {
 }
 
 constexpr int kCell = 20;  // the circuit window's default cell size in pixels
-// Ladder lines of a circuit: 1024 circuits of one line each fill most of the
-// drive's user-program memory.
+// Ladder lines of a circuit, each a contact and a coil: 1024 circuits of one
+// line fill most of the drive's user-program memory (a third element on each
+// line would not fit, and the compile would end in its error).
 constexpr int kLines = 1;
 
 // The regular files under a folder with their modification time and size.
@@ -94,6 +95,7 @@ struct Row {
   int circuits = 0;
   double leave = 0, storeDraw = 0, drawAll = 0, floor = 0;
   size_t inputs = 0, outputs = 0;
+  bool failed = false;  // a compile of the rounds ended in an error: no figure
 };
 
 // One program of n circuits in the low-speed task, its engine open on
@@ -106,9 +108,7 @@ class Program {
     for (int k = 0; k < n; ++k) {
       kdtq::test::ElementRecord r;
       for (int row = 1; row <= kLines; row += 3)
-        r.Reg(row, 2, 0, kdtq::test::kAreaMR, k & 0xFF)
-            .Reg(row, 10, 4, kdtq::test::kAreaXR, row)
-            .Reg(row, 86, 6, kdtq::test::kAreaYR, row);
+        r.Reg(row, 2, 0, kdtq::test::kAreaMR, k & 0xFF).Reg(row, 86, 6, kdtq::test::kAreaYR, row);
       circuits.emplace_back(r.Bytes(), "");
     }
     const std::string work = home.WorkDir();
@@ -174,26 +174,42 @@ class Program {
       }
   }
   double Floor() {
-    // The outputs' bytes are at hand before the clock starts.
+    // The outputs' bytes are at hand before the clock starts. They are written
+    // over copies of the outputs in a mirror of their folders on the same disk,
+    // so that the floor leaves the program's own files to the leave.
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> folders;
     for (const std::string& p : written_) {
       std::string bytes = kdtq::test::ReadFile(p);
       const size_t slash = p.find_last_of('/');
-      folders[p.substr(0, slash + 1)].emplace_back(p.substr(slash + 1), std::move(bytes));
+      folders[Mirror(p.substr(0, slash + 1))].emplace_back(p.substr(slash + 1), std::move(bytes));
+    }
+    auto writeAll = [&folders] {
+      for (const auto& [folder, files] : folders) {
+        kdtq::FolderBatch batch(folder);
+        for (const auto& [name, data] : files) batch.Add(name, data);
+        batch.CommitSet([](const std::string&) {});
+      }
+    };
+    if (!mirrored_) {
+      for (const auto& entry : folders) kdtq::path::MakeDirs(entry.first);
+      writeAll();  // the copies the timed writes replace
+      mirrored_ = true;
     }
     const auto t0 = Clock::now();
     size_t total = 0;
     for (const std::string& p : read_) {
       total += kdtq::test::ReadFile(p).size();
     }
-    for (const auto& [folder, files] : folders) {
-      kdtq::FolderBatch batch(folder);
-      for (const auto& [name, data] : files) batch.Add(name, data);
-      batch.CommitSet([](const std::string&) {});
-    }
+    writeAll();
     const double ms = Ms(t0, Clock::now());
     if (total == 0) std::fprintf(stderr, "the floor read nothing\n");
     return ms;
+  }
+  // The folder's place in the floor's mirror of the home.
+  std::string Mirror(const std::string& folder) const {
+    const std::string home = home_.Dir();
+    const std::string rel = folder.compare(0, home.size(), home) == 0 ? folder.substr(home.size()) : std::string("other/");
+    return home + ".floor/" + rel;
   }
   const std::vector<std::string>& Read() const { return read_; }
   const std::vector<std::string>& Written() const { return written_; }
@@ -220,6 +236,7 @@ class Program {
   kdtq::test::TestImage image_;
   QImage canvas_;
   std::vector<std::string> read_, written_;
+  bool mirrored_ = false;
 };
 
 }  // namespace
@@ -264,16 +281,18 @@ int main(int argc, char** argv) {
         std::printf("  writes %s (%zu bytes)\n", p.c_str(), kdtq::test::ReadFile(p).size());
     }
     std::vector<double> leave, storeDraw, drawAll, floor;
+    bool failed = false;
     for (int r = 0; r < reps; ++r) {
       int result = 0;
       leave.push_back(program.Leave(&result));
       if (result != 0) std::fprintf(stderr, "the compile of %d circuits failed (%d)\n", n, result);
+      failed = failed || result != 0;
       storeDraw.push_back(program.StoreAndDraw(glyphs));
       drawAll.push_back(program.DrawAll(glyphs));
       floor.push_back(program.Floor());
     }
     rows.push_back({n, Median(leave), Median(storeDraw), Median(drawAll), Median(floor), program.Read().size(),
-                    program.Written().size()});
+                    program.Written().size(), failed});
   }
   double load[3] = {0, 0, 0};
   if (FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -285,11 +304,16 @@ int main(int argc, char** argv) {
               "in/out", "x store+draw", "x floor");
   const Row* r256 = nullptr;
   for (const Row& r : rows) {
+    if (r.failed) {
+      std::printf("%9d  the compile failed: no figures\n", r.circuits);
+      continue;
+    }
     std::printf("%9d %10.2f %12.2f %10.2f %10.2f %3zu/%-3zu %13.2f %9.2f\n", r.circuits, r.leave, r.storeDraw, r.drawAll,
                 r.floor, r.inputs, r.outputs, r.leave / r.storeDraw, r.leave / r.floor);
     if (r.circuits == 256) r256 = &r;
   }
   for (const Row& r : rows) {
+    if (r.failed) continue;
     if (r.circuits == 1 || r.circuits == 10)
       std::printf("x_store_draw(%d) = %.2f (target <= 2)\n", r.circuits, r.leave / r.storeDraw);
     if (r.circuits == 1024) {

@@ -122,13 +122,15 @@ int32_t PaletteButtonTag(int group, int item, int symbol) {
 
 static QPixmap DisabledPixmap(const QPixmap& pm) {
   QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < img.height(); ++y)
+  for (int y = 0; y < img.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     for (int x = 0; x < img.width(); ++x) {
-      QRgb c = img.pixel(x, y);
+      const QRgb c = line[x];
       // Grey of the pixel's lightness, pulled two thirds of the way to white.
       const int g = qGray(c), light = 255 - (255 - g) / 3;
-      img.setPixel(x, y, qRgba(light, light, light, qAlpha(c)));
+      line[x] = qRgba(light, light, light, qAlpha(c));
     }
+  }
   return QPixmap::fromImage(img);
 }
 

@@ -166,7 +166,9 @@ int CSTBL::CodeMapEntry(int code) {
   return Cache().codeMap[code];
 }
 
-CSTBL::CSTBL(const char* progPath) {
+CSTBL::CSTBL(const char* progPath) : CSTBL(progPath, IniOpener()) {}
+
+CSTBL::CSTBL(const char* progPath, const IniOpener& openIni) {
   InitLineTemplates();
   if (progPath && *progPath) {
     std::string p = kdtq::path::ToSlash(progPath);
@@ -188,7 +190,8 @@ CSTBL::CSTBL(const char* progPath) {
     kdtq::MessageBox("Can't Find CCODE.INI!", "QVDLL.DLL", kdtq::kMbIconError);
     return;
   }
-  ccode_ = std::make_unique<kdtq::IniFile>(ccodePath);
+  ccode_ = openIni ? openIni(ccodePath) : std::make_shared<kdtq::IniFile>(ccodePath);
+  if (!ccode_) ccode_ = std::make_shared<kdtq::IniFile>(ccodePath);
   std::string csvPath = kdtq::path::FindCaseInsensitive(iniDir_ + "CS.CSV");
   if (!kdtq::path::FileExists(csvPath)) {
     kdtq::MessageBox("Can't Find cs.csv!", "QVDLL.DLL", kdtq::kMbIconError);

@@ -6,6 +6,7 @@
 // from process-wide caches by every later object. GUI thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -89,6 +90,10 @@ class CSTBL {
 
   // progPath (may be null) only names the program.
   explicit CSTBL(const char* progPath = nullptr);
+  // The same, CCODE.INI taken from openIni (a caller that keeps the file's
+  // object between tables; it is asked for the path the table would read).
+  using IniOpener = std::function<std::shared_ptr<kdtq::IniFile>(const std::string& path)>;
+  CSTBL(const char* progPath, const IniOpener& openIni);
   ~CSTBL();
   CSTBL(const CSTBL&) = delete;
   CSTBL& operator=(const CSTBL&) = delete;
@@ -170,7 +175,7 @@ class CSTBL {
   int AreaMax(int area) const;
 
   std::string iniDir_;
-  std::unique_ptr<kdtq::IniFile> ccode_;
+  std::shared_ptr<kdtq::IniFile> ccode_;
   std::string progName_;
   bool hasProgName_ = false;
   std::string ssubF_;

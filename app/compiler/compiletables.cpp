@@ -13,6 +13,8 @@
 #include "common/messages.h"
 #include "common/pregisterlist.h"
 #include "common/textlines.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -30,6 +32,29 @@ bool Fail(CompileState& st, const char* key) {
   st.Memo(text);
   return false;
 }
+
+// The lines of an installed text table as last read, kept while the file's
+// stamp is the one it had then (compared at each use), with what was made of
+// them.
+struct KeptText {
+  std::string path;
+  kdtq::io::FileStamp stamp;
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> names;
+
+  // now: the file's stamp, taken before it is read (a change while it is read
+  // is read again at the next use).
+  bool Take(const std::string& file, const kdtq::io::FileStamp& now, std::vector<std::string>& out) const {
+    if (file != path || !now.valid || now != stamp) return false;
+    out = lines;
+    return true;
+  }
+  void Keep(const std::string& file, const kdtq::io::FileStamp& before, const std::vector<std::string>& read) {
+    path = file;
+    stamp = before;
+    lines = read;
+  }
+};
 
 }  // namespace
 
@@ -72,17 +97,30 @@ bool LoadCompileTables(CompileState& st) {
 
   CompileTables& t = st.tables;
   t.ccode = CompileTableFile(ccode);
-  ReadTextLines(cs, t.csLines, kMaxTableBytes);
-  t.csNames.clear();
-  t.csNames.reserve(t.csLines.size());
-  for (const std::string& line : t.csLines) {
-    CommaText c(line.c_str());
-    t.csNames.emplace_back(c.Get(0), c.Get(1));
+  // The instruction table split into names once while the file is unchanged.
+  static KeptText csTable, spbTable;
+  const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
+  const kdtq::io::FileStamp spbStamp = kdtq::io::StampOf(kdtq::disk::Name(spbCode));
+  if (!csTable.Take(cs, csStamp, t.csLines)) {
+    t.csLines.clear();
+    ReadTextLines(cs, t.csLines, kMaxTableBytes);
+    csTable.names.clear();
+    csTable.names.reserve(t.csLines.size());
+    for (const std::string& line : t.csLines) {
+      CommaText c(line.c_str());
+      csTable.names.emplace_back(c.Get(0), c.Get(1));
+    }
+    csTable.Keep(cs, csStamp, t.csLines);
   }
+  t.csNames = csTable.names;
   t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
   t.address = AddressFiles::Open(f.AddressFolder());
   t.opcode = CompileTableFile(opcode);
-  ReadTextLines(spbCode, t.spbCodeLines, kMaxTableBytes);
+  if (!spbTable.Take(spbCode, spbStamp, t.spbCodeLines)) {
+    t.spbCodeLines.clear();
+    ReadTextLines(spbCode, t.spbCodeLines, kMaxTableBytes);
+    spbTable.Keep(spbCode, spbStamp, t.spbCodeLines);
+  }
   t.pRegisterListPath = list;
   return true;
 }

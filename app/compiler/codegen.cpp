@@ -85,8 +85,12 @@ int MemoryKindOf(CompileState& st, const std::string& operand) {
   const std::string prefix = operand.substr(0, 2);
   const bool relay = !operand.empty() && IsUpper(operand[0]) && prefix != "WI";
   if (!st.tables.ccode) return kKindUndefined;
+  const auto known = st.tables.prefixKinds.find({relay, prefix});
+  if (known != st.tables.prefixKinds.end()) return known->second;
   const std::string v = st.tables.ccode->ReadString(relay ? "RlyNAMTBL" : "RegNAMTBL", prefix, "");
-  return TableInt(v, kKindUndefined);
+  const int kind = TableInt(v, kKindUndefined);
+  st.tables.prefixKinds.emplace(std::make_pair(relay, prefix), kind);
+  return kind;
 }
 
 int OperandText(CompileState& st, const CompileElement& el, std::string& text, int mode, int argIndex) {
@@ -102,17 +106,26 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
     high = el.bytes[7];
     low = el.bytes[6];
   }
-  char key[8];
-  std::snprintf(key, sizeof key, "%02d", area);
-  const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
-  if (value.empty()) {
-    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
-    return -12;
+  auto known = st.tables.areaNames.find(area);
+  if (known == st.tables.areaNames.end()) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%02d", area);
+    const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
+    if (value.empty()) {
+      if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
+      return -12;
+    }
+    CommaText fields(value.c_str());
+    char name[8];
+    std::snprintf(name, sizeof name, "%.5s", fields.Get(0));
+    known = st.tables.areaNames.emplace(area, name).first;
   }
-  CommaText fields(value.c_str());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.5s%02X%02X", fields.Get(0), high, low);
-  text = buf;
+  static const char kHex[] = "0123456789ABCDEF";
+  text = known->second;
+  for (const int b : {high, low}) {
+    text += kHex[(b >> 4) & 0xF];
+    text += kHex[b & 0xF];
+  }
   return SymbolRangeCheck(st, text, el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]) == -12 ? -12 : 0;
 }
 

@@ -7,6 +7,7 @@
 // before it reads it.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +45,11 @@ struct CompileTables {
   // Fields 0 and 1 (the element's name and its mnemonic) of each line of
   // csLines, split once when the table is loaded.
   std::vector<std::pair<std::string, std::string>> csNames;
+  // What the run read from ccode for each memory area (its name, at most five
+  // characters, from [mm_nm]) and for each operand prefix (its kind from
+  // [RlyNAMTBL] or [RegNAMTBL]): each element of a program asks again.
+  std::map<int, std::string> areaNames;
+  std::map<std::pair<bool, std::string>, int> prefixKinds;
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::shared_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor

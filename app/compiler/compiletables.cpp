@@ -97,6 +97,8 @@ bool LoadCompileTables(CompileState& st) {
 
   CompileTables& t = st.tables;
   t.ccode = CompileTableFile(ccode);
+  t.areaNames.clear();
+  t.prefixKinds.clear();
   // The instruction table split into names once while the file is unchanged.
   static KeptText csTable, spbTable;
   const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
@@ -136,6 +138,8 @@ void FreeCompileTables(CompileState& st) {
   t.opcode.reset();
   t.spbCodeLines.clear();
   t.pRegisterListPath.clear();
+  t.areaNames.clear();
+  t.prefixKinds.clear();
   st.codeTable.reset();
   st.codeTableProgram.clear();
   st.circuitBuffer.clear();

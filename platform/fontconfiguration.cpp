@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <future>
+#include <system_error>
 
 namespace kdtq {
 namespace {
@@ -19,7 +20,11 @@ FontConfigurationRead::FontConfigurationRead() {
   using Init = int (*)();
   auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"));
   if (!init) return;
-  g_read = std::async(std::launch::async, [init] { init(); }).share();
+  try {
+    g_read = std::async(std::launch::async, [init] { init(); }).share();
+  } catch (const std::system_error&) {
+    // No thread to be had: the window system reads it when it needs it.
+  }
 }
 
 FontConfigurationRead::~FontConfigurationRead() {

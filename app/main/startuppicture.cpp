@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <system_error>
 #include <utility>
 
 #include "common/programsettings.h"
@@ -47,10 +48,10 @@ QImage DrawStartupPicture(bool second, QImage into) {
 // start menu's bold italic captions, in the scripts of the program's language.
 // Each list is a search through every installed font; the fonts themselves are
 // loaded by each thread for itself.
-static void PrepareFonts() {
+static void PrepareFonts(bool japanese) {
   kdtq::FontConfigurationRead::Wait();
   QString sample = QString::fromUtf8("Aa0 .:μ");  // the micro of the units is a Greek letter
-  if (!UseEnglishTexts()) sample += QString::fromUtf8("あア漢");
+  if (japanese) sample += QString::fromUtf8("あア漢");
   QFont caption;
   caption.setBold(true);
   caption.setItalic(true);
@@ -59,11 +60,18 @@ static void PrepareFonts() {
 
 StartupPictureDrawing::StartupPictureDrawing(bool second) : second_(second) {
   // The font database is filled on a thread of its own, beside the painting of
-  // the picture's background: the main window's first text waits for it.
-  fonts_ = std::async(std::launch::async, [] { PrepareFonts(); });
-  QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
-  result_ = std::async(std::launch::async,
-                       [second, canvas = std::move(canvas)]() mutable { return DrawStartupPicture(second, std::move(canvas)); });
+  // the picture's background: the main window's first text waits for it. The
+  // language is read here, where the settings are read.
+  const bool japanese = !UseEnglishTexts();
+  try {
+    fonts_ = std::async(std::launch::async, [japanese] { PrepareFonts(japanese); });
+    QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
+    result_ = std::async(std::launch::async, [second, canvas = std::move(canvas)]() mutable {
+      return DrawStartupPicture(second, std::move(canvas));
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the progress window draws its picture itself.
+  }
   g_drawing = this;
 }
 

@@ -1,5 +1,5 @@
-// The INI writer on any file from outside: writes, key deletions and section
-// erasures over any existing content must stay inside the lines, keep the file
+// The INI writer on any file from outside: writes, key deletions, sections
+// emptied of their values and section erasures over any existing content must stay inside the lines, keep the file
 // whole, and every value written must read back from the file afterwards.
 #include <map>
 #include <string>
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // not looked at (the file may hold them under other spellings).
   std::map<std::pair<std::string, std::string>, std::string> written;
   for (size_t i = 0; i + 2 < tokens.size(); i += 3) {
-    const unsigned op = tokens[i].empty() ? 0 : static_cast<unsigned char>(tokens[i][0]) % 6;
+    const unsigned op = tokens[i].empty() ? 0 : static_cast<unsigned char>(tokens[i][0]) % 7;
     const std::string section = Name(tokens[i], "pqPr"), key = Name(tokens[i + 1], "abAc");
     const std::string value = Value(tokens[i + 2]);
     const auto id = std::make_pair(kdtq::UpperAscii(section), kdtq::UpperAscii(key));
@@ -77,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4:
         ini.DeleteKey(section, key);
         written.erase(id);
+        break;
+      case 5:
+        // A key of the file's own whose name cannot be written back (a line
+        // break inside it) is refused; the written ones are emptied.
+        ini.EmptySectionValues(section);
+        for (auto& [written_id, written_value] : written)
+          if (written_id.first == id.first) written_value.clear();
         break;
       default:
         ini.EraseSection(section);

@@ -41,6 +41,18 @@ std::string_view TrimmedView(std::string_view s) {
   return s.substr(b, e - b);
 }
 
+// A key line's key (trimmed) and what follows its '=' as it stands; false for
+// any other line (blank, comment, header, no '=').
+bool KeyView(std::string_view line, std::string_view& key, std::string_view* rest = nullptr) {
+  const std::string_view t = TrimmedView(line);
+  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+  const size_t eq = cp932::Find(t, '=');
+  if (eq == cp932::npos) return false;
+  key = TrimmedView(t.substr(0, eq));
+  if (rest) *rest = t.substr(eq + 1);
+  return true;
+}
+
 }  // namespace
 
 bool IniFile::ParseHeader(const std::string& line, std::string& name) {
@@ -53,12 +65,10 @@ bool IniFile::ParseHeader(const std::string& line, std::string& name) {
 }
 
 bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& value) {
-  const std::string_view t = TrimmedView(line);
-  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
-  size_t eq = cp932::Find(t, '=');
-  if (eq == cp932::npos) return false;
-  key = TrimmedView(t.substr(0, eq));
-  std::string_view v = TrimmedView(t.substr(eq + 1));
+  std::string_view k, rest;
+  if (!KeyView(line, k, &rest)) return false;
+  key = k;
+  std::string_view v = TrimmedView(rest);
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
   value = v;
   return true;
@@ -91,17 +101,6 @@ size_t KeyHash(int sectionLine, std::string_view key) {
     i += n;
   }
   return static_cast<size_t>(h);
-}
-
-// The key of a key line as ParseKey reads it, its value left where it is;
-// false for any other line.
-bool KeyView(std::string_view line, std::string_view& key) {
-  const std::string_view t = TrimmedView(line);
-  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
-  const size_t eq = cp932::Find(t, '=');
-  if (eq == cp932::npos) return false;
-  key = TrimmedView(t.substr(0, eq));
-  return true;
 }
 }  // namespace
 

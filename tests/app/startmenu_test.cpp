@@ -18,6 +18,7 @@
 #include "app/main/startmenu.h"
 #include "common/programsettings.h"
 #include "platform/paths.h"
+#include "tests/app/appfixture.h"
 #include "tests/app/faketools.h"
 #include "tests/app/projectfixture.h"
 
@@ -200,4 +201,23 @@ TEST_F(ProjectCycle, StartMenuCaptionsAndLauncherWordsFit) {
     EXPECT_GT(QFontMetrics(larger).horizontalAdvance(b->text()), 69);
   }
   EXPECT_GE(shrunk, 1);  // "Communication" does not fit the button's own font
+}
+
+// The real start: the main window's first frame goes out without the start
+// menu, which comes right after it, shown inside the child area, once.
+TEST_F(ProjectCycle, TheStartMenuComesRightAfterTheMainWindowsFirstFrame) {
+  auto f = Start();
+  ASSERT_TRUE(f->StartedOk());
+  EXPECT_EQ(nullptr, StartMenu);
+  f->show();
+  WaitForStartCompletion(*f);
+  ASSERT_NE(nullptr, StartMenu);
+  EXPECT_TRUE(StartMenu->isVisible());
+  auto* frame = qobject_cast<QMdiSubWindow*>(StartMenu->parentWidget());
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(f->MdiArea(), frame->mdiArea());
+  EXPECT_EQ(1, f->MdiArea()->subWindowList().size());
+  f->CompleteStart();
+  f->OpenStartMenu();
+  EXPECT_EQ(1, f->MdiArea()->subWindowList().size());
 }

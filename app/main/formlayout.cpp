@@ -151,7 +151,7 @@ const Item kOnlineItems[] = {
 };
 const Item kToolItems[] = {
     {ui::Environment, 0, kSettings, 0, nullptr},
-    {ui::EditorCustomize, kHD, kCustomize, 0, nullptr},
+    {ui::EditorCustomize, 0, kCustomize, 0, nullptr},
     {ui::TraceBack, kHD, kOnlineCommands, 4, nullptr},
     {ui::TraceBackSetsH, kHD, kOnlineCommands, 0, nullptr},
 };

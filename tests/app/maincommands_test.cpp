@@ -566,6 +566,37 @@ TEST_F(MainCommands, CompareResourceAndRouteAreReachedFromTheEditorsMenus) {
   EXPECT_EQ((std::vector<std::string>{"SettingForm", "KeiroForm:Connection route settings"}), shown);
 }
 
+// The shortcut customisation is a command of the editor's Tools menu: shown
+// and enabled once the editor runs, with or without a project, and it opens
+// the window on the installed list of popup entries.
+TEST_F(MainCommands, CustomizationIsReachedFromTheToolsMenu) {
+  auto f = Start();
+  f->show();
+  QAction* customize = f->Act("EditorCustomize");
+  ASSERT_NE(nullptr, customize);
+  ASSERT_TRUE(f->MainMenuTool->actions().contains(customize));
+  seam::Run(seam::kStartMenu, nullptr);
+  StartMenu->BitBtn3Click();
+  EXPECT_TRUE(f->MainMenuTool->menuAction()->isVisible());
+  EXPECT_TRUE(customize->isVisible());
+  EXPECT_TRUE(customize->isEnabled());
+  Q_EMIT f->MainMenuTool->aboutToShow();  // the menu's own update leaves it as it is
+  EXPECT_TRUE(customize->isVisible());
+  EXPECT_TRUE(customize->isEnabled());
+  customize->trigger();
+  QApplication::processEvents();
+  auto* window = f->findChild<QWidget*>("CustomizeForm");
+  ASSERT_NE(nullptr, window);
+  EXPECT_TRUE(window->isVisible());
+  auto* list = window->findChild<QTreeWidget*>();
+  ASSERT_NE(nullptr, list);
+  EXPECT_GT(list->topLevelItemCount(), 0) << "the editor's popup entries of the installed list";
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(nullptr, f->findChild<QWidget*>("CustomizeForm"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(MainCommands, MessageListClearAndSave) {
   auto f = Start();
   struct Case {

@@ -109,3 +109,22 @@ bool HasBlockForm(const kdtq::IniFile& ini, const std::string& label) {
     if (kdtq::EqualsNoCase(k, l)) return true;
   return false;
 }
+
+LayoutPlace BesidePlace(const LayoutPlace& box, int width, int height, const std::vector<LayoutPlace>& taken) {
+  auto free = [&](const LayoutPlace& at) {
+    if (at.top < 0 || at.left < 0) return false;
+    for (const LayoutPlace& other : taken)
+      if (at.left < other.left + width + kBoxGap && other.left < at.left + width + kBoxGap &&
+          at.top < other.top + height + kBoxGap && other.top < at.top + height + kBoxGap)
+        return false;
+    return true;
+  };
+  const int across = width + kBoxGap, down = height + kBoxGap;
+  for (const LayoutPlace& at : {LayoutPlace{box.top, box.left + across}, LayoutPlace{box.top + down, box.left},
+                                LayoutPlace{box.top, box.left - across}, LayoutPlace{box.top - down, box.left}})
+    if (free(at)) return at;
+  // Crowded all round: further right on the box's row.
+  LayoutPlace at{box.top, box.left + 2 * across};
+  while (!free(at)) at.left += across;
+  return at;
+}

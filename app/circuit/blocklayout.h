@@ -6,6 +6,7 @@
 // the places of the buttons).
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kdtq {
 class IniFile;
@@ -54,3 +55,11 @@ BlockFormSettings ReadBlockForm(const kdtq::IniFile& spbIni, const std::string& 
 // The block has a parameter window: its label is a key of [SBEList], compared
 // without regard to letter case (the circuit window's test before it opens one).
 bool HasBlockForm(const kdtq::IniFile& spbIni, const std::string& label);
+
+// Where a box of width x height stands beside `box` (a value box shown next
+// to its operand box): right of it, below, left of it or above it, the first
+// of these places that keeps kBoxGap pixels from every box of `taken` (the
+// boxes of the same size placed so far) and lies right of and below the
+// window's origin; else the first such place further right on its row.
+inline constexpr int kBoxGap = 2;
+LayoutPlace BesidePlace(const LayoutPlace& box, int width, int height, const std::vector<LayoutPlace>& taken);

@@ -17,15 +17,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/circuit/liveoperands.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/maincommands.h"
 #include "app/main/programcommon.h"
 #include "circuitfile/blockinfo.h"
+#include "common/codetable.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
 #include "platform/msgbox.h"
-#include "ctrllink/debugcmd.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -74,14 +75,6 @@ class HideWatch : public QObject {
 };
 
 }  // namespace
-
-TSBEditForm::LiveValueReader& TSBEditForm::LiveValues() {
-  static LiveValueReader reader = [](const char* operand, int radix, const char* program, const char* subDisplay) {
-    const char* text = MonitorRead(operand, radix, program, subDisplay);
-    return std::string(text ? text : "");
-  };
-  return reader;
-}
 
 bool LayoutEditingRequested(const QStringList& arguments) { return arguments.contains(QStringLiteral("/Ed")); }
 
@@ -202,6 +195,13 @@ void TSBEditForm::FormShow() {
   // A block without a layout row gets one column of boxes beside its picture.
   const int columnLeft = picW + 8;
   const bool readMode = CurrentCircuitReadMode();
+  if (readLiveValues) {
+    std::vector<std::string> names;
+    for (int j = 0; j < count; ++j) names.emplace_back((*operands_)[static_cast<size_t>(j)].data());
+    live_ = std::make_unique<LiveOperands>();
+    live_->Bind(names, CSTBL(blockContext.programName));
+    live_->Read();
+  }
   for (int k = 0; k < 2 * count; ++k) {
     const int j = k / 2;
     auto* box = new QLineEdit(this);
@@ -227,12 +227,8 @@ void TSBEditForm::FormShow() {
       box->setToolTip(ToQ(description));
       box->setReadOnly(readMode || editMode != kEditWrite);
     } else {
-      std::string value = (*values_)[static_cast<size_t>(j)].data();
-      if (readLiveValues) {
-        value = LiveValues() ? LiveValues()((*operands_)[static_cast<size_t>(j)].data(), blockContext.radix,
-                                            blockContext.programName, blockContext.subDisplay)
-                             : std::string();
-      }
+      const std::string value =
+          live_ ? live_->Text(j, blockContext.radix) : std::string((*values_)[static_cast<size_t>(j)].data());
       box->setText(ToQ(value));
       box->setToolTip(ToQ(description + " [" + value + "]"));
       box->setReadOnly(readMode || editMode == kEditMonitor);
@@ -245,29 +241,71 @@ void TSBEditForm::FormShow() {
     }
     box->setVisible(form_.visible[static_cast<size_t>(k)]);
   }
+  if (live_) PlaceValueBoxes();
 
-  int width = picW + (UseEnglishTexts() ? 25 : 20);
-  if (!form_.HasLayoutRow() && count > 0) width = std::max(width, columnLeft + kBoxWidth + 12);
-  const int height = picH + 50;
+  // The window holds the picture and every box shown; boxes that reach below
+  // the picture push the buttons down by as much.
+  int right = 0, bottom = picH;
+  for (int k = 0; k < 2 * count; ++k)
+    if (QLineEdit* box = Box(k); box && !box->isHidden()) {
+      right = std::max(right, box->geometry().right() + 1);
+      bottom = std::max(bottom, box->geometry().bottom() + 1);
+    }
+  const int below = bottom - picH;
+  int width = std::max(picW + (UseEnglishTexts() ? 25 : 20), right + 12);
+  const int height = picH + 50 + below;
   setFixedSize(width, std::max(height, form_.HasLayoutRow() ? 0 : 8 + count * (kBoxHeight + 4) + 50));
   const bool english = UseEnglishTexts();
   for (QPushButton* b : {OKButton, CancelButton, ApplyButton}) b->resize(english ? 65 : 75, english ? 23 : 25);
-  PlaceButton(CancelButton, form_.cancel, this->width() - 83);
-  PlaceButton(OKButton, form_.ok, this->width() - 163);
-  PlaceButton(ApplyButton, form_.apply, this->width() - 243);
+  PlaceButton(CancelButton, form_.cancel, this->width() - 83, below);
+  PlaceButton(OKButton, form_.ok, this->width() - 163, below);
+  PlaceButton(ApplyButton, form_.apply, this->width() - 243, below);
   SetHourglass(false);
 }
 
-void TSBEditForm::PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft) {
+void TSBEditForm::PlaceValueBoxes() {
+  std::vector<LayoutPlace> taken;
+  const int count = ArgumentCount();
+  for (int k = 0; k < 2 * count; ++k)
+    if (QLineEdit* box = Box(k); box && !box->isHidden()) taken.push_back({box->y(), box->x()});
+  for (int j = 0; j < count; ++j) {
+    QLineEdit* operand = Box(2 * j);
+    QLineEdit* value = Box(2 * j + 1);
+    // A value box the settings show already stands in its place.
+    if (!operand || !value || operand->isHidden() || !value->isHidden()) continue;
+    const LayoutPlace at = BesidePlace({operand->y(), operand->x()}, kBoxWidth, kBoxHeight, taken);
+    value->move(at.left, at.top);
+    value->show();
+    taken.push_back(at);
+  }
+}
+
+void TSBEditForm::ShowLiveValue(int j) {
+  QLineEdit* box = Box(2 * j + 1);
+  if (!box || !live_) return;
+  const std::string value = live_->Text(j, blockContext.radix);
+  const std::string description(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize));
+  box->setText(ToQ(value));
+  box->setToolTip(ToQ(description + " [" + value + "]"));
+}
+
+void TSBEditForm::RefreshLiveValues() {
+  if (!live_ || !operands_) return;
+  live_->Read();
+  for (int j = 0; j < ArgumentCount(); ++j) ShowLiveValue(j);
+}
+
+void TSBEditForm::PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft, int below) {
   // Without a place of its own a button stands in the band below the picture.
   if (place.given)
-    b->move(place.left, place.top);
+    b->move(place.left, place.top + below);
   else
-    b->move(std::max(defaultLeft, 0), Image1->height() + 12);
+    b->move(std::max(defaultLeft, 0), Image1->height() + 12 + below);
   b->raise();
 }
 
 void TSBEditForm::FormHide() {
+  live_.reset();
   operands_.reset();
   values_.reset();
   for (int j = 0; j < FuncInfRecord::kArgs; ++j) blockContext.names[j] = blockContext.values[j] = nullptr;

@@ -8,19 +8,24 @@
 // mode they are read-only. A popup menu on the boxes opens the operand
 // selection dialog, clears a box or shows the argument's description.
 //
+// With live values (monitor mode) every argument shows its operand and, beside
+// it, its value as the drive holds it, read again with each block the circuit
+// monitor of the window's owner reads; a value that cannot be read shows as
+// not available.
+//
 // Started with the argument "/Ed" the program lets the user drag the boxes and
 // buttons to try a layout (moved places are not stored).
 #include <QDialog>
 #include <QPointer>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/circuit/blocklayout.h"
 #include "common/blockrecord.h"
 
+class LiveOperands;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -68,11 +73,8 @@ class TSBEditForm : public QDialog {
   // Box k ("Edit<k>"), or null.
   QLineEdit* Box(int k) const;
 
-  // Where live values come from: the controller link's monitor read (tests
-  // answer it).
-  using LiveValueReader = std::function<std::string(const char* operand, int radix, const char* program,
-                                                    const char* subDisplay)>;
-  static LiveValueReader& LiveValues();
+  // Reads the live values again and shows them (with live values only).
+  void RefreshLiveValues();
 
   void FormShow();
   void FormHide();
@@ -92,12 +94,16 @@ class TSBEditForm : public QDialog {
  private:
   using TextSlots = std::array<std::array<char, FuncInfRecord::kArgTextSize>, FuncInfRecord::kArgs>;
   void AttachDrag(QWidget* w);
-  void PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft);
+  void PlaceButton(QPushButton* b, const ButtonPlace& place, int defaultLeft, int below);
   int ArgumentCount() const;
+  // The value boxes of the arguments whose operand box shows, each beside it.
+  void PlaceValueBoxes();
+  void ShowLiveValue(int j);
 
   std::unique_ptr<kdtq::IniFile> spbIni_;
   std::unique_ptr<TextSlots> operands_;
   std::unique_ptr<TextSlots> values_;
+  std::unique_ptr<LiveOperands> live_;
   BlockFormSettings form_;
   bool shown_ = false;
   bool dragging_ = false;

@@ -368,7 +368,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
 
   // ---- monitor view (circuitmonitor.cpp) ------------------------------------------
   // One refresh step, handed to the GUI thread by the refresh thread: reads
-  // the items in state 0 and computes the power flow (state 1 when complete).
+  // the items in state 0 and computes the power flow (state 1 when complete);
+  // a complete block also refreshes the block windows opened from here.
   void RefreshCircuitMonitor();
   // The monitor timer: the first tick creates the refresh thread; a tick in
   // state 1 draws the new block and sets state 0.
@@ -513,6 +514,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   std::unique_ptr<int32_t[]> stateRows;  // kImageRows x kStateRowEntries
   QRect monitorDrawn;                    // grid cells drawn into the snapshot since it was filled
   int refreshState = -1;                 // -1 no thread, 0 waiting, 1 new data
+  // Blocks of the circuit read whole since the window was made: the comment
+  // monitor reads with each new one.
+  int monitorBlocks = 0;
   std::unique_ptr<int32_t[]> monitorAddresses;
   std::unique_ptr<uint8_t[]> monitorSlotFlags;
   std::unique_ptr<MonitorItemRecord[]> monitorItems;

@@ -23,16 +23,16 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cstdio>
 #include <cstring>
 
+#include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/progress.h"
 #include "app/main/programcommon.h"
 #include "common/cellcode.h"
-#include "common/numbertext.h"
 #include "ctrllink/monitorread.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
@@ -99,6 +99,11 @@ void TCircuitForm::RefreshCircuitMonitor() {
   for (int r = 0; r < kImageRows; ++r) rows[r] = StateRow(r);
   kassen(circuitModel, imageRowPointers, rows, monitorAddresses.get(), monitorItems.get());
   refreshState = 1;
+  ++monitorBlocks;
+  // A function block's window opened from here reads its arguments with each
+  // block of the circuit.
+  for (TSBEditForm* window : findChildren<TSBEditForm*>(Qt::FindDirectChildrenOnly))
+    if (window->isVisible()) window->RefreshLiveValues();
 }
 
 void TCircuitForm::MonitorTimerTick() {
@@ -195,32 +200,7 @@ void TCircuitForm::DrawMonitorGridCell(QPainter& canvas, int column, int row, co
 }
 
 std::string TCircuitForm::MonitorValueText(char kind, const MonitorItemRecord& item, int base) {
-  const int decimal = base == 16 ? 0 : 1;
-  char text[24] = {};
-  switch (kind) {
-    case 'i':
-      FormatWordText(MonitorItemValue(item), decimal, text);
-      break;
-    case 'u':
-      std::snprintf(text, sizeof text, "  %4X", static_cast<unsigned>(static_cast<uint16_t>(MonitorItemValue(item))));
-      break;
-    case 'w':
-      FormatLongText(MonitorItemLong(item), decimal, text);
-      break;
-    case 'v':
-      std::snprintf(text, sizeof text, "%lX", static_cast<unsigned long>(static_cast<uint32_t>(MonitorItemLong(item))));
-      break;
-    case 'r': {
-      float f;
-      const int32_t bits = MonitorItemLong(item);
-      std::memcpy(&f, &bits, sizeof f);
-      FormatRealText8(text, f);
-      break;
-    }
-    default:
-      break;
-  }
-  return text;
+  return ::MonitorValueText(kind, item, base);
 }
 
 void TCircuitForm::DrawMonitorCell(int r, int c) {

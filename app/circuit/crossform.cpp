@@ -37,6 +37,7 @@
 #include "app/main/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/seams.h"
+#include "app/circuit/liveoperands.h"
 #include "common/codetable.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
@@ -51,7 +52,6 @@ QPointer<TCrossForm> CrossForm;
 
 int TCrossForm::monitorFirst = 0;
 int TCrossForm::monitorLast = 0;
-int TCrossForm::monitorOffset = 0;
 
 namespace {
 
@@ -95,6 +95,7 @@ TCrossForm::TCrossForm(QWidget* owner, const std::string& symbol)
   mode_ = owner ? TagOf(owner) : 0;
   workText_ = std::make_unique<char[]>(500);
   states_.assign(kStateWords, 0);
+  available_.assign(kStateWords, 0);
   storeColor_ = UserIniReadInt("CrossStoreColor", 0x00FF00);
   inColor_ = UserIniReadInt("CrossInColor", 0xC0C0C0);
   outColor_ = UserIniReadInt("CrossOutColor", 0x808080);
@@ -483,9 +484,9 @@ bool TCrossForm::CellEditable(int col, int row) const {
 bool TCrossForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
   const bool fixed = row < fixedRows_ || col < fixedCols_;
   const std::string text = CellText(col, row);
-  auto fill = [&](int32_t colour) {
+  auto fill = [&](int32_t colour, Qt::BrushStyle style = Qt::SolidPattern) {
     canvas.save();
-    canvas.fillRect(rect, ColorFromValue(colour));
+    canvas.fillRect(rect, QBrush(ColorFromValue(colour), style));
     canvas.setPen(palette().color(QPalette::Text));
     canvas.drawText(rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, ToQ(text));
     canvas.restore();
@@ -515,7 +516,10 @@ bool TCrossForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect)
     const int even = col - col % 2;
     if (CellText(even, row).empty()) return false;
     const int number = RelayNumberOf(col, row);
-    if (number >= 0 && RelayOn(number)) return fill(storeColor_);
+    if (number < 0) return false;
+    // Not read: hatched in the out colour.
+    if (!RelayAvailable(number)) return fill(outColor_, Qt::BDiagPattern);
+    if (RelayOn(number)) return fill(storeColor_);
   }
   return false;
 }
@@ -548,6 +552,11 @@ int TCrossForm::RelayNumberOf(int col, int row) const {
 bool TCrossForm::RelayOn(int number) const {
   if (number < 0 || number / 16 >= static_cast<int>(states_.size())) return false;
   return (states_[static_cast<size_t>(number / 16)] >> (number % 16)) & 1;
+}
+
+bool TCrossForm::RelayAvailable(int number) const {
+  if (number < 0 || number / 16 >= static_cast<int>(available_.size())) return false;
+  return (available_[static_cast<size_t>(number / 16)] >> (number % 16)) & 1;
 }
 
 std::string TCrossForm::LocationHint(const std::string& cell) {

@@ -4,7 +4,9 @@
 //   1  the uses of a symbol over every program of the project (main window);
 //   4  the uses of a symbol in the program of a circuit window;
 //   5  the comment list of a relay area, editable, with the comment monitor
-//      that shows which relays are on in the drive;
+//      that shows which relays are on in the drive: while the owner circuit
+//      window monitors, the relays in view are read with each block of its
+//      circuit monitor, through the same direct serial read;
 //   6  renaming operands over a range of circuits.
 // The window stays on top, is centred on the screen, frees itself when closed
 // and is reachable through CrossForm. It searches when it is first shown
@@ -24,9 +26,9 @@
 #include <vector>
 
 #include "app/circuit/crosscsv.h"
-#include "ctrllink/iecbinaddress.h"
 
 class CommentProcess;
+class LiveOperands;
 class CrossReference;
 class CSTBL;
 class QGroupBox;
@@ -43,10 +45,9 @@ class TOnlineThread;
 class TCrossForm : public QWidget {
   Q_OBJECT
  public:
-  // The drive calls of the comment monitor and of relay forcing (tests put
-  // recorders in; the defaults are the controller link's).
+  // The drive calls of relay forcing (tests put recorders in; the defaults
+  // are the controller link's).
   struct DriveCalls {
-    std::function<bool(const char* name, IECBinAddress* out, const char* program)> labelToBin;
     std::function<int(const char* name, const char* program)> condition;               // 0, 1, -1
     std::function<int(const char* name, const char* value, const char* program)> force;  // "ON" / "OFF"
   };
@@ -54,11 +55,10 @@ class TCrossForm : public QWidget {
   static DriveCalls DefaultDriveCalls();
   static void ResetDriveCalls();
 
-  // The comment monitor's range, shared by every window of the process: first
-  // and last relay number and the word offset of the next request.
-  static int monitorFirst, monitorLast, monitorOffset;
+  // The comment monitor's range, shared by every window of the process: the
+  // first and last relay number read (the rows in view after each read).
+  static int monitorFirst, monitorLast;
   static constexpr int kStateWords = 4096;  // one bit per relay 0000..FFFF
-  static constexpr int kRequestBytes = 43;
 
   // owner: the main window (mode 1) or a circuit window (modes 4, 5, 6); the
   // mode is the owner's Tag. symbol: the text the user typed (CP932).
@@ -109,13 +109,18 @@ class TCrossForm : public QWidget {
   // ---- comment list and monitor (mode 5) -------------------------------------------
   void SaveComments();
   bool CommentsModified() const { return commentsModified_; }
-  // Starts (down) or stops the monitor; false when it could not start.
+  // Starts (down) or stops the monitor; false when it could not start (no
+  // relay area listed).
   bool SetCommentMonitor(bool down);
   bool MonitorRunning() const { return monitorRunning_; }
+  // One pass of the monitor's thread: reads the listed relays in the range
+  // when the owner's circuit monitor has read a new block; while the owner
+  // does not monitor, every relay is not available.
   void RefreshCommentMonitor();
   bool RelayOn(int number) const;
-  const std::vector<uint16_t>& StateWords() const { return states_; }
-  const IECBinAddress& MonitorBase() const { return monitorBase_; }
+  // The relay's state was read in the last read (a relay without an address,
+  // or one the drive did not answer for, is not).
+  bool RelayAvailable(int number) const;
   // A click on a relay cell while the monitor runs (simulator only).
   void StringGrid1Click(int col, int row);
   int HighestListed() const { return highestListed_; }
@@ -161,6 +166,11 @@ class TCrossForm : public QWidget {
   int PanelWidth() const;
   void StopMonitor();
   void MonitorEnded();
+  // Reads the listed relays of the range into the state words.
+  void ReadListedRelays();
+  // The range := the rows in view (the first listed there, the last one
+  // listed or the first of the row below them).
+  void TakeRangeInView();
   int RelayNumberOf(int col, int row) const;
   void OKButtonClick();
   void OnCellChanged(int row, int col);
@@ -184,10 +194,14 @@ class TCrossForm : public QWidget {
   bool commentsModified_ = false;
   // Comment monitor.
   int monitorArea_ = -1;
-  IECBinAddress monitorBase_{};
   TOnlineThread* monitorThread_ = nullptr;
   bool monitorRunning_ = false;
   std::vector<uint16_t> states_;
+  std::vector<uint16_t> available_;      // one bit per relay, as states_
+  std::unique_ptr<LiveOperands> live_;   // the relays read, bound while the list in range stays
+  static constexpr int kNoBlockSeen = -1;
+  static constexpr int kOffline = -2;
+  int seenBlocks_ = kNoBlockSeen;        // the owner's block count last read with
   int highestListed_ = 0;
   bool simulator_ = false;
   int feedbackCol_ = -1, feedbackRow_ = -1;

@@ -17,6 +17,7 @@
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/crossform.h"
+#include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mdichildren.h"
 #include "app/main/programcommon.h"
@@ -26,15 +27,12 @@
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "ctrllink/debugcmd.h"
-#include "ctrllink/qvdll.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 TCrossForm::DriveCalls TCrossForm::DefaultDriveCalls() {
   DriveCalls d;
-  d.labelToBin = [](const char* name, IECBinAddress* out, const char* program) {
-    return NoltLabToIECBin(name, out, program, nullptr);
-  };
   d.condition = [](const char* name, const char* program) { return setten_condition(name, program, nullptr); };
   d.force = [](const char* name, const char* value, const char* program) {
     return single_ap(name, value, program, nullptr);
@@ -121,17 +119,16 @@ bool TCrossForm::SetCommentMonitor(bool down) {
     return true;
   }
   if (monitorRunning_) return true;
-  // An area name alone stands for the area's first relay.
-  std::string name = symbol_;
-  if (name.size() == 2) name += "0000";
-  TCircuitForm* c = Circuit();
-  IECBinAddress base{};
-  if (!Drive().labelToBin(name.c_str(), &base, c ? c->programName.c_str() : nullptr)) return false;
-  monitorBase_ = base;
+  // Only the list of a relay area has relays to watch.
+  if (!table_ || monitorArea_ < 0 || monitorArea_ >= 27) return false;
   SetEditing(false);
+  std::fill(available_.begin(), available_.end(), 0);
+  seenBlocks_ = kNoBlockSeen;
+  TakeRangeInView();
   monitorRunning_ = true;
   monitorThread_ = new TCmtReflash(false, this, [this]() { RefreshCommentMonitor(); });
   monitorThread_->SetOnTerminate([this]() { MonitorEnded(); });
+  StringGrid1->viewport()->update();
   return true;
 }
 
@@ -155,33 +152,53 @@ void TCrossForm::StopMonitor() {
 
 void TCrossForm::RefreshCommentMonitor() {
   if (!monitorRunning_) return;
-  const int words = std::clamp((monitorLast - monitorFirst + 1) / 16, 1, 128);
   if (!CanRedrawForm(MainWindow(), this, monitorRunning_)) return;
-  uint8_t record[kRequestBytes] = {};
-  record[36] = 1;
-  record[37] = monitorBase_.area;
-  record[38] = 0;
-  // The base address in the 6-byte form's last four bytes, low byte first, on by the offset.
-  uint32_t address = static_cast<uint32_t>(monitorBase_.addrLow) | static_cast<uint32_t>(monitorBase_.addrHigh) << 8 |
-                     static_cast<uint32_t>(monitorBase_.program) << 16 | static_cast<uint32_t>(monitorBase_.bit) << 24;
-  address += static_cast<uint32_t>(monitorOffset);
-  for (int i = 0; i < 4; ++i) record[39 + i] = static_cast<uint8_t>(address >> (8 * i));
-  if (PLCSerialDataSend(record, kRequestBytes, 2 * words) <= 0) return;
-  uint8_t reply[2 * 128] = {};
-  const int got = PLCSerialDataRecv(reply, 2 * words, 0);
-  if (got <= 0) return;
-  for (int w = 0; w < words && 2 * w + 1 < got; ++w) {
-    const int at = monitorOffset + w;
-    if (at >= 0 && at < kStateWords)
-      states_[static_cast<size_t>(at)] = static_cast<uint16_t>(reply[2 * w] | reply[2 * w + 1] << 8);
+  TCircuitForm* c = Circuit();
+  if (c && c->IsMonitoring()) {
+    // A new block of the circuit monitor: the drive answers, read with it.
+    if (c->monitorBlocks == seenBlocks_) return;
+    seenBlocks_ = c->monitorBlocks;
+    ReadListedRelays();
+  } else {
+    // Nothing comes from the drive while the circuit window does not monitor.
+    if (seenBlocks_ == kOffline) return;
+    seenBlocks_ = kOffline;
+    std::fill(available_.begin(), available_.end(), 0);
   }
-  if (monitorLast / 16 <= monitorOffset)
-    monitorOffset = monitorFirst / 16;
-  else
-    monitorOffset += words;
-  if (monitorOffset != monitorFirst / 16) return;
-  // A whole cycle: show it, and take the range of the rows now in view.
   StringGrid1->viewport()->update();
+  TakeRangeInView();
+}
+
+void TCrossForm::ReadListedRelays() {
+  std::vector<std::string> names;
+  std::vector<int> numbers;
+  for (int r = fixedRows_; r < StringGrid1->rowCount(); ++r)
+    for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {
+      const int number = RelayNumberOf(k, r);
+      if (number < monitorFirst || number > monitorLast || number / 16 >= kStateWords) continue;
+      names.push_back(kdtq::Trim(CellText(k, r)));
+      numbers.push_back(number);
+    }
+  // The addresses are looked up again only when other relays come into view.
+  if (!live_) live_ = std::make_unique<LiveOperands>();
+  bool same = live_->Count() == static_cast<int>(names.size());
+  for (int j = 0; same && j < live_->Count(); ++j) same = live_->Name(j) == names[static_cast<size_t>(j)];
+  if (!same) live_->Bind(names, *table_);
+  live_->Read();
+  std::fill(available_.begin(), available_.end(), 0);
+  for (size_t j = 0; j < numbers.size(); ++j) {
+    const size_t word = static_cast<size_t>(numbers[j] / 16);
+    const uint16_t bit = static_cast<uint16_t>(1u << (numbers[j] % 16));
+    const int at = static_cast<int>(j);
+    if (live_->Available(at)) available_[word] |= bit;
+    if (live_->RelayOn(at))
+      states_[word] |= bit;
+    else
+      states_[word] &= static_cast<uint16_t>(~bit);
+  }
+}
+
+void TCrossForm::TakeRangeInView() {
   const int top = std::max(StringGrid1->rowAt(0), 1), left = std::max(StringGrid1->columnAt(0), 0);
   const std::string firstName = CellText(left - left % 2, top);
   int digits = 0;
@@ -199,7 +216,6 @@ void TCrossForm::RefreshCommentMonitor() {
       }
     }
   }
-  monitorOffset = monitorFirst / 16;
 }
 
 void TCrossForm::StringGrid1Click(int col, int row) {

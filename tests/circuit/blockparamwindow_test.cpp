@@ -81,7 +81,6 @@ class BlockWindow : public OperandTest {
     model.table = table.get();
     model.funcArgs = args.get();
     model.params = params.get();
-    TSBEditForm::LiveValues() = nullptr;
   }
   ~BlockWindow() override {
     SetModelPartsResolver(nullptr);
@@ -242,32 +241,66 @@ TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
   EXPECT_EQ(again->Box(2), again->focusWidget());
 }
 
-TEST_F(BlockWindow, OkInMonitorModeStoresNothing) {
+// In monitor mode every argument shows its value box beside its operand box
+// (the settings show only the operands); the window grows to hold them. With
+// no drive answering every value is not available. OK stores nothing.
+TEST_F(BlockWindow, MonitorModeShowsValuesBesideOperandsAndOkStoresNothing) {
   Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
   char text[kPrmTextSize] = "2.5";
   ASSERT_EQ(0, params->ValueText(71, 1, text, 1));
   params->Save();
   const std::string before = Par();
-  // The drive's live values differ from the stored ones.
-  std::vector<std::string> read;
-  TSBEditForm::LiveValues() = [&](const char* operand, int radix, const char* program, const char*) {
-    read.push_back(std::string(operand) + "/" + std::to_string(radix) + "/" + program);
-    return std::string("9.75");
-  };
   auto w = std::make_unique<TSBEditForm>(nullptr);
   w->blockContext = Context(kPidf, "PIDF");
   w->editMode = TSBEditForm::kEditMonitor;
   w->readLiveValues = true;
   w->show();
   QApplication::processEvents();
-  EXPECT_EQ("9.75", Text(w->Box(5)));
-  EXPECT_EQ("ProportionalGain [9.75]", FromQ(w->Box(5)->toolTip()));
-  ASSERT_EQ(8u, read.size());
-  EXPECT_EQ("kr0001/10/PROG", read[2]);
+  // (Two of PIDF's operand boxes overlap in the layout table itself.)
+  std::vector<QRect> shown;
+  for (int k = 0; k < 16; ++k) {
+    ASSERT_TRUE(w->Box(k)->isVisible()) << k;
+    EXPECT_TRUE(w->Box(k)->isReadOnly()) << k;
+    EXPECT_TRUE(w->rect().contains(w->Box(k)->geometry())) << k;
+    shown.push_back(w->Box(k)->geometry());
+  }
+  for (int k = 1; k < 16; k += 2)
+    for (int other = 0; other < 16; ++other)
+      if (other != k) EXPECT_FALSE(shown[k].intersects(shown[other])) << k << " " << other;
+  for (QPushButton* b : {w->OKButton, w->CancelButton})
+    for (const QRect& r : shown) EXPECT_FALSE(b->geometry().intersects(r));
+  EXPECT_EQ("kr0001", Text(w->Box(4)));
+  EXPECT_EQ("??????", Text(w->Box(5)));
+  EXPECT_EQ("ProportionalGain [??????]", FromQ(w->Box(5)->toolTip()));
   Click(w->OKButton);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(before, Par());
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A value box beside its operand box keeps clear of every box of the
+// block's layout row and of the value boxes placed before it.
+TEST(BlockLayout, ValueBoxesBesideTheirOperandsStayClear) {
+  constexpr int kW = 50, kH = 20;
+  auto clear = [](const LayoutPlace& a, const LayoutPlace& b) {
+    return a.left >= b.left + kW + kBoxGap || b.left >= a.left + kW + kBoxGap || a.top >= b.top + kH + kBoxGap ||
+           b.top >= a.top + kH + kBoxGap;
+  };
+  for (int row = 0; row < kLayoutRows; ++row) {
+    std::vector<LayoutPlace> taken;
+    for (const LayoutPlace& at : SpbBlockLayout[static_cast<size_t>(row)])
+      if (at.top != 0 || at.left != 0) taken.push_back(at);
+    const size_t operands = taken.size();
+    for (size_t j = 0; j < operands; ++j) {
+      const LayoutPlace value = BesidePlace(taken[j], kW, kH, taken);
+      EXPECT_GE(value.top, 0) << row << " " << j;
+      EXPECT_GE(value.left, 0) << row << " " << j;
+      for (const LayoutPlace& other : taken) EXPECT_TRUE(clear(value, other)) << row << " " << j;
+      // Beside it: sharing a row or a column with its operand box.
+      EXPECT_TRUE(value.top == taken[j].top || value.left == taken[j].left) << row << " " << j;
+      taken.push_back(value);
+    }
+  }
 }
 
 TEST_F(BlockWindow, LayoutEditingDragsWithoutClicking) {

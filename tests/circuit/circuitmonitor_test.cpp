@@ -7,9 +7,11 @@
 #include "circuitfile/circuitengine.h"
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/monitorflow.h"
+#include "circuitfile/blockinfo.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -25,6 +27,7 @@
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/elementcontext.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -391,6 +394,92 @@ TEST_F(CircuitMonitor, CallElementOpensTheCalledProgram) {
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(w->SubSelect, &esc);
   EXPECT_FALSE(w->SubSelect->isVisible());
+}
+
+// A function block's window opened by a double click in monitor mode shows
+// each argument's operand and, beside it, the value the drive holds, read
+// again with every block of the circuit monitor: relays as ON / OFF, a real
+// register with six places, as under the circuit's elements. An operand the
+// address tables give no address (an automatic register before the compile
+// hands one out) and one the drive refuses to read show as not available;
+// the others keep their values.
+TEST_F(CircuitMonitor, BlockWindowShowsTheDrivesValues) {
+  constexpr uint16_t kPuls = 0xEBEE;  // start, on time, off time, output
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  NextBlock(w);
+  // A PULS on line 4 (drawn after the monitor loaded the circuit) with its
+  // arguments stored: MR0010, gr0001, g00020, MR0013.
+  const int row = 10, column = 9;
+  WriteCellCode(w->imageRows[row], 2 * column, kPuls);
+  ElementContext context{};
+  InitElementContext(w->circuitModel, context, w->circuitNo, row, column, w->imageRowPointers, 10, "MAIN", "");
+  char names[4][FuncInfRecord::kArgTextSize] = {"MR0010", "gr0001", "g00020", "MR0013"};
+  char values[4][FuncInfRecord::kArgTextSize] = {};
+  for (int j = 0; j < 4; ++j) {
+    context.names[j] = names[j];
+    context.values[j] = values[j];
+  }
+  context.count = 4;
+  FuncParaSet(context, 4);
+  // The drive: byte 0x2002 holds MR0010 (bit 0) on and MR0013 (bit 3) off;
+  // gr0001 at 0x9004 holds 1.5.
+  auto real = [](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+  };
+  sim.SetWord(WireAddress(0x2002), 0x0100);
+  sim.SetLong(WireAddress(0x9004), real(1.5f));
+
+  struct Seen {
+    std::vector<std::string> operands, values;
+    bool sideBySide = true, readOnly = true;
+  };
+  auto look = [](TSBEditForm* d) {
+    Seen s;
+    for (int j = 0; j < 4; ++j) {
+      QLineEdit* op = d->Box(2 * j);
+      QLineEdit* value = d->Box(2 * j + 1);
+      s.operands.push_back(FromQ(op->text()));
+      s.values.push_back(FromQ(value->text()));
+      s.sideBySide = s.sideBySide && op->isVisible() && value->isVisible() &&
+                     !op->geometry().intersects(value->geometry());
+      s.readOnly = s.readOnly && op->isReadOnly() && value->isReadOnly();
+    }
+    return s;
+  };
+  Seen first, next;
+  bool shown = false;
+  QTimer act;
+  act.setSingleShot(true);
+  QObject::connect(&act, &QTimer::timeout, [&] {
+    TSBEditForm* d = nullptr;
+    for (TSBEditForm* f : w->findChildren<TSBEditForm*>())
+      if (f->isVisible()) d = f;
+    if (!d) return act.start(5);
+    shown = true;
+    first = look(d);
+    // The drive's values change; the next block of the circuit brings them,
+    // and the drive refuses gr0001 from now on.
+    sim.SetWord(WireAddress(0x2002), 0x0800);
+    sim.InjectFaultAt(WireAddress(0x9004), kdtq::test::SimDrive::Fault::kNak, 100);
+    NextBlock(w);
+    next = look(d);
+    d->CancelButton->click();
+  });
+  act.start(5);
+  w->SetCursorRow(row);
+  w->SetCursorColumn(column);
+  w->OpenMonitorBlockWindow();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ((std::vector<std::string>{"MR0010", "gr0001", "g00020", "MR0013"}), first.operands);
+  EXPECT_EQ((std::vector<std::string>{"ON", "1.500000", "??????", "OFF"}), first.values);
+  EXPECT_TRUE(first.sideBySide) << "each value beside its operand";
+  EXPECT_TRUE(first.readOnly);
+  EXPECT_EQ((std::vector<std::string>{"OFF", "??????", "??????", "ON"}), next.values);
+  EXPECT_EQ("", Boxes()) << "a value not read is shown, never asked about";
+  EXPECT_TRUE(w->IsMonitoring());
 }
 
 // Closing is refused while a parameter window of the monitor shows.

@@ -38,16 +38,19 @@
 #include "app/main/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/seams.h"
+#include "common/addresstables.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
 #include "common/intformat.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "platform/fileio.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"
 #include "painter/colorvalue.h"
 #include "platform/atomicfile.h"
@@ -56,6 +59,7 @@
 #include "tests/circuit/windowfixture.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/simcarrier.h"
+#include "tests/support/simdrive.h"
 
 namespace {
 
@@ -68,7 +72,7 @@ class CrossFormTest : public CircuitWindowTest {
   void SetUp() override {
     CircuitWindowTest::SetUp();
     TCrossForm::ResetDriveCalls();
-    TCrossForm::monitorFirst = TCrossForm::monitorLast = TCrossForm::monitorOffset = 0;
+    TCrossForm::monitorFirst = TCrossForm::monitorLast = 0;
     ResetProjectServices();
   }
   void TearDown() override {
@@ -125,6 +129,42 @@ class CrossFormTest : public CircuitWindowTest {
     p.end();
     return img.pixelColor(78, 22);
   }
+};
+
+// The comment monitor's circuit window on the simulated drive.
+class CommentMonitorTest : public CrossFormTest {
+ protected:
+  void SetUp() override {
+    CrossFormTest::SetUp();
+    ASSERT_TRUE(sim.ok());
+    sim.RegisterAsPort(19200, 100);
+    sim.SetLong(0x7FFC, kStamp);
+    WriteRegInt("MotVer", static_cast<int>(kStamp));
+    TCircuitForm::monitorViewAvailable = true;
+    ctrllink::ClearMonitorKeys();
+  }
+  void TearDown() override {
+    CrossFormTest::TearDown();
+    COMMUNICATION(-1);
+  }
+  // Part of the cell drawn in the out colour, part left white: hatched.
+  static bool Hatched(TCrossForm* f, int col, int row) {
+    QImage img(80, 24, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (!f->DrawCell(p, col, row, QRect(0, 0, 80, 24))) return false;
+    p.end();
+    int out = 0, white = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 40; x < img.width(); ++x) {
+        out += img.pixelColor(x, y) == ColorFromValue(0x808080);
+        white += img.pixelColor(x, y) == QColor(Qt::white);
+      }
+    return out > 0 && white > 0;
+  }
+  static constexpr uint32_t kStamp = 0x13579BDF;
+  static constexpr uint32_t kWord = 0xFFFF0000u;  // the monitor read's upper address digits
+  kdtq::test::SimDrive sim;
 };
 
 // ---- program search -----------------------------------------------------------------------
@@ -334,101 +374,74 @@ TEST_F(CrossFormTest, CommentListEditsSaveAndAskBeforeTheyAreLost) {
 
 // ---- comment monitor ---------------------------------------------------------------------------------
 
-TEST_F(CrossFormTest, CommentMonitorAsksTheCarrierAndColoursRelaysThatAreOn) {
-  kdtq::test::SimCarrier sim;
-  SetPlcCommLink(&sim);
-  std::string converted;
-  TCrossForm::Drive().labelToBin = [&](const char* name, IECBinAddress* out, const char* program) {
-    converted = std::string(name) + "/" + (program ? program : "");
-    *out = IECBinAddress{0x80, 4, 0x00, 0x00, 5, 0};
-    return true;
-  };
-  // MR0001 and MR0003 on; bit 3 of word 1 is relay 0x13.
-  sim.SetWords(0x80, 0, 5, {0x000A, 0x0008});
+// The comment monitor reads through the direct serial read of its circuit
+// window: nothing while that window does not monitor (every relay not
+// available, drawn hatched), the relays in view with each block of its
+// circuit monitor once it does, and nothing again once it stops.
+TEST_F(CommentMonitorTest, ReadsTheRelaysInViewWithTheCircuitMonitor) {
+  // MR0001 and MR0003 on: bits 1 and 3 of the byte at 0x2000. MR0004 (used
+  // in circuit 3 only) has no address in this instance's relay table.
+  sim.SetWord(kWord | 0x2000, 0x0A00);
+  ASSERT_TRUE(kdtq::IniFile(AddressFilePath("RlyAdd.INI")).DeleteKey("relay", "MR0004"));
   TCircuitForm* w = Open("MAIN");
   TCrossForm* f = Cross(w, 5, "MR");
   ASSERT_NE(nullptr, f);
+  ASSERT_EQ("MR0004", f->CellText(6, 1));
   f->AutoAllotment->click();
   ASSERT_TRUE(f->MonitorRunning());
-  EXPECT_EQ("MR0000/MAIN", converted) << "an area name stands for its first relay";
   EXPECT_EQ(QAbstractItemView::NoEditTriggers, f->StringGrid1->editTriggers());
-  ASSERT_TRUE(ProcessUntil([&]() { return sim.serialRequests.size() >= 3; }));
-
-  const std::vector<uint8_t>& rec = sim.serialRequests[0];
-  ASSERT_EQ(43u, rec.size());
-  for (int i = 0; i < 36; ++i) EXPECT_EQ(0, rec[i]) << i;
-  EXPECT_EQ(1, rec[36]);
-  EXPECT_EQ((std::vector<uint8_t>{0x80, 0, 0, 0, 5, 0}), std::vector<uint8_t>(rec.begin() + 37, rec.end()));
-  EXPECT_TRUE(f->RelayOn(1));
-  EXPECT_FALSE(f->RelayOn(2));
-  EXPECT_TRUE(f->RelayOn(3));
-  // After a whole cycle the range is the rows in view: MR0001 .. MR0004.
-  EXPECT_EQ(1, TCrossForm::monitorFirst);
+  // The circuit window reads nothing yet: every relay listed is not available.
+  for (int i = 0; i < 5; ++i) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(0, sim.RequestCount());
+  EXPECT_FALSE(f->RelayAvailable(1));
+  EXPECT_TRUE(Hatched(f, 1, 1));
+  EXPECT_EQ(1, TCrossForm::monitorFirst) << "the range is the rows in view from the start";
   EXPECT_EQ(4, TCrossForm::monitorLast);
 
-  // Relay 0x13 is on once word 1 is read: the cell of a name ending 0013 fills.
-  f->SetCellText(8, 1, "MR0013");
-  TCrossForm::monitorLast = 0x1F;
-  TCrossForm::monitorFirst = 0;
-  ASSERT_TRUE(ProcessUntil([&]() { return f->RelayOn(0x13); }));
-  bool sawTwoWords = false;
-  for (const auto& [which, size, option] : sim.passThrough)
-    if (which == 13 && option == 4) sawTwoWords = true;
-  EXPECT_TRUE(sawTwoWords) << "(0x1F - 0 + 1) / 16 words, 2 bytes each";
-  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 8, 1));
-  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 9, 1)) << "both cells of the pair";
+  w->MonitorModeMenuClick(w->MonitorModeMenu);
+  ASSERT_TRUE(w->IsMonitoring());
+  ASSERT_TRUE(ProcessUntil([&]() { return f->RelayAvailable(1) && f->RelayAvailable(3); }));
+  EXPECT_TRUE(f->RelayOn(1));
+  EXPECT_TRUE(f->RelayAvailable(2));
+  EXPECT_FALSE(f->RelayOn(2));
+  EXPECT_TRUE(f->RelayOn(3));
+  EXPECT_FALSE(f->RelayAvailable(4));
+  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 0, 1));
+  EXPECT_EQ(ColorFromValue(0x00FF00), PixelOfCell(f, 1, 1)) << "both cells of the pair";
   EXPECT_EQ(QColor(Qt::white), PixelOfCell(f, 2, 1)) << "MR0002 is off";
+  EXPECT_FALSE(Hatched(f, 2, 1));
+  EXPECT_TRUE(Hatched(f, 6, 1)) << "MR0004 has no address";
+  EXPECT_TRUE(Hatched(f, 7, 1));
+  // The drive clears MR0001: a later block shows it.
+  sim.SetWord(kWord | 0x2000, 0x0800);
+  ASSERT_TRUE(ProcessUntil([&]() { return !f->RelayOn(1); }));
+  EXPECT_TRUE(f->RelayAvailable(1));
+  EXPECT_TRUE(f->RelayOn(3));
+
+  // The circuit window back in read mode: nothing comes from the drive.
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  ASSERT_TRUE(ProcessUntil([&]() { return !f->RelayAvailable(3); }));
+  const int requests = sim.RequestCount();
+  for (int i = 0; i < 5; ++i) {
+    QThread::msleep(10);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(requests, sim.RequestCount());
 
   // Off: waits for the thread's end, editing on again.
   f->AutoAllotment->click();
   EXPECT_FALSE(f->MonitorRunning());
   EXPECT_NE(QAbstractItemView::NoEditTriggers, f->StringGrid1->editTriggers());
-  const size_t sent = sim.serialRequests.size();
-  for (int i = 0; i < 5; ++i) {
-    QThread::msleep(10);
-    QApplication::processEvents();
-  }
-  EXPECT_EQ(sent, sim.serialRequests.size()) << "no request after the end";
-}
-
-TEST_F(CrossFormTest, CommentMonitorWordCountStaysWithinItsBounds) {
-  kdtq::test::SimCarrier sim;
-  SetPlcCommLink(&sim);
-  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress* out, const char*) {
-    *out = IECBinAddress{0x80, 4, 0x10, 0x00, 5, 0};
-    return true;
-  };
-  TCircuitForm* w = Open("MAIN");
-  TCrossForm* f = Cross(w, 5, "MR");
-  ASSERT_NE(nullptr, f);
-  // A range wider than 128 words asks for 128; the offset moves the address.
-  TCrossForm::monitorFirst = 0;
-  TCrossForm::monitorLast = 0xFFFF;
-  TCrossForm::monitorOffset = 3;
-  Pacer pacer;
-  pacer.Install();
-  f->AutoAllotment->click();
-  ASSERT_TRUE(ProcessUntil([&]() { return !sim.serialRequests.empty(); }));
-  ASSERT_FALSE(sim.passThrough.empty());
-  EXPECT_EQ(256, std::get<2>(sim.passThrough[0]));
-  EXPECT_EQ(0x10 + 3, sim.serialRequests[0][39]);
-  pacer.Release();
-  f->AutoAllotment->click();
-  EXPECT_FALSE(f->MonitorRunning());
-  // A failed conversion leaves the monitor stopped.
-  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress*, const char*) { return false; };
-  f->AutoAllotment->click();
-  EXPECT_FALSE(f->MonitorRunning());
-  EXPECT_FALSE(f->AutoAllotment->isChecked());
+  EXPECT_FALSE(Hatched(f, 1, 1));
+  EXPECT_EQ("", Boxes());
 }
 
 TEST_F(CrossFormTest, ForcingAsksFirstAndOnlyWithTheSimulator) {
   kdtq::test::SimCarrier sim;
   SetPlcCommLink(&sim);
-  TCrossForm::Drive().labelToBin = [](const char*, IECBinAddress* out, const char*) {
-    *out = IECBinAddress{0x80, 4, 0, 0, 5, 0};
-    return true;
-  };
   int state = 0;
   std::vector<std::string> forced;
   TCrossForm::Drive().condition = [&](const char*, const char*) { return state; };

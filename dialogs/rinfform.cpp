@@ -87,6 +87,10 @@ TRInfForm::TRInfForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowS
   Panel8->setFixedWidth(150);
   Panel8->setGeometry(176, 196, 150, 21);
   Label9 = Place(new QLabel(this), "Label9", 332, 196, 60, 21);
+  LinkMessage = Place(new QLabel(this), "LinkMessage", 16, 222, 155, 52);
+  LinkMessage->setWordWrap(true);
+  LinkMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  LinkMessage->hide();
   ClearButton = Place(new QPushButton(this), "ClearButton", 336, 230, 80, 26);
   CloseBitBtn = Place(new QPushButton(this), "CloseBitBtn", 176, 238, 90, 30);
   CloseBitBtn->setDefault(true);
@@ -146,6 +150,8 @@ void TRInfForm::FirstTick() {
   raise();
   if (r == -2) return;  // tried again on the next tick
   if (r < 0) {
+    LinkMessage->setText(Msg("RInfMes23"));
+    LinkMessage->show();
     Stop();
     return;
   }

@@ -2,7 +2,8 @@
 // The controller's resources while it runs: for a chosen task level the start
 // cycle and execution time now, largest and smallest as the controller measures
 // them, the extremes seen since the dialog opened (or was cleared) and the POU
-// memory used. Polls the controller from its timer through the controller link.
+// memory used. Polls the controller from its timer through the controller link;
+// where no link can be opened it says so in the window and stops.
 #include <QDialog>
 #include <cstdint>
 
@@ -40,6 +41,8 @@ class TRInfForm : public QDialog {
   QLabel* Label7;
   QLabel* Panel8;
   QLabel* Label9;
+  // Says that no controller link could be opened (hidden until then).
+  QLabel* LinkMessage;
   QPushButton* ClearButton;
   QPushButton* CloseBitBtn;
   QTimer* Timer1;

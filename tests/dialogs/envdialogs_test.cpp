@@ -339,6 +339,7 @@ TEST_F(Resources, OpensRetriesAndStops) {
   EXPECT_TRUE(sim.transcript.empty());
   EXPECT_EQ(100, f->Interval());
   EXPECT_FALSE(f->LinkOpen());
+  EXPECT_TRUE(f->LinkMessage->isHidden()) << "a link that is busy is tried again without a word";
 
   sim.status = std::vector<uint8_t>(18, 0);
   sim.status[6] = 0x34;
@@ -360,6 +361,7 @@ TEST_F(Resources, OpensRetriesAndStops) {
   sim.transcript.clear();
   Tick(*g);
   EXPECT_EQ(0, g->Interval());
+  EXPECT_FALSE(g->LinkMessage->isHidden());
   g->CloseBitBtn->click();
   EXPECT_TRUE(sim.transcript.empty());
   EXPECT_EQ(0, sim.closes);
@@ -368,6 +370,29 @@ TEST_F(Resources, OpensRetriesAndStops) {
   sim.Inject(0x0607, 0x31);
   Tick(*f);
   EXPECT_EQ(0, f->Interval());
+}
+
+// Where the program has no controller link at all, the window says so once,
+// in itself and without a box, and polls no more; its values stay empty.
+TEST_F(Resources, WithoutALinkTheWindowSaysSoAndStops) {
+  SetPlcCommLink(nullptr);
+  auto f = Open();
+  EXPECT_TRUE(f->LinkMessage->isHidden());
+  Tick(*f);
+  EXPECT_EQ(0, f->Interval());
+  EXPECT_FALSE(f->LinkMessage->isHidden());
+  EXPECT_EQ("No controller link is available: the resources cannot be read.", f->LinkMessage->text().toStdString());
+  const QRect message = f->LinkMessage->geometry();
+  for (QWidget* other : f->findChildren<QWidget*>())
+    if (other != f->LinkMessage && other->parentWidget() == f.get() && other->isVisible())
+      EXPECT_FALSE(message.intersects(other->geometry())) << other->objectName().toStdString();
+  for (int r = 0; r < TRInfForm::kRows; ++r) EXPECT_TRUE(f->ValuePanels[r]->text().isEmpty()) << r;
+  // Clear polls again: the first command fails and polling stops, the message as it was.
+  f->ClearButtonClick();
+  Tick(*f);
+  EXPECT_EQ(0, f->Interval());
+  EXPECT_EQ("No controller link is available: the resources cannot be read.", f->LinkMessage->text().toStdString());
+  EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST_F(Resources, LaterTicksShowValuesKeepExtremesAndSetTheInterval) {

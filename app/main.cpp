@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
   if (kdtq::IniFile* user = UserIniObject()) {
     const std::string last = user->ReadString("Save", "ProjectFile", "");
     if (!last.empty())
-      kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"},
-                                kdtq::InstanceLock::OldestRunningStart());
+      kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"});
   }
   // The start menu and the model selection window come once the main window's
   // first frame is out (TMainForm::CompleteStart).

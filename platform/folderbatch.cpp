@@ -1,6 +1,7 @@
 #include "platform/folderbatch.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@
 namespace kdtq {
 
 namespace {
-constexpr const char* kRenameList = "renames";
+// The list of renames, with what each file of the set is expected to be.
+constexpr const char* kRenameList = "setlist";
 constexpr const char* kNotePrefix = ".pendingset-";
 
 bool PlainName(std::string_view n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
@@ -49,10 +51,13 @@ FolderBatch::~FolderBatch() {
 bool FolderBatch::MakeScratch() {
   const disk::Path base = disk::Name(folder_);  // folder_ ends with '/'
   if (!NoteNeeded()) {
-    std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
-    if (!::mkdtemp(tmpl.data())) return false;
-    scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
-    return true;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
+      if (!::mkdtemp(tmpl.data())) return false;
+      scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
+      if (HoldScratch()) return true;
+    }
+    return false;
   }
   // A target the start-up clean-up does not look into: the note in the data
   // home names the scratch folder before there is one, so a kill at any moment
@@ -73,6 +78,13 @@ bool FolderBatch::MakeScratch() {
       if (errno == EEXIST) continue;
       return false;
     }
+    // Held from the start: a clean-up that took the new note first has removed it.
+    struct stat held;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || held.st_nlink == 0) {
+      ::close(fd);
+      ::unlink(note.c_str());  // gone already when a clean-up took it
+      continue;
+    }
     if (!io::WriteAll(fd, scratch.data(), scratch.size(), note.c_str())) {
       ::close(fd);
       ::unlink(note.c_str());
@@ -88,8 +100,23 @@ bool FolderBatch::MakeScratch() {
     note_ = note;
     noteFd_ = fd;
     scratch_ = base.Plus(kScratchFolderPrefix + suffix + "/");
+    if (HoldScratch()) return true;
+    RemoveScratch();
+  }
+  return false;
+}
+
+bool FolderBatch::HoldScratch() {
+  const int fd = ::open(scratch_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat held;
+  // A clean-up that took the new folder first has removed it (or is about to).
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0) {
+    scratchFd_ = fd;
     return true;
   }
+  if (fd >= 0) ::close(fd);
+  ::rmdir(scratch_.c_str());  // empty still (gone already when a clean-up took it)
+  scratch_ = disk::Path();
   return false;
 }
 
@@ -103,15 +130,18 @@ bool FolderBatch::NoteNeeded() const {
 }
 
 void FolderBatch::RemoveScratch() {
+  // Each goes while its lock is held.
   if (!scratch_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(scratch_.str(), ec);
     scratch_ = disk::Path();
   }
-  if (noteFd_ >= 0) ::close(noteFd_);
-  noteFd_ = -1;
+  if (scratchFd_ >= 0) ::close(scratchFd_);
+  scratchFd_ = -1;
   if (!note_.empty()) io::Remove(note_);
   note_ = disk::Path();
+  if (noteFd_ >= 0) ::close(noteFd_);
+  noteFd_ = -1;
 }
 
 bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
@@ -239,25 +269,53 @@ void FolderBatch::Reset() {
 
 namespace {
 // The list of renames: for each file its scratch name and its name in the
-// target (both as on disk, without folder), each ended by a zero byte, then
-// "." and the number of files: a list cut short is no list.
-bool ReadRenameList(const disk::Path& scratch, std::vector<std::pair<std::string, std::string>>& out) {
+// target (both as on disk, without folder), then what the target is before its
+// rename and what it is after it (Stamp), each ended by a zero byte; then "."
+// and the number of files: a list cut short is no list.
+struct SetEntry {
+  std::string from, to, before, after;
+};
+
+// A version of a file as the list records it: device, inode, size and time of
+// the last change of its bytes ("-": no file). A file replaced (a new inode)
+// or rewritten in place (its size or time) reads differently; the rename of
+// the file itself does not change it.
+std::string Stamp(const disk::Path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return "-";
+  const io::FileStamp s = io::StampOfStat(st);
+  return std::to_string(s.dev) + "." + std::to_string(s.ino) + "." + std::to_string(s.size) + "." +
+         std::to_string(s.mtimeNs);
+}
+
+bool ReadSetList(const disk::Path& scratch, std::vector<SetEntry>& out) {
   std::string data;
   if (!io::ReadWhole(scratch.Plus(kRenameList), data)) return false;
   out.clear();
+  std::vector<std::string> fields;
   size_t at = 0;
   while (at < data.size()) {
-    const size_t a = data.find('\0', at);
-    if (a == std::string::npos) return false;
-    const size_t b = data.find('\0', a + 1);
-    if (b == std::string::npos) return false;
-    std::string from = data.substr(at, a - at), to = data.substr(a + 1, b - a - 1);
-    at = b + 1;
-    if (from == ".") return at == data.size() && to == std::to_string(out.size());
-    out.emplace_back(std::move(from), std::move(to));
+    const size_t end = data.find('\0', at);
+    if (end == std::string::npos) return false;
+    fields.push_back(data.substr(at, end - at));
+    at = end + 1;
+    if (fields.size() == 2 && fields[0] == ".")
+      return at == data.size() && fields[1] == std::to_string(out.size());
+    if (fields.size() == 4) {
+      out.push_back({fields[0], fields[1], fields[2], fields[3]});
+      fields.clear();
+    }
   }
   return false;
 }
+
+// Whether a file of the list still waits in the scratch folder for its rename.
+bool Waiting(const disk::Path& scratch, const SetEntry& e) {
+  struct stat st;
+  return ::lstat(scratch.Plus(e.from).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool UsableEntry(const SetEntry& e) { return PlainName(e.from) && e.from != kRenameList && TargetName(e.to); }
 }  // namespace
 
 int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
@@ -298,7 +356,8 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     disk::Path backup = scratch_.Plus("old" + std::to_string(i));
     if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
     backups.push_back(backup);
-    list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0';
+    list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0' +
+            Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0';
   }
   list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
   // The note of a target elsewhere and the list of renames, lasting before
@@ -362,50 +421,122 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   return 0;
 }
 
-bool FinishBatchLeftover(const disk::Path& scratchDiskPath) {
+namespace {
+// Takes the lock of the scratch folder a batch left (its path on disk, ending
+// with '/'): fd holds it. false when its batch still runs or it is gone.
+bool TakeLeftover(const disk::Path& scratch, int& fd, bool& held) {
+  held = false;
+  fd = ::open(scratch.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat mine, named;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    held = true;
+  } else if (::fstat(fd, &mine) == 0 && mine.st_nlink > 0 && ::lstat(scratch.c_str(), &named) == 0 &&
+             mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+    return true;
+  }
+  ::close(fd);
+  fd = -1;
+  return false;
+}
+}  // namespace
+
+LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
   // The scratch folder's path names the folder itself (no '/' at its end).
   const disk::Path scratch = scratchDiskPath.Plus("/");
   const disk::Path folder = scratchDiskPath.Folder();
-  std::vector<std::pair<std::string, std::string>> renames;
-  if (!folder.empty() && ReadRenameList(scratch, renames)) {
-    std::set<std::string> renamedInto;
-    for (const auto& [from, to] : renames) {
-      if (!PlainName(from) || !TargetName(to)) continue;
-      struct stat st;
-      if (::lstat(scratch.Plus(from).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // made already
-      if (io::Rename(scratch.Plus(from), folder.Plus(to))) renamedInto.insert(SubFolderOf(to));
+  int lock = -1;
+  bool held = false;
+  if (folder.empty() || !TakeLeftover(scratch, lock, held)) return held ? LeftoverSet::kHeld : LeftoverSet::kGone;
+  LeftoverSet result = LeftoverSet::kCleared;
+  std::vector<SetEntry> set;
+  if (ReadSetList(scratch, set)) {
+    // Every file of the set is still the one it expects, or nothing is renamed.
+    bool expected = std::all_of(set.begin(), set.end(), UsableEntry);
+    for (size_t i = 0; expected && i < set.size(); ++i) {
+      const SetEntry& e = set[i];
+      if (Waiting(scratch, e))
+        expected = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after;
+      else
+        expected = Stamp(folder.Plus(e.to)) == e.after;
     }
-    for (const std::string& sub : renamedInto) io::SyncDir(folder.Plus(sub));
+    result = expected ? LeftoverSet::kFinished : LeftoverSet::kDropped;
+    if (expected) {
+      std::set<std::string> renamedInto;
+      for (const SetEntry& e : set) {
+        if (!Waiting(scratch, e)) continue;
+        if (!io::Rename(scratch.Plus(e.from), folder.Plus(e.to))) {
+          // The set stays as it is, list and all, for the next time.
+          ::close(lock);
+          return LeftoverSet::kKept;
+        }
+        renamedInto.insert(SubFolderOf(e.to));
+      }
+      for (const std::string& sub : renamedInto) io::SyncDir(folder.Plus(sub));
+    }
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch.str(), ec);
-  return !ec;
+  ::close(lock);
+  return ec ? LeftoverSet::kKept : result;
+}
+
+std::vector<disk::Path> UnsettledSetFiles(const std::string& folder) {
+  std::vector<disk::Path> files;
+  const disk::Path dir = disk::Name(path::WithTrailingSep(folder));
+  std::vector<disk::Entry> entries;
+  if (!disk::List(folder, entries)) return files;
+  for (const disk::Entry& e : entries) {
+    if (!e.isDir || !IsScratchFolderName(e.diskName)) continue;
+    const disk::Path scratch = dir.Plus(e.diskName);
+    const LeftoverSet settled = SettleBatchLeftover(scratch);
+    if (settled != LeftoverSet::kHeld && settled != LeftoverSet::kKept) continue;
+    // A set whose renames have begun and not ended: all of its files are in doubt.
+    std::vector<SetEntry> set;
+    const disk::Path inside = scratch.Plus("/");
+    if (!ReadSetList(inside, set) || std::none_of(set.begin(), set.end(), [&](const SetEntry& s) { return Waiting(inside, s); }))
+      continue;
+    for (const SetEntry& s : set)
+      if (TargetName(s.to)) files.push_back(dir.Plus(s.to));
+  }
+  return files;
 }
 
 bool IsPendingSetName(const std::string& name) {
   return name.rfind(kNotePrefix, 0) == 0 && name.size() > std::string(kNotePrefix).size();
 }
 
-bool SettlePendingSet(const disk::Path& notePath, int64_t beforeNs) {
+bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result) {
+  if (result) *result = LeftoverSet::kGone;
+  const int fd = ::open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  // A note its batch still holds, or one that is not the file named so, stays.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (result) *result = LeftoverSet::kHeld;
+    ::close(fd);
+    return false;
+  }
+  struct stat mine, there;
+  if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode) || mine.st_size > 4096 ||
+      ::lstat(notePath.c_str(), &there) != 0 || mine.st_ino != there.st_ino || mine.st_dev != there.st_dev) {
+    ::close(fd);
+    return false;
+  }
   std::string named;
-  struct stat st;
-  if (::lstat(notePath.c_str(), &st) != 0) return true;
-  if (!S_ISREG(st.st_mode) || st.st_size > 4096 || !io::ReadWhole(notePath, named)) return false;
-  // Only a scratch folder, named by its whole path, is ever finished.
+  const bool read = io::ReadWhole(notePath, named);
+  // Only a scratch folder, named by its whole path, is ever settled.
   const size_t slash = named.rfind('/');
-  const bool scratchFolder = !named.empty() && named[0] == '/' && named.back() == '/' && slash != std::string::npos &&
-                             named.find('\0') == std::string::npos;
+  const bool scratchFolder = read && !named.empty() && named[0] == '/' && named.back() == '/' &&
+                             slash != std::string::npos && named.find('\0') == std::string::npos;
+  LeftoverSet settled = LeftoverSet::kGone;
   if (scratchFolder) {
     const std::string dir = named.substr(0, named.size() - 1);
-    const std::string name = dir.substr(dir.rfind('/') + 1);
-    struct stat ds;
-    if (IsScratchFolderName(name) && ::lstat(dir.c_str(), &ds) == 0 && S_ISDIR(ds.st_mode)) {
-      const int64_t changed = static_cast<int64_t>(ds.st_mtim.tv_sec) * 1000000000 + ds.st_mtim.tv_nsec;
-      if (changed >= beforeNs) return false;
-      FinishBatchLeftover(disk::Path::Recorded(dir));
-    }
+    if (IsScratchFolderName(dir.substr(dir.rfind('/') + 1))) settled = SettleBatchLeftover(disk::Path::Recorded(dir));
   }
-  return io::Remove(notePath);
+  if (result) *result = settled;
+  const bool removed = read && settled != LeftoverSet::kHeld && settled != LeftoverSet::kKept && io::Remove(notePath);
+  ::close(fd);
+  return removed;
 }
 
 bool FolderBatch::Placed(const std::string& name) const {

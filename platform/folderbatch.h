@@ -62,7 +62,7 @@ class FolderBatch {
   // bytes, or (a file that could not be written or synced, a rename that
   // failed) every file of the target keeps what it held. Before the first
   // rename a list of the renames is made lasting in the scratch folder, so a
-  // kill during them is finished by the next start (FinishBatchLeftover); a
+  // kill during them is finished by the next start (SettleBatchLeftover); a
   // kill before it leaves the old set. Returns 0, or the number of files added
   // (none placed), telling failed of each name that could not be written or put
   // in place.
@@ -80,6 +80,8 @@ class FolderBatch {
     size_t sync = 0;      // its number in the sync queue
   };
   bool MakeScratch();
+  // Takes the lock of the scratch folder just made; false when it went meanwhile.
+  bool HoldScratch();
   void RemoveScratch();
   void Reset();
   // Makes the renames of names lasting: one sync of each folder they went into.
@@ -90,8 +92,9 @@ class FolderBatch {
 
   std::string folder_;  // the target as the system holds it, ending with '/'
   disk::Path scratch_;  // ending with '/'; empty until the first file
+  int scratchFd_ = -1;  // holds the lock of scratch_
   disk::Path note_;     // the note naming scratch_ in the data home, if any
-  int noteFd_ = -1;
+  int noteFd_ = -1;     // holds the lock of note_
   size_t made_ = 0;      // scratch files made so far (their names)
   std::vector<File> files_;
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
@@ -101,20 +104,40 @@ class FolderBatch {
   io::SyncQueue syncs_;
 };
 
-// Settles a scratch folder a killed batch left (its path on disk): when its
-// list of renames is there, the renames not yet made are made (the new set
-// was complete on disk); the folder then goes. false when it could not be
-// removed.
-bool FinishBatchLeftover(const disk::Path& scratchDiskPath);
+// What became of a scratch folder a batch left.
+enum class LeftoverSet {
+  kGone,      // there was none (or it was not a scratch folder)
+  kCleared,   // no rename had begun: the folder went, the target is as it was
+  kFinished,  // the renames not yet made were made: the new set is whole
+  kDropped,   // a file of the set was no longer the one it expected (a newer
+              // save, a change by hand): nothing more was renamed and the folder went
+  kHeld,      // its batch still runs (in this or another program): untouched
+  kKept,      // it could not be finished or removed: it stays for the next time
+};
+
+// Settles a scratch folder a killed batch left (its path on disk), unless its
+// batch still holds it. When its list of renames is there, the renames not yet
+// made are made only while every file of the set is still the one the list
+// expects (a target not yet replaced is the file it replaces, one already
+// replaced is the new file); otherwise the set is dropped. The folder then
+// goes, unless a rename or the removal failed.
+LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath);
+
+// The files (on disk) of the sets put into folder (as the system holds it)
+// that are not whole yet: a set whose renames had begun and not ended, being
+// put in place by a running program or left by a gone one and not settled.
+// The sets gone writers left there are settled first.
+std::vector<disk::Path> UnsettledSetFiles(const std::string& folder);
 
 // The notes CommitSet leaves in the data home for a set outside it
 // (".pendingset-" and the scratch folder's suffix; each holds the scratch
 // folder's path on disk).
 bool IsPendingSetName(const std::string& name);
-// Settles the note at notePath (on disk): the scratch folder it names, when it
-// is one and was last changed before beforeNs, is finished as
-// FinishBatchLeftover does; the note then goes. false when the note is kept
-// (its folder may belong to a running program) or could not be removed.
-bool SettlePendingSet(const disk::Path& notePath, int64_t beforeNs);
+// Settles the note at notePath (on disk) unless its batch still holds it: the
+// scratch folder it names is settled as SettleBatchLeftover does; the note
+// then goes. What became of the set goes to *result when given (kGone for a
+// note that names no scratch folder). false when the note is kept (its set is
+// held or could not be settled) or could not be removed.
+bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result = nullptr);
 
 }  // namespace kdtq

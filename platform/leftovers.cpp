@@ -32,8 +32,12 @@ bool IsScratchFolderName(const std::string& name) {
   return name.rfind(kScratchFolderPrefix, 0) == 0 && name.size() > std::string(kScratchFolderPrefix).size();
 }
 
-int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
+int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs, std::vector<std::string>* unsettled) {
   int removed = 0;
+  auto count = [&](LeftoverSet set, const disk::Path& where) {
+    if (set == LeftoverSet::kKept && unsettled) unsettled->push_back(disk::Printable(where.str()));
+    return set != LeftoverSet::kHeld && set != LeftoverSet::kKept ? 1 : 0;
+  };
   for (const std::string& f : folders) {
     const disk::Path dir = disk::Name(path::WithTrailingSep(f));  // names below are as on disk
     for (const std::string& name : NamesIn(dir)) {
@@ -45,24 +49,33 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
       const disk::Path p = dir.Plus(name);
       struct stat st;
       if (::lstat(p.c_str(), &st) != 0) continue;
+      // A set's scratch folder and note are held by their batch while it runs.
+      if (scratch && S_ISDIR(st.st_mode)) {
+        removed += count(SettleBatchLeftover(p), p);
+        continue;
+      }
+      if (note && S_ISREG(st.st_mode)) {
+        LeftoverSet set = LeftoverSet::kGone;
+        std::string named;
+        if (!SettlePendingSet(p, &set) && set == LeftoverSet::kKept && unsettled && io::ReadWhole(p, named))
+          unsettled->push_back(disk::Printable(named));
+        removed += set != LeftoverSet::kHeld && set != LeftoverSet::kKept ? 1 : 0;
+        continue;
+      }
       const int64_t changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (changed >= beforeNs) continue;
-      if (scratch && S_ISDIR(st.st_mode)) {
-        if (FinishBatchLeftover(p)) ++removed;
-      } else if (temp && S_ISREG(st.st_mode)) {
+      if (temp && S_ISREG(st.st_mode)) {
         if (io::Remove(p)) ++removed;
       } else if (journal && S_ISREG(st.st_mode)) {
         SettleJournalFile(p);
         ++removed;
-      } else if (note && S_ISREG(st.st_mode)) {
-        removed += SettlePendingSet(p, beforeNs) ? 1 : 0;
       }
     }
   }
   return removed;
 }
 
-int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs) {
+int RemoveSaveLeftovers(const std::vector<std::string>& folders) {
   int removed = 0;
   for (const std::string& f : folders) {
     const disk::Path dir = disk::Name(path::WithTrailingSep(f));
@@ -72,16 +85,16 @@ int RemoveSaveLeftovers(const std::vector<std::string>& folders, int64_t beforeN
       if (::lstat(p.c_str(), &st) != 0) continue;
       if (AtomicFileWriter::IsOwnTempName(name) && S_ISREG(st.st_mode)) {
         removed += AtomicFileWriter::RemoveIfAbandoned(p) ? 1 : 0;
-      } else if (IsScratchFolderName(name) && S_ISDIR(st.st_mode) &&
-                 static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec < beforeNs) {
-        removed += FinishBatchLeftover(p) ? 1 : 0;
+      } else if (IsScratchFolderName(name) && S_ISDIR(st.st_mode)) {
+        const LeftoverSet set = SettleBatchLeftover(p);
+        removed += set != LeftoverSet::kHeld && set != LeftoverSet::kKept ? 1 : 0;
       }
     }
   }
   return removed;
 }
 
-int RemoveLeftoversAtStart() {
+int RemoveLeftoversAtStart(std::vector<std::string>* unsettled) {
   const std::string home = DataHome();
   const disk::Path diskHome = disk::Name(home);
   std::vector<std::string> folders{home};
@@ -93,7 +106,7 @@ int RemoveLeftoversAtStart() {
       if (::lstat(diskHome.Plus(e.diskName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(home + e.name + "/");
     }
   }
-  return RemoveLeftovers(folders, InstanceLock::OldestRunningStart());
+  return RemoveLeftovers(folders, InstanceLock::OldestRunningStart(), unsettled);
 }
 
 }  // namespace kdtq

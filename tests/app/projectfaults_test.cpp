@@ -473,12 +473,16 @@ TEST_F(ProjectCycle, ASaveChangesTheProjectsFilesTogetherOrNotAtAll) {
     ASSERT_EQ(1u, boxes.boxes().size());
     EXPECT_EQ(std::string(GetMsgPtr("MainErr20")), boxes.boxes()[0].text);
   });
+  // Killed alone, and killed while an instance that started before it still
+  // runs: the next start settles the set either way.
   int mixedBeforeTheStart = 0;
-  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+  auto check = [&](int k, bool killed, int result) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     mixedBeforeTheStart += state(true) == -1;
     kdtq::RemoveLeftoversAtStart();
     EXPECT_NE(-1, state());
-  });
-  EXPECT_GT(mixedBeforeTheStart, 0);  // killed between the renames, finished at the start
+  };
+  kdtq::test::EveryKillPoint({reset, run}, steps, check);
+  kdtq::test::EveryKillPointBesideAnInstance({reset, run}, steps, check);
+  EXPECT_GT(mixedBeforeTheStart, 1);  // killed between the renames, finished at the start
 }

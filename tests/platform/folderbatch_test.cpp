@@ -6,14 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/atomicfile.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/folderbatch.h"
@@ -196,6 +200,108 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
   });
 }
 
+// A set killed between its renames is finished by the next clean-up only
+// while every file of it is still the one it expected; a file written since
+// (a newer save, a change by hand) makes the set dropped, and the files stay
+// as the later writer left them.
+TEST(FolderBatch, ALeftSetIsFinishedOnlyOverTheFilesItExpected) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  auto reset = [&] {
+    std::filesystem::remove_all(dir);
+    kdtq::path::MakeDirs(dir);
+    WriteFile(dir + "A.smb", "old A");
+    WriteFile(dir + "B.par", "old B");
+  };
+  auto run = [&] {
+    kdtq::FolderBatch batch(dir);
+    batch.Add("A.smb", "new A");
+    batch.Add("B.par", "new B");
+    batch.Add("C.cmt", "new C");
+    return batch.CommitSet([](const std::string&) {});
+  };
+  // Create, write and sync of each file, the list made, written, synced with
+  // its folder: the first rename is step 14, the second 15.
+  constexpr int kSecondRename = 3 * 3 + 4 + 2;
+  auto contents = [&] {
+    std::string now;
+    for (const char* name : {"A.smb", "B.par", "C.cmt"})
+      now += kdtq::path::Exists(dir + name) ? ReadFile(dir + name) + ";" : std::string("-;");
+    return now;
+  };
+  auto scratch = [&] {
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (kdtq::IsScratchFolderName(e.path().filename().string())) return kdtq::disk::Name(e.path().string());
+    return kdtq::disk::Path();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    kdtq::LeftoverSet settled;
+    std::string after;
+  } cases[] = {
+      {"nothing changed", [] {}, kdtq::LeftoverSet::kFinished, "new A;new B;new C;"},
+      {"the file renamed already replaced", [&] { kdtq::AtomicWriteFile(dir + "A.smb", "newer A"); },
+       kdtq::LeftoverSet::kDropped, "newer A;old B;-;"},
+      {"a file not renamed yet replaced", [&] { kdtq::AtomicWriteFile(dir + "B.par", "newer B"); },
+       kdtq::LeftoverSet::kDropped, "new A;newer B;-;"},
+      {"a file not renamed yet rewritten in place",
+       [&] { std::ofstream(dir + "B.par", std::ios::binary | std::ios::app) << " and more"; },
+       kdtq::LeftoverSet::kDropped, "new A;old B and more;-;"},
+      {"a file the set makes made meanwhile", [&] { WriteFile(dir + "C.cmt", "other C"); }, kdtq::LeftoverSet::kDropped,
+       "new A;old B;other C;"},
+      {"the file renamed already removed", [&] { kdtq::path::RemoveFile(dir + "A.smb"); }, kdtq::LeftoverSet::kDropped,
+       "-;old B;-;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    ASSERT_TRUE(kdtq::test::KilledBeforeStep(kSecondRename, run));
+    ASSERT_EQ("new A;old B;-;", contents());
+    c.meanwhile();
+    const kdtq::disk::Path left = scratch();
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(c.settled, kdtq::SettleBatchLeftover(left));
+    EXPECT_EQ(c.after, contents());
+    EXPECT_TRUE(scratch().empty());
+    EXPECT_EQ(kdtq::LeftoverSet::kGone, kdtq::SettleBatchLeftover(left));
+  }
+}
+
+// A set whose writer is caught between its renames (alive, its locks held)
+// is left to it by every clean-up, and its files are named as not whole until
+// it ends.
+TEST(FolderBatch, ASetBeingPutInPlaceIsLeftToItsWriter) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  kdtq::path::MakeDirs(dir);
+  WriteFile(dir + "A.smb", "old A");
+  auto names = [&] {
+    std::vector<std::string> v;
+    for (const kdtq::disk::Path& p : kdtq::UnsettledSetFiles(dir)) v.push_back(kdtq::path::FileNameOf(p.str()));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  kdtq::test::StoppedInChild writer(3 * 2 + 4 + 2, [&] {
+    kdtq::FolderBatch batch(dir);
+    batch.Add("A.smb", "new A");
+    batch.Add("B.par", "new B");
+    return batch.CommitSet([](const std::string&) {});
+  });
+  ASSERT_TRUE(writer.Stopped());
+  EXPECT_EQ(0, kdtq::RemoveLeftovers({dir}, INT64_MAX));
+  EXPECT_EQ(0, kdtq::RemoveSaveLeftovers({dir}));
+  EXPECT_EQ((std::vector<std::string>{"A.smb", "B.par"}), names());
+  EXPECT_EQ("new A", ReadFile(dir + "A.smb"));
+  EXPECT_FALSE(kdtq::path::Exists(dir + "B.par"));
+  EXPECT_EQ(0, writer.Finish());
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ("new B", ReadFile(dir + "B.par"));
+  EXPECT_EQ(2, FilesIn(dir));
+}
+
 // A set that spans a folder and a folder inside it (a project file beside its
 // project folder, Japanese names) in a user's folder the start-up clean-up does
 // not look into: a failed step leaves the old set, a kill the old set or, once
@@ -248,7 +354,9 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
   });
   EXPECT_EQ(kAll, steps);
 
-  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+  // Alone, and with an instance that started before the killed one still
+  // running: the next start settles the set either way.
+  auto check = [&](int k, bool killed, int result) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftoversAtStart();
     // Killed once the list of renames was written whole: the new set.
@@ -256,5 +364,7 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(0, notes());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir) + FilesIn(kdtq::disk::Name(dir + name).str()));
-  });
+  };
+  kdtq::test::EveryKillPoint({reset, run}, steps, check);
+  kdtq::test::EveryKillPointBesideAnInstance({reset, run}, steps, check);
 }

@@ -432,11 +432,11 @@ TEST_F(PlatformFiles, TheNextSaveRemovesWhatAKilledSaveLeft) {
     // While it is held, another save of the file takes the next name.
     ASSERT_TRUE(AtomicWriteFile(f, "new"));
     EXPECT_EQ((std::vector<std::string>{"Pump.kdpn", "Pump.kdpn.tmpKdTq00", "notes.tmpABCDEF"}), names());
-    EXPECT_EQ(0, RemoveSaveLeftovers({P("user/")}, INT64_MAX));  // held: not a leftover
+    EXPECT_EQ(0, RemoveSaveLeftovers({P("user/")}));  // held: not a leftover
   }
   EXPECT_EQ("new", ReadFile(f));
   killedSave();
-  EXPECT_EQ(1, RemoveSaveLeftovers({P("user/")}, INT64_MAX));
+  EXPECT_EQ(1, RemoveSaveLeftovers({P("user/")}));
   EXPECT_EQ((std::vector<std::string>{"Pump.kdpn", "notes.tmpABCDEF"}), names());
   EXPECT_EQ("new", ReadFile(f));
 }

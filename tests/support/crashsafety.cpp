@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/fileio.h"
+#include "platform/instancelock.h"
 #include "platform/leftovers.h"
 
 namespace kdtq::test {
@@ -35,11 +38,21 @@ namespace {
 // The k-th file step of the process (counting from 1) fails as a full disk
 // would, or the process ends before it.
 std::atomic<int> g_steps{0};
-int g_failAt = -1, g_killAt = -1;
+int g_failAt = -1, g_killAt = -1, g_stopAt = -1;
 int FailOrKillAtStep(kdtq::io::Step, const char*) {
   const int step = ++g_steps;
   if (step == g_killAt) ::raise(SIGKILL);
+  if (step == g_stopAt) ::raise(SIGSTOP);
   return step == g_failAt ? ENOSPC : 0;
+}
+
+// In a child process: counts its file steps from 0 with the given kill or stop point.
+void CountStepsFromHere(int killAt, int stopAt) {
+  g_steps = 0;
+  g_failAt = -1;
+  g_killAt = killAt;
+  g_stopAt = stopAt;
+  kdtq::io::SetFaultHook(FailOrKillAtStep);
 }
 }  // namespace
 
@@ -52,6 +65,26 @@ bool KilledInChild(const std::function<int()>& body, int* result) {
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
   if (result) *result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return false;
+}
+
+namespace {
+std::vector<kdtq::io::Step>* g_kinds = nullptr;
+int RecordStep(kdtq::io::Step step, const char*) {
+  static std::mutex m;
+  std::lock_guard<std::mutex> hold(m);
+  g_kinds->push_back(step);
+  return 0;
+}
+}  // namespace
+
+std::vector<kdtq::io::Step> StepsOf(const std::function<int()>& run) {
+  std::vector<kdtq::io::Step> kinds;
+  g_kinds = &kinds;
+  kdtq::io::SetFaultHook(RecordStep);
+  run();
+  kdtq::io::SetFaultHook(nullptr);
+  g_kinds = nullptr;
+  return kinds;
 }
 
 int EveryFailingStep(const StepRun& op, const std::function<void(int step, int result, bool finished)>& check) {
@@ -71,22 +104,99 @@ int EveryFailingStep(const StepRun& op, const std::function<void(int step, int r
   }
 }
 
+bool KilledBeforeStep(int step, const std::function<int()>& body, int* result) {
+  return KilledInChild(
+      [&] {
+        CountStepsFromHere(step, -1);
+        return body();
+      },
+      result);
+}
+
 void EveryKillPoint(const StepRun& op, int steps, const std::function<void(int step, bool killed, int result)>& check) {
   for (int k = 1; k <= steps + 1; ++k) {
     SCOPED_TRACE("killed before step " + std::to_string(k));
     op.reset();
     int result = -1;
+    const bool killed = KilledBeforeStep(k, op.run, &result);
+    check(k, killed, result);
+  }
+}
+
+void EveryKillPointBesideAnInstance(const StepRun& op, int steps,
+                                    const std::function<void(int step, bool killed, int result)>& check) {
+  OtherInstance other;
+  ASSERT_GT(other.Number(), 0);
+  for (int k = 1; k <= steps + 1; ++k) {
+    SCOPED_TRACE("beside instance " + std::to_string(other.Number()) + ", killed before step " + std::to_string(k));
+    op.reset();
+    int result = -1;
     const bool killed = KilledInChild(
         [&] {
-          g_steps = 0;
-          g_failAt = -1;
-          g_killAt = k;
-          kdtq::io::SetFaultHook(FailOrKillAtStep);
+          // The number is taken as the program takes it, before the steps counted.
+          kdtq::InstanceLock mine;
+          if (mine.Acquire() == 0) return 125;
+          CountStepsFromHere(k, -1);
           return op.run();
         },
         &result);
+    kdtq::InstanceLock restarted;
+    ASSERT_GT(restarted.Acquire(), 0);
     check(k, killed, result);
   }
+}
+
+StoppedInChild::StoppedInChild(int step, const std::function<int()>& body) {
+  ::fflush(nullptr);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    CountStepsFromHere(-1, step);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid_, &status, WUNTRACED);
+  stopped_ = WIFSTOPPED(status);
+  if (!stopped_) {
+    result_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+  }
+}
+
+StoppedInChild::~StoppedInChild() { Finish(); }
+
+int StoppedInChild::Finish() {
+  if (pid_ < 0) return result_;
+  ::kill(pid_, SIGCONT);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  result_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result_;
+}
+
+OtherInstance::OtherInstance() {
+  int ready[2];
+  if (::pipe(ready) != 0) return;
+  ::fflush(nullptr);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    ::close(ready[0]);
+    kdtq::InstanceLock lock;
+    const unsigned char n = static_cast<unsigned char>(lock.Acquire());
+    if (::write(ready[1], &n, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  unsigned char n = 0;
+  if (pid_ > 0 && ::read(ready[0], &n, 1) == 1) number_ = n;
+  ::close(ready[0]);
+}
+
+OtherInstance::~OtherInstance() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
 }
 
 }  // namespace kdtq::test

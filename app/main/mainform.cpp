@@ -284,10 +284,10 @@ bool TMainForm::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-static int AskTitled(const char* key) {
+static int AskTitled(const char* key, unsigned defaultButton = 0) {
   std::string caption = LookupMsgText("Title");
   std::string text = LookupMsgText(key);
-  return kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation);
+  return kdtq::MessageBox(text, caption, kdtq::kMbYesNo | kdtq::kMbIconInformation | defaultButton);
 }
 
 bool TMainForm::FormCloseQuery() {
@@ -310,10 +310,17 @@ bool TMainForm::FormCloseQuery() {
   }
   // Only a project that differs from what was saved asks; an unchanged one is
   // neither asked about nor written again.
+  bool notSaved = false;
   if (EditorActive == 1 && ProjectHasUnsavedChanges(this)) {
-    if (AskTitled("MainMsg3") == kdtq::kIdYes) seam::Run(seam::kProject, Act("FileProjectSave"));
+    if (AskTitled("MainMsg3") == kdtq::kIdYes) {
+      seam::Run(seam::kProject, Act("FileProjectSave"));
+      // The save failed (it said why) or was given up: the changes live on
+      // only while the program runs, so the question keeps it running unless
+      // the user chooses otherwise.
+      notSaved = ProjectHasUnsavedChanges(this);
+    }
   }
-  if (AskTitled("MainMsg2") == kdtq::kIdNo) {
+  if (notSaved ? AskTitled("MainMsg4", kdtq::kMbDefButton2) == kdtq::kIdNo : AskTitled("MainMsg2") == kdtq::kIdNo) {
     SetHourglass(false);
     return false;
   }

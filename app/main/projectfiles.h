@@ -29,6 +29,9 @@ void ShowCommPort(TMainForm* f);
 void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName);
 
 // ---- save ----------------------------------------------------------------------
+// The project file of the open project as last opened or saved (user INI
+// "ProjectFile"); empty for a project never saved.
+std::string ProjectFileSetting();
 void SaveProjectAs(TMainForm* f, QObject* sender);
 void SaveProject(TMainForm* f, QObject* sender);
 void ZipProject(TMainForm* f);

@@ -9,6 +9,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "app/main/projecthold.h"
 #include "app/main/unsavedchanges.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
@@ -79,6 +80,8 @@ void CreateNewProjectFiles(TMainForm* f) {
 }
 
 void NewProjectClick(TMainForm* f) {
+  // The project open before is let go of.
+  ReleaseProjectHold(f);
   Project(f).Open = true;
   MenuState(f, 1);
   SetToolMode(f, 10);
@@ -109,11 +112,6 @@ void NewProjectClick(TMainForm* f) {
 
 namespace {
 
-std::string SavedProjectPath() {
-  kdtq::IniFile* u = UserIniObject();
-  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
-}
-
 // A project that was never saved but holds something worth keeping.
 bool NeverSavedWithContent(TMainForm* f) {
   int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
@@ -125,7 +123,7 @@ bool NeverSavedWithContent(TMainForm* f) {
 
 bool ProjectHasUnsavedChanges(TMainForm* f) {
   if (!IsProjectOpen(f)) return false;
-  const std::string path = SavedProjectPath();
+  const std::string path = ProjectFileSetting();
   if (path.empty()) return IsProjectModified(f) || NeverSavedWithContent(f);
   // A change the file comparison cannot see (a settings file the saved
   // project never had) still counts.
@@ -135,7 +133,7 @@ bool ProjectHasUnsavedChanges(TMainForm* f) {
 void AskSaveOnClose(TMainForm* f) {
   // Without an open project there is nothing to save.
   if (!IsProjectOpen(f)) return;
-  const std::string path = SavedProjectPath();
+  const std::string path = ProjectFileSetting();
   const unsigned flags = kdtq::kMbYesNo | kdtq::kMbIconInformation;
   if (path.empty()) {
     if (!NeverSavedWithContent(f)) return;
@@ -156,6 +154,7 @@ void ProjectCloseClick(TMainForm* f) {
   // it found as it closes, and a save on the way names the project again.
   f->setWindowTitle(ToQ(EditorCaption(f)));
   ClearTree(f);
+  ReleaseProjectHold(f);
   UserIniWriteInt("NormalEnd", 1);
   MenuState(f, -1);
   DisableProjectCommands(f);

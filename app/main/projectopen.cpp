@@ -5,12 +5,14 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <memory>
 
 #include "app/main/mainform.h"
 #include "app/main/componentnames.h"
 #include "app/main/maincommands.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "app/main/projecthold.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/toolmodes.h"
@@ -94,28 +96,57 @@ void RemoveUnreplaced(TMainForm* f, const WorkSnapshot& before) {
     if (kdtq::io::StampOf(kdtq::disk::Name(work + name)) == stamp) kdtq::path::RemoveFile(work + name);
 }
 
-// The one box of a failed open: what failed, one line each; the project open
-// before stays as it was.
-void TellOpenFailed(const std::vector<std::string>& what) {
-  std::string text = GetMsgPtr("MainErr21");
-  for (const std::string& w : what) text += "\n" + w;
-  kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
+std::string Msg(const char* key) {
+  std::string text;
+  GetMsgText(text, key);
+  return text;
 }
 
-// The program names the list files of the project folder hold, as the tree
-// takes them: task 1, task 2 and the subroutines.
-std::vector<std::string> ProgramsOfFolder(TMainForm* f, const std::string& folder) {
+// The one box of a failed open: the file, what was wrong with it (a text of
+// the message files, then the lines of detail), and, when a project is open,
+// that it stays open as it was.
+void TellOpenFailed(TMainForm* f, const std::string& path, const char* whatKey,
+                    const std::vector<std::string>& detail = {}) {
+  std::string text = Msg("MainErr21") + "\n" + path + "\n" + Msg(whatKey);
+  for (const std::string& d : detail) text += "\n" + d;
+  if (IsProjectOpen(f)) text += "\n" + Msg("OpenErrKept");
+  kdtq::MessageBox(text, Msg("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
+}
+
+// The program names of the project folder's task lists and subroutine list,
+// as the tree takes them. A task list the folder lacks is made again from the
+// project file's tree (its program nodes) and added to the batch, so the work
+// folder and the next save hold it; rebuilt gets a line for each list made so.
+std::vector<std::string> ProgramsOfFolder(TMainForm* f, const std::string& folder, const ProjectModel& fileTree,
+                                          kdtq::FolderBatch& intoWork, std::vector<std::string>& rebuilt) {
   std::vector<std::string> all, list;
-  for (auto [key, def] : {std::pair{"PrintIF1", "Tk1List.txt"}, std::pair{"PrintIF2", "Tk2List.txt"},
-                          std::pair{"PrintIF3", "SubList.txt"}}) {
-    if (ReadListFile(folder + "/" + ProjectListName(f, key, def), list)) all.insert(all.end(), list.begin(), list.end());
+  const auto fromTree = ProgramsOfTree(f, fileTree);
+  const std::pair<const char*, const char*> lists[] = {
+      {"PrintIF1", "Tk1List.txt"}, {"PrintIF2", "Tk2List.txt"}, {"PrintIF3", "SubList.txt"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string name = ProjectListName(f, lists[i].first, lists[i].second);
+    if (ReadListFile(folder + "/" + name, list)) {
+      all.insert(all.end(), list.begin(), list.end());
+    } else if (i < 2) {
+      std::string text;
+      for (const std::string& p : fromTree[i]) text += p + "\r\n";
+      intoWork.Add(name, text);
+      rebuilt.push_back((i == 0 ? "Can't fined " : "Can't fine ") + name + "!");
+      all.insert(all.end(), fromTree[i].begin(), fromTree[i].end());
+    }
   }
   return all;
 }
 
-std::string ProjectFileSetting() {
-  kdtq::IniFile* u = UserIniObject();
-  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+// Whether a save of the project (its file or a file of its folder) has begun
+// its renames and not ended them: a program that saves it now, or a save that
+// was cut short and could not be settled. Such a project is not whole.
+bool SaveUnfinished(const std::string& path, const std::string& folder) {
+  const std::string file = kdtq::disk::Name(path).str();
+  const std::string inside = kdtq::disk::Name(kdtq::path::WithTrailingSep(folder)).str();
+  for (const kdtq::disk::Path& p : kdtq::UnsettledSetFiles(kdtq::path::DirOf(path)))
+    if (p.str() == file || p.str().rfind(inside, 0) == 0) return true;
+  return false;
 }
 
 // The editor's name in the caption, in the language of the message files.
@@ -127,7 +158,7 @@ std::string EditorName() {
 }  // namespace
 
 std::string ProjectCaption(TMainForm* f, const std::string& path) {
-  return f->Config().TitleText + " - [" + EditorName() + " - [" + kdtq::path::FileNameOf(path) + "]]";
+  return f->Config().TitleText + " - [" + EditorName() + " - [" + kdtq::path::FileNameOf(path) + "]]" + ReadOnlyMark(f);
 }
 
 std::string EditorCaption(TMainForm* f) { return f->Config().TitleText + " - [" + EditorName() + "]"; }
@@ -136,7 +167,8 @@ void ShowCommPort(TMainForm* f) {
   ProjectNode* comm = NodeAtPosition(Model(f), 1);
   if (!comm) return;
   char buf[500];
-  ProjectNode* port = comm->Insert(0, ReadRegString("COM", buf, "COM1"));
+  // A tree that names its port already (the project's own tree) keeps it.
+  ProjectNode* port = comm->ChildCount() > 0 ? comm->Child(0) : comm->Insert(0, ReadRegString("COM", buf, "COM1"));
   int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
   SetNodeImage(comm, image, image);
   SetNodeImage(port, 8, 8);
@@ -180,6 +212,15 @@ int ReadMotVersion(const std::string& path, uint32_t* version) {
 
 namespace {
 
+// The model under the model node, unless the tree shows it there already (a
+// project's own tree).
+void ShowModelOnce(TMainForm* f, const std::string& modelName) {
+  if (const ProjectNode* node = Model(f).ModelNode())
+    for (int i = 0; i < node->ChildCount(); ++i)
+      if (NodeText(node->Child(i)) == modelName) return;
+  ShowModelKindInProjectTree(f, modelName);
+}
+
 // Puts the model the tree file names under the model node and installs that
 // model's address lists; false when the file names no known model (the user
 // was then asked to choose one, when the model selection window is there).
@@ -197,7 +238,7 @@ bool ShowProjectModel(TMainForm* f, const std::string& treeFile) {
       std::vector<std::string> names = Services().modelNames ? Services().modelNames() : std::vector<std::string>{};
       for (size_t i = 0; i < names.size(); ++i) {
         if (!names[i].empty() && kdtq::cp932::Contains(model, names[i])) {
-          ShowModelKindInProjectTree(f, names[i]);
+          ShowModelOnce(f, names[i]);
           if (Services().copyVariantAddFiles) Services().copyVariantAddFiles(static_cast<int>(i));
           modelFound = true;
           break;
@@ -205,7 +246,7 @@ bool ShowProjectModel(TMainForm* f, const std::string& treeFile) {
       }
       // Without the model selection window the file's own model name stands.
       if (!modelFound && names.empty() && !kdtq::Trim(model).empty()) {
-        ShowModelKindInProjectTree(f, kdtq::Trim(model));
+        ShowModelOnce(f, kdtq::Trim(model));
         modelFound = true;
       }
     }
@@ -222,29 +263,49 @@ bool ShowProjectModel(TMainForm* f, const std::string& treeFile) {
 
 bool OpenProject(TMainForm* f, const std::string& pathIn) {
   std::string path = pathIn;
-  if (path.empty() || !kdtq::path::FileExists(path)) return false;
+  if (path.empty()) return false;
+  if (!kdtq::path::FileExists(path)) {
+    TellOpenFailed(f, path, "OpenErrMissing");
+    return false;
+  }
   std::string ext = kdtq::path::LowerExtOf(path);
   // Nothing leaves the work folder before the file is known to be a project.
-  if (!KnownExt(ext)) return false;
+  if (!KnownExt(ext)) {
+    TellOpenFailed(f, path, "OpenErrNotProject");
+    return false;
+  }
   SetHourglass(true);
   const std::string& work = f->Config().WorkDir;
   if (ext == ".zip") {
     int n = Ini(f) ? Ini(f)->ReadInteger("ZipFileName", "IndispensableOffline", 4) : 4;
     if (CompressionExistCheck(path.c_str(), "ZipFile", n) == 0) {
-      ShowErrorBox("MainErr16");
       // The last project is opened instead only when it still exists.
       std::string last = ProjectFileSetting();
       if (last.empty() || last == path || !kdtq::path::FileExists(last) || !KnownExt(kdtq::path::LowerExtOf(last)) ||
           (kdtq::path::LowerExtOf(last) == ".zip" && CompressionExistCheck(last.c_str(), "ZipFile", n) == 0)) {
         SetHourglass(false);
+        TellOpenFailed(f, path, "MainErr16");
         return false;
       }
+      ShowErrorBox("MainErr16");
       path = last;
       ext = kdtq::path::LowerExtOf(path);
     }
   }
+  // One program at a time changes a project: held by another, it opens
+  // read-only when the user wants it so (asked once the file is known to be
+  // a project).
+  std::unique_ptr<kdtq::FileHold> hold;
+  bool readOnly = false;
+  auto takeHold = [&] {
+    const OpenHold held = HoldForOpen(f, path, hold);
+    readOnly = held == OpenHold::kReadOnly;
+    if (held == OpenHold::kCancelled) SetHourglass(false);
+    return held != OpenHold::kCancelled;
+  };
   bool archiveModelChosen = false;
   if (ext == ".zip") {
+    if (!takeHold()) return false;
     // The archive's members take their places as one set, or none does; the
     // old project's files they do not replace go afterwards.
     const WorkSnapshot before = ProjectFilesInWork(f);
@@ -254,6 +315,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       return false;
     }
     RemoveUnreplaced(f, before);
+    KeepOpenHold(f, std::move(hold), readOnly);
     LoadProjectTree(f, nullptr);
     // The archive's project comes up as its project file would: its model with
     // the model's address lists, the port, and then its own address lists over
@@ -274,7 +336,8 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     }
     // A model chosen now is not in the archive yet: the project has changed.
     archiveModelChosen = !modelFound && Services().showModelSelect;
-    std::string caption = f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]";
+    std::string caption =
+        f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]" + ReadOnlyMark(f);
     f->setWindowTitle(ToQ(caption));
     QApplication::setApplicationDisplayName(QString());
   } else {
@@ -284,12 +347,22 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     // nodes, beside its folder; anything else leaves the project open before
     // as it is.
     ProjectModel fileTree;
-    if (!LoadTreeFile(fileTree, path) || fileTree.top.size() != 1 || !fileTree.ModelNode() ||
-        !kdtq::path::DirExists(folder)) {
+    const char* wrong = nullptr;
+    std::vector<std::string> detail;
+    if (!LoadTreeFile(fileTree, path) || fileTree.top.size() != 1 || !fileTree.ModelNode()) {
+      wrong = "OpenErrDamaged";
+    } else if (!kdtq::path::DirExists(folder)) {
+      wrong = "OpenErrNoFolder";
+      detail.push_back(folder + "/");
+    } else if (SaveUnfinished(path, folder)) {
+      wrong = "OpenErrUnfinished";
+    }
+    if (wrong) {
       SetHourglass(false);
-      TellOpenFailed({path});
+      TellOpenFailed(f, path, wrong, detail);
       return false;
     }
+    if (!takeHold()) return false;
     // The project's files come into the work folder as one set: the tree and
     // list files the tree is built from, and the programs the lists name. A
     // file that cannot be copied (a full disk) leaves the work folder as it was.
@@ -297,22 +370,27 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     std::vector<std::string> failed;
     if (!batch.Copy(path, TreeFileName(f))) failed.push_back(kdtq::path::FileNameOf(path));
     const std::string modelList = ModelOperandListPath();
-    if (kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
+    // The project's own list takes the installed entries (not in a project
+    // opened read-only: that one is another program's, or cannot be written).
+    if (!readOnly && kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
       MergeSpbList(modelList, folder + "/SPBList.lst");
     std::vector<std::string> values;
     if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
     for (const std::string& v : values) AddProjectFiles(batch, folder, v, false, failed);
     const std::string motName = base + ".mot", mot = folder + "/" + motName;
     if (kdtq::path::FileExists(mot) && !batch.Copy(mot, motName)) failed.push_back(motName);
-    for (const std::string& p : ProgramsOfFolder(f, folder)) AddProjectFiles(batch, folder, p, true, failed);
+    std::vector<std::string> rebuilt;
+    for (const std::string& p : ProgramsOfFolder(f, folder, fileTree, batch, rebuilt))
+      AddProjectFiles(batch, folder, p, true, failed);
     const WorkSnapshot before = ProjectFilesInWork(f);
     if (failed.empty()) batch.CommitSet([&](const std::string& name) { failed.push_back(name); });
     if (!failed.empty()) {
       SetHourglass(false);
-      TellOpenFailed(failed);
+      TellOpenFailed(f, path, "OpenErrCopy", failed);
       return false;
     }
     RemoveUnreplaced(f, before);
+    KeepOpenHold(f, std::move(hold), readOnly);
     LoadProjectTree(f, nullptr);
 
     const bool modelFound = ShowProjectModel(f, path);
@@ -326,6 +404,12 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     tables.Commit();
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
     f->setWindowTitle(ToQ(ProjectCaption(f, path)));
+    // A task list the project lacked was made from its tree: said once, as a note.
+    if (!rebuilt.empty()) {
+      std::string note;
+      for (const std::string& line : rebuilt) note += line + "\n";
+      ShowPlainMessage((note + Msg("ListRebuilt")).c_str());
+    }
   }
   UserIniWriteString("ProjectFile", path.c_str());
   Project(f).Open = true;
@@ -348,10 +432,8 @@ void ProjectOpenClick(TMainForm* f) {
   req.filter = GetMsgPtr("OpenProjectZipFilter");
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
-  if (!OpenProject(f, chosen)) {
-    ShowPlainMessage(GetMsgPtr("ProjectMes7"));
-    return;
-  }
+  // A failed open has said what was wrong.
+  if (!OpenProject(f, chosen)) return;
   f->ProjectTree->setEnabled(true);
   if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
   SetToolMode(f, 0);

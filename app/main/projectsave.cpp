@@ -7,6 +7,7 @@
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
+#include "app/main/projecthold.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
@@ -34,10 +35,6 @@ void MakeAddressTablesPresent() {
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
 
-std::string ProjectFileSetting() {
-  kdtq::IniFile* u = UserIniObject();
-  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
-}
 
 int AskOverwrite() {
   return kdtq::MessageBox(GetMsgPtr("ProjectMes1"), GetMsgPtr("Title"), kdtq::kMbYesNo | kdtq::kMbIconInformation);
@@ -60,6 +57,11 @@ bool ProgramFilesPresent(const std::string& work, const std::string& name) {
 }
 
 }  // namespace
+
+std::string ProjectFileSetting() {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+}
 
 bool AnyProgramFile(const std::string& work, const std::string& name) {
   for (const char* e : ProjectModel::ProgramFileExts())
@@ -144,6 +146,9 @@ bool PutProjectFiles(TMainForm* f, const std::string& path) {
 
 bool WriteProject(TMainForm* f, const std::string& path) {
   if (path.empty()) return false;
+  // A project another program holds is never written over.
+  std::unique_ptr<kdtq::FileHold> hold;
+  if (!HoldForSave(f, path, hold)) return false;
   SetHourglass(true);
   ProjectState& st = Project(f);
   const std::string N = kdtq::path::BaseNameOf(path);
@@ -238,6 +243,7 @@ bool WriteProject(TMainForm* f, const std::string& path) {
     return false;
   }
   UserIniWriteString("ProjectFile", path.c_str());
+  KeepSaveHold(f, std::move(hold));
   f->setWindowTitle(ToQ(ProjectCaption(f, path)));
   SetProjectModified(f, false);  // what was changed is saved now
   return true;
@@ -279,14 +285,18 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
   if (path.empty()) return SaveProjectAs(f, nullptr);
   const std::string ext = kdtq::path::LowerExtOf(path);
   if (ext == ".zip") {
+    std::unique_ptr<kdtq::FileHold> hold;
+    if (!HoldForSave(f, path, hold)) return;
     SetHourglass(true);
     DeleteWorkFile("WorkFile", nullptr);
     int r = NoltZipArchive(nullptr, path.c_str(), "ProjectFileList", nullptr);
     SetHourglass(false);
-    if (r < 0)
+    if (r < 0) {
       ShowErrorBox("MainErr20");
-    else
+    } else {
+      KeepSaveHold(f, std::move(hold));
       SetProjectModified(f, false);
+    }
     return;
   }
   if (ext == ".kdpn") {
@@ -316,6 +326,10 @@ void ZipProject(TMainForm* f) {
   if (!picked) return;
   if (kdtq::path::LowerExtOf(chosen) != ".zip") chosen += ".zip";
   if (kdtq::path::FileExists(chosen) && AskOverwrite() == kdtq::kIdNo) return;
+  // An archive another program has open as its project is not written over
+  // (held while it is written).
+  std::unique_ptr<kdtq::FileHold> hold;
+  if (!HoldForSave(f, chosen, hold)) return;
   SetHourglass(true);
   DeleteWorkFile("WorkFile", nullptr);
   MakeAddressTablesPresent();

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main/projectmodel.h"
+#include "platform/filehold.h"
 
 class QWidget;
 class TMainForm;
@@ -33,7 +35,12 @@ struct ProjectState {
   // The program node being renamed in place and its text before.
   ProjectNode* RenamingNode = nullptr;
   std::string RenamingOldText;
-  // Set when a project-file save ended with the model chosen after the open.
+  // The project file this window holds (null: none), and whether the project
+  // was opened read-only, with who held it then (not known: its folder took
+  // no lock file).
+  std::shared_ptr<kdtq::FileHold> Hold;
+  bool ReadOnly = false;
+  kdtq::FileHolder ReadOnlyHolder;
 };
 
 // The project state of a main window (created with it on first use).

@@ -288,6 +288,22 @@ bool AddProgramNode(TMainForm* f, int group, const std::string& name) {
 
 }  // namespace
 
+std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree) {
+  std::array<std::vector<std::string>, 3> programs;
+  std::array<const ProjectNode*, 3> groups{};
+  SectionMap parents(f, "ProjectParentForm"), forms(f, "ProjectForm");
+  for (const ProjectNode* node : tree.AllNodes()) {
+    if (!forms.Get(NodeText(node)).empty()) continue;
+    if (const int kind = ParentKind(parents, NodeText(node))) {
+      if (kind <= 5) groups[kind - 3] = node;
+      continue;
+    }
+    for (size_t g = 0; g < groups.size(); ++g)
+      if (node->parent && node->parent == groups[g]) programs[g].push_back(kdtq::UpperAscii(NodeText(node)));
+  }
+  return programs;
+}
+
 void LoadProjectTree(TMainForm* f, const char* title) {
   ProjectModel& model = Model(f);
   const std::string& work = f->Config().WorkDir;
@@ -316,9 +332,10 @@ void LoadProjectTree(TMainForm* f, const char* title) {
   }
 
   model.Task1Programs.clear();
+  // The work folder's own tree file, whose program nodes give the lists again.
   auto ownTree = [&](const char* message) {
     LoadTreeFile(model, work + name);
-    RefreshProjectTree(f, false, false);
+    RefreshProjectTree(f, false, true);
     Plain(message);
   };
   const std::string list1 = ProjectListName(f, "PrintIF1", "Tk1List.txt");

@@ -5,6 +5,7 @@
 // widget is built from it in one place (ShowProjectTree).
 //
 // Task list files: one program name per line, CR LF, in tree order.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ std::string TreeFileName(TMainForm* f);  // "NewProject", "newproject.txt"
 // 4; 0 when the name is no program. Case is ignored.
 int ProgramGroupOf(TMainForm* f, const std::string& name, int kind);
 void LoadProjectTree(TMainForm* f, const char* title);
+// The programs a tree names below its task-1, task-2 and subroutine nodes (the
+// group parents of the main INI's [ProjectParentForm]), in tree order and in
+// upper case, as the list files hold them.
+std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree);
 void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild);
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check);
 void OpenTreeNode(TMainForm* f, ProjectNode* node);

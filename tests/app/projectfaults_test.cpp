@@ -31,22 +31,7 @@
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
 
-namespace {
-// A saved project "Pump" with programs PUMP_H, A1 (task 1), PUMP_L (task 2).
-std::string MakeProject(const std::string& dir, const std::string& name = "Pump") {
-  const std::string folder = dir + name + "/";
-  kdtq::path::MakeDirs(folder);
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const std::string& p : {upper + "_H", std::string("A1"), upper + "_L"})
-    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) WriteFile(folder + p + e, p + e);
-  WriteFile(folder + "Tk1List.txt", upper + "_H\r\nA1\r\n");
-  WriteFile(folder + "Tk2List.txt", upper + "_L\r\n");
-  WriteFile(folder + "SubList.txt", "");
-  WriteFile(dir + name + ".kdpn", name + "\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
-  return dir + name + ".kdpn";
-}
-}  // namespace
+using kdtq::test::MakeProject;
 
 TEST_F(ProjectCycle, OpenRefusesBadFilesBeforeTouchingTheWorkFolder) {
   auto f = Start();
@@ -60,8 +45,10 @@ TEST_F(ProjectCycle, OpenRefusesBadFilesBeforeTouchingTheWorkFolder) {
   WriteFile(Dir() + "broken.zip", "PK not an archive");
   struct Case {
     std::string path;
-    bool errorBox;
-  } cases[] = {{Dir() + "notes.txt", false}, {Dir() + "missing.kdpn", false}, {Dir() + "broken.zip", true}};
+    const char* why;
+  } cases[] = {{Dir() + "notes.txt", "It is not a project file"},
+               {Dir() + "missing.kdpn", "The file does not exist."},
+               {Dir() + "broken.zip", "The archive does not hold every file a project needs."}};
   for (const Case& c : cases) {
     boxes.Clear();
     UserIniWriteString("ProjectFile", "");
@@ -69,7 +56,8 @@ TEST_F(ProjectCycle, OpenRefusesBadFilesBeforeTouchingTheWorkFolder) {
     EXPECT_EQ(before, ReadFile(Work(f.get()) + "newproject.txt")) << c.path;
     EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "A1.smb")) << c.path;
     EXPECT_EQ(shape, TreeShape(f.get())) << c.path;
-    EXPECT_EQ(c.errorBox, BoxShown("The archive does not hold every file a project needs.")) << c.path;
+    ASSERT_EQ(1u, boxes.boxes().size()) << c.path;
+    EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(c.why)) << c.path;
   }
   // With an existing last project the broken archive falls back to it.
   UserIniWriteString("ProjectFile", project.c_str());
@@ -485,4 +473,110 @@ TEST_F(ProjectCycle, ASaveChangesTheProjectsFilesTogetherOrNotAtAll) {
   kdtq::test::EveryKillPoint({reset, run}, steps, check);
   kdtq::test::EveryKillPointBesideAnInstance({reset, run}, steps, check);
   EXPECT_GT(mixedBeforeTheStart, 1);  // killed between the renames, finished at the start
+}
+
+// A project that cannot be opened is told in one box, in the program's
+// language: the file, whether it is damaged, lacks its folder, is missing or
+// is no project file, and only when a project is open, that it stays open.
+TEST_F(ProjectCycle, AFailedOpenSaysOnceWhichFileAndWhatWasWrong) {
+  struct Language {
+    int eigo;
+    const char* damaged;
+    const char* noFolder;
+    const char* missing;
+    const char* notProject;
+    const char* kept;
+  } languages[] = {
+      {1, "damaged", "project folder is missing", "does not exist", "not a project file", "stays open"},
+      {0, "壊れています", "プロジェクトフォルダがありません", "ファイルがありません", "プロジェクトファイル（",
+       "そのままです"},
+  };
+  std::string noise(47, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 151 + 7) % 256);
+  WriteFile(Dir() + "Noise.kdpn", noise);
+  kdtq::path::MakeDirs(Dir() + "Noise/");
+  const std::string good = MakeProject(Dir(), "Fan");
+  WriteFile(Dir() + "Lone.kdpn", ReadFile(good));  // no folder beside it
+  WriteFile(Dir() + "notes.txt", "x");
+  for (const Language& l : languages) {
+    SCOPED_TRACE(l.eigo ? "English" : "Japanese");
+    kdtq::test::TestHome::ResetProcessState();
+    WriteRegInt("EIGO", l.eigo);
+    auto f = Start();
+    auto text = [&](const char* utf8) { return l.eigo ? std::string(utf8) : Sj(utf8); };
+    struct Case {
+      std::string path;
+      std::string why;
+      std::string detail;
+    } cases[] = {{Dir() + "Noise.kdpn", text(l.damaged), ""},
+                 {Dir() + "Lone.kdpn", text(l.noFolder), Dir() + "Lone/"},
+                 {Dir() + "Gone.kdpn", text(l.missing), ""},
+                 {Dir() + "notes.txt", text(l.notProject), ""}};
+    for (const bool projectOpen : {false, true}) {
+      if (projectOpen) ASSERT_TRUE(OpenProject(f.get(), good));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (projectOpen ? " over an open project" : " with none open"));
+        boxes.Clear();
+        AnswerDialog(c.path);
+        ProjectOpenClick(f.get());
+        ASSERT_EQ(1u, boxes.boxes().size());
+        const std::string& said = boxes.boxes()[0].text;
+        EXPECT_NE(std::string::npos, said.find(c.path));
+        EXPECT_NE(std::string::npos, said.find(c.why));
+        EXPECT_NE(std::string::npos, said.find(c.detail));
+        EXPECT_EQ(projectOpen, said.find(text(l.kept)) != std::string::npos);
+        // A damaged file is not told as a missing folder, nor the other way.
+        for (const Case& other : cases) {
+          if (&other != &c) {
+            EXPECT_EQ(std::string::npos, said.find(other.why)) << other.why;
+          }
+        }
+        EXPECT_EQ(projectOpen, IsProjectOpen(f.get()));
+      }
+    }
+  }
+}
+
+// A project folder that lacks its task lists opens with the lists made again
+// from the project file's tree (said once, as a note): the tree shows each
+// node once, a save writes the lists back, and opening and saving again
+// leaves the project file as it was.
+TEST_F(ProjectCycle, AFolderWithoutItsTaskListsOpensWithListsFromItsTree) {
+  auto f = Start();
+  const std::string project = MakeProject(Dir());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  ASSERT_TRUE(WriteProject(f.get(), project));  // the project file holds the whole tree now
+  const std::string saved = ReadFile(project);
+  const std::string shape = TreeShape(f.get());
+  const std::string tk1 = ReadFile(Dir() + "Pump/Tk1List.txt"), tk2 = ReadFile(Dir() + "Pump/Tk2List.txt");
+  ASSERT_EQ("PUMP_H\r\nA1\r\n", tk1);
+  struct Case {
+    std::vector<const char*> missing;
+    std::vector<const char*> said;
+  } cases[] = {{{"Tk1List.txt"}, {"Can't fined Tk1List.txt!"}},
+               {{"Tk2List.txt"}, {"Can't fine Tk2List.txt!"}},
+               {{"Tk1List.txt", "Tk2List.txt"}, {"Can't fined Tk1List.txt!", "Can't fine Tk2List.txt!"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing.back());
+    for (const char* list : c.missing) kdtq::path::RemoveFile(Dir() + "Pump/" + list);
+    for (int round = 0; round < 2; ++round) {
+      boxes.Clear();
+      ASSERT_TRUE(OpenProject(f.get(), project));
+      EXPECT_EQ(shape, TreeShape(f.get()));
+      EXPECT_EQ(tk1, ReadFile(Work(f.get()) + "Tk1List.txt"));
+      EXPECT_EQ(tk2, ReadFile(Work(f.get()) + "Tk2List.txt"));
+      if (round == 0) {
+        ASSERT_EQ(1u, boxes.boxes().size());
+        for (const char* line : c.said) EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(line)) << line;
+        EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("made again from the project file"));
+      } else {
+        EXPECT_TRUE(boxes.boxes().empty());
+      }
+      SaveProject(f.get(), nullptr);
+      EXPECT_EQ(saved, ReadFile(project));
+      EXPECT_EQ(tk1, ReadFile(Dir() + "Pump/Tk1List.txt"));
+      EXPECT_EQ(tk2, ReadFile(Dir() + "Pump/Tk2List.txt"));
+      EXPECT_EQ("A1.smb", ReadFile(Dir() + "Pump/A1.smb"));
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "app/console/conmainform.h"
@@ -34,6 +35,20 @@ QApplication* ProjectApp() {
 }  // namespace
 
 std::string Sj(const char* utf8) { return kdtq::test::Sjis(utf8); }
+
+std::string kdtq::test::MakeProject(const std::string& dir, const std::string& name) {
+  const std::string folder = dir + name + "/";
+  kdtq::path::MakeDirs(folder);
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const std::string& p : {upper + "_H", std::string("A1"), upper + "_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) WriteFile(folder + p + e, p + e);
+  WriteFile(folder + "Tk1List.txt", upper + "_H\r\nA1\r\n");
+  WriteFile(folder + "Tk2List.txt", upper + "_L\r\n");
+  WriteFile(folder + "SubList.txt", "");
+  WriteFile(dir + name + ".kdpn", name + "\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  return dir + name + ".kdpn";
+}
 
 void CopyInstalledData(const std::string& exeDir, std::initializer_list<const char*> files) {
   const std::string data = KDTQ_TEST_DATA_DIR;

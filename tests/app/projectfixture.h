@@ -62,6 +62,14 @@ class ConsoleCycle : public ProjectCycle {
 
 std::string Sj(const char* utf8);
 
+namespace kdtq::test {
+// A saved project "<dir><name>.kdpn" whose folder holds the programs
+// <NAME>_H, A1 (task 1) and <NAME>_L (task 2), each file holding its own
+// name, and the three lists; its tree names the port and the model only.
+// Returns the project file's path.
+std::string MakeProject(const std::string& dir, const std::string& name = "Pump");
+}  // namespace kdtq::test
+
 // Copies installed data files (named relative to the data folder, such as
 // "pfiles/KdTqB01-A1.cpf") into the program folder exeDir, making their folders.
 void CopyInstalledData(const std::string& exeDir, std::initializer_list<const char*> files);

@@ -69,9 +69,33 @@ void AddProjectFiles(kdtq::FolderBatch& intoWork, const std::string& folder, con
     for (const char* ext : {".par", ".smb", ".msg", ".cmt"}) files.push_back(name + ext);
   else
     files.push_back(name);
-  for (const std::string& file : files)
-    if (kdtq::path::FileExists(folder + "/" + file) && !intoWork.Copy(folder + "/" + file, file))
-      failed.push_back(file);
+  for (const std::string& file : files) {
+    // A program's file is found whatever the case of its name on disk, and
+    // comes into the work folder spelled as the program's name.
+    const std::string from = program ? kdtq::path::FindCaseInsensitive(folder + "/" + file) : folder + "/" + file;
+    if (kdtq::path::FileExists(from) && !intoWork.Copy(from, file)) failed.push_back(file);
+  }
+}
+
+// The same for a project unpacked into the work folder: a program's file
+// spelled otherwise than its name in the work folder's lists takes the name's
+// spelling (one already spelled so is left as it is).
+void MatchProgramFileNames(TMainForm* f, const std::string& work) {
+  std::vector<std::string> names;
+  for (auto [key, def] : {std::pair{"PrintIF1", "Tk1List.txt"}, std::pair{"PrintIF2", "Tk2List.txt"},
+                          std::pair{"PrintIF3", "SubList.txt"}}) {
+    std::vector<std::string> list;
+    if (ReadListFile(work + ProjectListName(f, key, def), list)) names.insert(names.end(), list.begin(), list.end());
+  }
+  for (const std::string& name : names) {
+    if (name.empty() || !IsPlainFileName(name)) continue;
+    for (const char* ext : {".par", ".smb", ".msg", ".cmt"}) {
+      const std::string want = work + name + ext;
+      if (kdtq::path::Exists(want)) continue;
+      const std::string found = kdtq::path::FindCaseInsensitive(want);
+      if (found != want && kdtq::path::FileExists(found)) kdtq::path::RenameNoReplace(found, want);
+    }
+  }
 }
 
 // The project's files in the work folder as they are now (those the
@@ -316,6 +340,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     }
     RemoveUnreplaced(f, before);
     KeepOpenHold(f, std::move(hold), readOnly);
+    MatchProgramFileNames(f, work);
     LoadProjectTree(f, nullptr);
     // The archive's project comes up as its project file would: its model with
     // the model's address lists, the port, and then its own address lists over

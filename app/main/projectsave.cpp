@@ -50,6 +50,13 @@ ProjectNode* MainProgramNode(TMainForm* f, ProjectNode* task, const std::string&
   return nullptr;
 }
 
+// A file of the program, its name spelled in any case.
+bool AnyProgramFileInAnyCase(const std::string& work, const std::string& name) {
+  for (const char* e : ProjectModel::ProgramFileExts())
+    if (kdtq::path::Exists(kdtq::path::FindCaseInsensitive(work + name + e))) return true;
+  return false;
+}
+
 bool ProgramFilesPresent(const std::string& work, const std::string& name) {
   for (const char* e : ProjectModel::ProgramFileExts())
     if (!kdtq::path::FileExists(work + name + e)) return false;
@@ -114,8 +121,10 @@ namespace {
 // of every program of both tasks and of the subroutines. All of them are read
 // and written aside first; a file that cannot be read or written leaves the
 // project on disk as it was, and a kill leaves it as it was or (once the next
-// start finished the set) as saved. false when it was not saved.
-bool PutProjectFiles(TMainForm* f, const std::string& path) {
+// start finished the set) as saved. false when it was not saved; missing
+// then names the program files that are not there to be copied (a program
+// with files of its own whose file of that name is missing).
+bool PutProjectFiles(TMainForm* f, const std::string& path, std::vector<std::string>& missing) {
   const std::string& work = f->Config().WorkDir;
   const std::string name = kdtq::path::FileNameOf(path);
   const std::string folder = kdtq::path::BaseNameOf(path);  // the project folder, beside the file
@@ -136,10 +145,17 @@ bool PutProjectFiles(TMainForm* f, const std::string& path) {
                                   [&](const std::string& w) { return kdtq::EqualsNoCase(v, w); });
     if (!skip && !v.empty() && v[0] != '*' && IsPlainFileName(v)) add(v);
   }
-  for (const std::string& p : Model(f).Programs())
-    if (IsPlainFileName(p))
-      for (const char* e : ProjectModel::ProgramFileExts()) add(p + e);
-  return ok && batch.CommitSet([](const std::string&) {}) == 0;
+  for (const std::string& p : Model(f).Programs()) {
+    // A program that has no file yet, in any spelling, has nothing to save.
+    if (!IsPlainFileName(p) || !AnyProgramFileInAnyCase(work, p)) continue;
+    for (const char* e : ProjectModel::ProgramFileExts()) {
+      if (kdtq::path::FileExists(work + p + e))
+        add(p + e);
+      else
+        missing.push_back(p + e);
+    }
+  }
+  return ok && missing.empty() && batch.CommitSet([](const std::string&) {}) == 0;
 }
 
 }  // namespace
@@ -235,11 +251,18 @@ bool WriteProject(TMainForm* f, const std::string& path) {
     }
   }
   MakeAddressTablesPresent();
-  const bool ok = PutProjectFiles(f, path);
+  std::vector<std::string> missing;
+  const bool ok = PutProjectFiles(f, path, missing);
   SetHourglass(false);
   if (!ok) {
     // Nothing of the project on disk changed: it is not the project's file yet.
-    ShowErrorBox("MainErr20");
+    if (missing.empty()) {
+      ShowErrorBox("MainErr20");
+    } else {
+      std::string text = GetMsgPtr("MainErr22");
+      for (const std::string& m : missing) text += "\n" + m;
+      kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
+    }
     return false;
   }
   UserIniWriteString("ProjectFile", path.c_str());

@@ -299,7 +299,7 @@ std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const Proje
       continue;
     }
     for (size_t g = 0; g < groups.size(); ++g)
-      if (node->parent && node->parent == groups[g]) programs[g].push_back(kdtq::UpperAscii(NodeText(node)));
+      if (node->parent && node->parent == groups[g]) programs[g].push_back(NodeText(node));
   }
   return programs;
 }
@@ -387,7 +387,9 @@ void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild) {
           for (int g = 0; g < 3 && parent; ++g)
             if (parent == model.groupParents[g]) group = g;
           if (group >= 0) {
-            if (rebuild) lists[group]->push_back(kdtq::UpperAscii(text));
+            // A program's name keeps the spelling of its node, which is the
+            // spelling of its files.
+            if (rebuild) lists[group]->push_back(text);
             SetNodeImage(node, programImage, programImage);
           }
           if (arrange) CollapseAll(node);

@@ -166,6 +166,68 @@ TEST_F(ProjectCycle, AFailedOpenLeavesThePreviousProjectAndSaveKeepsEveryProject
   }
 }
 
+namespace {
+// A project as a read-back makes it: its programs named after the project as
+// the user typed it, the lists spelling them `listed`, the files `onDisk`.
+std::string MakeReadBackProject(const std::string& dir, const std::string& listed, const std::string& onDisk) {
+  const std::string folder = dir + "Pump/";
+  kdtq::path::MakeDirs(folder);
+  for (const char* t : {"_H", "_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"})
+      WriteFile(folder + onDisk + t + e, std::string("Pump") + t + e);
+  WriteFile(folder + "Tk1List.txt", listed + "_H\r\n");
+  WriteFile(folder + "Tk2List.txt", listed + "_L\r\n");
+  WriteFile(folder + "SubList.txt", "");
+  WriteFile(dir + "Pump.kdpn", "Pump\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
+  return dir + "Pump.kdpn";
+}
+}  // namespace
+
+// A program's name keeps the spelling of its files: a project whose programs
+// are not named in upper case (as a read-back names them after the project)
+// keeps every file through an open of a program (which rebuilds the program
+// lists), a save and a reopen; lists spelled otherwise than the files (as an
+// earlier save could leave them) find their files; and a save that cannot
+// copy a program's file saves nothing and names it.
+TEST_F(ProjectCycle, ProgramNamesKeepTheSpellingOfTheirFilesThroughSaveAndReopen) {
+  auto f = Start();
+  const std::string project = MakeReadBackProject(Dir(), "Pump", "Pump");
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  RefreshProjectTree(f.get(), false, true);
+  EXPECT_EQ("Pump_H\r\n", ReadFile(Work(f.get()) + "Tk1List.txt"));
+  boxes.Clear();
+  SaveProject(f.get(), nullptr);
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  ProjectCloseClick(f.get());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  for (const char* t : {"_H", "_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) {
+      const std::string name = std::string("Pump") + t + e;
+      EXPECT_EQ(name, ReadFile(Dir() + "Pump/" + name)) << name;
+      EXPECT_EQ(name, ReadFile(Work(f.get()) + name)) << name;
+    }
+  EXPECT_NE(std::string::npos, TreeShape(f.get()).find(":Pump_H\n")) << TreeShape(f.get());
+
+  // The lists spell the programs in upper case, the files do not.
+  ProjectCloseClick(f.get());
+  std::filesystem::remove_all(Dir() + "Pump");
+  const std::string upper = MakeReadBackProject(Dir(), "PUMP", "Pump");
+  ASSERT_TRUE(OpenProject(f.get(), upper));
+  EXPECT_EQ("Pump_H.smb", ReadFile(Work(f.get()) + "PUMP_H.smb"));
+  EXPECT_EQ("Pump_L.cmt", ReadFile(Work(f.get()) + "PUMP_L.cmt"));
+
+  // A program file missing in the work folder: nothing is saved.
+  ASSERT_TRUE(kdtq::path::RemoveFile(Work(f.get()) + "PUMP_H.cmt"));
+  const auto saved = FolderBytes(Dir() + "Pump");
+  const std::string tree = ReadFile(upper);
+  boxes.Clear();
+  SaveProject(f.get(), nullptr);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("\nPUMP_H.cmt")) << boxes.boxes()[0].text;
+  EXPECT_EQ(saved, FolderBytes(Dir() + "Pump"));
+  EXPECT_EQ(tree, ReadFile(upper));
+}
+
 TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothingWasWritten) {
   auto f = Start();
   const std::string project = MakeProject(Dir());

@@ -75,3 +75,8 @@ void AddressHold::Saved() const {
   files_.reg->Saved();
   files_.rly->Saved();
 }
+
+void AddressHold::Discard() const {
+  files_.reg->Reload();
+  files_.rly->Reload();
+}

@@ -45,6 +45,9 @@ class AddressHold {
   void PutInto(CompileOutputs& outputs) const;
   // The set was written: the tables hold nothing unsaved.
   void Saved() const;
+  // The run's writes are not to be kept: the tables are read again as the
+  // files on disk are.
+  void Discard() const;
 
  private:
   AddressFiles files_;

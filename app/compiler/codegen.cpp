@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/compiler/carriedoperands.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/operandaddress.h"
 #include "app/compiler/programorder.h"
 #include "common/commatext.h"
+#include "common/intformat.h"
 #include "common/messages.h"
 #include "common/paramfile.h"
 #include "platform/inifile.h"
@@ -23,6 +25,12 @@ constexpr int kWorkTop = 0x8A88;
 constexpr int kWorkLimit = 996;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// An operand text that names a relay: an upper-case area name other than the
+// index registers' "WI" (the memory kind lookup's rule).
+bool IsRelayText(const std::string& text) {
+  return !text.empty() && IsUpper(text[0]) && text.compare(0, 2, "WI") != 0;
+}
 
 // Stores a byte when its place lies inside the code.
 void Put(uint8_t* out, int size, int at, uint8_t value) {
@@ -83,7 +91,7 @@ BlockConstantPlaces ReadBlockConstantPlaces(const kdtq::IniFile& opcode) {
 
 int MemoryKindOf(CompileState& st, const std::string& operand) {
   const std::string prefix = operand.substr(0, 2);
-  const bool relay = !operand.empty() && IsUpper(operand[0]) && prefix != "WI";
+  const bool relay = IsRelayText(operand);
   if (!st.tables.ccode) return kKindUndefined;
   const auto known = st.tables.prefixKinds.find({relay, prefix});
   if (known != st.tables.prefixKinds.end()) return known->second;
@@ -235,6 +243,14 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     std::string text;
     int kind = 0;
     if (NamedOperand(st, el, 0, k, program, text, kind) != 0) return -12;
+    // The block's relay arguments follow its registers, one bit position
+    // each: a register there would put a word address where the drive reads
+    // a relay address and its bit.
+    if (k >= lay.registers && k < lay.registers + returnBytes && !IsRelayText(text)) {
+      st.Memo(ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]) + " " + block +
+              FormatTextArgs(LookupMsgText("CompileComment36"), {TextArg::Number(k + 1), TextArg::Text(text.c_str())}));
+      return -12;
+    }
     uint8_t alloc[10] = {};
     const int r = AllocateOperandAddress(st, text, alloc, kind, k, block.c_str(), program);
     if (r != 0) {

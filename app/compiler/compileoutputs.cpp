@@ -110,3 +110,8 @@ int CompileOutputs::Commit() {
     for (const auto& step : after) step();
   return failed;
 }
+
+void CompileOutputs::Discard() {
+  files_.clear();
+  after_.clear();
+}

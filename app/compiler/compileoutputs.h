@@ -34,6 +34,8 @@ class CompileOutputs {
   // folders after it are left as they are. Returns the number of files that
   // keep their old bytes (0: all written); the run holds nothing afterwards.
   int Commit();
+  // Drops every file and step the run keeps: nothing is written.
+  void Discard();
 
  private:
   struct File {

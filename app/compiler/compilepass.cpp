@@ -270,6 +270,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   std::vector<uint8_t> code;
   const int last = crctmax(smb.c_str());  // the store does not change during the pass
   for (int i = 1; i <= last; ++i) {
+    st.circuitNo = i;
     const int size = sfileread(smb.c_str(), i, st.circuitBuffer.data());
     if (size <= 0) continue;
     int pos = 0;

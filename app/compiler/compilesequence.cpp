@@ -150,12 +150,22 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   st.outputs = &outputs;
   int result = RunSteps(st, storeResult, mainIni, attributes);
   st.outputs = nullptr;
-  if (hold) hold->PutInto(outputs);
-  if (outputs.Commit() != 0) {
-    if (st.sink) st.sink->PlainBox("MCF File not found.");
-    result = -12;
-  } else if (hold) {
-    hold->Saved();
+  if (result == -12 || result == -6) {
+    // A refused run writes nothing: the code files, the image, the archive,
+    // the label comment file and the address tables stay those of the last
+    // run, which describe one another; what this run changed in the tables
+    // is dropped.
+    outputs.Discard();
+    if (hold) hold->Discard();
+  } else {
+    if (hold) hold->PutInto(outputs);
+    if (outputs.Commit() != 0) {
+      if (st.sink) st.sink->PlainBox("MCF File not found.");
+      result = -12;
+      if (hold) hold->Discard();
+    } else if (hold) {
+      hold->Saved();
+    }
   }
   st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
   return result;

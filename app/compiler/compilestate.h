@@ -102,6 +102,7 @@ class CompileState {
   int plchUserBreaks = 0;    // PLCBRKs the user placed in the high-speed program
 
   std::string programName;  // the program being compiled
+  int circuitNo = 0;        // the circuit a pass is at
   std::string parPath;      // its .par file
   std::unique_ptr<CSTBL> codeTable;
   std::string codeTableProgram;  // the program codeTable was made for

@@ -1,5 +1,6 @@
 // The generators of one element's code: operand texts and kinds, operand and
 // block instructions, the work memory of blocks, timer presets.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -212,6 +213,38 @@ TEST_F(CodeGenTest, BlockArgumentFailuresNameTheBlock) {
                        code));
   ASSERT_EQ(1u, sink.memo.size());
   EXPECT_EQ(std::string(kSlow) + "  MCA1 p00003" + K("CompileComment33"), sink.memo[0]);
+}
+
+// A block's relay arguments follow its registers, one bit position each: a
+// register given to one is refused, naming the program, circuit, cell, block
+// and argument, before its word address could stand where the drive reads a
+// relay address and its bit.
+TEST_F(CodeGenTest, ARegisterInARelayArgumentIsRefusedNamingTheArgument) {
+  st->circuitNo = 3;
+  const std::string place = std::string(kSlow) + "  Page:3 [1][2] TMR1";
+  struct Case {
+    std::vector<std::pair<int, int>> args;  // TMR1: P register, register, two relays
+    int argument;                           // the refused one, 0 none
+    const char* operand;
+  } cases[] = {
+      {{{kAreaP0, 1}, {kAreaMI, 2}, {kAreaMI, 3}, {kAreaMR, 0x24}}, 3, "mi0003"},
+      {{{kAreaP0, 1}, {kAreaMI, 2}, {kAreaMR, 0x23}, {kAreaG0, 4}}, 4, "g00004"},
+      {{{kAreaP0, 1}, {kAreaMI, 2}, {kAreaMR, 0x23}, {kAreaMR, 0x24}}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    sink.memo.clear();
+    std::vector<uint8_t> code;
+    if (c.argument == 0) {
+      EXPECT_EQ(0, Block("TMR1", c.args, code));
+      EXPECT_EQ(std::vector<std::string>{}, sink.memo);
+      continue;
+    }
+    EXPECT_EQ(-12, Block("TMR1", c.args, code));
+    char text[200];
+    std::snprintf(text, sizeof text, K("CompileComment36").c_str(), c.argument, c.operand);
+    EXPECT_EQ(std::vector<std::string>{place + text}, sink.memo);
+  }
 }
 
 }  // namespace

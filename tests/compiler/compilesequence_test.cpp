@@ -19,6 +19,7 @@
 #include "archive/qvdcl.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
+#include "common/programsettings.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
@@ -28,6 +29,7 @@
 #include "platform/text.h"
 #include "tests/compiler/compilefixture.h"
 #include "tests/support/crashsafety.h"
+#include "tests/support/filesnapshot.h"
 
 namespace compiletest {
 namespace {
@@ -334,6 +336,33 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   sink.memo.clear();
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({26}), sink.memo);
+}
+
+// A compile refused after a good one writes nothing: the code files, the
+// image, the comment archive, the label comment file and the address tables
+// stay, byte for byte, those of the good compile, which describe one
+// another; the tables the monitors read hold nothing of the refused run.
+TEST_F(CompileSequenceTest, ARefusedCompileLeavesEveryOutputAsItWas) {
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const int stamp = ReadRegInt("MotVer", 0);
+  // The low-speed program now holds an element whose mnemonic has no [code]
+  // entry, and its timer another preset.
+  std::vector<std::string> slow = GoldenSlowCircuits();
+  slow.push_back(ElementRecord().Reg(1, 2, 0, kAreaXR, 0x13).Raw(1, 10, 113, {0, 0, 0, 0, 0, 0, 0}).Bytes());
+  Program(kSlow, slow);
+  SetPreset(kSlow, kPrmKindTS, 10, 2.5f);
+  kdtq::IniFile(Editor("opcode.INI")).DeleteKey("code", "DIF");
+  const std::vector<std::string> roots = {Work(), st->folders.editorFolder, st->folders.AddressFolder()};
+  const kdtq::test::TreeState before = kdtq::test::SnapshotTree(roots);
+  sink.memo.clear();
+  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(K("CompileComment26"), sink.memo.back());
+  EXPECT_EQ(std::vector<std::string>{}, kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree(roots)));
+  EXPECT_EQ(stamp, ReadRegInt("MotVer", 0));
+  const std::string folder = st->folders.AddressFolder();
+  EXPECT_EQ("123", SharedAddressFile(folder, kRlyAddFile)->ReadString("TS_Buf", "10", ""));
+  EXPECT_NE("0", SharedAddressFile(folder, kRegAddFile)->ReadString("MemoryAddress", "Count", ""));
 }
 
 TEST_F(CompileSequenceTest, MissingTimeTablesForTheImageStillSucceed) {

@@ -1,0 +1,38 @@
+#pragma once
+// What the drive's code carries of a circuit element. The operand
+// instructions carry their operand's address, the connectors their mark, a
+// general function block its argument addresses; every other element compiles
+// to its opcode and its place in the circuit only. Whatever such an element's
+// record holds beyond its code (a register, a real constant, a jump target, a
+// label, a fixed block's arguments, the program or block a call names) does not
+// reach the drive: the compile names each such element in its memo, the
+// firmware writer counts them in the image it sends, and a read-back brings
+// them back with that part blank for the user to complete.
+#include <string>
+
+// Element codes by the way the compile makes their instruction.
+bool IsOperandInstructionCode(int elementCode);    // 0..16, 28..31, 111, 135
+bool IsConnectorInstructionCode(int elementCode);  // 76, 104..108
+inline constexpr int kGeneralBlockCode = 128;
+
+// The instruction of the element code is made from what its record holds.
+bool CodeCarriesOperand(int elementCode);
+// An element of this code whose record is recordLength bytes long holds
+// something its instruction does not carry (a record of four bytes holds its
+// code and place only).
+bool OperandNotCarried(int elementCode, int recordLength);
+
+// What an element whose operand the code does not carry leaves the user to
+// do after a read-back.
+enum class MissingPart {
+  kOperand,         // a register, a jump target or a label to type
+  kBlockArguments,  // a fixed block's arguments and window values
+  kCalledName,      // the program or block a call names
+  kConstant,        // a real constant's value (comes back as 0)
+};
+MissingPart MissingPartOf(int elementCode);
+
+// Where an element stands, as the compile's and the read-back's lines name
+// it: the program, "  Page:" and the circuit number, then "[line][slot]" of
+// its cell (three image rows a line, eight columns a slot).
+std::string ElementPlace(const std::string& program, int circuitNo, int row, int column);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/compiler/carriedoperands.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/hexbytes.h"
 #include "common/commalist.h"
+#include "common/intformat.h"
 #include "common/messages.h"
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
@@ -84,6 +86,11 @@ int RegisterWith(ReadBackRun& run, const char* usedSection, const char* poolSect
   return -1;
 }
 
+// Element codes whose blank form differs from a register operand's.
+constexpr int kJumpCode = 98, kLabelCode = 99, kNamedJumpCode = 110;
+// The area byte of an operand that names no area: drawn as an empty name.
+constexpr uint8_t kNoArea = 0xFF;
+
 // Opcodes of the fixed length table that are four bytes long.
 bool InFourByteTable(int b0) {
   return b0 == 7 || b0 == 11 || (b0 >= 18 && b0 <= 29) || (b0 >= 34 && b0 <= 37) || (b0 >= 39 && b0 <= 45) ||
@@ -92,72 +99,28 @@ bool InFourByteTable(int b0) {
 
 // Element codes whose instruction carries operand bytes after its place: the
 // operand and the connector instructions.
-bool HasOperandBytes(int code) {
-  return (code >= 0 && code <= 16) || (code >= 28 && code <= 31) || code == 111 || code == 135 || code == 76 ||
-         (code >= 104 && code <= 108);
+bool HasOperandBytes(int code) { return IsOperandInstructionCode(code) || IsConnectorInstructionCode(code); }
+
+// The element code of opcode b0: CCODE.INI [OPCODE] of its first [code]
+// mnemonic; -1 when either table lacks it.
+int ElementCodeIn(const ReadBackTables& t, int b0) {
+  auto it = t.firstMnemonic.find(b0);
+  if (it == t.firstMnemonic.end()) return -1;
+  if (!t.ccode->ValueExists("OPCODE", it->second)) return -1;
+  return t.ccode->ReadInteger("OPCODE", it->second, -1);
 }
 
-// A register address of a fixed section (the P area, the named registers):
-// the code lookups find it there, no pool entry is needed.
-bool FixedRegisterAddress(ReadBackRun& run, const std::string& value) {
-  const kdtq::IniFile& reg = *run.tables.address.reg;
-  return !KeyOfValue(reg, "Parea", value).empty() || !KeyOfValue(reg, "register", value).empty();
-}
-
-}  // namespace
-
-bool ReadBackTables::Open(const std::string& editorFolder, const std::string& iniDir,
-                          const std::string& addressFolder) {
-  namespace p = kdtq::path;
-  const std::string opcodePath = p::FindCaseInsensitive(p::WithTrailingSep(editorFolder) + "opcode.INI");
-  const std::string ccodePath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CCODE.INI");
-  const std::string csPath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CS.CSV");
-  if (!p::FileExists(opcodePath) || !p::FileExists(ccodePath) || !p::FileExists(csPath)) return false;
-  opcode = std::make_unique<kdtq::IniFile>(opcodePath);
-  ccode = std::make_unique<kdtq::IniFile>(ccodePath);
-  address = AddressFiles::Open(addressFolder);
-  firstMnemonic.clear();
-  lastMnemonic.clear();
-  recordLength.clear();
-  for (const auto& [key, value] : opcode->ReadSectionValues("code")) {
-    const std::vector<std::string> f = Fields(value);
-    if (f.empty()) continue;
-    const int code = TableInt(f[0], -1);
-    if (code < 0) continue;
-    firstMnemonic.emplace(code, key);
-    lastMnemonic[code] = key;
-  }
-  std::string cs;
-  if (!kdtq::ReadWholeFile(csPath, cs)) return false;
-  size_t at = 0;
-  while (at < cs.size()) {
-    size_t end = cs.find('\n', at);
-    if (end == std::string::npos) end = cs.size();
-    const std::vector<std::string> f = Fields(cs.substr(at, end - at));
-    at = end + 1;
-    if (f.size() >= 4) recordLength[f[1]] = TableInt(f[3], -1);
-  }
-  return address.IsOpen();
-}
-
-uint8_t HexDigitsToByte(char high, char low) {
-  auto v = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-  };
-  return static_cast<uint8_t>(v(high) * 16 + v(low));
-}
-
-int InstructionLength(ReadBackRun& run, int b0, int b1) {
+// Length of the instruction at b0 (b1 the block number of 0x40), -1 when it
+// cannot be sized.
+int InstructionLengthIn(const ReadBackTables& t, int b0, int b1) {
   switch (b0) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 10: case 16: case 17:
     case 30: case 31: case 32: case 33: case 38: case 46: case 68: case 69:
       return 6;
     case 64: {
-      const std::vector<std::string> keys = run.tables.opcode->ReadSection("SPBcode");
+      const std::vector<std::string> keys = t.opcode->ReadSection("SPBcode");
       if (b1 < 0 || b1 >= static_cast<int>(keys.size())) return -1;
-      const std::vector<std::string> f = Fields(run.tables.opcode->ReadString("SPBcode", keys[b1], ""));
+      const std::vector<std::string> f = Fields(t.opcode->ReadString("SPBcode", keys[b1], ""));
       const int q = FieldInt(f, 2, 0), r = FieldInt(f, 6, 0);
       if (q < 0 || r < 0 || q > 32 || r > 32) return -1;
       int len = 2 * r + 3 * q + 4;
@@ -175,26 +138,149 @@ int InstructionLength(ReadBackRun& run, int b0, int b1) {
   // that instruction. An instruction without operand bytes (every element
   // but the operand and connector instructions) is its opcode, a byte and its
   // place in the drive: the image drops the zero words after them.
-  auto it = run.tables.firstMnemonic.find(b0);
-  if (it == run.tables.firstMnemonic.end()) return -1;
-  const int len = FieldInt(Fields(run.tables.opcode->ReadString("code", it->second, "")), 2, -1);
+  auto it = t.firstMnemonic.find(b0);
+  if (it == t.firstMnemonic.end()) return -1;
+  const int len = FieldInt(Fields(t.opcode->ReadString("code", it->second, "")), 2, -1);
   if (len < 2 || len > 64 || len % 2 != 0) return -1;
-  return HasOperandBytes(ElementCodeOfOpcode(run, b0)) ? len : std::min(len, 4);
+  return HasOperandBytes(ElementCodeIn(t, b0)) ? len : std::min(len, 4);
 }
 
-int ElementCodeOfOpcode(ReadBackRun& run, int b0) {
-  auto it = run.tables.firstMnemonic.find(b0);
-  if (it == run.tables.firstMnemonic.end()) return -1;
-  if (!run.tables.ccode->ValueExists("OPCODE", it->second)) return -1;
-  return run.tables.ccode->ReadInteger("OPCODE", it->second, -1);
+// The element code of an instruction: the code byte of the instructions that
+// carry it, the fixed codes of the index and connector forms, else by opcode.
+int ElementCodeOfInstruction(const ReadBackTables& t, const uint8_t* ins) {
+  switch (ins[0]) {
+    case 0x43: return ins[1];
+    case 0x44: return 14;
+    case 0x45: return 16;
+    case 0x33: return 107;
+    case 0x34: return 108;
+    case 0x31: return 104;
+    case 0x32: return 105;
+    default: return ElementCodeIn(t, ins[0]);
+  }
 }
 
-int ElementLengthOfOpcode(ReadBackRun& run, int b0) {
-  auto it = run.tables.lastMnemonic.find(b0);
-  if (it == run.tables.lastMnemonic.end()) return -1;
-  auto len = run.tables.recordLength.find(it->second);
-  return len == run.tables.recordLength.end() ? -1 : len->second;
+// CS.CSV's record length of the last [code] mnemonic of opcode b0; -1 when none.
+int ElementLengthIn(const ReadBackTables& t, int b0) {
+  auto it = t.lastMnemonic.find(b0);
+  if (it == t.lastMnemonic.end()) return -1;
+  auto len = t.recordLength.find(it->second);
+  return len == t.recordLength.end() ? -1 : len->second;
 }
+
+// Record length of the element of an instruction of opcode b0: blocks 11, the
+// form that carries the element code 4, the index forms 8, else CS.CSV's.
+int RecordLengthIn(const ReadBackTables& t, int b0) {
+  if (b0 == 0x40) return 11;
+  if (b0 == 0x43) return 4;
+  if (b0 == 0x44 || b0 == 0x45) return 8;
+  return ElementLengthIn(t, b0);
+}
+
+// The opcodes that several mnemonics share without a byte that tells them
+// apart (0x43 carries the element code, 0x40 the block number).
+const std::vector<std::string>* SharedMnemonics(const ReadBackTables& t, int b0) {
+  if (b0 == 0x43 || b0 == 0x40) return nullptr;
+  auto it = t.mnemonics.find(b0);
+  return it != t.mnemonics.end() && it->second.size() > 1 ? &it->second : nullptr;
+}
+
+// The mnemonic of an element code (CS.CSV line code + 1 as the compile reads
+// it; the first [code] mnemonic of the opcode when the code has none).
+std::string MnemonicOf(const ReadBackTables& t, int code, int b0) {
+  if (code >= 0 && static_cast<size_t>(code) < t.codeMnemonics.size() && !t.codeMnemonics[code].empty())
+    return t.codeMnemonics[code];
+  auto it = t.firstMnemonic.find(b0);
+  return it == t.firstMnemonic.end() ? std::string() : it->second;
+}
+
+// The next instruction of code b (count bytes) from i: fillers (0xFF) and
+// automatic breaks (41 EE) are stepped over. Its length, 0 at the end of the
+// code, -1 when it cannot be sized or runs past the end (i stays on it).
+int NextInstruction(const ReadBackTables& t, const uint8_t* b, int count, int& i) {
+  while (i < count - 1) {
+    if (b[i] == 0xFF) {
+      i += 2;
+      continue;
+    }
+    if (b[i] == 0x41 && b[i + 1] == 0xEE) {
+      i += 4;
+      continue;
+    }
+    const int len = InstructionLengthIn(t, b[i], b[i + 1]);
+    return len < 0 || i + len > count ? -1 : len;
+  }
+  return 0;
+}
+
+// A register address of a fixed section (the P area, the named registers):
+// the code lookups find it there, no pool entry is needed.
+bool FixedRegisterAddress(ReadBackRun& run, const std::string& value) {
+  const kdtq::IniFile& reg = *run.tables.address.reg;
+  return !KeyOfValue(reg, "Parea", value).empty() || !KeyOfValue(reg, "register", value).empty();
+}
+
+}  // namespace
+
+bool ReadBackTables::Open(const std::string& editorFolder, const std::string& iniDir,
+                          const std::string& addressFolder) {
+  if (!OpenCodeTables(editorFolder, iniDir)) return false;
+  address = AddressFiles::Open(addressFolder);
+  return address.IsOpen();
+}
+
+bool ReadBackTables::OpenCodeTables(const std::string& editorFolder, const std::string& iniDir) {
+  namespace p = kdtq::path;
+  const std::string opcodePath = p::FindCaseInsensitive(p::WithTrailingSep(editorFolder) + "opcode.INI");
+  const std::string ccodePath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CCODE.INI");
+  const std::string csPath = p::FindCaseInsensitive(p::WithTrailingSep(iniDir) + "CS.CSV");
+  if (!p::FileExists(opcodePath) || !p::FileExists(ccodePath) || !p::FileExists(csPath)) return false;
+  opcode = std::make_unique<kdtq::IniFile>(opcodePath);
+  ccode = std::make_unique<kdtq::IniFile>(ccodePath);
+  firstMnemonic.clear();
+  lastMnemonic.clear();
+  mnemonics.clear();
+  recordLength.clear();
+  codeMnemonics.clear();
+  for (const auto& [key, value] : opcode->ReadSectionValues("code")) {
+    const std::vector<std::string> f = Fields(value);
+    if (f.empty()) continue;
+    const int code = TableInt(f[0], -1);
+    if (code < 0) continue;
+    firstMnemonic.emplace(code, key);
+    lastMnemonic[code] = key;
+    mnemonics[code].push_back(key);
+  }
+  std::string cs;
+  if (!kdtq::ReadWholeFile(csPath, cs)) return false;
+  size_t at = 0;
+  int line = 0;
+  while (at < cs.size()) {
+    size_t end = cs.find('\n', at);
+    if (end == std::string::npos) end = cs.size();
+    const std::vector<std::string> f = Fields(cs.substr(at, end - at));
+    at = end + 1;
+    if (f.size() >= 4) recordLength[f[1]] = TableInt(f[3], -1);
+    // Line k + 1 describes element code k (line 0 is the heading).
+    if (line++ > 0 && f.size() >= 2 && codeMnemonics.size() < 256) codeMnemonics.push_back(f[1]);
+  }
+  return true;
+}
+
+uint8_t HexDigitsToByte(char high, char low) {
+  auto v = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+  };
+  return static_cast<uint8_t>(v(high) * 16 + v(low));
+}
+
+int InstructionLength(ReadBackRun& run, int b0, int b1) { return InstructionLengthIn(run.tables, b0, b1); }
+
+int ElementCodeOfOpcode(ReadBackRun& run, int b0) { return ElementCodeIn(run.tables, b0); }
+
+int ElementLengthOfOpcode(ReadBackRun& run, int b0) { return ElementLengthIn(run.tables, b0); }
 
 int MemoryKindOfName(ReadBackRun& run, int code, const std::string& prefix) {
   const bool relay = code < 8 || (code >= 28 && code <= 31) || code == 111;
@@ -333,10 +419,13 @@ class CodeDecoder {
   bool Element(const uint8_t* ins, int len, std::string& record);
   bool Operand(const uint8_t* ins, int len, int code, std::string& record);
   bool Block(const uint8_t* ins, int len, std::string& record);
-  void Where() {
-    run_.view->MemoLine(std::string(LookupMsgText("UnLoadBadProgram")) + " " + program_ + "  Page:" +
-                        std::to_string(circuit_));
-  }
+  void BlankOperand(int code, int n, std::string& record);
+  // The code is not decoded from circuit on (undecodable: an instruction
+  // cannot be turned back into an element, whose program and circuit are
+  // named): notes that the program ends there. false.
+  bool Ends(int circuit, bool undecodable = true);
+  // Notes (and lists) what the element at ins leaves the user to do.
+  void Note(ReadBackGap::Kind kind, const uint8_t* ins, int code, const std::string& sharedWith = {});
 
   ReadBackRun& run_;
   int mode_;
@@ -348,50 +437,49 @@ class CodeDecoder {
 bool CodeDecoder::Decode(const uint8_t* b, int count) {
   int page = -1;
   int i = 0;
-  while (i < count - 1) {
-    if (b[i] == 0xFF) {
-      i += 2;
-      continue;
-    }
-    if (b[i] == 0x41 && b[i + 1] == 0xEE) {
-      i += 4;
-      continue;
-    }
-    const int len = InstructionLength(run_, b[i], b[i + 1]);
-    if (len < 0 || i + len > count) {
+  for (;;) {
+    const int len = NextInstruction(run_.tables, b, count, i);
+    if (len == 0) return true;
+    if (len < 0) {
       run_.view->Report(J("OPCODEのサイズ取得失敗"));
       const std::string bytes = ByteLine(b + i, count - i, true);
       run_.view->SetArchiveLabel(bytes);
       run_.view->MemoLine(bytes);
-      Where();
-      return false;
+      // The instruction belongs to the next circuit when its place says so.
+      const bool next = circuit_ == 0 || (i + 2 < count && (b[i + 2] >> 5) != page);
+      return Ends(circuit_ + (next ? 1 : 0));
     }
     const uint8_t* ins = b + i;
     const int p = ins[2] >> 5;
     if (p != page || circuit_ == 0) {
       if (circuit_ == kSfileMaxCircuit) {
         run_.view->MemoLine(LookupMsgText("UnLoadTooManyCircuits"));
-        return true;
+        return Ends(circuit_ + 1, false);
       }
       page = p;
       ++circuit_;
       circuits_.emplace_back();
     }
     std::string record;
-    if (!Element(ins, len, record)) {
-      Where();
-      return false;
-    }
+    if (!Element(ins, len, record)) return Ends(circuit_);
     std::string& c = circuits_.back();
-    if (c.size() + record.size() > static_cast<size_t>(kSfileRecordMax)) {
-      Where();
-      return false;
-    }
+    if (c.size() + record.size() > static_cast<size_t>(kSfileRecordMax)) return Ends(circuit_);
     c += record;
     run_.view->StepProgress(len);
     i += len;
   }
-  return true;
+}
+
+bool CodeDecoder::Ends(int circuit, bool undecodable) {
+  if (undecodable)
+    run_.view->MemoLine(std::string(LookupMsgText("UnLoadBadProgram")) + " " + program_ + "  Page:" +
+                        std::to_string(circuit));
+  ReadBackGap gap;
+  gap.kind = ReadBackGap::kProgramEnds;
+  gap.program = program_;
+  gap.circuit = circuit;
+  run_.gaps.push_back(gap);
+  return false;
 }
 
 std::string CodeDecoder::Store() const {
@@ -408,34 +496,38 @@ std::string CodeDecoder::Store() const {
   return out;
 }
 
+void CodeDecoder::Note(ReadBackGap::Kind kind, const uint8_t* ins, int code, const std::string& sharedWith) {
+  ReadBackGap gap;
+  gap.kind = kind;
+  gap.program = program_;
+  gap.circuit = circuit_;
+  gap.row = ((ins[2] & 0x1F) << 1) | (ins[3] >> 7);
+  gap.column = ins[3] & 0x7F;
+  gap.code = code;
+  gap.element = MnemonicOf(run_.tables, code, ins[0]);
+  gap.sharedWith = sharedWith;
+  run_.view->MemoLine(ReadBackGapLine(gap));
+  run_.gaps.push_back(std::move(gap));
+}
+
 bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
-  const uint8_t b0 = ins[0], b1 = ins[1];
+  const uint8_t b0 = ins[0];
   const int row = ((ins[2] & 0x1F) << 1) | (ins[3] >> 7), column = ins[3] & 0x7F;
-  int code;
-  switch (b0) {
-    case 0x43: code = b1; break;
-    case 0x44: code = 14; break;
-    case 0x45: code = 16; break;
-    case 0x33: code = 107; break;
-    case 0x34: code = 108; break;
-    case 0x31: code = 104; break;
-    case 0x32: code = 105; break;
-    default: code = ElementCodeOfOpcode(run_, b0); break;
-  }
-  int n;
-  if (b0 == 0x40) n = 11;
-  else if (b0 == 0x43) n = 4;
-  else if (b0 == 0x44 || b0 == 0x45) n = 8;
-  else n = ElementLengthOfOpcode(run_, b0);
+  const int code = ElementCodeOfInstruction(run_.tables, ins);
+  const int n = RecordLengthIn(run_.tables, b0);
   if (n < 4 || n > 64) return Fail(J("中間ｺｰﾄﾞｻｲｽﾞ未定義を参照"));
   record = {'L', static_cast<char>(row), static_cast<char>(column), static_cast<char>(code < 0 ? 0xFF : code)};
-  if (code == 128) return Block(ins, len, record);
-  if (code == 127 || code == 129 || code == 130) {
-    // A program call or a line-end block call: its code is the opcode and the
-    // place, so it comes back as a call without arguments whose name is left
-    // blank for the user to type, as the block tool bar places one.
-    record += '\0';
-    record += "      ";
+  if (const std::vector<std::string>* shared = SharedMnemonics(run_.tables, b0)) {
+    std::string names;
+    for (const std::string& m : *shared) names += (names.empty() ? "" : ", ") + m;
+    Note(ReadBackGap::kSharedOpcode, ins, code, names);
+  }
+  if (code == kGeneralBlockCode) return Block(ins, len, record);
+  if (OperandNotCarried(code, n)) {
+    // The code holds the element and its place, not what the element was
+    // given: it comes back with that part blank, for the user to complete.
+    BlankOperand(code, n, record);
+    Note(ReadBackGap::kMissing, ins, code);
     return true;
   }
   if (n == 4) return true;
@@ -445,13 +537,47 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
     record += std::string(2, '\0');
   } else {
     if (code < 0) return Fail(J("smbﾌｧｲﾙ書き込み中にOPCODE未定義を参照"));
-    // An element whose operand no drive code holds cannot come back with it
-    // (a program call's, whose called name never comes back, excepted).
-    if (!HasOperandBytes(code) && (code < 127 || code > 130)) return Fail(J("不明なシンボルを参照"));
+    if (!HasOperandBytes(code)) return Fail(J("不明なシンボルを参照"));
     if (!Operand(ins, len, code, record)) return false;
   }
   record.resize(static_cast<size_t>(n), '\xFF');
   return true;
+}
+
+void CodeDecoder::BlankOperand(int code, int n, std::string& record) {
+  switch (MissingPartOf(code)) {
+    case MissingPart::kBlockArguments:
+      // No arguments; the name field of a fixed block is empty, as the editor
+      // stores it.
+      record += '\0';
+      record += std::string(6, '\0');
+      return;
+    case MissingPart::kCalledName:
+      // A call without arguments whose name is left blank, as the block tool
+      // bar places one.
+      record += '\0';
+      record += std::string(6, ' ');
+      return;
+    case MissingPart::kConstant:
+      record += std::string(static_cast<size_t>(n - 4), '\0');
+      return;
+    case MissingPart::kOperand:
+      break;
+  }
+  if (code == kJumpCode || code == kNamedJumpCode) {
+    // A jump without its target: the output shows the jump area's name and
+    // a blank target (the form of a named jump, whose target is text).
+    record[3] = static_cast<char>(kNamedJumpCode);
+    record += std::string(4, ' ');
+    return;
+  }
+  if (code == kLabelCode) {
+    record += std::string(static_cast<size_t>(n - 4), ' ');
+    return;
+  }
+  // A register operand of no area: drawn as an empty name.
+  record += static_cast<char>(kNoArea);
+  record += std::string(static_cast<size_t>(n - 5), '\0');
 }
 
 bool CodeDecoder::Operand(const uint8_t* ins, int len, int code, std::string& record) {
@@ -526,6 +652,68 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
 
 }  // namespace
 
+bool ReadBackRun::Complete() const {
+  return std::none_of(gaps.begin(), gaps.end(), [](const ReadBackGap& g) { return g.kind == ReadBackGap::kProgramEnds; });
+}
+
+std::string ReadBackGapLine(const ReadBackGap& gap) {
+  if (gap.kind == ReadBackGap::kProgramEnds)
+    return FormatTextArgs(LookupMsgText("UnLoadGapEnds"),
+                          {TextArg::Text(gap.program.c_str()), TextArg::Number(gap.circuit)});
+  const std::string head = ElementPlace(gap.program, gap.circuit, gap.row, gap.column) + " " + gap.element + ": ";
+  if (gap.kind == ReadBackGap::kSharedOpcode)
+    return head + FormatTextArgs(LookupMsgText("UnLoadGapShared"), {TextArg::Text(gap.sharedWith.c_str())});
+  const char* key = "UnLoadGapOperand";
+  switch (MissingPartOf(gap.code)) {
+    case MissingPart::kBlockArguments: key = "UnLoadGapBlock"; break;
+    case MissingPart::kCalledName: key = "UnLoadGapCall"; break;
+    case MissingPart::kConstant: key = "UnLoadGapConstant"; break;
+    case MissingPart::kOperand: break;
+  }
+  return head + LookupMsgText(key);
+}
+
+std::vector<std::string> ReadBackGapLines(const ReadBackRun& run) {
+  std::vector<std::string> lines;
+  // A program that ends early first: the rest is short of it anyway.
+  for (const ReadBackGap& g : run.gaps)
+    if (g.kind == ReadBackGap::kProgramEnds) lines.push_back(ReadBackGapLine(g));
+  for (const ReadBackGap& g : run.gaps)
+    if (g.kind != ReadBackGap::kProgramEnds) lines.push_back(ReadBackGapLine(g));
+  return lines;
+}
+
+std::string ReadBackEndText(const ReadBackRun& run, size_t maxLines) {
+  const std::vector<std::string> lines = ReadBackGapLines(run);
+  if (lines.empty()) return {};
+  std::string text = LookupMsgText(run.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead");
+  text += "\n";
+  for (size_t k = 0; k < lines.size() && k < maxLines; ++k) text += "\n" + lines[k];
+  if (lines.size() > maxLines)
+    text += "\n" + FormatTextArgs(LookupMsgText("UnLoadGapMore"),
+                                  {TextArg::Number(static_cast<int>(lines.size() - maxLines))});
+  return text;
+}
+
+int UncarriedElementsOfImage(ReadBackTables& tables, const uint8_t* memory, size_t size) {
+  if (!memory || size < 0x8000 || !tables.opcode || !tables.ccode) return -1;
+  auto word32 = [&](size_t a) {
+    return static_cast<int>(static_cast<uint32_t>(memory[a]) << 24 | static_cast<uint32_t>(memory[a + 1]) << 16 |
+                            static_cast<uint32_t>(memory[a + 2]) << 8 | memory[a + 3]);
+  };
+  const int a = word32(0x7FEC), b = word32(0x7FF0), c = word32(0x7FF4);
+  if (a <= 0x4000 || !(a <= b && b <= c && c <= 0x7F2B) || ((a | b | c) & 1)) return -1;
+  int count = 0;
+  // Each task's code without its end word.
+  for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}}) {
+    const uint8_t* code = memory + from;
+    const int n = to - from - 4;
+    for (int i = 0, len; (len = NextInstruction(tables, code, n, i)) > 0; i += len)
+      if (OperandNotCarried(ElementCodeOfInstruction(tables, code + i), RecordLengthIn(tables, code[i]))) ++count;
+  }
+  return count;
+}
+
 int RebuildSymbolFiles(ReadBackRun& run, int count, const uint8_t* bytes, int mode) {
   if ((mode == kReadBackFastCode || mode == kReadBackSlowCode) && count == 2) return 0;
   if (count < 0) count = 0;
@@ -540,6 +728,14 @@ int RebuildSymbolFiles(ReadBackRun& run, int count, const uint8_t* bytes, int mo
   CodeDecoder decoder(run, mode, program);
   const bool ok = decoder.Decode(bytes, bytes ? count : 0);
   const bool written = WriteReadBackFile(run, p.folder + program + ".smb", decoder.Store());
+  if (!written && ok) {
+    // Nothing of the program is in the project.
+    ReadBackGap gap;
+    gap.kind = ReadBackGap::kProgramEnds;
+    gap.program = program;
+    gap.circuit = 1;
+    run.gaps.push_back(gap);
+  }
   if (!run.tables.address.Flush()) {
     run.view->Report(std::string(LookupMsgText("UnLoadWriteErr")) + run.tables.address.reg->FileName());
     return -1;

@@ -72,13 +72,33 @@ struct ReadBackTables {
   std::unique_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
   AddressFiles address;                   // the instance's RegAdd.INI, RlyAdd.INI
   // From opcode.INI [code]: the first and the last mnemonic of each
-  // instruction code; from CS.CSV: the record length of each mnemonic (last
-  // line wins).
+  // instruction code and all of them in file order; from CS.CSV: the record
+  // length of each mnemonic (last line wins).
   std::map<int, std::string> firstMnemonic, lastMnemonic;
+  std::map<int, std::vector<std::string>> mnemonics;
   std::map<std::string, int> recordLength;
+  // From CS.CSV: the mnemonic of element code k (its line k + 1).
+  std::vector<std::string> codeMnemonics;
   // Opens the tables: opcode.INI of editorFolder, CCODE.INI and CS.CSV of
   // iniDir, the address tables of addressFolder. false when one is missing.
   bool Open(const std::string& editorFolder, const std::string& iniDir, const std::string& addressFolder);
+  // The code tables alone (what walking and sizing code needs).
+  bool OpenCodeTables(const std::string& editorFolder, const std::string& iniDir);
+};
+
+// What a read-back brings back short of the circuits that were compiled: an
+// element whose operand the drive's code does not carry (it comes back
+// blank), an element whose opcode the code tables give to several elements
+// (it comes back as the first of them), or a program whose code could not be
+// turned back into circuits to its end (what came before is kept).
+struct ReadBackGap {
+  enum Kind { kMissing, kSharedOpcode, kProgramEnds };
+  Kind kind = kMissing;
+  std::string program;
+  int circuit = 0, row = 0, column = 0;  // kProgramEnds: circuit = circuits kept
+  std::string element;                   // its mnemonic
+  int code = -1;                         // its element code
+  std::string sharedWith;                // kSharedOpcode: the mnemonics of the opcode, "A, B"
 };
 
 // One read-back run as the reader sees it.
@@ -86,7 +106,28 @@ struct ReadBackRun {
   ReadBackTables tables;
   ReadBackProject project;
   ReadBackView* view = nullptr;
+  // What the user completes or checks, in the order met; emptied by each run.
+  std::vector<ReadBackGap> gaps;
+  // Every program of the drive came back to its end.
+  bool Complete() const;
 };
+
+// The line of one gap (CP932): program, circuit, cell, element and what to do.
+std::string ReadBackGapLine(const ReadBackGap& gap);
+// The lines of the box that ends a read-back (CP932), one per gap: program,
+// circuit, cell, element and what to do.
+std::vector<std::string> ReadBackGapLines(const ReadBackRun& run);
+// The box's text: a heading (an incomplete program's, else the one of blanks
+// to complete) and the lines, at most maxLines of them (the rest is counted);
+// empty when nothing came back short.
+std::string ReadBackEndText(const ReadBackRun& run, size_t maxLines = 40);
+
+// The elements of a user-program image (the drive's memory, addresses
+// 0x4000..0x7FFF, as a download puts it there) whose operand its code does
+// not carry, as a read-back of it would list them; -1 when the image holds no
+// code (its header words are not those of a user-program area). An
+// instruction that cannot be walked ends the count of its program.
+int UncarriedElementsOfImage(ReadBackTables& tables, const uint8_t* memory, size_t size);
 
 // Modes of RebuildSymbolFiles.
 enum ReadBackMode : int {

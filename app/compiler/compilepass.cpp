@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/compiler/carriedoperands.h"
 #include "app/compiler/codegen.h"
 #include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
@@ -126,12 +127,9 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   }
   code.assign(static_cast<size_t>(size), 0);
   int r = 0;
-  const bool operand =
-      elementCode <= 16 || (elementCode >= 28 && elementCode <= 31) || elementCode == 111 || elementCode == 135;
-  const bool connector = elementCode == 76 || (elementCode >= 104 && elementCode <= 108);
-  if (operand) {
+  if (IsOperandInstructionCode(elementCode)) {
     r = MakeOperandInstruction(st, mnemonic, el, program, size, code.data());
-  } else if (connector) {
+  } else if (IsConnectorInstructionCode(elementCode)) {
     r = MakeConnectorInstruction(st, mnemonic, el, program, size, code.data());
   } else {
     // Every other element, fixed blocks and program calls among them, is the
@@ -139,6 +137,12 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     r = MakePlainInstruction(st, mnemonic, el, program, size, code.data());
   }
   if (r != 0) run.failed = true;
+  // What the element was given beyond its code does not reach the drive: the
+  // compile goes on and says so, once (in the pass that writes the code).
+  if (r == 0 && run.second && OperandNotCarried(elementCode, el.length)) {
+    st.Memo(ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]) + " " + mnemonic +
+            LookupMsgText("CompileComment34"));
+  }
   return 0;
 }
 

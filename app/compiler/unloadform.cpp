@@ -24,6 +24,7 @@
 #include "app/compiler/compilestate.h"
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
+#include "app/drivelink/srecordimage.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
@@ -31,6 +32,7 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolmodes.h"
+#include "app/main/toolwindows.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -98,6 +100,7 @@ bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const s
   };
   auto word = [&](int address, int32_t& out) { return link.read(address, 2, &out); };
   p.fastCodePresent = p.slowCodePresent = false;
+  run.gaps.clear();
   const int opened = link.open();
   if (opened == kLinkCannotOpen) v.Box(K("UnLoadComment1"));
   // Another tool's link: nothing is read over it, and it stays open.
@@ -206,19 +209,27 @@ bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const s
   v.Report(K("UnLoadComment21"));
   v.Report(K("UnLoadComment22"));
   // The end word of each code area is not decoded; a task without code gets
-  // no symbol store (it has no program in the tree).
+  // no symbol store (it has no program in the tree). Each program is decoded
+  // on its own: one that cannot be rebuilt to its end keeps what came back
+  // and leaves the other as it is.
   auto code = [&](const std::vector<uint8_t>& area, bool present, int mode) {
     if (!present) return 0;
     return RebuildSymbolFiles(run, area.size() > 4 ? static_cast<int>(area.size()) - 4 : 0, area.data(), mode);
   };
-  if (RebuildSymbolFiles(run, static_cast<int>(conversion.size()), conversion.data(), kReadBackConversion) != 0)
-    v.Report(K("UnLoadComment26"));
-  else if (code(fast, p.fastCodePresent, kReadBackFastCode) != 0)
-    v.Report(K("UnLoadComment25"));
-  else if (code(slow, p.slowCodePresent, kReadBackSlowCode) != 0)
-    v.Report(K("UnLoadComment24"));
-  else
-    v.Report(K("UnLoadComment23"));
+  const bool dumped =
+      RebuildSymbolFiles(run, static_cast<int>(conversion.size()), conversion.data(), kReadBackConversion) == 0;
+  if (!dumped) v.Report(K("UnLoadComment26"));
+  const bool fastWhole = code(fast, p.fastCodePresent, kReadBackFastCode) == 0;
+  if (!fastWhole) v.Report(K("UnLoadComment25"));
+  const bool slowWhole = code(slow, p.slowCodePresent, kReadBackSlowCode) == 0;
+  if (!slowWhole) v.Report(K("UnLoadComment24"));
+  if (dumped && fastWhole && slowWhole) v.Report(K("UnLoadComment23"));
+  if (!run.Complete() || !fastWhole || !slowWhole) {
+    // The project is not the drive's program: the monitor must not take it for
+    // the one the drive runs.
+    WriteRegInt("MotVer", 0);
+    v.Report(K("UnLoadIncomplete"));
+  }
   v.MemoLine("");
   v.MemoLine(p.fileName);
   v.MemoLine(p.filePath);
@@ -494,7 +505,22 @@ void TUnLoadForm::RunReverseLoad() {
   const std::string templatePath =
       kdtq::path::WithTrailingSep(ReadRegString("IniDir", nullptr, "")) + "newproject.txt";
   if (!ReverseLoadFromDrive(run_, link_, templatePath, ConfiguredVersion(run_.tables.opcode.get()))) return;
-  if (!main_) return;
+  if (main_) OpenReadBackProject();
+  // What the user completes or checks, once the project is in front of them:
+  // the box, and the main window's message list, where the list stays while
+  // the user works through it.
+  const std::string gaps = ReadBackEndText(run_);
+  if (gaps.empty()) return;
+  if (main_) {
+    QPlainTextEdit* memo = main_->InformationMemo;
+    memo->appendPlainText(QString());
+    memo->appendPlainText(Q(run_.project.fileName + " " + K(run_.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead")));
+    for (const std::string& line : ReadBackGapLines(run_)) memo->appendPlainText(Q(line));
+  }
+  Box(gaps);
+}
+
+void TUnLoadForm::OpenReadBackProject() {
   const ReadBackProject& p = run_.project;
   SetProjectMenuState(main_, -1);
   SetToolMode(main_, 15);
@@ -511,8 +537,12 @@ void TUnLoadForm::RunReverseLoad() {
   }
 }
 
-void InstallReadBackSeam() {
-  seam::Set(seam::kReadBack, [](QObject*) {
+namespace {
+
+// The read-back as the main window and the firmware writer reach it.
+class ReadBack : public ReadBackTool {
+ public:
+  int Run(QObject*) override {
     TUnLoadForm form(MainForm, MainForm);
     form.setWindowTitle(Q(K("UnLoadForm")));
     form.Label1->setText(Q(K("UnLbl1")));
@@ -523,5 +553,15 @@ void InstallReadBackSeam() {
     form.PageControl1->setTabText(1, Q(K("UnTbS2")));
     form.exec();
     return 0;
-  });
-}
+  }
+  int UncarriedElements(const BootImage& image) override {
+    const CompileFolders folders = CompileFolders::Current();
+    ReadBackTables tables;
+    if (!tables.OpenCodeTables(folders.editorFolder, folders.iniDir)) return -1;
+    return UncarriedElementsOfImage(tables, image.bytes.data(), image.bytes.size());
+  }
+};
+
+}  // namespace
+
+void InstallReadBackSeam() { seam::Install<ReadBackTool>(std::make_shared<ReadBack>()); }

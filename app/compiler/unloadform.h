@@ -105,6 +105,8 @@ class TUnLoadForm : public QDialog, public ReadBackView {
  private:
   QLineEdit* Info(int n) const;
   bool ReadCommand();
+  // Opens the rebuilt project in the main window.
+  void OpenReadBackProject();
 
   TMainForm* main_;
   ReadBackRun run_;

@@ -314,9 +314,9 @@ void BootWriterView::ShowWarning(const char* key, const std::string& more, const
 
 void BootWriterView::WarningByKey(const char* key) { ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
 
-bool BootWriterView::AskOkCancel(const char* key, bool error) {
+bool BootWriterView::AskOkCancel(const char* key, bool error, const std::string& more) {
   const unsigned flags = kdtq::kMbOkCancel | (error ? kdtq::kMbIconError : kdtq::kMbIconWarning);
-  return kdtq::MessageBox(Text(key, {}), error ? kErrorCaption : kWarningCaption, flags) == kdtq::kIdOk;
+  return kdtq::MessageBox(Text(key, more), error ? kErrorCaption : kWarningCaption, flags) == kdtq::kIdOk;
 }
 
 // ---- files -----------------------------------------------------------------------------
@@ -404,13 +404,23 @@ bool PrepareBootModeWrite(BootWriteJob& job, BootWriterView& view) {
     return false;
   }
   BootLink link(job.token);
+  // What the image does not carry to the drive is said before anything is sent.
+  const int uncarried = job.options.uncarriedElements ? job.options.uncarriedElements(job.firmware) : -1;
+  const std::string notCarried =
+      uncarried > 0 ? "\n\n" + FormatTextArgs(LookupMsgText("SHWriteUncarried"), {TextArg::Number(uncarried)})
+                    : std::string();
+  auto cancelled = [&](const char* key) {
+    if (view.AskOkCancel(key, false, notCarried)) return false;
+    link.Close();
+    job.token = 0;
+    return true;
+  };
   if (job.options.switchByCommunication) {
-    if (!view.AskOkCancel("SHWriteComment1", false)) {
-      link.Close();
-      job.token = 0;
-      return false;
-    }
+    if (cancelled("SHWriteComment1")) return false;
     link.SendLoaderEntryRequest(job.drive.entry);
+  } else if (!notCarried.empty()) {
+    // The switch is the user's: the same question, before it.
+    if (cancelled("SHWriteCommentErr3")) return false;
   } else {
     view.WarningByKey("SHWriteCommentErr3");
   }

@@ -9,6 +9,7 @@
 // plain view shows its boxes with the program's message box at once; the writer
 // window's view hands each call to the GUI thread.
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "app/drivelink/bootprotocol.h"
@@ -21,6 +22,9 @@ struct BootWriteOptions {
   bool verify = false;               // read the pages back
   bool switchByCommunication = true; // enter boot mode by the loader-entry request
   std::string firmwareName;          // the file name shown (CP932)
+  // The number of elements of an image whose operand its code does not
+  // carry (-1: cannot tell); the question before a download names it.
+  std::function<int(const BootImage& image)> uncarriedElements;
 };
 
 class BootWriterView {
@@ -45,9 +49,10 @@ class BootWriterView {
   virtual void ShowWarning(const char* key, const std::string& more = {}, const char* key2 = nullptr,
                            const std::string& more2 = {});
   virtual void WarningByKey(const char* key);
-  // OK / Cancel question with the text of key: true for OK. error: caption
-  // "Error" and stop icon, else caption "Warning" and exclamation icon.
-  virtual bool AskOkCancel(const char* key, bool error);
+  // OK / Cancel question with the text of key followed by more: true for OK.
+  // error: caption "Error" and stop icon, else caption "Warning" and
+  // exclamation icon.
+  virtual bool AskOkCancel(const char* key, bool error, const std::string& more = {});
 
  protected:
   std::atomic<bool> stopped_{false};

@@ -104,9 +104,9 @@ class TSHwrite::View : public BootWriterView {
   void WarningByKey(const char* key) override {
     OnGui([&] { BootWriterView::WarningByKey(key); });
   }
-  bool AskOkCancel(const char* key, bool error) override {
+  bool AskOkCancel(const char* key, bool error, const std::string& more) override {
     bool ok = false;
-    OnGui([&] { ok = BootWriterView::AskOkCancel(key, error); });
+    OnGui([&] { ok = BootWriterView::AskOkCancel(key, error, more); });
     return ok;
   }
   // Runs fn on the window's thread and waits for it.
@@ -332,6 +332,7 @@ void TSHwrite::ExecButtonClick() {
   job_.options.verify = CheckBox1->isChecked();
   job_.options.switchByCommunication = RadioCommunication->isChecked();
   job_.options.firmwareName = FromScreen(MotNameEdit1->text());
+  job_.options.uncarriedElements = services_.uncarriedElements;
   if (!PrepareBootModeWrite(job_, *view_)) return;
   End->setEnabled(false);
   ExecButton->setEnabled(false);

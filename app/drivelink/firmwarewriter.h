@@ -54,6 +54,9 @@ struct WriterServices {
   std::function<int()> projectModelIndex;
   // The user interface speaks English (else registry "EIGO" decides).
   std::function<bool()> englishTexts;
+  // The elements of an image whose operand its code does not carry (-1:
+  // cannot tell), for the question before a download.
+  std::function<int(const BootImage& image)> uncarriedElements;
 };
 
 class TSHwrite : public QDialog {

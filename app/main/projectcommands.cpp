@@ -126,7 +126,11 @@ void InstallProjectSeams() {
   InstallPrintSeam();
   seam::Install(MakeCommSettingsTool([]() -> QWidget* { return MainForm; }));
   seam::Install(MakeListWindowTool());
-  seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts}));
+  // The read-back knows the drive's code: it counts what an image does not carry.
+  seam::Install(MakeFirmwareWriterTool({ProjectModelIndex, UseEnglishTexts, [](const BootImage& image) {
+                                          ReadBackTool* t = seam::Get<ReadBackTool>();
+                                          return t ? t->UncarriedElements(image) : -1;
+                                        }}));
   seam::Set(seam::kAboutBox, [](QObject*) {
     ShowAboutBox(MainForm);
     return 0;

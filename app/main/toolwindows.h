@@ -179,6 +179,18 @@ class FirmwareWriterTool : public seam::Tool {
   int Run(QObject* sender) override;
 };
 
+// ---- the program read-back ----------------------------------------------------------
+struct BootImage;
+class ReadBackTool : public seam::Tool {
+ public:
+  static constexpr const char* kSeam = seam::kReadBack;
+  // Run: the read-back window over the main window, modal.
+  // The elements of a user-program image (the drive memory a download puts
+  // there) whose operand its code does not carry, as a read-back would list
+  // them; -1 when it cannot tell (no code tables, no user program).
+  virtual int UncarriedElements(const BootImage& image) = 0;
+};
+
 // ---- the start menu ----------------------------------------------------------------
 class StartMenuWindow {
  public:

@@ -5,13 +5,16 @@
 #   Compiles the round trip test's two-program project and keeps its image in
 #   $work/ReadBack.mot.
 # readback_start <LANG> <EIGO> <display>
-#   A private home ($work/<EIGO>), a simulated drive serving that image at 19200
-#   baud in the home's settings (drive: its process), a virtual screen
-#   (screen: its process) and the installed program on it (shot_run); then as
-#   the user: the start menu opens the control block editor, its read-back
-#   button the read-back window; Read, the new project's name Pump.kdpn in the
-#   file dialog, the read runs and the new project opens (its drive model asked
-#   and answered with the first kind). The read-back window is still open.
+#   A virtual screen on <display> (screen: its process), then readback_read of
+#   that image there.
+# readback_read <LANG> <EIGO> <display> <image>
+#   A private home ($work/<EIGO>), a simulated drive serving <image> at 19200
+#   baud in the home's settings (drive: its process) and the installed program
+#   on the screen of <display> (shot_run); then as the user: the start menu
+#   opens the control block editor, its read-back button the read-back window;
+#   Read, the new project's name Pump.kdpn in the file dialog, the read runs
+#   and the new project opens (its drive model asked and answered with the
+#   first kind). The read-back window is still open.
 # readback_open_fast_program
 #   Closes the read-back window and opens the high-speed program Pump_H from
 #   the project tree.
@@ -25,28 +28,33 @@ readback_image() {
 }
 
 readback_start() {
-  local home="$work/$2"
-  shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 "$work/ReadBack.mot" >/dev/null &
-  drive=$!
   Xvfb "$3" -screen 0 1280x900x24 >/dev/null 2>&1 &
   screen=$!
   sleep 2
+  readback_read "$1" "$2" "$3" "$work/ReadBack.mot"
+}
+
+readback_read() {
+  local home="$work/$2"
+  shot_home "$home" "$2"
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 "$4" >/dev/null &
+  drive=$!
+  shot_pause 1
   shot_run "$home" "$1" "$3"
-  sleep 10
+  shot_pause 10
   xdotool mousemove 368 196 click 1     # the start menu: control block editor
-  sleep 3
+  shot_pause 3
   xdotool mousemove 282 33 click 1      # the editor tool bar: read back
-  sleep 3
+  shot_pause 3
   xdotool mousemove 743 654 click 1     # Read
-  sleep 4
+  shot_pause 4
   xdotool type --delay 50 Pump.kdpn     # the new project in the file dialog
   xdotool key Return
-  sleep 25
+  shot_pause 25
   xdotool key Return                    # the project asks for its drive model
-  sleep 2
+  shot_pause 2
   xdotool key Return                    # ... Execute: the first kind
-  sleep 3
+  shot_pause 3
 }
 
 readback_open_fast_program() {

@@ -22,6 +22,13 @@
 #   F1 in the circuit window's base page asks to leave write mode, Yes compiles,
 #   and the notice that the project changed is closed.
 
+# shot_pause <seconds>
+#   Waits that long, times SHOT_PACE (default 1; more for a slow build, such
+#   as the sanitized one, or a loaded machine).
+shot_pause() {
+  sleep "$(awk -v s="$1" -v p="${SHOT_PACE:-1}" 'BEGIN { print s * p }')"
+}
+
 shot_begin() {
   BUILD_DIR=$(realpath "$1")
   shift

@@ -1,13 +1,19 @@
-// From the palette to the drive: every element a new project's circuit window
-// offers (the palette bars and the editor popup's element and block menus, as
-// installed) is placed through the window's own commands, a block gets its
-// arguments through its parameter window, leaving write mode compiles, the
-// firmware writer downloads the image into the simulated drive, and the
-// read-back brings every circuit back as it was drawn.
+// From the palette to the drive and back: every element a new project's
+// circuit windows offer (the palette bars and the editor popup's element and
+// block menus, as installed, the fixed blocks among them) is placed through
+// the windows' own commands in the high-speed or the low-speed program, a
+// block gets its arguments through its parameter window, leaving write mode
+// compiles, the firmware writer's window downloads the image into the
+// simulated drive, and the read-back window brings every circuit of both
+// programs back into a new project: as it was drawn, but for what the drive's
+// code does not carry, which comes back blank and is listed in the read-back's
+// end box. The new project then keeps every circuit through an open of a
+// program, a save and a reopen.
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +23,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,13 +36,16 @@
 #include "app/circuit/edittag.h"
 #include "app/circuit/operanddialog.h"
 #include "app/compiler/autoaddress.h"
+#include "app/compiler/carriedoperands.h"
 #include "app/compiler/codereader.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/unloadform.h"
 #include "app/drivelink/bootdownload.h"
 #include "app/drivelink/bootprotocol.h"
 #include "app/drivelink/drivelink.h"
+#include "app/drivelink/firmwarewriter.h"
 #include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
@@ -43,8 +54,11 @@
 #include "app/main/projecttree.h"
 #include "app/main/seams.h"
 #include "app/main/toolbars.h"
+#include "app/main/toolwindows.h"
 #include "common/cellcode.h"
+#include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/textlines.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -72,25 +86,50 @@ std::string HexOf(const std::string& bytes) {
   return out;
 }
 
-// The records of a circuit as hexadecimal text, each program call and
-// line-end block (element codes 127, 129, 130) as the read-back can rebuild
-// it: its place and kind, no arguments, a blank name. The drive code of such a
-// call is its opcode and place only (see the manual page on compiled
-// operands): the called program or block is not in it, so neither is the
-// argument file or the store head that would give the count and meaning of
-// its arguments, nor the registers they name.
-std::string WithoutCalledNames(std::string record) {
-  for (size_t at = 0; at + 11 <= record.size(); ++at) {
+// A circuit's records as the read-back rebuilds them, as hexadecimal text:
+// every element in its place, and an element whose operand the drive's code
+// does not carry (see the manual page on compiled operands) with that part
+// blank: a register of no area (0xFF), a fixed block or a call without
+// arguments (a call's name blank, a fixed block's empty as ever), a jump as
+// a jump whose target is blank, a label without its name, a real constant 0.
+// The called program or block of a call is not in the code, so neither is
+// the argument file or the store head that would give the count and meaning
+// of its arguments, nor the registers they name.
+std::string AsReadBack(const ReadBackTables& t, const std::string& record) {
+  std::string out;
+  for (size_t at = 0; at + 4 <= record.size() && record[at] == 'L';) {
     const int code = static_cast<uint8_t>(record[at + 3]);
-    if (record[at] == 'L' && (code == 127 || code == 129 || code == 130)) {
-      const uint8_t counts = static_cast<uint8_t>(record[at + 4]);
-      const size_t args = std::min<size_t>(4u * (counts & 15), record.size() - (at + 11));
-      record.erase(at + 11, args);
-      record[at + 4] = '\0';
-      record.replace(at + 5, 6, 6, ' ');
+    const std::string mnemonic =
+        static_cast<size_t>(code) < t.codeMnemonics.size() ? t.codeMnemonics[static_cast<size_t>(code)] : "";
+    const auto known = t.recordLength.find(mnemonic);
+    int n = known == t.recordLength.end() ? 4 : known->second;
+    if (n == 11 && at + 4 < record.size()) n += 4 * (static_cast<uint8_t>(record[at + 4]) & 15);
+    const std::string element = record.substr(at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    if (!OperandNotCarried(code, n)) {
+      out += element;
+      continue;
     }
+    std::string back = element.substr(0, 4);
+    if (code >= 113 && code <= 126) {
+      back += std::string(7, '\0');
+    } else if (code == 127 || code == 129 || code == 130) {
+      back += '\0';
+      back += std::string(6, ' ');
+    } else if (code == 98 || code == 110) {
+      back[3] = static_cast<char>(110);
+      back += std::string(4, ' ');
+    } else if (code == 99) {
+      back += std::string(6, ' ');
+    } else if (code == 77) {
+      back += std::string(4, '\0');
+    } else {
+      back += '\xFF';
+      back += std::string(static_cast<size_t>(n - 5), '\0');
+    }
+    out += back;
   }
-  return HexOf(record);
+  return HexOf(out);
 }
 
 // The element rows of the first two ladder lines, for failure messages.
@@ -137,30 +176,24 @@ bool InMenu(QAction* a, const char* menuName) {
   return false;
 }
 
-// Entries whose circuit this test does not draw yet, each with its reason.
-// Every other entry the installed definitions offer, a new one included, must
-// go the whole way, or the test fails naming it.
-const char* NotDrawnHere(const Entry& e, TCircuitForm* w) {
-  // A fixed block stands between a real load and a real store, whose
-  // registers, like the block's arguments, the drive's code has no field for:
-  // the read-back stops at that line (BlockMenus tests place, store and
-  // compile it).
-  if (IsBlockMenuGroup(e.group()) && e.code() >= 113 && e.code() <= 126) return "fixed block";
-  if (e.where == "popup") {
-    char text[5] = {};
-    edittag::CodeBytes(e.tag, text);
-    if (FixedBlockGlyph(w->CheckTable(), kdtq::Trim(std::string(text, strnlen(text, 4)))) != 0) return "fixed block";
-  }
-  return nullptr;
+// A fixed block of the block menus or of the popup's element groups.
+bool IsFixedBlock(const Entry& e, TCircuitForm* w) {
+  if (IsBlockMenuGroup(e.group()) && e.code() >= 113 && e.code() <= 126) return true;
+  if (e.where != "popup") return false;
+  char text[5] = {};
+  edittag::CodeBytes(e.tag, text);
+  return FixedBlockGlyph(w->CheckTable(), kdtq::Trim(std::string(text, strnlen(text, 4)))) != 0;
 }
 
 // How an entry stands in a word line: not at all (a ladder element), with one
-// input (set and reset relays), with a second input joined from the line
-// below (arithmetic, smaller and larger of two), or as a compare whose bit
-// result drives a coil.
-enum class WordRole { kNone, kOneInput, kTwoInputs, kCompare };
+// input (set and reset relays; a fixed block, which also takes its arguments
+// in its window), with a second input joined from the line below
+// (arithmetic, smaller and larger of two), or as a compare whose bit result
+// drives a coil.
+enum class WordRole { kNone, kOneInput, kFixedBlock, kTwoInputs, kCompare };
 
-WordRole WordRoleOf(const Entry& e) {
+WordRole WordRoleOf(const Entry& e, TCircuitForm* w) {
+  if (IsFixedBlock(e, w)) return WordRole::kFixedBlock;
   uint16_t glyph = e.glyph();
   if (e.where == "popup") {
     const circuit::KeyElement k =
@@ -184,9 +217,9 @@ constexpr const char* kPaletteCalledProgram = "SUB1";
 // circuit: one of the registers the installed address tables hold (gr0000 ..
 // gr003F). Three block arguments of the high-speed program take only the
 // upper registers (gr1000 ..): the scan-shared arguments of MCA, FUN and FNC.
-std::string PaletteBlockOperand(const std::string& block, int n, int j) {
+std::string PaletteBlockOperand(const std::string& block, int n, int j, bool fast) {
   const std::string kind = block.substr(0, 3);
-  if ((kind == "MCA" && j == 2) || (kind == "FUN" && j == 0) || (kind == "FNC" && j == 1))
+  if (fast && ((kind == "MCA" && j == 2) || (kind == "FUN" && j == 0) || (kind == "FNC" && j == 1)))
     return "gr" + Hex4(0x1000 + (n + j) % 8);
   return "gr" + Hex4((16 * n + j) % 0x40);
 }
@@ -219,22 +252,39 @@ struct DialogAnswers {
   }
 };
 
+// The first parameter block of the simulated drive (bits 16-19 of its
+// address clear, as word access needs) and its application-mode word.
+constexpr uint32_t kBlockBase = 0x00100000;
+constexpr uint32_t kModeWordAddress = kBlockBase + 2 * 331;
+
 class PaletteToDrive : public CircuitEditorTest {
  protected:
   void SetUp() override {
     CircuitEditorTest::SetUp();
     // A new project through the main window's command.
     InstallProjectSeams();
+    InstallReadBackSeam();
     seam::Install<CircuitWindowTool>(std::make_shared<CircuitFormTool>(main.get()));
     kdtq::path::MakeDirs(home.Dir() + "projects/");
+    kdtq::path::MakeDirs(home.Dir() + "back/");
     Services().fileDialog = [this](const FileDialogRequest&, std::string& chosen) {
-      chosen = home.Dir() + "projects/Road.kdpn";
+      chosen = nextFile;
       return true;
     };
+    nextFile = home.Dir() + "projects/Road.kdpn";
+    Services().modelNames = []() { return std::vector<std::string>{"Inverter", "Chopper", "KdTqG", "Converter"}; };
     Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "Inverter"); };
     NewProjectClick(main.get());
     if (!main->PopupPaletteItems[0]) BuildEditorMenus(main.get());
     QApplication::processEvents();
+    // A KdTqB drive in full mode, and the write-control program it runs.
+    ASSERT_TRUE(drive.ok());
+    drive.RegisterAsPort();
+    drive.SetRomName("KdTqB01-A1");
+    drive.SetParameterBlock(1, kBlockBase);
+    drive.SetWord(kModeWordAddress, 1);
+    kdtq::test::WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
+    ASSERT_TRUE(tables.OpenCodeTables(CompileFolders::Current().editorFolder, CompileFolders::Current().iniDir));
   }
   void TearDown() override {
     boot::SetWaitScaleForTest(100);
@@ -252,48 +302,74 @@ class PaletteToDrive : public CircuitEditorTest {
       if (a && a->objectName() == name) return a;
     return nullptr;
   }
-  // The firmware writer's download of the project's image.
-  void Download(const std::string& mot) {
+  // Runs step on the modal window of type Window a command of the main window
+  // opens, then lets the command return.
+  template <class Window>
+  void WhileShown(const char* command, const std::function<void(Window*)>& step) {
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* w = dynamic_cast<Window*>(QApplication::activeModalWidget());
+      if (!w || ran) return;
+      ran = true;
+      poll.stop();
+      step(w);
+    });
+    poll.start(10);
+    QAction* action = main->Act(command);
+    ASSERT_TRUE(action && action->isEnabled()) << command;
+    action->trigger();
+    EXPECT_TRUE(ran) << command << ": no window\n" << Boxes();
+  }
+  // The firmware writer's window downloads the project's image; its question
+  // before the download.
+  std::string Download() {
     boot::SetWaitScaleForTest(0);
-    boxes.fallback = kdtq::kIdOk;  // the writer's question before boot mode
-    kdtq::test::WriteFile(home.Path("UspQ2Mot.mot"), kdtq::test::WriteControlProgramText(0xFFFF8000, 256));
-    WriteRegString("MOTpath", mot.c_str());
-    BootWriteJob job;
-    job.drive = boot::ReadWriterDriveSettings();
-    job.options.firmwareName = kdtq::path::BaseNameOf(mot);
-    job.options.baud = 19200;
-    BootWriterView writer;
-    ASSERT_TRUE(PrepareBootModeWrite(job, writer)) << Boxes();
-    EXPECT_EQ(BootWriteOutcome::kWritten, RunBootModeWrite(job, writer)) << Boxes();
-    boot::BootLink(job.token).Close();
+    boxes.fallback = kdtq::kIdOk;  // example tables, S-04, the question before boot mode
+    std::string question;
+    WhileShown<TSHwrite>("Load", [&](TSHwrite* w) {
+      boxes.Clear();
+      w->ExecButton->click();
+      QElapsedTimer t;
+      t.start();
+      while (w->Running() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      EXPECT_FALSE(w->Running());
+      for (const auto& b : boxes.boxes())
+        if (b.text.rfind(Msg("SHWriteComment1"), 0) == 0) question = b.text;
+      EXPECT_EQ(Msg("SHWriteComment10") + "\n" + Msg("SHWriteNotVerified"), boxes.boxes().back().text) << Boxes();
+      w->End->click();
+    });
+    return question;
+  }
+  // The read-back window reads the drive into the new project `file` and
+  // opens it; the window's message list.
+  std::string ReadBack(const std::string& file) {
+    std::string messages;
+    nextFile = file;
+    boxes.Clear();
+    WhileShown<TUnLoadForm>("DownLoad", [&](TUnLoadForm* w) {
+      w->Button1->click();
+      messages = FromQ(w->Memo1->toPlainText());
+      w->Button4->click();
+    });
+    return messages;
   }
 
   kdtq::test::SimDrive drive;
+  ReadBackTables tables;
+  std::string nextFile;
 };
 
-// What the read-back shows, kept for failure messages.
-class MemoView : public ReadBackView {
- public:
-  void Report(const std::string& line) override { memo.push_back(line); }
-  void MemoLine(const std::string& line) override { memo.push_back(line); }
-  void SetArchiveLabel(const std::string&) override {}
-  void Box(const std::string& text) override { boxes.push_back(text); }
-  void SetInfo(int, const std::string&) override {}
-  void SetProgressRange(int) override {}
-  void StepProgress(int) override {}
-  std::vector<std::string> memo, boxes;
-};
-
-// Each entry stands in a circuit of its own after a contact on the first line:
-// an element that waits for its operand gets one, a line without an end gets
-// an output coil, a block gets its arguments through its window.
-TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
-  ASSERT_TRUE(drive.ok());
-  drive.RegisterAsPort();
-  const std::string program = Model(main.get()).Task1Programs.at(0);
-  TCircuitForm* w = Open(program);
-  w->WriteModeMenuClick(w->WriteModeMenu);
-  ASSERT_TRUE(w->IsWriteMode());
+// Each entry stands in a circuit of its own, in the high-speed program or
+// the low-speed one by turns (a scan break always in the high-speed one), after
+// a contact on the first line: an element that waits for its operand gets
+// one, a line without an end gets an output coil, a block gets its arguments
+// through its window, a word operation or a fixed block stands between a word
+// load and a store.
+TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCodeCannotHoldBlank) {
+  const std::string fastProgram = Model(main.get()).Task1Programs.at(0);
+  const std::string slowProgram = Model(main.get()).Task2Programs.at(0);
+  TCircuitForm* w = Open(fastProgram);
   DialogAnswers answers;
   QAction* contact = Button("C_NO");
   QAction* coil = Button("OUT");
@@ -301,18 +377,22 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
   const std::vector<Entry> entries = InstalledEntries(main.get());
   ASSERT_GT(entries.size(), 20u);
   int n = 0;
-  std::vector<std::string> taken;
+  bool fast = true;
+  std::vector<std::string> taken[2];  // the entries of each program's circuits
   // A block's window by double click, each box given an operand. (A block
   // the menus place at a line's end is an argument-file call named after the
   // block: without an argument file of that name its window has no boxes.)
-  auto blockWindow = [&](int cell, const std::string& block) {
+  auto blockOperands = [&](const std::string& block) {
     answers.blockWindows = 0;
     answers.blockOperands.clear();
     answers.blockRelayOperands.clear();
     for (int j = 0; j < 20; ++j) {
-      answers.blockOperands.push_back(PaletteBlockOperand(block, n, j));
+      answers.blockOperands.push_back(PaletteBlockOperand(block, n, j, fast));
       answers.blockRelayOperands.push_back("MR" + Hex4((16 * n + j) % 0x100));
     }
+  };
+  auto blockWindow = [&](int cell, const std::string& block) {
+    blockOperands(block);
     w->PlaceSymbolAtCursor(1, cell, 0);
     w->CircuitGridDblClick();
     return answers.blockWindows == 1;
@@ -332,9 +412,14 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
   auto drawWordLine = [&](const Entry& e, WordRole role) {
     pageElement(1, 0, Qt::Key_F4, Qt::Key_F2, "xw" + Hex4((n + 1) % 16));
     w->PlaceSymbolAtCursor(1, 4, 0);
+    if (role == WordRole::kFixedBlock) blockOperands(e.CodeText());
     e.action->trigger();
-    if (w->pendingElementCode) TypeOperand(w, "MR" + Hex4(n));
-    if (role != WordRole::kOneInput) {
+    if (role == WordRole::kFixedBlock) {
+      EXPECT_EQ(1, answers.blockWindows) << "no parameter window";
+    } else if (w->pendingElementCode) {
+      TypeOperand(w, "MR" + Hex4(n));
+    }
+    if (role == WordRole::kTwoInputs || role == WordRole::kCompare) {
       int down = 0;
       while (down < 44 && ReadCellCode(w->imageRows[2], 2 * down) != circuit::kWireV) ++down;
       ASSERT_LT(down, 44) << "no wire down from the operation\n" << Cells(w);
@@ -349,101 +434,164 @@ TEST_F(PaletteToDrive, EveryOfferedElementIsCompiledWrittenAndReadBack) {
       pageElement(1, 8, Qt::Key_F4, Qt::Key_F3, "yw" + Hex4(n % 16));
     }
   };
-  for (const Entry& e : entries) {
-    if (NotDrawnHere(e, w)) continue;
-    SCOPED_TRACE(e.where + " " + e.name);
-    ++n;
-    boxes.Clear();
+  auto draw = [&](const Entry& e) {
     const int circuit = w->circuitNo;
     w->PlaceSymbolAtCursor(1, 0, 0);
-    if (const WordRole role = WordRoleOf(e); role != WordRole::kNone) {
+    if (const WordRole role = WordRoleOf(e, w); role != WordRole::kNone) {
       drawWordLine(e, role);
-      w->PlaceSymbolAtCursor(1, 0, 0);
-      Key(w, Qt::Key_PageUp);
-      ASSERT_EQ(circuit + 1, w->circuitNo) << "not stored: " << Boxes() << Cells(w);
-      taken.push_back(e.where + " " + e.name);
-      continue;
-    }
-    contact->trigger();
-    TypeOperand(w, "XR" + Hex4(n));
-    w->PlaceSymbolAtCursor(1, 4, 0);
-    e.action->trigger();
-    const bool inlineBlock = ReadCellCode(w->imageRows[1], 10) == circuit::kBlockCall;
-    const bool lineEndBlock = ReadCellCode(w->imageRows[1], 82) == circuit::kBlockCallEnd;
-    const bool ownCoil = ReadCellCode(w->imageRows[1], 86) == 0xEBA2;
-    // A program call waits for the name of the program it calls.
-    const bool programCall = ReadCellCode(w->imageRows[1], 10) == circuit::kProgCall;
-    const bool lineEndCall = ReadCellCode(w->imageRows[1], 82) == circuit::kProgCallEnd;
-    if (programCall || lineEndCall) {
-      EXPECT_NE(0, w->pendingElementCode);
-      TypeOperand(w, kPaletteCalledProgram);
-    } else if (w->pendingElementCode && !lineEndBlock && !inlineBlock) {
-      TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
-    }
-    if (inlineBlock) {
-      // The tool bar's block call is unnamed: the user types a block's name.
-      std::string block = e.CodeText();
-      if (e.where == "palette") {
-        block = "TMR1";
-        TypeOperand(w, block);
+    } else {
+      contact->trigger();
+      TypeOperand(w, "XR" + Hex4(n));
+      w->PlaceSymbolAtCursor(1, 4, 0);
+      e.action->trigger();
+      const bool inlineBlock = ReadCellCode(w->imageRows[1], 10) == circuit::kBlockCall;
+      const bool lineEndBlock = ReadCellCode(w->imageRows[1], 82) == circuit::kBlockCallEnd;
+      const bool ownCoil = ReadCellCode(w->imageRows[1], 86) == 0xEBA2;
+      // A program call waits for the name of the program it calls.
+      const bool programCall = ReadCellCode(w->imageRows[1], 10) == circuit::kProgCall;
+      const bool lineEndCall = ReadCellCode(w->imageRows[1], 82) == circuit::kProgCallEnd;
+      if (programCall || lineEndCall) {
+        EXPECT_NE(0, w->pendingElementCode);
+        TypeOperand(w, kPaletteCalledProgram);
+      } else if (w->pendingElementCode && !lineEndBlock && !inlineBlock) {
+        TypeOperand(w, (ownCoil ? "YR" : "MR") + Hex4(n));
       }
-      EXPECT_TRUE(blockWindow(5, block)) << "no parameter window";
-    }
-    if (lineEndBlock) {
-      EXPECT_TRUE(blockWindow(41, e.CodeText())) << "no parameter window";
-    }
-    if (!lineEndBlock && !lineEndCall && !ownCoil) {
-      w->PlaceSymbolAtCursor(1, 8, 0);
-      coil->trigger();
-      TypeOperand(w, "YR" + Hex4(n));
+      if (inlineBlock) {
+        // The tool bar's block call is unnamed: the user types a block's name.
+        std::string block = e.CodeText();
+        if (e.where == "palette") {
+          block = "TMR1";
+          TypeOperand(w, block);
+        }
+        EXPECT_TRUE(blockWindow(5, block)) << "no parameter window";
+      }
+      if (lineEndBlock) EXPECT_TRUE(blockWindow(41, e.CodeText())) << "no parameter window";
+      if (!lineEndBlock && !lineEndCall && !ownCoil) {
+        w->PlaceSymbolAtCursor(1, 8, 0);
+        coil->trigger();
+        TypeOperand(w, "YR" + Hex4(n));
+      }
     }
     // Page Up stores the circuit and shows the next, empty one.
     w->PlaceSymbolAtCursor(1, 0, 0);
     Key(w, Qt::Key_PageUp);
     ASSERT_EQ(circuit + 1, w->circuitNo) << "not stored: " << Boxes() << Cells(w);
-    taken.push_back(e.where + " " + e.name);
+    taken[fast ? 0 : 1].push_back(e.where + " " + e.name);
+  };
+  // The high-speed program first, then the low-speed one; leaving write mode
+  // drops the empty circuit after the last and compiles.
+  for (const bool program : {true, false}) {
+    fast = program;
+    if (!fast) w = Open(slowProgram);
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    ASSERT_TRUE(w->IsWriteMode());
+    int k = 0;
+    for (const Entry& e : entries) {
+      const bool scanBreak = e.name.find("PLCBRK") != std::string::npos;
+      if ((scanBreak || k++ % 2 == 0) != fast) continue;
+      SCOPED_TRACE(e.where + " " + e.name);
+      ++n;
+      boxes.Clear();
+      draw(e);
+    }
+    main->InformationMemo->clear();
+    boxes.Clear();
+    boxes.Answer(kdtq::kIdYes);
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    ASSERT_TRUE(w->IsReadMode()) << FromQ(main->InformationMemo->toPlainText()) << Boxes();
   }
-
-  // Leaving write mode drops the empty circuit after the last and compiles
-  // without a refusal.
-  main->InformationMemo->clear();
-  boxes.Clear();
-  boxes.Answer(kdtq::kIdYes);
-  w->ReadModeMenuClick(w->ReadModeMenu);
+  // The last compile, of both programs, finished without a refusal and named
+  // each element whose operand the drive's code does not carry.
   const std::string memo = FromQ(main->InformationMemo->toPlainText());
-  ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
   EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
   EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
+  std::vector<std::string> notCarried;  // "Page:n [l][s] element" of each
+  for (const std::string& line : SplitTextLines(memo, LineEnds::kLfOrCrLf)) {
+    const size_t end = line.find(Msg("CompileComment34"));
+    const size_t page = line.find("  Page:");
+    if (end != std::string::npos && page != std::string::npos)
+      notCarried.push_back(line.substr(0, page).substr(line.find('_')) + line.substr(page, end - page));
+  }
+  EXPECT_FALSE(notCarried.empty());
 
-  const std::string mot = Work() + Model(main.get()).RootName() + ".mot";
-  ASSERT_TRUE(kdtq::path::FileExists(mot)) << mot;
-  Download(mot);
+  // The programs as drawn (the new project replaces them in the work folder).
+  const std::vector<std::string> drawn[2] = {kdtq::test::StoredCircuits(Work() + fastProgram + ".smb"),
+                                             kdtq::test::StoredCircuits(Work() + slowProgram + ".smb")};
+  ASSERT_EQ(taken[0].size(), drawn[0].size());
+  ASSERT_EQ(taken[1].size(), drawn[1].size());
+  CloseAll();
 
-  // The read-back into a project folder of its own.
-  const CompileFolders folders = CompileFolders::Current();
-  UpdateAutoAddressTables(folders.AddressFolder(), 0);
-  MemoView view;
-  ReadBackRun run;
-  run.view = &view;
-  ASSERT_TRUE(run.tables.Open(folders.editorFolder, folders.iniDir, folders.AddressFolder()));
-  run.project = {.folder = home.Dir() + "back/Back/",
-                 .name = "Back",
-                 .filePath = home.Dir() + "back/Back.kdpn",
-                 .fileName = "Back.kdpn",
-                 .fastProgramName = "Back_H",
-                 .slowProgramName = "Back_L"};
-  kdtq::path::MakeDirs(run.project.folder);
-  ReverseLoadLink link = ReverseLoadLink::Program();
-  const bool done = ReverseLoadFromDrive(run, link, folders.iniDir + "newproject.txt", 0x3C930000);
-  link.close();
-  ASSERT_TRUE(done) << ::testing::PrintToString(view.memo);
-  EXPECT_EQ(std::vector<std::string>{}, view.boxes);
-  const std::vector<std::string> drawn = kdtq::test::StoredCircuits(Work() + program + ".smb"),
-                                  back = kdtq::test::StoredCircuits(run.project.folder + "Back_H.smb");
-  ASSERT_EQ(taken.size(), drawn.size());
-  EXPECT_EQ(drawn.size(), back.size()) << ::testing::PrintToString(view.memo);
-  for (size_t k = 0; k < drawn.size() && k < back.size(); ++k)
-    EXPECT_EQ(WithoutCalledNames(drawn[k]), HexOf(back[k])) << taken[k];
+  // The writer's question before the download counts those elements.
+  const std::string question = Download();
+  char count[300];
+  std::snprintf(count, sizeof count, Msg("SHWriteUncarried").c_str(), static_cast<int>(notCarried.size()));
+  EXPECT_EQ(Msg("SHWriteComment1") + "\n\n" + count, question) << Boxes();
+
+  // The read-back into a new project (the command stands while no project is
+  // open): every circuit of both programs, the parts the code cannot hold
+  // blank, and one box listing them.
+  boxes.fallback = kdtq::kIdNo;  // the project is saved as it is
+  ProjectCloseClick(main.get());
+  const std::string messages = ReadBack(home.Dir() + "back/Back.kdpn");
+  EXPECT_NE(std::string::npos, messages.find(Msg("UnLoadComment23"))) << messages;
+  EXPECT_EQ("Back", Model(main.get()).RootName());
+  const std::string folder = home.Dir() + "back/Back/";
+  const std::vector<std::string> back[2] = {kdtq::test::StoredCircuits(folder + "Back_H.smb"),
+                                            kdtq::test::StoredCircuits(folder + "Back_L.smb")};
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_EQ(drawn[p].size(), back[p].size()) << messages;
+    for (size_t k = 0; k < drawn[p].size() && k < back[p].size(); ++k)
+      EXPECT_EQ(AsReadBack(tables, drawn[p][k]), HexOf(back[p][k])) << taken[p][k];
+  }
+  // Listed in the read-back's messages and in the main window's message
+  // list, where the list stays while the user completes the elements; the
+  // box shows as many as it can hold and says where the rest are.
+  std::vector<std::string> listed;  // "Page:n [l][s] element" of each listed element
+  const std::string mainList = FromQ(main->InformationMemo->toPlainText());
+  const std::string endBox = boxes.boxes().empty() ? std::string() : boxes.boxes().back().text;
+  constexpr size_t kBoxLines = 40;
+  for (const std::string& line : SplitTextLines(messages, LineEnds::kLfOrCrLf)) {
+    const size_t page = line.find("  Page:"), colon = line.find(": ", page == std::string::npos ? 0 : page);
+    if (line.rfind("Back_", 0) == 0 && page != std::string::npos && colon != std::string::npos) {
+      listed.push_back(line.substr(4, page - 4) + line.substr(page, colon - page));
+      EXPECT_NE(std::string::npos, mainList.find(line)) << line;
+      EXPECT_EQ(listed.size() <= kBoxLines, endBox.find("\n" + line + "\n") != std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(notCarried, listed);
+  EXPECT_EQ(0, endBox.rfind(Msg("UnLoadGapHead"), 0)) << endBox;
+  char more[200];
+  std::snprintf(more, sizeof more, Msg("UnLoadGapMore").c_str(), static_cast<int>(listed.size() - kBoxLines));
+  if (listed.size() > kBoxLines) EXPECT_EQ(endBox.size() - std::strlen(more), endBox.rfind(more)) << endBox;
+
+  // What comes back blank is the user's to complete: in the program opened
+  // from the tree, the circuit of the first such element is not stored as it
+  // is, and the window stays on it.
+  ASSERT_FALSE(notCarried.empty());
+  const int blank = std::stoi(notCarried[0].substr(notCarried[0].find("Page:") + 5));
+  OpenCircuitForm(main.get(), "Back_H");
+  CircuitWindowTool* circuits = seam::Get<CircuitWindowTool>();
+  w = circuits ? dynamic_cast<TCircuitForm*>(circuits->Current()) : nullptr;
+  ASSERT_NE(nullptr, w);
+  while (w->circuitNo < blank && w->circuitNo < static_cast<int>(back[0].size())) Key(w, Qt::Key_PageUp);
+  ASSERT_EQ(blank, w->circuitNo);
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  boxes.Clear();
+  Key(w, Qt::Key_PageUp);
+  EXPECT_EQ(blank, w->circuitNo) << Boxes();
+  EXPECT_FALSE(boxes.boxes().empty());
+
+  // The new project keeps every circuit through an open of a program, a save
+  // and a reopen.
+  boxes.fallback = kdtq::kIdNo;  // the circuit is not stored as it stands
+  CloseAll();
+  boxes.fallback = kdtq::kIdYes;
+  SaveProject(main.get(), nullptr);
+  ProjectCloseClick(main.get());
+  ASSERT_TRUE(OpenProject(main.get(), home.Dir() + "back/Back.kdpn"));
+  EXPECT_EQ(back[0], kdtq::test::StoredCircuits(Work() + "Back_H.smb"));
+  EXPECT_EQ(back[1], kdtq::test::StoredCircuits(Work() + "Back_L.smb"));
 }
 
 }  // namespace

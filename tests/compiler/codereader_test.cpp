@@ -9,6 +9,7 @@
 #include "app/compiler/codereader.h"
 #include "app/compiler/hexbytes.h"
 #include "common/messages.h"
+#include "platform/inifile.h"
 #include "tests/compiler/readbackfixture.h"
 
 namespace readbacktest {
@@ -80,11 +81,11 @@ TEST_F(CodeReader, RefusedCode) {
       // A relay mask with two bits.
       {"00 03 20 82 20 00", J("BIT位置が不明"), J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"), "", 1},
       // An opcode the reader cannot size (no table and no [code] entry has it).
-      {"62 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x62,Bit=0x00,Add_H=0x20,Add_L=0x81", 0},
+      {"62 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x62,Bit=0x00,Add_H=0x20,Add_L=0x81", 1},
       // An instruction cut by the end of the area.
       {"43 05 20 81 00 02 20 82", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x00,Bit=0x02,Add_H=0x20,Add_L=0x82", 1},
       // A function block number without a block.
-      {"40 3F 20 81 00 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x40,Bit=0x3F,Add_H=0x20,Add_L=0x81", 0},
+      {"40 3F 20 81 00 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x40,Bit=0x3F,Add_H=0x20,Add_L=0x81", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -93,11 +94,77 @@ TEST_F(CodeReader, RefusedCode) {
     if (!c.box.empty()) EXPECT_EQ(std::vector<std::string>{c.box}, view.boxes);
     EXPECT_TRUE(view.MemoHas(c.memo)) << ::testing::PrintToString(view.memo);
     EXPECT_EQ(c.label9, view.label9);
-    // The failing program and circuit are named.
+    // The failing program and circuit are named, and the program is listed
+    // as ending there.
     EXPECT_TRUE(view.MemoHas(std::string(LookupMsgText("UnLoadBadProgram")) + " Pump_H  Page:" +
                              std::to_string(c.circuit)))
         << ::testing::PrintToString(view.memo);
+    EXPECT_FALSE(run.Complete());
+    ASSERT_FALSE(run.gaps.empty());
+    EXPECT_EQ(ReadBackGap::kProgramEnds, run.gaps.back().kind);
+    EXPECT_EQ(c.circuit, run.gaps.back().circuit);
+    run.gaps.clear();
   }
+}
+
+// The drive's code of an element whose operand it does not carry is the
+// element and its place: the element comes back in its cell with that part
+// blank (a register of no area, a jump without target, a blank label, a fixed
+// block without arguments, a call without name, a real constant of 0), and is
+// listed with its program, circuit, cell and what the user has to do.
+TEST_F(CodeReader, ElementsWhoseOperandIsNotCarriedComeBackBlankAndListed) {
+  struct Case {
+    const char* code;
+    const char* record;
+    const char* element;
+    const char* key;
+  } cases[] = {
+      {"39 00 20 81", "4C010133FF000000", "RLDR", "UnLoadGapOperand"},          // real load
+      {"36 00 20 81", "4C010111FF000000", "STU", "UnLoadGapOperand"},           // unsigned store
+      {"49 00 20 81", "4C01014AFF000000", "LDTB", "UnLoadGapOperand"},          // table load
+      {"4F 00 20 81", "4C01016DFF000000", "CSTAR", "UnLoadGapOperand"},         // real connector start
+      {"4C 00 20 81", "4C01016E20202020", "JMP", "UnLoadGapOperand"},           // jump: target blank
+      {"50 00 20 81", "4C01016E20202020", "JMPN", "UnLoadGapOperand"},
+      {"4D 00 20 81", "4C010163202020202020", "LBL", "UnLoadGapOperand"},       // label: name blank
+      {"51 00 20 81", "4C01017100000000000000", "DIF", "UnLoadGapBlock"},     // fixed block
+      {"5F 00 20 81", "4C01017F00202020202020", "CALL", "UnLoadGapCall"},       // program call
+      {"4B 00 20 81", "4C01014D00000000", "LDKR", "UnLoadGapConstant"},         // real constant
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    view = {};
+    run.gaps.clear();
+    ASSERT_EQ(0, Decode(c.code)) << ::testing::PrintToString(view.memo);
+    EXPECT_EQ(c.record, Records("Pump_H.smb"));
+    const std::string line = std::string("Pump_H  Page:1 [1][1] ") + c.element + ": " + LookupMsgText(c.key);
+    EXPECT_EQ(std::vector<std::string>{line}, ReadBackGapLines(run));
+    EXPECT_TRUE(view.MemoHas(line));
+    EXPECT_TRUE(view.boxes.empty());
+    EXPECT_TRUE(run.Complete());
+  }
+  // In the middle of a program they no longer end it: circuit 1 a contact,
+  // circuit 2 a real load, a fixed block and a real store, circuit 3 a
+  // contact again.
+  run.gaps.clear();
+  ASSERT_EQ(0, Decode("00 02 20 82 20 00  39 00 40 81 51 00 40 89 3E 00 40 91  00 02 60 82 20 00"));
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 8}, {2, 27}, {3, 8}}), Entries("Pump_H.smb"));
+  const std::vector<std::string> lines = ReadBackGapLines(run);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ("Pump_H  Page:2 [1][2] DIF: " + std::string(LookupMsgText("UnLoadGapBlock")), lines[1]);
+}
+
+// An opcode the code tables give to two elements comes back as the first of
+// them, and the list says the code does not tell them apart.
+TEST_F(CodeReader, AnOpcodeOfTwoElementsIsListedForTheUserToCheck) {
+  kdtq::IniFile(Editor("opcode.INI")).WriteString("code", "RLDU", "0x39,6");
+  OpenTables();
+  ASSERT_EQ(0, Decode("39 00 20 81")) << ::testing::PrintToString(view.memo);
+  EXPECT_EQ("4C010133FF000000", Records("Pump_H.smb"));
+  char shared[200];
+  std::snprintf(shared, sizeof shared, LookupMsgText("UnLoadGapShared"), "RLDR, RLDU");
+  EXPECT_EQ((std::vector<std::string>{"Pump_H  Page:1 [1][1] RLDR: " + std::string(shared),
+                                      "Pump_H  Page:1 [1][1] RLDR: " + std::string(LookupMsgText("UnLoadGapOperand"))}),
+            ReadBackGapLines(run));
 }
 
 TEST_F(CodeReader, UnknownRelaysTakeTheTemporaryPoolInOrder) {

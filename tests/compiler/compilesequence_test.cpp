@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/compiler/addressfiles.h"
+#include "app/compiler/codereader.h"
 #include "app/compiler/compilesequence.h"
 #include "app/compiler/imagefile.h"
+#include "app/drivelink/srecordimage.h"
 #include "archive/qvdcl.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
@@ -336,6 +338,44 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   sink.memo.clear();
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({26}), sink.memo);
+}
+
+// Elements whose operand the drive's code does not carry compile to their
+// opcode and place: the memo names each one with its program, circuit and
+// cell, the compile still finishes, and the image holds as many (the count
+// the firmware writer's question gives).
+TEST_F(CompileSequenceTest, ElementsWhoseOperandIsNotCarriedAreNamedAndTheImageCountsThem) {
+  // The golden project's elements all carry their operands.
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  EXPECT_EQ(0, MemoCount(kdtq::Cp932ToUtf8(K("CompileComment34"))));
+  BootImage image;
+  ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", image));
+  ReadBackTables tables;
+  ASSERT_TRUE(tables.OpenCodeTables(st->folders.editorFolder, st->folders.iniDir));
+  EXPECT_EQ(0, UncarriedElementsOfImage(tables, image.bytes.data(), image.bytes.size()));
+  std::vector<std::string> slow = GoldenSlowCircuits();
+  // A real load, a fixed block and a real store; a contact and a jump.
+  slow.push_back(ElementRecord()
+                     .Reg(1, 2, 51, kAreaMI, 1)
+                     .Raw(1, 10, 113, {0, 0, 0, 0, 0, 0, 0})
+                     .Reg(1, 18, 56, kAreaMI, 2)
+                     .Bytes());
+  slow.push_back(ElementRecord().Reg(1, 2, 0, kAreaXR, 0x13).Raw(1, 86, 98, {2, 0}).Bytes());
+  Program(kSlow, slow);
+  sink.memo.clear();
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  EXPECT_EQ(K("CompileComment25"), sink.memo.back());
+  const std::string text = K("CompileComment34");
+  std::vector<std::string> named;
+  for (const std::string& line : sink.memo)
+    if (line.find(text) != std::string::npos) named.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{"NEWPROJECT_L  Page:4 [1][1] RLDR" + text, "NEWPROJECT_L  Page:4 [1][2] DIF" + text,
+                                      "NEWPROJECT_L  Page:4 [1][3] RSTR" + text,
+                                      "NEWPROJECT_L  Page:5 [1][11] JMP" + text}),
+            named);
+  ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", image));
+  EXPECT_EQ(4, UncarriedElementsOfImage(tables, image.bytes.data(), image.bytes.size()));
 }
 
 // A compile refused after a good one writes nothing: the code files, the

@@ -133,6 +133,73 @@ TEST_F(ReverseLoad, RebuildsTheProjectFilesFromTheDrive) {
   EXPECT_EQ(std::vector<std::string>{}, view.boxes);
 }
 
+// A high-speed program whose circuit 2 holds a real load, a fixed block and a
+// real store, whose operands the drive's code does not carry, between
+// circuits of a contact and a coil, and a low-speed program of contacts and
+// coils: every circuit of both comes back, the three elements in their cells
+// with their operands blank, and listed. An opcode the tables do not hold in
+// the high-speed code ends that program only; the project is then not taken
+// for the drive's program.
+TEST_F(ReverseLoad, BothProgramsComeBackWhateverTheHighSpeedProgramHolds) {
+  kdtq::test::WriteFile(Work() + "newproject.txt", tree.TreeText());
+  kdtq::test::WriteFile(Work() + "Tk1List.txt", std::string(kFast) + "\r\n");
+  kdtq::test::WriteFile(Work() + "Tk2List.txt", std::string(kSlow) + "\r\n");
+  using compiletest::ElementRecord;
+  const std::vector<std::string> fast = {ElementRecord().Line(1, 1, 1).Bytes(),
+                                         ElementRecord()
+                                             .Reg(1, 2, 51, compiletest::kAreaMI, 1)
+                                             .Raw(1, 10, 113, {0, 0, 0, 0, 0, 0, 0})
+                                             .Reg(1, 18, 56, compiletest::kAreaMI, 2)
+                                             .Bytes(),
+                                         ElementRecord().Line(1, 2, 2).Bytes()};
+  const std::vector<std::string> slow = {ElementRecord().Line(1, 3, 3).Bytes(), ElementRecord().Line(1, 4, 4).Bytes()};
+  Program(kFast, fast);
+  Program(kSlow, slow);
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  // With KDTQ_GOLDEN_OUT set the image is also copied there (for a simulated
+  // drive to serve: bench/compiler/readback_gaps_screenshot.sh).
+  if (const char* out = std::getenv("KDTQ_GOLDEN_OUT"))
+    kdtq::path::CopyFile(Work() + tree.RootName() + ".mot", std::string(out) + "/ReadBackGaps.mot", true);
+  BootImage image;
+  ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", image));
+  for (uint32_t a = 0x4000; a < 0x8000; ++a) drive.SetByte(a, image.bytes[a]);
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(view.MemoHas(K("UnLoadComment23"))) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(view.boxes.empty());
+  std::vector<std::string> expected = fast;
+  expected[1] = imagetest::Bytes("4C010233FF000000" "4C010A7100000000000000" "4C011238FF000000");
+  EXPECT_EQ(expected, kdtq::test::StoredCircuits(Folder() + "Pump_H.smb"));
+  EXPECT_EQ(slow, kdtq::test::StoredCircuits(Folder() + "Pump_L.smb"));
+  const std::string text = ReadBackEndText(run);
+  const std::vector<std::string> lines = ReadBackGapLines(run);
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ("Pump_H  Page:2 [1][1] RLDR: " + K("UnLoadGapOperand"), lines[0]);
+  EXPECT_EQ("Pump_H  Page:2 [1][2] DIF: " + K("UnLoadGapBlock"), lines[1]);
+  EXPECT_EQ("Pump_H  Page:2 [1][3] RSTR: " + K("UnLoadGapOperand"), lines[2]);
+  EXPECT_EQ(K("UnLoadGapHead") + "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2], text);
+  EXPECT_EQ(static_cast<int>(drive.Word(kBuildStampAddress) << 16 | drive.Word(kBuildStampAddress + 2)),
+            ReadRegInt("MotVer", 0));
+
+  // The real load's opcode made one no table holds.
+  const uint32_t a = drive.Word(kCodeStartAddress) << 16 | drive.Word(kCodeStartAddress + 2);
+  uint32_t at = a;
+  while (at < a + 64 && !(drive.Byte(at) == 0x39 && drive.Byte(at + 2) == 0x40)) at += 2;
+  ASSERT_LT(at, a + 64);
+  drive.SetByte(at, 0x62);
+  view = {};
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_FALSE(view.MemoHas(K("UnLoadComment23")));
+  EXPECT_TRUE(view.MemoHas(K("UnLoadComment25")));
+  EXPECT_EQ(K("UnLoadIncomplete"), view.label6);
+  EXPECT_EQ(std::vector<std::string>{fast[0]}, kdtq::test::StoredCircuits(Folder() + "Pump_H.smb"));
+  EXPECT_EQ(slow, kdtq::test::StoredCircuits(Folder() + "Pump_L.smb"));
+  EXPECT_FALSE(run.Complete());
+  char ends[300];
+  std::snprintf(ends, sizeof ends, K("UnLoadGapEnds").c_str(), "Pump_H", 2);
+  EXPECT_EQ(K("UnLoadIncompleteHead") + "\n\n" + ends, ReadBackEndText(run));
+  EXPECT_EQ(0, ReadRegInt("MotVer", 0));
+}
+
 TEST_F(ReverseLoad, OnlyLowSpeedCode) {
   CompileToDrive(false);
   ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);

@@ -291,6 +291,39 @@ TEST_F(BootDownload, StopCancelAndMissingFilesSendNothingMore) {
   EXPECT_EQ(FindFirmwareFile("NONE.mot"), "");
 }
 
+// The question before a download says how many elements of the image do not
+// carry their operand to the drive, whichever way boot mode is entered; a
+// Cancel sends nothing.
+TEST_F(BootDownload, TheQuestionBeforeADownloadSaysWhatTheImageDoesNotCarry) {
+  int asked = 0;
+  job.options.uncarriedElements = [&](const BootImage& firmware) {
+    ++asked;
+    EXPECT_EQ(image[0x7FEC], firmware.bytes[0x7FEC]);
+    return 3;
+  };
+  char count[300];
+  std::snprintf(count, sizeof count, LookupMsgText("SHWriteUncarried"), 3);
+  for (const bool byCommunication : {true, false}) {
+    SCOPED_TRACE(byCommunication);
+    job.options.switchByCommunication = byCommunication;
+    boxes.Clear();
+    boxes.Answer(kIdCancel);
+    EXPECT_FALSE(PrepareBootModeWrite(job, view));
+    const char* key = byCommunication ? "SHWriteComment1" : "SHWriteCommentErr3";
+    EXPECT_EQ(std::vector<std::string>{std::string(LookupMsgText(key)) + "\n\n" + count}, BoxTexts());
+    EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+  }
+  EXPECT_EQ(2, asked);
+  EXPECT_TRUE(drive.BootProgram().empty());
+  // An image whose elements all carry their operands: the question as it was.
+  job.options.switchByCommunication = true;
+  job.options.uncarriedElements = [](const BootImage&) { return 0; };
+  boxes.Clear();
+  boxes.Answer(kIdCancel);
+  EXPECT_FALSE(PrepareBootModeWrite(job, view));
+  EXPECT_EQ(std::vector<std::string>{LookupMsgText("SHWriteComment1")}, BoxTexts());
+}
+
 TEST_F(BootDownload, BytesTheDriveSentAsItRestartedAreDropped) {
   // The drive acknowledges the loader-entry frame before it restarts: its
   // answer waits in the input and would be taken for the boot loader's.

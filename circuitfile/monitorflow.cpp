@@ -82,23 +82,21 @@ void ListRelay(const S_ANALYS& e, const ImageView& img, int nameRow, int nameCol
   slotKind[slot] = 'b';
 }
 
-// Address of a register operand from the register address file; false after
-// the box (or silently for an empty or over-long name).
+// Address of a register operand from the register address file: the section
+// of its kind, then [register] (the fixed registers of every kind); false
+// after the box (or silently for an empty or over-long name).
 bool RegisterAddress(const std::string& name, uint32_t* address) {
   if (name.empty() || name.size() > 6) return false;
-  const char* section = nullptr;
-  switch (name[0]) {
-    case 'g': section = "AutoReg"; break;
-    case 'i': case 'o': case 't': section = "register"; break;
-    case 'p': section = "Parea"; break;
-    case 'r': section = "ri_reg"; break;
-    default:
-      ShowMsgBox("MonRegUndefined", "Sym_Main", kdtq::kMbOk | kdtq::kMbIconWarning);
-      return false;
-  }
+  const char* section = RegisterKindSection(name[0]);
   kdtq::IniFile ini(AddressFilePath("RegAdd.INI"));
   int first = 0, addr = 0;
-  if (!ParseAddressDefinition(ini.ReadString(section, name, ""), &first, &addr)) {
+  bool defined = section && ParseAddressDefinition(ini.ReadString(section, name, ""), &first, &addr);
+  if (!defined) defined = ParseAddressDefinition(ini.ReadString("register", name, ""), &first, &addr);
+  if (!defined && !section) {
+    ShowMsgBox("MonRegUndefined", "Sym_Main", kdtq::kMbOk | kdtq::kMbIconWarning);
+    return false;
+  }
+  if (!defined) {
     // The name takes the place of "%s" in the text (never used as a format).
     std::string text = LookupMsgText("MonRegNoAddress");
     if (!kdtq::cp932::ReplaceFirst(text, "%s", name)) text = name + text;

@@ -46,3 +46,15 @@ bool ParseAddressDefinition(const std::string& value, int* first, int* address) 
   if (address) *address = static_cast<int>(addr);
   return true;
 }
+
+const char* RegisterKindSection(char first) {
+  switch (first) {
+    case 'g': return "AutoReg";
+    case 'i':
+    case 'o':
+    case 't': return "register";
+    case 'p': return "Parea";
+    case 'r': return "ri_reg";
+    default: return nullptr;
+  }
+}

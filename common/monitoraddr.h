@@ -9,3 +9,10 @@
 // false when the value does not have this form (out values then unchanged).
 bool ParseAddressDefinition(const std::string& value, int* first, int* address);
 
+
+// The section of the register address table that holds the registers whose
+// name begins with `first` ('g' AutoReg; 'i', 'o', 't' register; 'p' Parea;
+// 'r' ri_reg), or null for any other letter. A name that section does not
+// define may still stand in [register], where the fixed registers of every
+// kind (gr, xw, rr, ...) are.
+const char* RegisterKindSection(char first);

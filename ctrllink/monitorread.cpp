@@ -178,22 +178,14 @@ int TrendRlyAddressSet(const char* relayName, int* bitOut) {
 
 int TrendRegAddressSet(const char* registerName) {
   if (!registerName || !*registerName || std::strlen(registerName) > 6) return -1;
-  const char* section = nullptr;
-  switch (registerName[0]) {
-    case 'g': section = "AutoReg"; break;
-    case 'i':
-    case 'o':
-    case 't': section = "register"; break;
-    case 'p': section = "Parea"; break;
-    case 'r': section = "ri_reg"; break;
-    default:
-      // Another kind of fixed register (xw, bw, cr, ...) is one of "register".
-      if (AddressDefined("RegAdd.INI", "register", registerName)) {
-        section = "register";
-        break;
-      }
+  const char* section = RegisterKindSection(registerName[0]);
+  if (!section) {
+    // Another kind of fixed register (xw, bw, cr, ...) is one of "register".
+    if (!AddressDefined("RegAdd.INI", "register", registerName)) {
       ShowPlainMessage(kdtq::Utf8ToCp932("モニタ機能において定義されていないレジスタを参照").c_str());
       return -1;
+    }
+    section = "register";
   }
   return LookupAddress("RegAdd.INI", section, registerName, nullptr);
 }

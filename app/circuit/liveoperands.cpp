@@ -28,14 +28,15 @@ constexpr uint8_t kPending = 2;
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // The register table's sections that may hold the register, in the order they
-// are asked: the section of its kind, then the fixed registers'.
+// are asked: the section of its kind, then the fixed registers'. A P register
+// that a block takes as its own copy stands in [P_reg] before [Parea].
 std::vector<const char*> RegisterSections(const std::string& name) {
-  switch (Lower(name[0])) {
-    case 'g': return {"AutoReg", "register"};
-    case 'p': return {"P_reg", "Parea", "register"};
-    case 'r': return {"ri_reg", "register"};
-    default: return {"register"};
-  }
+  std::vector<const char*> sections;
+  const char first = Lower(name[0]);
+  if (first == 'p') sections.push_back("P_reg");
+  if (const char* kind = RegisterKindSection(first)) sections.push_back(kind);
+  sections.push_back("register");
+  return sections;
 }
 
 }  // namespace

@@ -142,4 +142,44 @@ TEST_F(MonitorFlow, ItemsListedOnceWithAddressesAndCallFormula) {
   EXPECT_EQ(0, items[0].inUse);
 }
 
+// A register under a load is found in the section of its kind, else among
+// the fixed registers of every kind ([register]: gr, xw, iw ...); only a name
+// neither gives an address stops the listing with its box.
+TEST_F(MonitorFlow, RegistersFoundInTheirKindsSectionOrAmongTheFixedOnes) {
+  struct Case {
+    const char* name;
+    uint32_t address;  // 0: none
+    char kind;
+    int byteCount;
+    const char* box;  // the box shown, or null
+  } cases[] = {
+      {"gr0001", 0x9004, 'r', 4, nullptr},
+      {"xw0000", 0x9120, 'i', 0, nullptr},
+      {"iw0000", 0x9792, 'i', 0, nullptr},
+      {"p00005", 0x680A, 'i', 0, nullptr},
+      {"g00030", 0, 0, 0, "g00030 has no address defined and cannot be monitored."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    image.Clear();
+    image.SetCell(1, 2, kLoad);
+    image.Put(0, 0, c.name);
+    boxes.Clear();
+    const int result = rly_a_set(engine, image.Rows(), items, slots, kinds, 1);
+    if (!c.box) {
+      ASSERT_EQ(0, result);
+      EXPECT_TRUE(boxes.boxes().empty());
+      const int item = slots[SlotOf(0, 0)];
+      ASSERT_GT(item, 0);
+      EXPECT_EQ(c.address, items[item].driveAddress);
+      EXPECT_EQ(c.kind, kinds[SlotOf(0, 0)]);
+      EXPECT_EQ(c.byteCount, items[item].byteCount);
+    } else {
+      EXPECT_EQ(-1, result);
+      ASSERT_EQ(1u, boxes.boxes().size());
+      EXPECT_EQ(c.box, boxes.boxes()[0].text);
+    }
+  }
+}
+
 }  // namespace

@@ -7,20 +7,26 @@
 # Function tool bar, LIMT, PID1 and RMP1 from the popup's in-line block menu,
 # their arguments typed into their parameter windows. Leaving write mode
 # compiles the project; a double click on PID1 in read mode shows its
-# arguments read-only.
+# arguments read-only. Then the simulated drive (bench-bin/simdrive_serve,
+# holding the stamp of that compile) answers on a pseudo-terminal named as the
+# program's serial port, Ctrl+M puts the circuit window into monitor mode and a
+# double click on PID1 shows its arguments' values as the drive holds them.
 #   docs/block-window-write.png   the PID1 window filled in write mode
 #   docs/blocks-circuit.png       the circuit after the compile
 #   docs/block-window-read.png    the same window opened in read mode
+#   docs/block-window-monitor.png the same window in monitor mode, live values
 #   docs/popup-menu.png           the editor popup, its in-line block menu open
-# and the same four with -ja in Japanese.
+# and the same five with -ja in Japanese.
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/circuit/blocks_screenshot.sh [build-dir]
-# SHOT_LANGS ("en ja") the languages taken; SHOT_DISPLAY_EN and SHOT_DISPLAY_JA
-# (:93, :94) free display numbers; SHOT_FAILED a picture of the screen when a
-# window does not come, SHOT_PAUSE seconds to wait then (to look at it).
+# SHOT_LANGS ("en ja") the languages taken; SHOT_FAILED a picture of the
+# screen when a window does not come, SHOT_PAUSE seconds to wait then (to look
+# at it); SHOT_START_WAIT seconds the program takes to show its start menu
+# (10; more for a build with sanitizers). Each language has a virtual screen
+# of its own on a free display.
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
-shot_begin "${1:-build}" KdTqWorkdesk kdtq_data
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 
 # Where a grid cell of the circuit window (opened as the program's first
 # window) lies on the screen: slot s, line l (both 1-based). The Japanese
@@ -64,6 +70,14 @@ block_ok() {
   local X Y WIDTH HEIGHT WINDOW SCREEN
   window_at "$1"
   xdotool mousemove $((X + WIDTH - 130)) $((Y + HEIGHT - 26)) click 1
+  sleep 1.5
+}
+
+# Cancel of the open parameter window titled $1.
+block_cancel() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  window_at "$1"
+  xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 26)) click 1
   sleep 1.5
 }
 
@@ -175,27 +189,37 @@ blocks() {
   window_at PID1
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-read$out.png"
-  kill "$app" "$screen" 2>/dev/null || true
-  wait "$app" 2>/dev/null || true
+  block_cancel PID1
+
+  # Monitor mode against the simulated drive: the drive holds the program
+  # just compiled (its stamp), so the mode starts without a question.
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
+  drive=$!
+  sleep 2
+  xdotool mousemove "$(cell_x 5)" "$(cell_y 6)" click 1
+  xdotool key ctrl+m
+  sleep 4
+  xdotool mousemove "$(cell_x 2)" "$(cell_y 3)" click --repeat 2 --delay 80 1
+  sleep 4
+  window_at PID1
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-monitor$out.png"
+  kill "$app" "$drive" "$screen" 2>/dev/null || true
+  wait "$app" "$drive" 2>/dev/null || true
 }
 
 for lang in ${SHOT_LANGS:-en ja}; do
   if [ $lang = en ]; then
-    eigo=1 locale=en_US.UTF-8 out= display=${SHOT_DISPLAY_EN:-:93} left=265 popup_line=22
+    eigo=1 locale=en_US.UTF-8 out= left=265 popup_line=22
   else
-    eigo=0 locale=ja_JP.UTF-8 out=-ja display=${SHOT_DISPLAY_JA:-:94} left=273 popup_line=21
+    eigo=0 locale=ja_JP.UTF-8 out=-ja left=273 popup_line=21
   fi
-  shot_home "$work/$lang" $eigo
+  home="$work/$lang"
+  shot_home "$home" $eigo
   # A screen of its own: the script types into whatever runs on it.
-  if [ -e "/tmp/.X11-unix/X${display#:}" ]; then
-    echo "display $display is in use; set SHOT_DISPLAY_EN / SHOT_DISPLAY_JA" >&2
-    exit 1
-  fi
-  Xvfb $display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  screen=$!
-  sleep 2
+  shot_free_screen
   kill -0 $screen
-  shot_run "$work/$lang" $locale $display
-  sleep 10
+  shot_run "$home" $locale $display
+  sleep "${SHOT_START_WAIT:-10}"
   blocks "$out"
 done

@@ -4,7 +4,9 @@
 // answers the drive's frames until it is stopped (Ctrl+C, SIGTERM). Relay
 // words from 0x2000 switch their bits from read to read and the drive input
 // registers count, so a monitored circuit changes as a running drive's does;
-// the words the online trend reads by their plain address move too.
+// the words the online trend reads by their plain address move too, the
+// automatic registers a compile hands out drift and the P registers hold set
+// values.
 // With an image file (Motorola S-records, as the compiler writes them) the
 // drive holds that user program, for trying the read-back. It also holds a
 // KdTqB 01-A1 parameter set (1.5 kW, control mode 0 in both blocks, the P-area
@@ -169,6 +171,18 @@ int main(int argc, char** argv) {
   }
   drive.SetSequence(0x9792, sine, 2, true);  // iw0000
   drive.SetSequence(0x9794, ramp, 2, true);  // iw0001
+  // The registers the compile hands out (the automatic register pool from
+  // 0x6000) drift around a value of their own, and the P registers (from
+  // 0x6800) hold set values, as a block's arguments in a running drive do.
+  for (uint32_t a = 0x6000; a < 0x6400; a += 2) {
+    const int n = static_cast<int>(a - 0x6000) / 2;
+    const int base = 120 + (n * 173) % 880;
+    std::vector<uint32_t> drift;
+    for (int i = 0; i < 24; ++i) drift.push_back(static_cast<uint32_t>(base + std::lround(6 * std::sin(i * M_PI / 12))));
+    drive.SetSequence(0xFFFF0000u | a, drift, 2, true);
+  }
+  for (uint32_t a = 0x6800; a < 0x6A00; a += 2)
+    drive.SetWord(0xFFFF0000u | a, static_cast<uint16_t>(50 + (a - 0x6800) / 2 * 25));
   LoadParameterSet(drive);
   if (argc > 2) {
     // S1/S2/S3 data records into the memory; the rest is skipped.

@@ -7,7 +7,9 @@
 #     project is saved as Fan.kdpn, and File > "Compare with project..."
 #     compares Fan with Pump.kdpn (docs/compare-menu*.png);
 #   - Online > "Resources" opens the resource monitor, which finds no controller
-#     and shows no values (docs/resource-monitor-menu*.png).
+#     link, says so and shows no values (docs/resource-monitor-menu*.png).
+# Each language has a virtual screen of its own on a free display;
+# SHOT_START_WAIT seconds the program takes to show its start menu (10).
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/dialogs/menu_screenshot.sh [build-dir]
 set -euo pipefail
@@ -41,12 +43,12 @@ newest_window() {  # <picture>
   convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
 }
 
-shoot() {  # <LANG> <EIGO> <display> <Online menu x> <compare picture> <resources picture>
-  local home="$work/$2" display=":$3"
+shoot() {  # <LANG> <EIGO> <Online menu x> <compare picture> <resources picture>
+  local home="$work/$2"
   shot_home "$home" "$2"
-  shot_screen "$display"
+  shot_free_screen 1280x900x24
   shot_run "$home" "$1" "$display"
-  sleep 10
+  sleep "${SHOT_START_WAIT:-10}"
   xdotool mousemove 368 196 click 1   # the start menu: control block editor
   sleep 3
   menu_item 20 1                      # File > New project
@@ -58,15 +60,15 @@ shoot() {  # <LANG> <EIGO> <display> <Online menu x> <compare picture> <resource
   type_path "$home/projects/Fan.kdpn"
   menu_item 20 5                      # File > Compare with project...
   type_path "$home/projects/Pump.kdpn"
-  newest_window "$5"
+  newest_window "$4"
   xdotool key Escape
   sleep 2
-  menu_item "$4" 2                    # Online > Resources
+  menu_item "$3" 2                    # Online > Resources
   sleep 2
-  newest_window "$6"
+  newest_window "$5"
   kill "$app" "$screen" 2>/dev/null || true
   wait "$app" "$screen" 2>/dev/null || true
 }
 # The Online menu's title lies further right in Japanese.
-shoot en_US.UTF-8 1 93 145 docs/compare-menu.png docs/resource-monitor-menu.png
-shoot ja_JP.UTF-8 0 94 250 docs/compare-menu-ja.png docs/resource-monitor-menu-ja.png
+shoot en_US.UTF-8 1 145 docs/compare-menu.png docs/resource-monitor-menu.png
+shoot ja_JP.UTF-8 0 250 docs/compare-menu-ja.png docs/resource-monitor-menu-ja.png

@@ -15,6 +15,9 @@
 # shot_run <home> <LANG> <display>
 #   Starts the installed program in that home on <display> in the background
 #   (app: its process) and points DISPLAY there for xdotool.
+# shot_free_screen [geometry]
+#   A virtual screen (default 1280x1024x24) on the first free display, which
+#   the X server picks itself (display: its name, screen: its process).
 # shot_new_project <name>
 #   In the program's start menu: the control block editor, File, New project,
 #   the first drive kind, and <name> (a .kdpn file name) in the file dialog.
@@ -63,6 +66,21 @@ shot_screen() {
   Xvfb "$1" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
   screen=$!
   sleep 2
+}
+
+shot_free_screen() {
+  local number="$work/display.$$"
+  rm -f "$number"
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  screen=$!
+  local i
+  for ((i = 0; i < 100; ++i)); do
+    [ -s "$number" ] && break
+    sleep 0.1
+  done
+  display=":$(tr -d '[:space:]' <"$number")"
+  [ "$display" != ":" ] || { echo "no virtual screen" >&2; return 1; }
+  sleep 1
 }
 
 shot_new_project() {

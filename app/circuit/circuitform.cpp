@@ -582,7 +582,6 @@ void TCircuitForm::FormClose() {
   UserIniWriteInt("HeaderControl->Align", headerAtBottom ? 2 : 1);
   Timer1->stop();
   CircuitGrid->drawCell = nullptr;
-  setWindowTitle("End processing");
   if (refreshRunning) StopRefreshThread();
   UserIniWriteInt("Magnification", sizeTag);
   painter.reset();

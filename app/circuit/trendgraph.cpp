@@ -659,8 +659,6 @@ void TTrendGraphForm::RememberBounds() {
 
 void TTrendGraphForm::StopThread() {
   if (!thread_) return;
-  setWindowTitle("End processing 1");
-  setWindowTitle("End processing 2");
   thread_->Terminate();
   while (thread_) {
     QThread::msleep(10);

@@ -332,9 +332,12 @@ TEST_F(CircuitWindowTest, ClosingInWriteModeStoresFirst) {
   w->WriteModeMenuClick(w->WriteModeMenu);
   circuit::ImageView(w->imageRowPointers).Put(1, 96, "VALVE", 5);
   boxes.Clear();
+  TitleLog captions({w, w->SubWindow(), main.get()});
   w->SubWindow()->close();
   Settle();
   EXPECT_TRUE(w.isNull());
+  // Closing gives the window no caption of its own on the way.
+  EXPECT_FALSE(captions.titles.join('\n').contains("End processing")) << captions.titles.join('\n').toStdString();
   EXPECT_NE(std::string::npos, Texts(Work() + "MAIN.msg", 1).find("VALVE"));
   EXPECT_TRUE(IsProjectModified(main.get()));
   EXPECT_TRUE(BoxShown(Msg("Sym_Msg70"))) << Boxes();
@@ -360,10 +363,11 @@ TEST_F(CircuitWindowTest, ClosingRefusedWhileTheStoreFailsAndNoIsAnswered) {
 
 TEST_F(CircuitWindowTest, SecondCloseDoesNothing) {
   TCircuitForm* w = Open("MAIN");
+  const std::string caption = Caption(w);
   w->FormClose();
   EXPECT_EQ(nullptr, w->circuitModel);
   EXPECT_EQ(nullptr, w->workText.get());
-  EXPECT_EQ("End processing", Caption(w));
+  EXPECT_EQ(caption, Caption(w));  // the window's own caption to the end
   EXPECT_EQ(20, UserIniReadInt("Magnification", 0));
   UserIniWriteInt("Magnification", 5);
   UserIniWriteInt("CircuitFormWidth", 123);

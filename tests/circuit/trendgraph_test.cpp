@@ -451,9 +451,12 @@ TEST_F(TrendGraph, ClosingWhileSamplingEndsTheThreadAndWritesTheChannelTable) {
   ASSERT_TRUE(ProcessUntil([&] { return pacer.Sleeps() >= 1; }));
   ASSERT_TRUE(kdtq::AtomicWriteFile(Work() + "MAIN_trend.sig", "changed"));
   pacer.Release();
+  // The window keeps its caption, in the user's language, to the end.
+  TitleLog captions({w, w->parentWidget(), main.get()});
   qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
   Settle();
   EXPECT_TRUE(thread.isNull());
+  EXPECT_FALSE(captions.titles.join('\n').contains("End processing")) << captions.titles.join('\n').toStdString();
   const std::string sig = ReadAll(Work() + "MAIN_trend.sig");
   EXPECT_EQ(0u, sig.find("iw0000")) << sig;
   EXPECT_NE(std::string::npos, sig.find("flow"));

@@ -1,6 +1,7 @@
 #include "tests/circuit/windowfixture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -117,4 +118,15 @@ void CircuitEditorTest::TearDown() {
 
 std::string Row(TCircuitForm* w, int r, int c, int n) {
   return std::string(w->imageRows[r] + c, static_cast<size_t>(n));
+}
+
+TitleLog::TitleLog(std::initializer_list<QWidget*> windows) {
+  for (QWidget* w : windows)
+    if (w) w->installEventFilter(this);
+}
+
+bool TitleLog::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::WindowTitleChange)
+    if (auto* w = qobject_cast<QWidget*>(watched)) titles << w->windowTitle();
+  return false;
 }

@@ -4,11 +4,16 @@
 // tool in its seam, and recorded message boxes.
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QStringList>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "tests/support/testenv.h"
 
+class QWidget;
 class SYMBOL;
 class TCircuitForm;
 class TMainForm;
@@ -52,3 +57,11 @@ class CircuitEditorTest : public CircuitWindowTest {
 
 // The bytes of n cells of image row r from cell c.
 std::string Row(TCircuitForm* w, int r, int c, int n);
+
+// Every caption the watched windows take from now on, in order.
+class TitleLog : public QObject {
+ public:
+  explicit TitleLog(std::initializer_list<QWidget*> windows);
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  QStringList titles;
+};

@@ -8,29 +8,14 @@
 
 #include <cstdlib>
 
-#include "app/circuit/circuittool.h"
-#include "app/circuit/crossform.h"
-#include "app/circuit/editormenus.h"
-#include "app/circuit/trendgraph.h"
-#include "app/compiler/unloadform.h"
-#include "app/console/compareform.h"
-#include "app/console/conmainform.h"
 #include "app/console/infoini.h"
-#include "app/console/gridediting.h"
-#include "app/console/invselectform.h"
-#include "app/console/modelselectform.h"
-#include "app/console/parameterprintform.h"
-#include "app/console/writemodeform.h"
-#include "app/monitor/kdmonitor.h"
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
-#include "app/main/projectcommands.h"
 #include "app/main/qtmessagebox.h"
 #include "app/main/seams.h"
-#include "app/parampages/pagedispatch.h"
-#include "app/main/shareddialogs.h"
 #include "app/main/startuppicture.h"
+#include "app/program/programtools.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"
@@ -83,22 +68,7 @@ int main(int argc, char** argv) {
   // The home's model information file follows a new installation's models.
   RefreshModelInformation(kdtq::DataHome(), kdtq::InstalledDataDir());
 
-  InstallProjectSeams();
-  InstallSharedDialogs();
-  InstallCircuitWindowSeam();
-  InstallTrendGraphSeam();
-  InstallModelSelectSeam();
-  InstallReadBackSeam();
-  InstallConsoleSeam();
-  kdmon::InstallMonitorSeam();
-  InstallPageBuilder(&BuildParameterPage);
-  InstallFileCompare();
-  InstallParameterPrint();
-  InstallTransferHooks();
-  InstallModelSelectionHook();
-  InstallGridEditingHooks();
-  InstallCrossReferenceSeam();
-  InstallEditorMenusSeams();
+  InstallProgramTools();
   TMainForm form(instance, useVane);
   if (!form.StartedOk()) return 1;
   // What a killed save left beside the last project goes too.

@@ -423,6 +423,11 @@ void TMainForm::BuildComponents() {
   Splitter2->addWidget(LeftPanel);
   mdi_ = new QMdiArea(Splitter2);
   mdi_->setObjectName(ui::MdiArea);
+  // The tool windows inside never widen the main window: without a minimum
+  // of its own the area would ask for the largest minimum of its children,
+  // and the frame would grow past the screen and stay so. A tool lays itself
+  // out in the room the area has (scrolling where it must).
+  mdi_->setMinimumSize(1, 1);
   Splitter2->addWidget(mdi_);
   Splitter2->setStretchFactor(1, 1);
   // The width the user drags the panel to is the one kept for the next start.

@@ -17,11 +17,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/circuit/radiogroup.h"
+#include "app/main/sidescroller.h"
 #include "app/monitor/colorswatch.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
@@ -75,12 +80,33 @@ void ColorItems(QComboBox* box, int count) {
 // Space after a channel column's caption, in pixels.
 constexpr int kHeadGap = 3;
 
+// The unit lists show a unit or a bit's name of three full-width characters
+// (過電流, 運転中) whole, as a closed list draws it in this font.
+int UnitWidth(const QWidget* parent) {
+  QComboBox probe;
+  probe.setFont(parent->font());
+  QStyleOptionComboBox opt;
+  opt.initFrom(&probe);
+  const QFontMetrics fm = probe.fontMetrics();
+  const QSize text(std::max(fm.horizontalAdvance(QString::fromUtf8("過電流")), fm.horizontalAdvance("r/min")),
+                   fm.height());
+  return std::max(60, probe.style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, &probe).width() + 4);
+}
+
 void TKdMonitor::BuildControls() {
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(2, 2, 2, 2);
   top->setSpacing(2);
+  // The channel rows, the settings beside them and the record information
+  // form one band, which scrolls sideways when the window is narrower than
+  // it (beside the editor's project panel); the graph below takes the rest.
+  auto* band = new QWidget(this);
+  band->setObjectName("ControlBandControls");
+  auto* bandRows = new QVBoxLayout(band);
+  bandRows->setContentsMargins(0, 0, 0, 0);
+  bandRows->setSpacing(2);
   auto* upper = new QHBoxLayout();
-  top->addLayout(upper);
+  bandRows->addLayout(upper);
 
   // ---- channel rows: 1-5 left, 6-10 right ---------------------------------------
   Panel1 = new QFrame(this);
@@ -98,7 +124,7 @@ void TKdMonitor::BuildControls() {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 6; ++k) {
       *headLabels[side][k] = Label(Panel1, headNames[side][k], heads[k]);
-      // A caption wider than the lists below it ("スケール/div") keeps a gap to
+      // A caption wider than the lists below it keeps a gap to
       // the next one.
       (*headLabels[side][k])->setContentsMargins(0, 0, kHeadGap, 0);
       grid->addWidget(*headLabels[side][k], 0, side * 8 + 1 + k);
@@ -110,13 +136,13 @@ void TKdMonitor::BuildControls() {
     CB[i]->setChecked(true);
     CbName[i] = Combo(Panel1, QString("CbName%1").arg(i), 130);
     CbName[i]->setContextMenuPolicy(Qt::CustomContextMenu);
-    CbUnit[i] = Combo(Panel1, QString("CbUnit%1").arg(i), 60);
+    CbUnit[i] = Combo(Panel1, QString("CbUnit%1").arg(i), UnitWidth(Panel1));
     CbScale[i] = Combo(Panel1, QString("CbScale%1").arg(i), 58);
     Cb0Lvl[i] = Combo(Panel1, QString("Cb0Lvl%1").arg(i), 58);
     for (const char* t : ZeroLevelItems()) Cb0Lvl[i]->addItem(t);
     CbColr[i] = Combo(Panel1, QString("CbColr%1").arg(i), 54);
     ColorItems(CbColr[i], kPaletteSize);
-    EdValue[i] = ReadOnly(Panel1, QString("EdValue%1").arg(i), 72);
+    EdValue[i] = ReadOnly(Panel1, QString("EdValue%1").arg(i), 64);
     grid->addWidget(CB[i], row, col);
     grid->addWidget(CbName[i], row, col + 1);
     grid->addWidget(CbUnit[i], row, col + 2);
@@ -128,13 +154,21 @@ void TKdMonitor::BuildControls() {
   // The gap between the two halves gives back what the captions' gaps take, so
   // the window stays as wide as before.
   grid->setColumnMinimumWidth(7, 10 - 2 * kHeadGap);
-  // The rows stay at the top when the column beside them is the taller one.
-  upper->addWidget(Panel1, 0, Qt::AlignTop);
+  // The trigger panel and the run button of the storage and trend modes go
+  // below the channel rows, where the record information of the trace-back
+  // mode stands: the column beside the rows stays narrow and the band keeps
+  // within the screen's width in either language.
+  auto* left = new QVBoxLayout();
+  left->setSpacing(2);
+  left->addWidget(Panel1, 0, Qt::AlignLeft);
+  auto* run = new QHBoxLayout();
+  left->addLayout(run);
+  left->addStretch(1);
+  upper->addLayout(left);
 
-  // ---- graph settings, model, trigger, run control ----------------------------------
+  // ---- graph settings and model ----------------------------------------------------
   // One caption and its control a row, so the column is as wide as its widest
-  // caption and control need in either language and the window keeps within
-  // the screen's width.
+  // caption and control need in either language.
   auto* side = new QVBoxLayout();
   upper->addLayout(side);
   auto* g2 = new QGridLayout();
@@ -206,11 +240,13 @@ void TKdMonitor::BuildControls() {
   t->addWidget(Label(Panel2, "Label24", "Pitch(ms)"), 3, 0);
   t->addWidget(EdPch, 3, 1);
   Panel2->hide();
-  side->addWidget(Panel2);
+  run->addWidget(Panel2);
   BuExec = new QPushButton("&Exec", this);
   BuExec->setObjectName("BuExec");
+  BuExec->setMinimumWidth(120);
   BuExec->hide();
-  side->addWidget(BuExec);
+  run->addWidget(BuExec, 0, Qt::AlignBottom);
+  run->addStretch(1);
   side->addStretch(1);
 
   // ---- record information and external filters ----------------------------------------
@@ -253,7 +289,10 @@ void TKdMonitor::BuildControls() {
   auto* info = new QHBoxLayout();
   info->addWidget(Panel3);
   info->addStretch(1);
-  top->addLayout(info);
+  bandRows->addLayout(info);
+  auto* controls = new SideScroller(band, this);
+  controls->setObjectName("ControlBand");
+  top->addWidget(controls);
 
   // ---- cursor and graph ----------------------------------------------------------------
   auto* cur = new QHBoxLayout();

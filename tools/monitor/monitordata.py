@@ -372,7 +372,7 @@ CAPTIONS = [
     ("Ver1", "バージョン情報(&V)", "&Version"),
     ("LbName0", "信号名", "Name"),
     ("Unit_Label", "単位", "Unit"),
-    ("Scale_Label", "スケール/div", "Scale/div"),
+    ("Scale_Label", "目盛/div", "Scale/div"),
     ("Level_Label", "0レベル", "0 Level"),
     ("Color_Label", "色", "Color"),
     ("Value_Label", "値", "Value"),

@@ -55,7 +55,9 @@ for f in Ini/RegAdd.ini Ini/RlyAdd.ini Inie/RegAdd.ini Inie/RlyAdd.ini; do
 done
 
 # 2. Two data homes, one configuration.
-KDTQ_HOME="$root/ha/" KDTQ_CONFIG_HOME="$root/c2/" KDTQ_AUTOCLOSE_MS=15000 "$prog" &
+# The first closes by itself well after the second is done, also on a loaded
+# machine where a start takes many seconds.
+KDTQ_HOME="$root/ha/" KDTQ_CONFIG_HOME="$root/c2/" KDTQ_AUTOCLOSE_MS=45000 "$prog" &
 a=$!
 wait_for "$root/ha/.instances/$lock"
 KDTQ_HOME="$root/hb/" KDTQ_CONFIG_HOME="$root/c2/" KDTQ_AUTOCLOSE_MS=300 "$prog"

@@ -379,19 +379,25 @@ const char* FunctionArgument::EntryText(const char* fileName, int row, int colum
 
 const unsigned char* FunctionArgument::ArgTypeCodes(int row, int column, int kind) const {
   std::memset(g_typeCodes, 0xFF, sizeof g_typeCodes);
+  const char* types = nullptr;
   for (int i = 0; i < kInstances; ++i) {
     const FunctionInstance& e = instances_[i];
     if (IsFree(e)) break;
     if (e.row != row || e.column != column || e.kind != kind) continue;
-    for (int k = 0; k < kArgs; ++k) {
-      switch (e.types[k]) {
-        case 'B': g_typeCodes[k] = 0; break;
-        case 'I': g_typeCodes[k] = 1; break;
-        case 'R': g_typeCodes[k] = 3; break;
-        default: break;
-      }
-    }
+    types = e.types;
     break;
+  }
+  // A fixed block whose arguments were never stored (just placed) has no
+  // entry yet: its kind's definition asks the same types as an entry would.
+  if (!types && !IsArgumentFileKind(kind))
+    if (const FunctionDefinition* def = DefinitionOf(kind)) types = def->types;
+  for (int k = 0; types && k < kArgs; ++k) {
+    switch (types[k]) {
+      case 'B': g_typeCodes[k] = 0; break;
+      case 'I': g_typeCodes[k] = 1; break;
+      case 'R': g_typeCodes[k] = 3; break;
+      default: break;
+    }
   }
   return g_typeCodes;
 }

@@ -10,13 +10,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/circuit/blockargcheck.h"
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/maincommands.h"
@@ -312,29 +316,45 @@ void TSBEditForm::FormHide() {
   spbIni_.reset();
 }
 
-void TSBEditForm::ApplyButtonClick() {
-  if (moved_ || !operands_ || !values_) return;
-  SetHourglass(true);
-  CancelButton->setEnabled(false);
+void TSBEditForm::ApplyButtonClick() { ApplyArguments(); }
+
+bool TSBEditForm::ApplyArguments() {
+  if (moved_ || !operands_ || !values_) return false;
   const int count = ArgumentCount();
+  std::vector<std::string> typed(static_cast<size_t>(count));
   for (int j = 0; j < count; ++j) {
     QLineEdit* op = Box(2 * j);
     QLineEdit* val = Box(2 * j + 1);
     PutText((*operands_)[static_cast<size_t>(j)], op ? FromQ(op->text()) : std::string());
     PutText((*values_)[static_cast<size_t>(j)], val ? FromQ(val->text()) : std::string());
+    typed[static_cast<size_t>(j)] = (*operands_)[static_cast<size_t>(j)].data();
   }
-  const int r = FuncParaSet(blockContext, count);
+  // Every argument is checked the same way at every OK, and one message names
+  // each that does not fit. Operands of another kind are stored as entered
+  // (the block takes them, the message says so); a name that names no operand
+  // would end the stored list there, so then nothing is stored and the block
+  // keeps what it had. Cancel stays at hand either way.
+  SetHourglass(true);
+  std::vector<ArgumentMisfit> misfits = MisfitArguments(blockContext, typed);
+  const bool unknown = std::any_of(misfits.begin(), misfits.end(), [](const ArgumentMisfit& m) { return m.unknown; });
+  if (!unknown) {
+    const int r = FuncParaSet(blockContext, count);
+    const bool named = std::any_of(misfits.begin(), misfits.end(), [r](const ArgumentMisfit& m) { return m.index == r; });
+    if (r >= 0 && r < count && !named) misfits.push_back({r, false});
+  }
   SetHourglass(false);
-  if (r != -1) {
-    // The box to mend is focused; the message names its argument as well, so
-    // the user finds it among boxes that look alike.
-    const std::string description(blockContext.labels[r], strnlen(blockContext.labels[r], FuncInfRecord::kTextSize));
-    std::string text = LookupMsgText("FuncWinErr1");
-    text += "\n" + std::to_string(r + 1) + " " + description;
-    kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);
-    if (QLineEdit* box = Box(2 * r)) box->setFocus();
-    CancelButton->setEnabled(true);
+  if (misfits.empty()) return true;
+  std::string text = LookupMsgText("FuncWinErr1");
+  for (const ArgumentMisfit& m : misfits) {
+    const std::string description(blockContext.labels[m.index],
+                                  strnlen(blockContext.labels[m.index], FuncInfRecord::kTextSize));
+    text += "\n" + std::to_string(m.index + 1) + " " + description + ": " + typed[static_cast<size_t>(m.index)];
+    text += std::string(" (") + LookupMsgText(m.unknown ? "FuncWinErr2" : "FuncWinErr5") + ")";
   }
+  text += std::string("\n") + LookupMsgText(unknown ? "FuncWinErr4" : "FuncWinErr3");
+  kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);
+  if (QLineEdit* box = Box(2 * misfits.front().index)) box->setFocus();
+  return false;
 }
 
 void TSBEditForm::OKButtonClick() {
@@ -344,8 +364,7 @@ void TSBEditForm::OKButtonClick() {
     accept();
     return;
   }
-  ApplyButtonClick();
-  if (!CancelButton->isEnabled()) accept();
+  if (ApplyArguments()) accept();
 }
 
 void TSBEditForm::CancelButtonClick() {

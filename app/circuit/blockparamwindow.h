@@ -81,6 +81,11 @@ class TSBEditForm : public QDialog {
   void OKButtonClick();
   void CancelButtonClick();
   void ApplyButtonClick();
+  // Checks every argument and stores them; one message names each that does
+  // not fit (stored as entered when of another kind; nothing stored when a
+  // name names no operand), its first box takes the focus and Cancel stays at
+  // hand. True when all fit and were stored.
+  bool ApplyArguments();
   void ArgumentBoxClick(QLineEdit* box);
   void N1Click();
   void ClearClick();

@@ -125,7 +125,9 @@ void TCircuitForm::ElementEntryAt(int r, int c) {
 void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   const CSTBL& table = CheckTable();
   if (position < 0 || position >= table.ChkCount()) return;
-  if (row < 1 || row >= kImageRows || column < 1 || 2 * column + 1 >= kImageRowBytes - 1) return;
+  // A block call leaves the cursor on its name, on the text row above the
+  // element row: on the first line that is image row 0.
+  if (row < 0 || row >= kImageRows || column < 1 || 2 * column + 1 >= kImageRowBytes - 1) return;
   const Chk& entry = *table.ChkAt(position);
   if (HasParameterWindow(entry)) {
     ElementContext context{};
@@ -150,7 +152,7 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
     if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) ElementEntryAt(context.row, context.column / 2);
     return;
   }
-  if (FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;
+  if (row < 1 || FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;
   const OperandKind kind = OperandKindOf(entry);
   if (kind == OperandKind::kNone) return;
   const bool relay = kind == OperandKind::kRelay;

@@ -209,20 +209,22 @@ TEST_F(BlockWindow, EditingFollowsTheModeAndTheCircuitWindow) {
   }
 }
 
-TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
+TEST_F(BlockWindow, AWrongAreaKeepsTheWindowOpen) {
   Store(kDifKind, {"gr0001", "gr0002"});
   auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
   w->Box(2)->setText("g00003");  // an integer register for a real argument
   Click(w->OKButton);
   ASSERT_EQ(1u, boxes.boxes().size());
   // The message names the argument whose operand is of the wrong kind.
-  EXPECT_EQ(std::string(LookupMsgText("FuncWinErr1")) + "\n2 " + FromQ(w->Box(2)->toolTip()),
+  const std::string kind = LookupMsgText("FuncWinErr5"), stored = LookupMsgText("FuncWinErr3");
+  EXPECT_EQ(std::string(LookupMsgText("FuncWinErr1")) + "\n2 " + FromQ(w->Box(2)->toolTip()) + ": g00003 (" + kind +
+                ")\n" + stored,
             boxes.boxes()[0].text);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->CancelButton->isEnabled());
   EXPECT_EQ(w->Box(2), w->focusWidget());
   FunctionArgSlot out[20];
-  ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));  // stored all the same
+  ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));  // stored as entered
   EXPECT_EQ(table->FindRegArea("g00003"), out[1].area);
 
   w->Box(2)->setText("gr0007");
@@ -232,13 +234,19 @@ TEST_F(BlockWindow, ApplyStoresAndAWrongAreaKeepsTheWindowOpen) {
   ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));
   EXPECT_EQ(7, out[1].address);
 
-  // A mistyped name (no operand at all) keeps the window open on its box too.
+  // A mistyped name (no operand at all) keeps the window open on its box too,
+  // and nothing is stored: the block keeps what it had.
   auto again = Open(kDif, "DIF", TSBEditForm::kEditWrite);
   again->Box(2)->setText("zz0007");
   Click(again->OKButton);
   ASSERT_EQ(2u, boxes.boxes().size());
+  const std::string noOperand = std::string("zz0007 (") + LookupMsgText("FuncWinErr2") + ")";
+  EXPECT_NE(std::string::npos, boxes.boxes()[1].text.find(noOperand));
+  EXPECT_NE(std::string::npos, boxes.boxes()[1].text.find(LookupMsgText("FuncWinErr4")));
   EXPECT_TRUE(again->isVisible());
   EXPECT_EQ(again->Box(2), again->focusWidget());
+  ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));
+  EXPECT_EQ(7, out[1].address);
 }
 
 // In monitor mode every argument shows its value box beside its operand box

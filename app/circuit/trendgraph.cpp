@@ -678,7 +678,20 @@ void TTrendGraphForm::FormClose() {
   StopThread();
   running_ = false;
   MonitorProcessingDelete(&table_, &comments_);
-  if (main_ && shown_) RemoveMdiChildWindow(main_, this, windowMenuSlot_);
+  if (main_ && shown_) {
+    RemoveMdiChildWindow(main_, this, windowMenuSlot_);
+    // The trend controls of the main tool bar serve trend windows only: the
+    // last one to close takes them away.
+    bool otherTrend = false;
+    for (QMdiSubWindow* sub : main_->MdiArea()->subWindowList()) {
+      TTrendGraphForm* t = TrendGraphFormOf(sub);
+      otherTrend = otherTrend || (t && t != this && !t->closed_);
+    }
+    if (!otherTrend) {
+      main_->ToolBarTrend->hide();
+      main_->ToolBarTrend->setEnabled(false);
+    }
+  }
   SetHourglass(false);
 }
 

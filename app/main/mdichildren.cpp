@@ -99,8 +99,12 @@ void OpenCircuitForm(TMainForm* main, const std::string& name) {
     size_t close = kdtq::cp932::Find(caption, ']');
     if (close == kdtq::cp932::npos || close < 1) continue;
     if (caption.substr(1, close - 1) == name) {
-      ShowPlainMessage(UseEnglishTexts() ? "This form is already open."
-                                                   : kdtq::Utf8ToCp932("既にこのフォームは開いています。").c_str());
+      // The program's window is open already: it comes forward, restored
+      // when it was minimised, instead of a second window.
+      if (sub->isMinimized()) sub->showNormal();
+      main->MdiArea()->setActiveSubWindow(sub);
+      sub->raise();
+      if (QWidget* focus = sub->widget() ? sub->widget() : sub) focus->setFocus();
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "app/main/maincommands.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
+#include "app/main/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "common/addresstables.h"
@@ -66,6 +67,16 @@ void SetProjectMenuState(TMainForm* f, int state) {
                         ui::ProjectClose, ui::Load, ui::GlobalCross})
     SetCommandEnabled(f->Act(n), project);
   if (f->ListViewMenu) f->ListViewMenu->menuAction()->setEnabled(project);
+  // A read-back makes a project of its own: while one is open the command is
+  // off, and its hint (in the menu and on the tool button) says why.
+  const QString closeFirst = project ? MsgQ("DownloadOff") : QString();
+  if (QAction* a = f->Act(ui::DownLoad)) {
+    a->setToolTip(closeFirst);
+    for (QObject* o : a->associatedObjects())
+      if (auto* menu = qobject_cast<QMenu*>(o)) menu->setToolTipsVisible(true);
+  }
+  if (QAction* b = f->Act(ui::CBEUnLoad))
+    b->setToolTip(project ? MsgQ("CBEUnLoad") + "\n" + closeFirst : MsgQ("CBEUnLoad"));
   if (project) {
     // A task that holds its program already has nothing to add.
     RefreshTaskAddCommands(f);

@@ -2,6 +2,7 @@
 // question, and the project-modified flag.
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
@@ -82,6 +83,9 @@ void CreateNewProjectFiles(TMainForm* f) {
 void NewProjectClick(TMainForm* f) {
   // The project open before is let go of.
   ReleaseProjectHold(f);
+  // The message list and the compile results spoke of the project before.
+  f->InformationMemo->clear();
+  ClearCompileResults(f);
   Project(f).Open = true;
   MenuState(f, 1);
   SetToolMode(f, 10);

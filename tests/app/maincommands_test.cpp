@@ -692,6 +692,36 @@ TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {
   EXPECT_TRUE(Wanted(f.get(), "FileNewProject"));
 }
 
+// A new project starts with an empty message list: the compile messages of
+// the project before it are gone.
+TEST_F(MainCommands, ANewProjectStartsWithoutTheMessagesOfTheOneBefore) {
+  auto f = Start(1);
+  f->InformationMemo->setPlainText("OLD_H  Page:1 [1][1] a message of the project before");
+  Services().showModelSelect = [](TMainForm* form) { ShowModelKindInProjectTree(form, "KdTqG"); };
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  EXPECT_EQ(QString(), f->InformationMemo->toPlainText());
+}
+
+// While a project is open the read-back command is off (it makes a project
+// of its own), and its hint in the menu and on the tool button says why.
+TEST_F(MainCommands, TheReadBackCommandSaysWhyItIsOffWhileAProjectIsOpen) {
+  auto f = NewFan();
+  QAction* readBack = f->Act("DownLoad");
+  ASSERT_NE(nullptr, readBack);
+  EXPECT_FALSE(Wanted(f.get(), "DownLoad"));
+  EXPECT_EQ(MsgQ("DownloadOff"), readBack->toolTip());
+  bool shownInMenu = false;
+  for (QObject* o : readBack->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o)) shownInMenu = shownInMenu || menu->toolTipsVisible();
+  EXPECT_TRUE(shownInMenu);
+  EXPECT_TRUE(f->Act("CBEUnLoad")->toolTip().endsWith(MsgQ("DownloadOff")));
+  ProjectCloseClick(f.get());
+  EXPECT_TRUE(Wanted(f.get(), "DownLoad"));
+  EXPECT_NE(MsgQ("DownloadOff"), readBack->toolTip());
+  EXPECT_FALSE(f->Act("CBEUnLoad")->toolTip().contains(MsgQ("DownloadOff")));
+}
+
 TEST_F(MainCommands, AddressListsOfADriveVariantAndModelIndex) {
   auto f = Start();
   const std::string ini = f->Config().IniDir;

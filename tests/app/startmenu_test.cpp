@@ -133,20 +133,21 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
   EXPECT_EQ(1, created());
   EXPECT_EQ("MAIN_H", Project(f.get()).CircuitProgramName);
   EXPECT_EQ(-1, Project(f.get()).CircuitProgramGroup4Index);
-  struct Case {
-    int eigo;
-    const char* text;
-  } cases[] = {{1, "This form is already open."}, {0, "既にこのフォームは開いています。"}};
-  for (const Case& c : cases) {
-    WriteRegInt("EIGO", c.eigo);
-    boxes.Clear();
-    OpenCircuitForm(f.get(), "MAIN_H");
-    EXPECT_EQ(1, created());
-    EXPECT_TRUE(BoxShown(Sj(c.text)));
-  }
   // A "Circuit" item opens its program's window.
   OpenCircuitForm(f.get(), "MAIN_L");
   EXPECT_EQ(2, created());
+  // Opening a program whose window is open brings that window forward, in
+  // either language, without a second window or a box.
+  for (int eigo : {1, 0}) {
+    WriteRegInt("EIGO", eigo);
+    boxes.Clear();
+    f->MdiArea()->setActiveSubWindow(f->MdiArea()->subWindowList().back());
+    OpenCircuitForm(f.get(), "MAIN_H");
+    EXPECT_EQ(2, created());
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_NE(nullptr, f->MdiArea()->activeSubWindow());
+    EXPECT_EQ(QString("[MAIN_H] circuit"), f->MdiArea()->activeSubWindow()->widget()->windowTitle());
+  }
 
   // Redraw test and bounds.
   QWidget* child = f->MdiArea()->subWindowList().first()->widget();

@@ -28,6 +28,7 @@
 #include "app/circuit/circuittexts.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
 #include "app/main/mdimenus.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectfiles.h"
@@ -50,6 +51,28 @@ std::string Texts(const std::string& file, int circuit) {
 }
 
 // ---- opening ------------------------------------------------------------------------------
+
+// Double-clicking a program whose circuit window is open (the tree's open
+// command) brings that window forward, restored when it was minimised, and
+// opens no second one.
+TEST_F(CircuitWindowTest, OpeningAnOpenProgramBringsItsWindowForward) {
+  OpenCircuitForm(main.get(), "MAIN");
+  OpenCircuitForm(main.get(), "SUB");
+  Settle();
+  QList<QMdiSubWindow*> subs = main->MdiArea()->subWindowList();
+  ASSERT_EQ(2, subs.size());
+  QMdiSubWindow* mainWindow = subs[0]->windowTitle().startsWith("[MAIN]") ? subs[0] : subs[1];
+  ASSERT_TRUE(mainWindow->windowTitle().startsWith("[MAIN]")) << FromQ(mainWindow->windowTitle());
+  EXPECT_NE(mainWindow, main->MdiArea()->activeSubWindow());
+  mainWindow->showMinimized();
+  boxes.Clear();
+  OpenCircuitForm(main.get(), "MAIN");
+  Settle();
+  EXPECT_EQ(2, main->MdiArea()->subWindowList().size());
+  EXPECT_EQ(mainWindow, main->MdiArea()->activeSubWindow());
+  EXPECT_FALSE(mainWindow->isMinimized());
+  EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
+}
 
 TEST_F(CircuitWindowTest, DescriptorsNameTheProgram) {
   TCircuitForm* w = Open("MAIN");

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -461,6 +462,21 @@ TEST_F(TrendGraph, ClosingWhileSamplingEndsTheThreadAndWritesTheChannelTable) {
   EXPECT_EQ(0u, sig.find("iw0000")) << sig;
   EXPECT_NE(std::string::npos, sig.find("flow"));
   EXPECT_NE(std::string::npos, sig.find("MR0008"));
+}
+
+// The trend controls of the main tool bar (pause, grid, sampling time, the
+// history's scroll bar) come with the trend window and go with it.
+TEST_F(TrendGraph, TheTrendControlsLeaveTheToolBarWithTheWindow) {
+  Channels({Reg("iw0000", "100", "-100", "flow")}, {});
+  EXPECT_TRUE(main->ToolBarTrend->isHidden());
+  TTrendGraphForm* w = OpenTrend();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(main->ToolBarTrend->isHidden());
+  EXPECT_TRUE(main->ToolBarTrend->isEnabled());
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  Settle();
+  EXPECT_TRUE(main->ToolBarTrend->isHidden());
+  EXPECT_FALSE(main->ToolBarTrend->isEnabled());
 }
 
 // The register set-up of the open window, as the user fills it: channel ch

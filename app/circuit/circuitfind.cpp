@@ -113,7 +113,7 @@ void TCircuitForm::OpenCrossReference() {
 void TCircuitForm::CrossReferenceSearch() {
   if (!Services().inputQuery) return;
   std::string text = lastFindText;
-  if (!Services().inputQuery(GetMsgPtr("Cross1"), GetMsgPtr("Cross2"), text)) return;
+  if (!Services().inputQuery(GetMsgPtr("ProgCross1"), GetMsgPtr("Cross2"), text)) return;
   if (text.size() > 51) text.resize(51);
   if (text.empty()) return;
   lastFindText = text;

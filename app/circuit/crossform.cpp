@@ -332,7 +332,7 @@ void TCrossForm::ShowProgramSearch() {
                                             nullptr);
   const int n = cross_->Count();
   if (n < 1) return;
-  setWindowTitle(ToQ("[" + symbol_ + "][" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("Cross1") + "[" +
+  setWindowTitle(ToQ("[" + symbol_ + "][" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("ProgCross1") + "[" +
                      std::to_string(n) + "]"));
   LayOutSearch(n, n / 5 + 1, 1);
 }
@@ -703,11 +703,13 @@ int CreateCrossForm(QWidget* owner, const std::string& symbol, bool unusedMessag
   w->Show();
   const int n = w->Cross() ? w->Cross()->Count() : 0;
   if (n < 1 && w->Mode() != 6) {
+    // A circuit window's search looks through its own program only.
+    const bool program = w->Mode() == 4;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     delete w;
     if (unusedMessage) {
-      const std::string text = symbol + " " + GetMsgPtr("Cross3");
-      kdtq::MessageBox(text, GetMsgPtr("Cross1"), kdtq::kMbIconInformation);
+      const std::string text = symbol + " " + GetMsgPtr(program ? "ProgCross3" : "Cross3");
+      kdtq::MessageBox(text, GetMsgPtr(program ? "ProgCross1" : "Cross1"), kdtq::kMbIconInformation);
     }
     return 0;
   }

@@ -247,7 +247,7 @@ void TCrossForm::ShowRenameDisplay() {
   TCircuitForm* c = Circuit();
   std::string caption = GetMsgPtr("Cross5");
   if (all) {
-    caption += "[" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("Cross1");
+    caption += "[" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("ProgCross1");
   } else {
     hints_ = false;
     StringGrid1->setToolTip(QString());

@@ -293,6 +293,10 @@ static int AskTitled(const char* key, unsigned defaultButton = 0) {
 bool TMainForm::FormCloseQuery() {
   if (!startedOk_) return true;
   if (HourglassShown()) return false;
+  // Whether to quit is asked first, in either language: No leaves every
+  // window as it was, and only a quit goes on to close them and to ask
+  // whether to save the project.
+  if (AskTitled("MainMsg2") == kdtq::kIdNo) return false;
   SetHourglass(true);
   if (SplashForm) {
     SplashForm->SetSplashMode(0);
@@ -312,6 +316,7 @@ bool TMainForm::FormCloseQuery() {
   // neither asked about nor written again.
   bool notSaved = false;
   if (EditorActive == 1 && ProjectHasUnsavedChanges(this)) {
+    SetHourglass(false);
     if (AskTitled("MainMsg3") == kdtq::kIdYes) {
       seam::Run(seam::kProject, Act("FileProjectSave"));
       // The save failed (it said why) or was given up: the changes live on
@@ -320,7 +325,7 @@ bool TMainForm::FormCloseQuery() {
       notSaved = ProjectHasUnsavedChanges(this);
     }
   }
-  if (notSaved ? AskTitled("MainMsg4", kdtq::kMbDefButton2) == kdtq::kIdNo : AskTitled("MainMsg2") == kdtq::kIdNo) {
+  if (notSaved && AskTitled("MainMsg4", kdtq::kMbDefButton2) == kdtq::kIdNo) {
     SetHourglass(false);
     return false;
   }

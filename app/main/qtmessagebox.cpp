@@ -13,6 +13,15 @@ namespace {
 
 int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(QApplication::activeWindow());
+  // A window that stays on top of the others (the block window, the cross
+  // reference and renaming window) would hide a box that does not: the box
+  // stays on top as well while one of them is shown, so it is never behind
+  // the window it answers.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+      box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      break;
+    }
   // A box without a caption of its own bears the program's title in its
   // language, as the plain boxes do.
   box.setWindowTitle(ToQ(caption.empty() ? std::string(LookupMsgText("AboutMsg1")) : caption));

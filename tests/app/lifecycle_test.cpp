@@ -165,7 +165,7 @@ TEST_F(Lifecycle, CloseQueryRules) {
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(boxes.boxes().empty());
   SetHourglass(false);
-  // No to the quit question: the children are closed, the window stays.
+  // No to the quit question, which comes first: every window stays as it was.
   auto* child = new QWidget;
   child->setObjectName("ConMainForm");
   f->MdiArea()->addSubWindow(child)->show();
@@ -173,23 +173,32 @@ TEST_F(Lifecycle, CloseQueryRules) {
   f->close();
   QApplication::processEvents();
   EXPECT_TRUE(f->isVisible());
-  EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ("Quit KdTq Workdesk?", boxes.boxes()[0].text);
+  EXPECT_EQ(1, f->MdiArea()->subWindowList().size());
   EXPECT_FALSE(HourglassShown());
   EXPECT_TRUE(CallsOf("Project:").empty());  // the editor is not running: no save question
-  // With the editor running and a changed project open the save question comes first;
-  // an open communication settings window leaves its language in "EIGO".
+  // With the editor running and a changed project open, Yes to the quit
+  // question closes the children and asks whether to save; an open
+  // communication settings window leaves its language in "EIGO".
   EditorActive = 1;
   Project(f.get()).Open = true;
   SetProjectModified(f.get(), true);
   seam::Install(std::make_shared<faketools::FakeCommSettings>(1));
+  // The stand-in save leaves the project changed, so the program asks once
+  // more before the changes are lost.
   boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
   boxes.Answer(kdtq::kIdYes);
   boxes.Answer(kdtq::kIdYes);
   f->close();
   QApplication::processEvents();
   EXPECT_FALSE(f->isVisible());
-  ASSERT_EQ(2u, boxes.boxes().size());
-  EXPECT_EQ("Save the project before quitting?", boxes.boxes()[0].text);
+  EXPECT_TRUE(f->MdiArea()->subWindowList().isEmpty());
+  ASSERT_EQ(3u, boxes.boxes().size());
+  EXPECT_EQ("Quit KdTq Workdesk?", boxes.boxes()[0].text);
+  EXPECT_EQ("Save the project before quitting?", boxes.boxes()[1].text);
+  EXPECT_EQ("The project was not saved. Quit anyway and lose the changes?", boxes.boxes()[2].text);
   EXPECT_EQ((std::vector<std::string>{"Project:FileProjectSave"}), CallsOf("Project:"));
   EXPECT_EQ(1, RegInt("EIGO"));
   EditorActive = 0;

@@ -277,21 +277,24 @@ TEST_F(ProjectInstances, AReadOnlyProjectFolderSaysSoAndAFailedSaveKeepsTheProgr
   EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(LookupMsgText("MainErr20")));
   EXPECT_EQ(saved, FilesBelow(Site()));
 
-  // Quit: save first, that fails, and the quit question now defaults to No.
+  // Quit, then save, that fails, and the question whether to quit all the
+  // same defaults to No.
   ASSERT_TRUE(ProjectHasUnsavedChanges(f.get()));
   f->show();
   for (int i = 0; i < 100 && !StartMenu; ++i) QApplication::processEvents();  // the start comes to its end
   EditorActive = 1;  // the editor is the active tool
   boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);  // quit
   boxes.Answer(kdtq::kIdYes);  // save before quitting
   boxes.Answer(kdtq::kIdOk);   // the save failed
   boxes.Answer(kdtq::kIdNo);   // not quit after all
   f->close();
   QApplication::processEvents();
-  ASSERT_EQ(3u, boxes.boxes().size()) << boxes.boxes()[0].text;
-  EXPECT_EQ(LookupMsgText("MainMsg3"), boxes.boxes()[0].text);
-  EXPECT_EQ(LookupMsgText("MainMsg4"), boxes.boxes()[2].text);
-  EXPECT_EQ(kdtq::kMbDefButton2, boxes.boxes()[2].flags & kdtq::kMbDefButton2);
+  ASSERT_EQ(4u, boxes.boxes().size()) << boxes.boxes()[0].text;
+  EXPECT_EQ(LookupMsgText("MainMsg2"), boxes.boxes()[0].text);
+  EXPECT_EQ(LookupMsgText("MainMsg3"), boxes.boxes()[1].text);
+  EXPECT_EQ(LookupMsgText("MainMsg4"), boxes.boxes()[3].text);
+  EXPECT_EQ(kdtq::kMbDefButton2, boxes.boxes()[3].flags & kdtq::kMbDefButton2);
   EXPECT_TRUE(f->isVisible());
   EXPECT_TRUE(ProjectHasUnsavedChanges(f.get()));
   // Once the folder can be written again, the save goes through.

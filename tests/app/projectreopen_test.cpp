@@ -137,15 +137,27 @@ TEST_F(ProjectCycle, ExitWithAnUnchangedArchiveAsksNothingAndWritesNothing) {
   EXPECT_EQ(archive, ReadFile(zip));
   EXPECT_EQ(stamp, std::filesystem::last_write_time(zip));
 
-  // A changed program: the save question comes first.
+  // A changed program: No to the quit question asks nothing more.
   kdtq::test::WriteFile(Work(f.get()) + "FAN_H.smb", "changed");
   boxes.Clear();
   boxes.Answer(kdtq::kIdNo);
+  f->close();
+  QApplication::processEvents();
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(LookupMsgText("MainMsg2"), boxes.boxes()[0].text);
+  EXPECT_TRUE(f->isVisible());
+  // Yes to it, then the save question; No to that leaves the archive as it
+  // was, and the program ends.
+  const std::string quit = LookupMsgText("MainMsg2"), save = LookupMsgText("MainMsg3");
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
   boxes.Answer(kdtq::kIdNo);
   f->close();
   QApplication::processEvents();
   ASSERT_EQ(2u, boxes.boxes().size());
-  EXPECT_EQ(LookupMsgText("MainMsg3"), boxes.boxes()[0].text);
+  EXPECT_EQ(quit, boxes.boxes()[0].text);
+  EXPECT_EQ(save, boxes.boxes()[1].text);
+  EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(archive, ReadFile(zip));
   EditorActive = 0;
 }

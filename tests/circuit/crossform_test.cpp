@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QToolButton>
 
 #include <cerrno>
@@ -35,6 +37,7 @@
 #include "app/circuit/finddialog.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
+#include "app/main/qtmessagebox.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/seams.h"
@@ -175,7 +178,8 @@ TEST_F(CrossFormTest, ProgramSearchSizesTheWindowToItsGrid) {
   TCrossForm* f = Cross(w, 4, "MR0001");
   ASSERT_NE(nullptr, f);
   EXPECT_EQ(16, f->Cross()->Count());
-  EXPECT_EQ("[MR0001][MAIN]" + Msg("Cross1") + "[16]", FromQ(f->windowTitle()));
+  // The window says it searched the program, not the whole project.
+  EXPECT_EQ("[MR0001][MAIN]" + Msg("ProgCross1") + "[16]", FromQ(f->windowTitle()));
   EXPECT_EQ(640, f->width());
   EXPECT_EQ(4 * 24 + 50 + 40, f->height()) << "rows 16 / 5 + 1, panel 50, 40";
   EXPECT_TRUE(f->isWindow());
@@ -207,16 +211,20 @@ TEST_F(CrossFormTest, ProgramSearchSizesTheWindowToItsGrid) {
 TEST_F(CrossFormTest, UnusedSymbolIsReportedAndNoWindowStays) {
   TCircuitForm* w = Open("MAIN");
   Services().inputQuery = [](const std::string& caption, const std::string& prompt, std::string& value) {
-    EXPECT_EQ(std::string(GetMsgPtr("Cross1")), caption);
+    EXPECT_EQ(std::string(GetMsgPtr("ProgCross1")), caption);
     EXPECT_EQ(std::string(GetMsgPtr("Cross2")), prompt);
     value = "MR0077";
     return true;
   };
-  w->CrossReferenceSearch();
+  // F9 searches the window's own program, and says so: neither the question
+  // nor the answer speaks of the project.
+  EXPECT_NE(Msg("Cross1"), Msg("ProgCross1"));
+  EXPECT_NE(Msg("Cross3"), Msg("ProgCross3"));
+  QTest::keyClick(w->Edit, Qt::Key_F9);
   EXPECT_EQ(nullptr, CrossForm.data());
   ASSERT_FALSE(boxes.boxes().empty());
-  EXPECT_EQ("MR0077 " + Msg("Cross3"), boxes.boxes().back().text);
-  EXPECT_EQ(Msg("Cross1"), boxes.boxes().back().caption);
+  EXPECT_EQ("MR0077 " + Msg("ProgCross3"), boxes.boxes().back().text);
+  EXPECT_EQ(Msg("ProgCross1"), boxes.boxes().back().caption);
   EXPECT_EQ("MR0077", w->lastFindText);
   // Cancel and an empty answer open nothing.
   boxes.Clear();
@@ -503,7 +511,7 @@ TEST_F(CrossFormTest, RenamingEditsOnlyNewNamesAndAppliesToTheRange) {
   ASSERT_NE(nullptr, f);
   EXPECT_EQ(6, f->Mode());
   EXPECT_EQ(Msg("ChgMsg1"), boxes.boxes()[0].text);
-  EXPECT_EQ(0u, FromQ(f->windowTitle()).find(Msg("Cross5") + "[MAIN]" + Msg("Cross1") + "[12]"));
+  EXPECT_EQ(0u, FromQ(f->windowTitle()).find(Msg("Cross5") + "[MAIN]" + Msg("ProgCross1") + "[12]"));
   EXPECT_EQ(500, f->width());
   EXPECT_EQ(Msg("ChgCol0"), f->CellText(0, 0));
   EXPECT_EQ(Msg("ChgCol1"), f->CellText(1, 0));
@@ -660,6 +668,41 @@ TEST_F(CrossRenameWindowTest, ListedOperandsAreRenamedInEveryCircuitWithTheirCom
   // The count of names and of circuits.
   ASSERT_FALSE(boxes.boxes().empty());
   EXPECT_EQ(Formatted("ChgMsg2", 4) + "\n" + Formatted("ChgMsg6", 3), boxes.boxes().back().text);
+}
+
+// The renaming window stays on top of the others: the boxes it asks and
+// answers with stay on top as well, never behind it where the program would
+// seem frozen.
+TEST_F(CrossRenameWindowTest, ItsBoxesStayInFrontOfTheRenamingWindow) {
+  TCrossForm* f = OpenRenaming(false);
+  ASSERT_NE(nullptr, f);
+  ASSERT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_TRUE(Type(f, 1, 0, "XR0001"));
+  ASSERT_TRUE(Type(f, 1, 1, "XR0005"));
+  const kdtq::MessageBoxHandler recorder = kdtq::GetMessageBoxHandler();
+  InstallQtMessageBox();
+  struct Shown {
+    QString text;
+    bool onTop;
+  };
+  std::vector<Shown> shown;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    shown.push_back({box->text(), box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)});
+    QAbstractButton* b = box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : box->button(QMessageBox::Ok);
+    if (b) b->click();
+  });
+  answer.start(5);
+  QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+  answer.stop();
+  kdtq::SetMessageBoxHandler(recorder);
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_EQ(ToQ(Msg("ChgMsg4")), shown[0].text);
+  EXPECT_TRUE(shown[1].text.startsWith(ToQ(Formatted("ChgMsg2", 3)))) << shown[1].text.toStdString();
+  for (const Shown& s : shown) EXPECT_TRUE(s.onTop) << s.text.toStdString();
+  EXPECT_EQ((std::vector<std::string>{"0001-01(L)", "0002-01(L)", "0003-01(L)"}), Uses("MAIN", "XR0005"));
 }
 
 TEST_F(CrossRenameWindowTest, WithoutAListTypedPairsAreRenamed) {

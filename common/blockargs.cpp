@@ -102,6 +102,7 @@ FunctionArgument::FunctionArgument()
   typesKey_ = mainIni_->ReadString(section, "argument", "");
   outputsKey_ = mainIni_->ReadString(section, "outputnum", "");
   resultKey_ = mainIni_->ReadString(section, "type", "");
+  textSuffix_ = mainIni_->ReadString(section, "TextSuffix", "");
 }
 
 FunctionArgument::~FunctionArgument() = default;
@@ -236,7 +237,14 @@ void FunctionArgument::ReadArgumentFile(FunctionInstance& e, const std::string& 
   std::vector<std::string> lines;
   ReadTextLines(path, lines, kMaxArgumentFile);
   std::string v;
-  ValueOfName(lines, nameKey_, v);
+  // The texts in the interface's language, where the file has them: the
+  // name and label keys followed by the language's ending. The labels the
+  // file names under its plain keys count the arguments either way.
+  auto text = [&](const std::string& key, std::string& out) {
+    if (!textSuffix_.empty() && !key.empty() && ValueOfName(lines, key + textSuffix_, out) && !out.empty()) return true;
+    return ValueOfName(lines, key, out);
+  };
+  text(nameKey_, v);
   CopyField(e.blockName, sizeof e.blockName, v);
   if (ValueOfName(lines, typesKey_, v) && !v.empty()) {
     std::memset(e.types, 0, sizeof e.types);
@@ -247,6 +255,7 @@ void FunctionArgument::ReadArgumentFile(FunctionInstance& e, const std::string& 
   for (auto& label : e.labels) std::memset(label, 0, sizeof label);
   int n = 0;
   while (n < kArgs && ValueOfName(lines, labelKeys_[n], v) && !v.empty()) {
+    text(labelKeys_[n], v);
     CopyField(e.labels[n], sizeof e.labels[n], v);
     ++n;
   }

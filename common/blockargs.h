@@ -114,6 +114,9 @@ class FunctionArgument {
   std::string typesKey_;
   std::string outputsKey_;
   std::string resultKey_;
+  // Ending of the name and label keys that hold an argument file's texts in
+  // the interface's language (empty: the plain keys only).
+  std::string textSuffix_;
   std::unique_ptr<FunctionInstance[]> instances_;
   // Every instance from this index on is as ClearInstance leaves it, so a
   // clear of the table (at every drawn circuit) clears only those before it.

@@ -157,6 +157,8 @@ void TTrendSetForm::FormCreate() {
   StaticText19->setText(ToQ(GetMsgPtr("trend_SetMes[3]")));
   StaticText20->setText(ToQ(GetMsgPtr("trend_SetMes[4]")));
   StaticText18->setText(ToQ(GetMsgPtr("trend_SetMes[8]")));
+  PageControl1->setTabText(0, ToQ(GetMsgPtr("trend_SetPage[0]")));
+  PageControl1->setTabText(1, ToQ(GetMsgPtr("trend_SetPage[1]")));
   std::unique_ptr<kdtq::IniFile> ini(OpenMainIni());
   if (!ini) {
     FreeMsgFiles();

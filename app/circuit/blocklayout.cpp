@@ -99,6 +99,7 @@ BlockFormSettings ReadBlockForm(const kdtq::IniFile& ini, const std::string& lab
   s.ok = ReadButton(ini, section, "OKButton");
   s.cancel = ReadButton(ini, section, "CancelButton");
   s.apply = ReadButton(ini, section, "ApplyButton");
+  s.argumentNames = ini.ReadInteger(section, "ArgumentNames", 0) != 0;
   return s;
 }
 

@@ -43,6 +43,10 @@ struct BlockFormSettings {
   // "Edit<k>Visible" is not 0 (default shown).
   std::array<bool, kArgumentBoxes> visible{};
   ButtonPlace ok, cancel, apply;
+  // "ArgumentNames" is not 0: the picture leaves the arguments' names to the
+  // window, which writes them at the boxes in the user's language (a picture
+  // of a site's own that names them itself leaves the key out).
+  bool argumentNames = false;
 
   bool HasLayoutRow() const { return position >= 0 && position < kLayoutRows; }
 };

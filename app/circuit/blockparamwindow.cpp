@@ -61,6 +61,49 @@ void FitOperandFont(QLineEdit* box) {
   box->setFont(f);
 }
 
+// Writes "<number> <name>" of each argument at its box into the picture, in
+// the user's language: above the box's mark (below it at the picture's top
+// edge), in a small font that shrinks to the room before the next mark on its
+// right, cut with an ellipsis only when even the smallest does not fit (the
+// box's tip holds the whole name).
+void NameArguments(QPixmap& picture, const std::vector<QRect>& boxes, const std::vector<QString>& names) {
+  constexpr int kGap = 3;  // the mark's frame around a box
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setPen(QColor(0x20, 0x30, 0x50));
+  for (size_t j = 0; j < boxes.size() && j < names.size(); ++j) {
+    const QRect& box = boxes[j];
+    QFont font = p.font();
+    int size = 11;
+    font.setPixelSize(size);
+    QFontMetrics fm(font);
+    const int x = box.left() - kGap;
+    auto bandAt = [&](const QFontMetrics& m) {
+      const int above = box.top() - kGap - 1 - m.height();
+      return QRect(x, above >= 0 ? above : box.bottom() + kGap + 2, picture.width() - x - 2, m.height());
+    };
+    auto roomOf = [&](const QRect& band) {
+      int right = picture.width() - 2;
+      for (size_t k = 0; k < boxes.size(); ++k) {
+        const QRect mark = boxes[k].adjusted(-kGap, -kGap, kGap, kGap);
+        if (k != j && mark.left() > x && mark.top() <= band.bottom() && mark.bottom() >= band.top())
+          right = std::min(right, mark.left() - 2);
+      }
+      return right - x;
+    };
+    QRect band = bandAt(fm);
+    while (fm.horizontalAdvance(names[j]) > roomOf(band) && size > 8) {
+      font.setPixelSize(--size);
+      fm = QFontMetrics(font);
+      band = bandAt(fm);
+    }
+    p.setFont(font);
+    const QString shown = fm.elidedText(names[j], Qt::ElideRight, std::max(roomOf(band), 0));
+    p.drawText(QRect(band.left(), band.top(), std::max(roomOf(band), 0), band.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+}
+
 std::string Label(const ElementContext& c) {
   return kdtq::Trim(std::string(c.label, strnlen(c.label, FuncInfRecord::kNameSize)));
 }
@@ -192,6 +235,18 @@ void TSBEditForm::FormShow() {
     picH = std::max(picH, 100);
     picture = QPixmap(picW, picH);
     picture.fill(Qt::white);
+  }
+  // The arguments' names at their boxes, where the picture leaves them to the window.
+  if (form_.argumentNames && form_.HasLayoutRow() && !picture.isNull()) {
+    std::vector<QRect> places;
+    std::vector<QString> names;
+    for (int j = 0; j < count; ++j) {
+      const LayoutPlace& at = SpbBlockLayout[static_cast<size_t>(form_.position)][static_cast<size_t>(j)];
+      places.emplace_back(at.left, at.top, kBoxWidth, kBoxHeight);
+      names.push_back(QString::number(j + 1) + " " +
+                      ToQ(std::string(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize))));
+    }
+    NameArguments(picture, places, names);
   }
   Image1->setPixmap(picture);
   Image1->resize(picW, picH);

@@ -281,7 +281,7 @@ class StoreNotices {
 }  // namespace
 
 std::string TCircuitForm::CellPlaceText(int row, int byteColumn) const {
-  return programName + "  Page:" + std::to_string(circuitNo) + " [" + std::to_string(row / 3 + 1) + "][" +
+  return programName + "  " + LookupMsgText("PlacePage") + std::to_string(circuitNo) + " [" + std::to_string(row / 3 + 1) + "][" +
          std::to_string(byteColumn / 8 + 1) + "]";
 }
 

@@ -210,6 +210,9 @@ void TSPB_Input::FormShow() {
     if (kdtq::EqualsNoCase(list_.entries[i].Operand(), SavedOperand)) {
       ListBox1->setCurrentRow(static_cast<int>(i));
       ListBox1->scrollToItem(ListBox1->item(static_cast<int>(i)), QAbstractItemView::PositionAtTop);
+      // The kind shown is the kind of the operand listed (an output coil's
+      // output, not the list's first kind).
+      RadioGroup1->ShowItem(KindItemOf(kind_, static_cast<int>(i)));
       break;
     }
 }
@@ -249,6 +252,7 @@ void TSPB_Input::ListBox1Click() {
   if (p < 0 || p >= static_cast<int>(list_.entries.size())) return;
   const OperandEntry& e = list_.entries[static_cast<size_t>(p)];
   Edit1->setText(ToQ(e.Operand()));
+  RadioGroup1->ShowItem(KindItemOf(kind_, p));
   if (kind_ == 0 && IsPRegisterPosition(p)) {
     Edit2->setText(ToQ(PRegisterText(e.description)));
     SetPRegisterEditing(true);

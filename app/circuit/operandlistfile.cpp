@@ -35,6 +35,13 @@ int JumpPosition(int kind, int item) {
   return item < static_cast<int>(RelayJumpTable.size()) ? RelayJumpTable[item] : -1;
 }
 
+int KindItemOf(int kind, int position) {
+  int best = -1;
+  for (int item = 0, at = JumpPosition(kind, 0); at >= 0; at = JumpPosition(kind, ++item))
+    if (at <= position && (best < 0 || at > JumpPosition(kind, best))) best = item;
+  return best;
+}
+
 bool IsPRegisterPosition(int position) {
   return position >= kPRegisterFirst && position < kPRegisterFirst + kPRegisterCount;
 }

@@ -50,6 +50,9 @@ struct OperandList {
 const char* OperandSection(int kind);
 // The first list position of kind button `item`, or -1 for an item the table lacks.
 int JumpPosition(int kind, int item);
+// The radio item whose part of the list holds the position: the item of the
+// nearest jump position at or before it; -1 when there is none.
+int KindItemOf(int kind, int position);
 bool IsPRegisterPosition(int position);
 // A reserved entry's description ("現在未使用" or "Not Used").
 bool IsReservedDescription(const std::string& description);

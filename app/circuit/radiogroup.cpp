@@ -38,6 +38,12 @@ QRadioButton* TRadioGroup::Button(int index) const {
   return index >= 0 && index < Count() ? buttons_[static_cast<size_t>(index)] : nullptr;
 }
 
+void TRadioGroup::ShowItem(int index) {
+  if (index < 0 || index >= Count() || index == index_) return;
+  index_ = index;
+  if (QRadioButton* b = Button(index)) b->setChecked(true);
+}
+
 void TRadioGroup::SetItemIndex(int index) {
   if (index < -1 || index >= Count()) return;
   index_ = index;

@@ -25,6 +25,9 @@ class TRadioGroup : public QGroupBox {
   QRadioButton* Button(int index) const;
   int ItemIndex() const { return index_; }
   void SetItemIndex(int index);
+  // Checks an item without running OnClick: the group shows which item an
+  // entry chosen elsewhere belongs to.
+  void ShowItem(int index);
 
  private:
   QButtonGroup* group_;

@@ -1,5 +1,7 @@
 #include "app/compiler/carriedoperands.h"
 
+#include "common/messages.h"
+
 namespace {
 constexpr int kRealConstantCode = 77;
 bool IsFixedBlockCode(int code) { return code >= 113 && code <= 126; }
@@ -28,6 +30,6 @@ MissingPart MissingPartOf(int code) {
 }
 
 std::string ElementPlace(const std::string& program, int circuitNo, int row, int column) {
-  return program + "  Page:" + std::to_string(circuitNo) + " [" + std::to_string(row / 3 + 1) + "][" +
+  return program + "  " + LookupMsgText("PlacePage") + std::to_string(circuitNo) + " [" + std::to_string(row / 3 + 1) + "][" +
          std::to_string(column / 8 + 1) + "]";
 }

@@ -33,6 +33,8 @@ enum class MissingPart {
 MissingPart MissingPartOf(int elementCode);
 
 // Where an element stands, as the compile's and the read-back's lines name
-// it: the program, "  Page:" and the circuit number, then "[line][slot]" of
-// its cell (three image rows a line, eight columns a slot).
+// it: the program, the language's circuit label ("  Page:") and the circuit
+// number, then "[line][slot]" of its cell (three image rows a line, eight
+// columns a slot). It looks the circuit label up in the message files: make
+// it before looking up a text to go with it.
 std::string ElementPlace(const std::string& program, int circuitNo, int row, int column);

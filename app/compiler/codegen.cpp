@@ -247,7 +247,9 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     // each: a register there would put a word address where the drive reads
     // a relay address and its bit.
     if (k >= lay.registers && k < lay.registers + returnBytes && !IsRelayText(text)) {
-      st.Memo(ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]) + " " + block +
+      // The place is made (a message lookup of its own) before the text is looked up.
+      const std::string place = ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]);
+      st.Memo(place + " " + block +
               FormatTextArgs(LookupMsgText("CompileComment36"), {TextArg::Number(k + 1), TextArg::Text(text.c_str())}));
       return -12;
     }

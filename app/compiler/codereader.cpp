@@ -16,9 +16,6 @@
 
 namespace {
 
-// Fixed texts of the reader (Japanese, as the drive tools have always shown them).
-std::string J(const char* utf8) { return kdtq::Utf8ToCp932(utf8); }
-
 std::string Hex2(uint8_t b) {
   std::string s;
   AppendHexByte(s, b);
@@ -328,7 +325,7 @@ int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code,
   }
   const std::string prefix = (b0 == 0x44 || b0 == 0x45) ? "WI" : "g0";
   if (MemoryKindOfName(run, code, prefix) == -1) {
-    run.view->Box(J("メモリ番号未定義@UnReferAddress_Reg()"));
+    run.view->Box(std::string(LookupMsgText("UnLoadNoMemoryNumber")));
     return -1;
   }
   const std::string digits = RegisterDigits(ins[1]);
@@ -338,13 +335,13 @@ int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code,
     name = "ri" + digits;
     section = "ri_reg";
     if (RegisterIndexAddress(run, section, name, value) == -1) {
-      run.view->Box(J("存在しないレジスタで逆ロードアドレス定義@UnReferAddress_Reg()\n") + name + ":" + value);
+      run.view->Box((std::string(LookupMsgText("UnLoadNoRegister")) + "\n") + name + ":" + value);
       return -1;
     }
   }
   const std::string found = KeyOfValue(reg, section, value);
   if (found.empty()) {
-    run.view->Box(J("範囲外のラベルまたはアドレスです。"));
+    run.view->Box(std::string(LookupMsgText("UnLoadOutOfRange")));
     return -1;
   }
   return KindOfName(run, code, found, out);
@@ -360,7 +357,7 @@ int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code,
   for (int k = 0; k < 8; ++k)
     if (mask == (1u << k)) bit = k;
   if (bit < 0) {
-    run.view->Box(J("BIT位置が不明"));
+    run.view->Box(std::string(LookupMsgText("UnLoadBitUnknown")));
     return -1;
   }
   const std::string value = std::to_string(bit) + ",0x" + Hex2(ins[4]) + ",0x" + Hex2(ins[5]);
@@ -375,13 +372,13 @@ int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code,
   const std::string used = rly.ReadString(usedSection, "used", "");
   const int n = used.empty() ? 0 : static_cast<int>(Fields(used).size());
   if (n >= 64) {
-    run.view->Box(J("テンポラリリレーの使用点数を越えました。"));
+    run.view->Box(std::string(LookupMsgText("UnLoadTempRelays")));
     return -1;
   }
   const std::string a = rly.ReadString(pool, std::to_string(n), "");
   const std::vector<std::string> keys = rly.ReadSection(section);
   if (a.empty() || n >= static_cast<int>(keys.size())) {
-    run.view->Box(J("定義されていないﾘﾚｰ/ﾚｼﾞｽﾀ\naddressget()(PLCcompile)"));
+    run.view->Box(std::string(LookupMsgText("UnLoadUndefinedOperand")));
     return -1;
   }
   std::string list;
@@ -441,7 +438,7 @@ bool CodeDecoder::Decode(const uint8_t* b, int count) {
     const int len = NextInstruction(run_.tables, b, count, i);
     if (len == 0) return true;
     if (len < 0) {
-      run_.view->Report(J("OPCODEのサイズ取得失敗"));
+      run_.view->Report(std::string(LookupMsgText("UnLoadOpcodeSize")));
       const std::string bytes = ByteLine(b + i, count - i, true);
       run_.view->SetArchiveLabel(bytes);
       run_.view->MemoLine(bytes);
@@ -471,9 +468,13 @@ bool CodeDecoder::Decode(const uint8_t* b, int count) {
 }
 
 bool CodeDecoder::Ends(int circuit, bool undecodable) {
-  if (undecodable)
-    run_.view->MemoLine(std::string(LookupMsgText("UnLoadBadProgram")) + " " + program_ + "  Page:" +
-                        std::to_string(circuit));
+  if (undecodable) {
+    // Each text is taken from the one message buffer before the next is looked up.
+    std::string line = LookupMsgText("UnLoadBadProgram");
+    line += " " + program_ + "  ";
+    line += LookupMsgText("PlacePage");
+    run_.view->MemoLine(line + std::to_string(circuit));
+  }
   ReadBackGap gap;
   gap.kind = ReadBackGap::kProgramEnds;
   gap.program = program_;
@@ -515,7 +516,7 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
   const int row = ((ins[2] & 0x1F) << 1) | (ins[3] >> 7), column = ins[3] & 0x7F;
   const int code = ElementCodeOfInstruction(run_.tables, ins);
   const int n = RecordLengthIn(run_.tables, b0);
-  if (n < 4 || n > 64) return Fail(J("中間ｺｰﾄﾞｻｲｽﾞ未定義を参照"));
+  if (n < 4 || n > 64) return Fail(std::string(LookupMsgText("UnLoadCodeSize")));
   record = {'L', static_cast<char>(row), static_cast<char>(column), static_cast<char>(code < 0 ? 0xFF : code)};
   if (const std::vector<std::string>* shared = SharedMnemonics(run_.tables, b0)) {
     std::string names;
@@ -536,8 +537,8 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
     record += static_cast<char>(len >= 6 ? ins[4] : 0);
     record += std::string(2, '\0');
   } else {
-    if (code < 0) return Fail(J("smbﾌｧｲﾙ書き込み中にOPCODE未定義を参照"));
-    if (!HasOperandBytes(code)) return Fail(J("不明なシンボルを参照"));
+    if (code < 0) return Fail(std::string(LookupMsgText("UnLoadNoOpcode")));
+    if (!HasOperandBytes(code)) return Fail(std::string(LookupMsgText("UnLoadUnknownSymbol")));
     if (!Operand(ins, len, code, record)) return false;
   }
   record.resize(static_cast<size_t>(n), '\xFF');
@@ -595,11 +596,11 @@ bool CodeDecoder::Operand(const uint8_t* ins, int len, int code, std::string& re
   } else if (b0 == 10 || b0 == 11) {
     kind = 0;
   } else {
-    return Fail(J("不明なシンボルを参照"));
+    return Fail(std::string(LookupMsgText("UnLoadUnknownSymbol")));
   }
   if (kind == -1) {
     run_.view->MemoLine(ByteLine(ins, len, false));
-    return Fail(J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"));
+    return Fail(std::string(LookupMsgText("UnLoadNoLabel")));
   }
   record += static_cast<char>(kind);
   record += '\0';
@@ -610,7 +611,7 @@ bool CodeDecoder::Operand(const uint8_t* ins, int len, int code, std::string& re
 
 bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
   std::string name = SpbNameOfNumber(run_, ins[1]);
-  if (name == "0") return Fail(J("SPB未定義"));
+  if (name == "0") return Fail(std::string(LookupMsgText("UnLoadNoBlock")));
   if (name.size() > 6) name.resize(6);
   int q = 0;
   const int r = SpbOperandCounts(run_, name, q);
@@ -624,9 +625,9 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
   // carries: a record whose count names operands that do not follow it would
   // swallow the next elements of the circuit. A block without operands ends
   // after its name.
-  if (r < 0) return Fail(J("SPB入力個数参照エラー"));
+  if (r < 0) return Fail(std::string(LookupMsgText("UnLoadBlockInputs")));
   // Register addresses, relay addresses, then one bit mask per relay.
-  if (4 + 2 * r + 3 * q > len) return Fail(J("SPB入力個数参照エラー"));
+  if (4 + 2 * r + 3 * q > len) return Fail(std::string(LookupMsgText("UnLoadBlockInputs")));
   uint8_t copy[6];
   for (int j = 0; j < r; ++j) {
     std::copy(ins, ins + 4, copy);
@@ -634,7 +635,7 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
     copy[5] = ins[5 + 2 * j];
     uint8_t out[2];
     const int kind = UnReferAddress_Reg(run_, copy, 6, 9, out);
-    if (kind == -1) return Fail(J("SPB入力レジスタ参照エラー"));
+    if (kind == -1) return Fail(std::string(LookupMsgText("UnLoadBlockRegister")));
     record += {static_cast<char>(kind), '\0', static_cast<char>(out[1]), static_cast<char>(out[0])};
   }
   for (int j = 0; j < q; ++j) {
@@ -644,7 +645,7 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
     copy[5] = ins[5 + 2 * r + 2 * j];
     uint8_t out[2];
     const int kind = UnReferAddress_Rly(run_, copy, 6, 0, out, mode_);
-    if (kind == -1) return Fail(J("SPB入力リレー参照エラー"));
+    if (kind == -1) return Fail(std::string(LookupMsgText("UnLoadBlockRelay")));
     record += {static_cast<char>(kind), '\0', static_cast<char>(out[1]), static_cast<char>(out[0])};
   }
   return true;

@@ -140,8 +140,9 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   // What the element was given beyond its code does not reach the drive: the
   // compile goes on and says so, once (in the pass that writes the code).
   if (r == 0 && run.second && OperandNotCarried(elementCode, el.length)) {
-    st.Memo(ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]) + " " + mnemonic +
-            LookupMsgText("CompileComment34"));
+    // The place is made (a message lookup of its own) before the text is looked up.
+    const std::string place = ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]);
+    st.Memo(place + " " + mnemonic + LookupMsgText("CompileComment34"));
   }
   return 0;
 }
@@ -185,11 +186,11 @@ void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const Compi
       const std::string line = std::to_string(el.bytes[1] / 3 + 1);
       const std::string slot = std::to_string(el.bytes[2] / 8 + 1);
       const std::string sum = MicrosecondText(static_cast<uint64_t>(std::max<int64_t>(run.running + t, 0)));
-      const std::string page = st.programName + "  Page:" + std::to_string(circuitNo);
-      st.Memo(English() ? page + " PLCBRK was inserted after [" + line + "][" + slot + "] automatically.(SUM Time=" +
-                              sum + "us)"
-                        : page + " [" + line + "][" + slot + "] " +
-                              kdtq::Utf8ToCp932("の後にPLCBRKを自動挿入しました。(SUM Time=") + sum + "us)");
+      const std::string circuit = std::to_string(circuitNo);
+      st.Memo(English() ? st.programName + "  Page:" + circuit + " PLCBRK was inserted after [" + line + "][" + slot +
+                              "] automatically.(SUM Time=" + sum + "us)"
+                        : st.programName + kdtq::Utf8ToCp932("  回路:") + circuit + " [" + line + "][" + slot + "] " +
+                              kdtq::Utf8ToCp932("の後にPLCBRKを自動挿入しました。(合計時間=") + sum + "us)");
       AppendBreak(run, where);
       ++run.breaks;
       ++run.autoBreaks;
@@ -227,7 +228,8 @@ void TopUpBreaks(CompileState& st, PassRun& run) {
   }
   const uint16_t where = LocationWord(page, row, column);
   const std::string line = std::to_string(row / 3 + 1), slot = std::to_string(column / 8 + 1);
-  const std::string head = st.programName + "  Page:" + std::to_string(page);
+  const std::string head =
+      st.programName + (English() ? std::string("  Page:") : kdtq::Utf8ToCp932("  回路:")) + std::to_string(page);
   for (int k = 1; k < st.plchDivisions - run.breaks; ++k) {
     AppendBreak(run, where);
     st.Memo(English() ? head + " [" + line + "][" + slot + "] additional PLCBRK inserted."

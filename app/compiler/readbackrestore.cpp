@@ -16,7 +16,6 @@
 
 namespace {
 
-std::string J(const char* utf8) { return kdtq::Utf8ToCp932(utf8); }
 
 void ArchiveLine(ReadBackRun& run, const std::string& text) {
   run.view->SetArchiveLabel(text);
@@ -60,18 +59,18 @@ int RestoreCommentsAndTree(ReadBackRun& run, const std::string& templatePath) {
   ReadBackProject& p = run.project;
   const int n = ExtractDclZipFile(p.folder + p.name + ".zip", p.folder, 1);
   if (n <= 0) {
-    ArchiveLine(run, J("Zip解凍エラー"));
+    ArchiveLine(run, std::string(LookupMsgText("UnLoadZipError")));
     return -1;
   }
-  ArchiveLine(run, "File count:" + std::to_string(n));
+  ArchiveLine(run, LookupMsgText("UnLoadFileCount") + std::to_string(n));
   const std::string textPath = p.folder + p.name + ".msg";
   std::string text;
   if (!kdtq::path::FileExists(textPath) || kdtq::path::FileSize(textPath) > static_cast<long long>(kMaxArchiveText)) {
-    ArchiveLine(run, J("解凍後のMsgファイルが開けられない\n") + textPath);
+    ArchiveLine(run, (std::string(LookupMsgText("UnLoadMsgOpen")) + "\n") + textPath);
     return -1;
   }
   if (!kdtq::ReadWholeFile(textPath, text)) {
-    ArchiveLine(run, J("解凍後のMsgファイルが見つからない"));
+    ArchiveLine(run, std::string(LookupMsgText("UnLoadMsgMissing")));
     return -1;
   }
   std::string bytes(text.size() / 2, '\0');
@@ -82,9 +81,9 @@ int RestoreCommentsAndTree(ReadBackRun& run, const std::string& templatePath) {
 
   ProjectModel tree;
   if (!ReadTree(tree, p.folder + "newproject.txt") && !ReadTree(tree, p.folder + "project.txt")) {
-    run.view->Box(J("ProjectTree関連ファイル生成エラー。デフォルトで展開"));
+    run.view->Box(std::string(LookupMsgText("UnLoadTreeDefault")));
     if (!ReadTree(tree, templatePath)) {
-      run.view->Box(J("ProjectTree関連ファイル生成エラー。") + templatePath);
+      run.view->Box(std::string(LookupMsgText("UnLoadTreeError")) + templatePath);
       return -1;
     }
   }
@@ -93,7 +92,7 @@ int RestoreCommentsAndTree(ReadBackRun& run, const std::string& templatePath) {
   bool shaped = SetTaskProgram(tree, 0, p.fastCodePresent ? p.fastProgramName : std::string());
   shaped = SetTaskProgram(tree, 1, p.slowCodePresent ? p.slowProgramName : std::string()) && shaped;
   if (!shaped) {
-    run.view->Box(J("ProjectTree関連ファイル生成エラー。") + templatePath);
+    run.view->Box(std::string(LookupMsgText("UnLoadTreeError")) + templatePath);
     return -1;
   }
   std::vector<std::string> fast, slow;
@@ -108,7 +107,7 @@ int RestoreCommentsAndTree(ReadBackRun& run, const std::string& templatePath) {
   if (!WriteReadBackFile(run, p.folder + "newproject.txt", treeText) || !WriteReadBackFile(run, p.filePath, treeText))
     return -1;
   if (programs == 0) {
-    run.view->Box(J(".msgファイル生成エラー"));
+    run.view->Box(std::string(LookupMsgText("UnLoadMsgWrite")));
     return -1;
   }
   if (ImportCommentArchive(bytes, p.fastProgramName, p.slowProgramName, p.fastCodePresent, p.slowCodePresent,
@@ -144,14 +143,14 @@ int RestoreParameterFiles(ReadBackRun& run, int mode, const DriveValueReader& re
   std::snprintf(hex, sizeof hex, "%08X", kOffTimerAddress);
   run.view->SetInfo(16, hex);
   uint16_t timers[2][kTimerWords];
-  const char* failure[2] = {"オンタイマーデータ読込みエラーret=", "オフタイマーデータ読込みエラーret="};
+  const char* failure[2] = {"UnLoadOnTimerError", "UnLoadOffTimerError"};
   for (int t = 0; t < 2; ++t) {
     const int from = t == 0 ? kOnTimerAddress : kOffTimerAddress;
     for (int i = 0; i < kTimerWords; ++i) {
       int32_t v = 0;
       const int r = read(from + 2 * i, 2, &v);
       if (r != 0) {
-        run.view->Box(J(failure[t]) + std::to_string(r));
+        run.view->Box(LookupMsgText(failure[t]) + std::to_string(r));
         return -1;
       }
       timers[t][i] = static_cast<uint16_t>(v);

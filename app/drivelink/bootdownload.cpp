@@ -17,8 +17,6 @@ using namespace boot;
 
 namespace {
 
-constexpr char kErrorCaption[] = "Error";
-constexpr char kWarningCaption[] = "Warning";
 constexpr int kHandshakeTries = 50;
 constexpr int kPageReadTries = 50;
 constexpr int kPageDoneWaitMs = 1000;
@@ -31,7 +29,7 @@ std::string Hex(unsigned value, int digits) {
   return buf;
 }
 
-std::string ErrorCode(unsigned value, int digits) { return "\nError Code=" + Hex(value, digits); }
+std::string ErrorCode(unsigned value, int digits) { return "\n" + Text("SHWriteErrorCode", Hex(value, digits)); }
 
 std::string NamePart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -305,18 +303,18 @@ BootWriteOutcome Download::Steps() {
 // ---- the plain view ------------------------------------------------------------------
 
 void BootWriterView::ShowError(const char* key, const std::string& more, const char* key2, const std::string& more2) {
-  kdtq::MessageBox(Text(key, more) + Text(key2, more2), kErrorCaption, kdtq::kMbOk | kdtq::kMbIconError);
+  kdtq::MessageBox(Text(key, more) + Text(key2, more2), Text("WriterError", {}), kdtq::kMbOk | kdtq::kMbIconError);
 }
 
 void BootWriterView::ShowWarning(const char* key, const std::string& more, const char* key2, const std::string& more2) {
-  kdtq::MessageBox(Text(key, more) + Text(key2, more2), kWarningCaption, kdtq::kMbOk | kdtq::kMbIconWarning);
+  kdtq::MessageBox(Text(key, more) + Text(key2, more2), Text("WriterWarning", {}), kdtq::kMbOk | kdtq::kMbIconWarning);
 }
 
 void BootWriterView::WarningByKey(const char* key) { ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
 
 bool BootWriterView::AskOkCancel(const char* key, bool error, const std::string& more) {
   const unsigned flags = kdtq::kMbOkCancel | (error ? kdtq::kMbIconError : kdtq::kMbIconWarning);
-  return kdtq::MessageBox(Text(key, more), error ? kErrorCaption : kWarningCaption, flags) == kdtq::kIdOk;
+  return kdtq::MessageBox(Text(key, more), Text(error ? "WriterError" : "WriterWarning", {}), flags) == kdtq::kIdOk;
 }
 
 // ---- files -----------------------------------------------------------------------------

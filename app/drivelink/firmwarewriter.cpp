@@ -45,7 +45,6 @@ constexpr size_t kMaxCaptionFileBytes = 1u << 20;
 constexpr int kBlockBaseAddress = 0x8014;
 constexpr int kApplicationModeWord = 331;
 
-QString Screen(const char* utf8) { return QString::fromUtf8(utf8); }
 // CP932 text for the screen and back.
 QString ToScreen(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
 std::string FromScreen(const QString& text) { return kdtq::Utf8ToCp932(text.toStdString()); }
@@ -129,14 +128,16 @@ TSHwrite::TSHwrite(QWidget* owner, WriterServices services)
   setObjectName("SHwrite");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  auto label = [this](const char* name, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(Screen(text), this);
+  // Every text of the window comes from the message files by key.
+  auto text = [](const char* key) { return ToScreen(LookupMsgText(key)); };
+  auto label = [this, text](const char* name, const char* key, int x, int y, int w) {
+    auto* l = new QLabel(key ? text(key) : QString(), this);
     l->setObjectName(name);
     l->setGeometry(x, y, w, 22);
     return l;
   };
-  auto button = [this](const char* name, const char* text, int x, int y) {
-    auto* b = new QPushButton(Screen(text), this);
+  auto button = [this, text](const char* name, const char* key, int x, int y) {
+    auto* b = new QPushButton(text(key), this);
     b->setObjectName(name);
     b->setGeometry(x, y, 84, 28);
     b->setAutoDefault(false);
@@ -150,15 +151,15 @@ TSHwrite::TSHwrite(QWidget* owner, WriterServices services)
     return c;
   };
   // The part that is shown.
-  Label4 = label("Label4", "MOT FileName:", 10, 12, 104);
+  Label4 = label("Label4", "WriteFileLabel", 10, 12, 104);
   MotNameEdit1 = new QLineEdit(this);
   MotNameEdit1->setObjectName("MotNameEdit1");
   MotNameEdit1->setReadOnly(true);
   MotNameEdit1->setGeometry(116, 11, kFormWidth - 126, 24);
-  Label2 = label("Label2", "BaudRate(Prg)", 10, 46, 104);
+  Label2 = label("Label2", "WriteBaudLabel", 10, 46, 104);
   BaudCBox = rates("BaudCBox", 116, 45);
-  ExecButton = button("ExecButton", "&Exec", kFormWidth - 188, 43);
-  End = button("End", "Close", kFormWidth - 94, 43);
+  ExecButton = button("ExecButton", "WriteExeBtn", kFormWidth - 188, 43);
+  End = button("End", "WriteEndBtn", kFormWidth - 94, 43);
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName("ProgressBar1");
   ProgressBar1->setRange(0, 100);
@@ -166,31 +167,31 @@ TSHwrite::TSHwrite(QWidget* owner, WriterServices services)
   ProgressBar1->setTextVisible(true);
   ProgressBar1->setGeometry(10, 86, kFormWidth - 20, 22);
   // Below the shown area.
-  Label9 = label("Label9", "", 10, 132, kFormWidth - 20);
-  StopButton = button("StopButton", "&Stop", 10, 160);
+  Label9 = label("Label9", nullptr, 10, 132, kFormWidth - 20);
+  StopButton = button("StopButton", "WriteStopBtn", 10, 160);
   StopButton->setEnabled(false);
-  CheckBox1 = new QCheckBox(Screen("Verify"), this);
+  CheckBox1 = new QCheckBox(text("WriteVerifyCheck"), this);
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->setGeometry(110, 160, 100, 24);
-  CheckBox2 = new QCheckBox(Screen("Rewriting"), this);
+  CheckBox2 = new QCheckBox(text("WriteRewriteCheck"), this);
   CheckBox2->setObjectName("CheckBox2");
   CheckBox2->setGeometry(210, 160, 120, 24);
   CheckBox2->setChecked(true);
-  RadioGroup1 = new QGroupBox(Screen("ユーザモード切替方法"), this);
+  RadioGroup1 = new QGroupBox(text("WriteSwitchGroup"), this);
   RadioGroup1->setObjectName("RadioGroup1");
   RadioGroup1->setGeometry(10, 192, 220, 56);
-  RadioSwitch = new QRadioButton(Screen("スイッチ"), RadioGroup1);
+  RadioSwitch = new QRadioButton(text("WriteSwitchBySwitch"), RadioGroup1);
   RadioSwitch->setGeometry(10, 24, 90, 24);
-  RadioCommunication = new QRadioButton(Screen("通信"), RadioGroup1);
+  RadioCommunication = new QRadioButton(text("WriteSwitchByComm"), RadioGroup1);
   RadioCommunication->setGeometry(110, 24, 90, 24);
   RadioCommunication->setChecked(true);
-  Label1 = label("Label1", "COM", 10, 256, 100);
+  Label1 = label("Label1", "WriteComLabel", 10, 256, 100);
   ComCBox = new QComboBox(this);
   ComCBox->setObjectName("ComCBox");
   ComCBox->setGeometry(116, 256, 96, 24);
-  Label3 = label("Label3", "BaudRate(Trs)", 10, 286, 104);
+  Label3 = label("Label3", "WriteBaudTrsLabel", 10, 286, 104);
   ComboBox1 = rates("ComboBox1", 116, 286);
-  RefButton = button("RefButton", "&Ref.", 240, 256);
+  RefButton = button("RefButton", "WriteRefBtn", 240, 256);
 
   connect(ExecButton, &QPushButton::clicked, this, [this] { ExecButtonClick(); });
   connect(End, &QPushButton::clicked, this, [this] { EndClick(); });
@@ -359,10 +360,12 @@ void Tthred::Execute() {
 
 // ---- boxes and checks ------------------------------------------------------------------
 
-void ShowWriterError(const std::string& text) { kdtq::MessageBox(text, "Error", kdtq::kMbOk | kdtq::kMbIconError); }
+void ShowWriterError(const std::string& text) {
+  kdtq::MessageBox(text, LookupMsgText("WriterError"), kdtq::kMbOk | kdtq::kMbIconError);
+}
 
 void ShowWriterWarning(const std::string& text) {
-  kdtq::MessageBox(text, "Warning", kdtq::kMbOk | kdtq::kMbIconWarning);
+  kdtq::MessageBox(text, LookupMsgText("WriterWarning"), kdtq::kMbOk | kdtq::kMbIconWarning);
 }
 
 int RequiredProjectModel(int machineNumber) {

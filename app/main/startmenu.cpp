@@ -152,10 +152,10 @@ std::string HelpFilePath(TMainForm* f) {
 
 TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
   setObjectName("StartMenu");
-  setWindowTitle("Start Menu");
+  setWindowTitle(MsgQ("StartMenuTitle"));
   resize(649, 477);
   auto* grid = new QGridLayout(this);
-  auto* title = new QLabel("Start Menu", this);
+  auto* title = new QLabel(MsgQ("StartMenuTitle"), this);
   title->setObjectName("Panel3");
   SetCaptionLook(title, "red", 20);
   title->setAlignment(Qt::AlignCenter);

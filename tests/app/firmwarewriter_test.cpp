@@ -4,14 +4,17 @@
 // while it runs.
 #include "app/drivelink/firmwarewriter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -182,6 +185,42 @@ TEST_F(FirmwareWriterWindow, LoadCommandWritesTheProjectsImageOnItsWorker) {
   EXPECT_EQ(Setting("BaudR"), "2");
   EXPECT_EQ(Setting("Write"), "ON");
   EXPECT_EQ(Setting("BootEntryAddress"), "00008FFE");
+}
+
+// Every text of the window is the user's language: no English word in the
+// Japanese window (a button's key letter in brackets apart), and no Japanese
+// in the English one; the boxes it shows have their captions in it too.
+TEST_F(FirmwareWriterWindow, SpeaksTheUsersLanguage) {
+  for (int eigo : {1, 0}) {
+    SCOPED_TRACE(eigo);
+    WriteRegInt("EIGO", eigo);
+    auto f = Project("Inverter");
+    QStringList texts;
+    QString warningCaption;
+    WhileShown([&](TSHwrite* w) {
+      texts << w->windowTitle();
+      for (QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
+      for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) texts << b->text();
+      for (QGroupBox* g : w->findChildren<QGroupBox*>()) texts << g->title();
+      drive.SetWord(kModeWordAddress, 0);  // simple mode: the writer's warning box
+      boxes.Clear();
+      w->ExecButton->click();
+      if (!boxes.boxes().empty()) warningCaption = ToQ(boxes.boxes()[0].caption);
+      drive.SetWord(kModeWordAddress, 1);
+    });
+    f->Act("Load")->trigger();
+    ASSERT_GT(texts.size(), 10);
+    texts << warningCaption;
+    EXPECT_EQ(MsgQ("WriterWarning"), warningCaption);
+    for (QString t : texts) {
+      t.remove(QRegularExpression("\\(&[A-Z]\\)")).remove('&');
+      if (eigo == 0)
+        EXPECT_FALSE(t.contains(QRegularExpression("[A-Za-z]{2,}"))) << t.toStdString();
+      else
+        EXPECT_FALSE(t.contains(QRegularExpression("[^\\x00-\\x7F]"))) << t.toStdString();
+    }
+  }
+  WriteRegInt("EIGO", 1);
 }
 
 TEST_F(FirmwareWriterWindow, AnImageOfExampleCodeTablesIsDownloadedOnlyAfterAYes) {

@@ -162,6 +162,23 @@ TEST_F(ProjectCycle, CircuitWindowOfAProgramOpensOnceAndLastChildClosesTheLink) 
 // The launchers' captions are bold italic in their colours; each launcher's word
 // fits its button (69 pixels inside the frame) in the largest font, in half
 // points, that it fits in, the button's own font when the word fits it.
+// The start menu's title is in the user's language.
+TEST_F(ProjectCycle, StartMenuTitleInTheUsersLanguage) {
+  for (int eigo : {1, 0}) {
+    SCOPED_TRACE(eigo);
+    WriteRegInt("EIGO", eigo);
+    auto f = Start();
+    ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));
+    ASSERT_NE(nullptr, StartMenu);
+    const QString title = eigo ? QString("Start Menu") : QString::fromUtf8("スタートメニュー");
+    EXPECT_EQ(title, StartMenu->windowTitle());
+    auto* panel = StartMenu->findChild<QLabel*>("Panel3");
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(title, panel->text());
+  }
+  WriteRegInt("EIGO", 1);
+}
+
 TEST_F(ProjectCycle, StartMenuCaptionsAndLauncherWordsFit) {
   auto f = Start();
   ASSERT_EQ(0, seam::Run(seam::kStartMenu, nullptr));

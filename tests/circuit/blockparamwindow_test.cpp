@@ -2,6 +2,7 @@
 #include "tests/circuitfile/modelfake.h"
 
 #include "app/circuit/blockparamwindow.h"
+#include "circuitfile/circuitimage.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,43 @@ TEST_F(BlockWindow, BoxesOfEachArgumentAtItsLayoutPlace) {
   EXPECT_TRUE(w->rect().contains(w->OKButton->geometry()));
   EXPECT_GT(w->OKButton->y(), w->Image1->height());
   EXPECT_FALSE(w->ApplyButton->isVisible());
+}
+
+// The window speaks the user's language: a fixed block's argument names come
+// from the language's definition file, a general block's title and names from
+// its argument file's texts in that language, and the names are written at
+// the boxes over the picture (which carries none itself).
+TEST_F(BlockWindow, TitlesAndArgumentNamesInTheUsersLanguage) {
+  struct Case {
+    bool english;
+    const char* pidfFirst;  // PIDF's first argument
+    const char* pid1Title;
+    const char* pid1Seventh;
+  } cases[] = {{true, "SetValue", "PID1 PID controller", "Feed forward"},
+               {false, "目標値", "PID1 PID調節", "フィードフォワード"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    UseLanguage(c.english);
+    // The argument table reads the language's definitions when it is made.
+    args = std::make_unique<FunctionArgument>();
+    model.funcArgs = args.get();
+    Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
+    auto w = Open(kPidf, "PIDF", TSBEditForm::kEditWrite);
+    EXPECT_EQ(Sjis(c.pidfFirst), FromQ(w->Box(0)->toolTip()));
+    // Written above the first box's mark: the picture shown differs there from its file.
+    const QImage file(QString::fromStdString(home.Dir() + "Bmp/PIDF_Form.bmp"));
+    const QImage shown = w->Image1->pixmap().toImage().convertToFormat(file.format());
+    const LayoutPlace at = SpbBlockLayout[2][0];
+    int written = 0;
+    for (int y = at.top - 16; y < at.top - 3; ++y)
+      for (int x = at.left - 3; x < at.left + 40; ++x) written += shown.pixel(x, y) != file.pixel(x, y);
+    EXPECT_GT(written, 20);
+
+    auto general = Open(circuit::kBlockCall, "PID1", TSBEditForm::kEditWrite);
+    EXPECT_EQ(Sjis(c.pid1Title), FromQ(general->windowTitle()));
+    ASSERT_NE(nullptr, general->Box(12));
+    EXPECT_EQ(Sjis(c.pid1Seventh), FromQ(general->Box(12)->toolTip()));
+  }
 }
 
 TEST_F(BlockWindow, OperandNamesShowWholeInTheirBoxes) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/headercontrol.h"
 #include "app/circuit/operanddialog.h"
+#include "app/circuit/radiogroup.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
@@ -491,6 +493,34 @@ TEST_F(CircuitGrid, DoubleClickOnAContactOrALoad) {
   w->CircuitGridDblClick();
   EXPECT_EQ("iw0001", Bytes(w->imageRows[3] + 8, 6));
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The operand list opened on an element shows the kind of the operand it
+// lists: an output's list has the outputs' kind checked, not the list's
+// first kind, and a click on an entry of another kind checks that kind.
+TEST_F(CircuitGrid, TheOperandListChecksTheKindOfTheOperandItLists) {
+  TCircuitForm* w = OpenWrite();
+  WriteCellCode(w->imageRows[7], 86, circuit::kOutput);
+  std::memcpy(w->imageRows[7] + 88, "YR0003", 6);
+  WriteCellCode(w->imageRows[7], 94, circuit::kOutputEnd);
+  Cursor(w, 7, 43);
+  ModalAnswer modal;
+  int checked = -1, listedRow = -1, checkedAfterClick = -1;
+  std::string kindShown;
+  modal.Arm<TSPB_Input>([&](TSPB_Input* d) {
+    checked = d->RadioGroup1->ItemIndex();
+    listedRow = d->ListBox1->currentRow();
+    if (QRadioButton* b = d->RadioGroup1->Button(checked)) kindShown = FromQ(b->text());
+    ClickRow(d->ListBox1, 2);  // an external input
+    checkedAfterClick = d->RadioGroup1->ItemIndex();
+    Click(d->Cancel);
+  });
+  w->CircuitGridDblClick();
+  ASSERT_TRUE(modal.seen);
+  EXPECT_EQ(64 + 3, listedRow);  // YR0003 among the outputs
+  EXPECT_EQ(1, checked);
+  EXPECT_EQ("ExtOut", kindShown);
+  EXPECT_EQ(0, checkedAfterClick);
 }
 
 TEST_F(CircuitGrid, EmptyChoiceKeepsTheLabel) {

@@ -337,7 +337,7 @@ TEST_F(CircuitWindowTest, StoreRefusalNamesProgramCircuitAndCell) {
   w->ReadModeMenuClick(w->ReadModeMenu);
   SetCircuitCompiler(nullptr);
   EXPECT_TRUE(w->IsWriteMode());
-  const std::string place = "MAIN  Page:1 [2][3] ";
+  const std::string place = "MAIN  " + Msg("PlacePage") + "1 [2][3] ";
   ASSERT_EQ(2u, boxes.boxes().size()) << Boxes();
   EXPECT_EQ(place + Msg("Serr_mes[2]"), boxes.boxes()[0].text);
   EXPECT_EQ(Msg("Sym_Msg3"), boxes.boxes()[1].text);

@@ -112,6 +112,25 @@ TEST_F(EditorMenus, FunctionFilesGiveGroupsAndBlockMenusInTheirSlots) {
   EXPECT_EQ(top[3], main->PopupPaletteItems[8]);
 }
 
+// The installed block menus name each block once: a fixed block and a general
+// block of the same purpose say which they are, in either language.
+TEST_F(EditorMenus, InstalledBlockMenusTellFixedFromGeneralBlocks) {
+  BuildEditorMenus(main.get());
+  for (const char* menu : {"FbOutput", "FbInline"}) {
+    SCOPED_TRACE(menu);
+    QMenu* items = nullptr;
+    for (QAction* top : main->PopupPaletteItems)
+      if (top && top->objectName() == menu) items = top->menu();
+    ASSERT_NE(nullptr, items);
+    std::vector<std::string> captions = Captions(items);
+    ASSERT_GE(captions.size(), 28u);
+    std::sort(captions.begin(), captions.end());
+    EXPECT_EQ(captions.end(), std::adjacent_find(captions.begin(), captions.end()));
+    EXPECT_NE(captions.end(), std::find(captions.begin(), captions.end(), "PID controller (fixed block)"));
+    EXPECT_NE(captions.end(), std::find(captions.begin(), captions.end(), "PID controller (general block)"));
+  }
+}
+
 TEST_F(EditorMenus, GroupsEndBeforeTheLastLineAndLayoutsStayInTheTable) {
   // A group running to the file's end does not take its last line.
   std::vector<funcmenu::Entry> e = funcmenu::Layout({"0,1,g,G", "1,1,x,X", "1,2,y,Y"}, {});

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The instruction-set check refuses a description in which an offered block
 lacks one of its parts: a layout row, an execution time, a drive code, argument
-names for its types, a palette line's code; for a general block also its
-[SPBcode] entry, its argument codes and its argument file."""
+names for its types (in English and in Japanese), a palette line's code; for a
+general block also its [SPBcode] entry, its argument codes and its argument
+file."""
 import copy
 import os
 import sys
@@ -61,6 +62,9 @@ CASES = [
     ("a general block with an argument unnamed", lambda: names("CMP1", ["input", "level", "above"])),
     ("a general block without its argument file", lambda: without_file("home/Cod/SEQ1.cod")),
     ("a general block without its details", lambda: G.D.BLOCK_DETAILS.pop("AVG1")),
+    ("a general block without its Japanese names", lambda: G.D.BLOCK_LABELS_JA.pop("TMR1")),
+    ("a fixed block with a Japanese name of two words", lambda: G.D.FIXED_BLOCK_LABELS_JA.__setitem__(
+        "DIF", ["入力", "出力 値"])),
 ]
 
 
@@ -68,7 +72,8 @@ def main():
     G.validate()  # the installed description passes
     saved = (copy.deepcopy(G.D.INSTRUCTIONS), copy.deepcopy(G.D.FIXED_BLOCKS),
              copy.deepcopy(G.D.PALETTE_CALL_LINES), list(G.F.ROW_BLOCKS), copy.deepcopy(G.D.BLOCKS),
-             copy.deepcopy(G.D.BLOCK_DETAILS))
+             copy.deepcopy(G.D.BLOCK_DETAILS), copy.deepcopy(G.D.BLOCK_LABELS_JA),
+             copy.deepcopy(G.D.FIXED_BLOCK_LABELS_JA))
     generators = {n: getattr(G, n) for n in ("gen_opcode_ini", "gen_spbcode_csv", "cod_files")}
     failed = 0
     for what, spoil in CASES:
@@ -77,6 +82,9 @@ def main():
         G.D.BLOCKS[:] = copy.deepcopy(saved[4])
         G.D.BLOCK_DETAILS.clear()
         G.D.BLOCK_DETAILS.update(copy.deepcopy(saved[5]))
+        for table, kept in ((G.D.BLOCK_LABELS_JA, saved[6]), (G.D.FIXED_BLOCK_LABELS_JA, saved[7])):
+            table.clear()
+            table.update(copy.deepcopy(kept))
         for n, f in generators.items():
             setattr(G, n, f)
         spoil()

@@ -72,38 +72,57 @@ TEST_F(CodeReader, CircuitsFollowEachOtherPastTheThreeBitPage) {
   EXPECT_EQ(expected, Entries("Pump_H.smb"));
 }
 
+// True when the CP932 text holds a double-byte (Japanese) character.
+bool HasDoubleByte(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0x80) return true;
+  return false;
+}
+
 TEST_F(CodeReader, RefusedCode) {
   struct Case {
     const char* code;
-    std::string box, memo, label9;
+    const char* box;   // message key of the box, or null
+    const char* memo;  // message key of the log line
+    std::string label9;
     int circuit;  // the circuit the failure names
   } cases[] = {
       // A relay mask with two bits.
-      {"00 03 20 82 20 00", J("BIT位置が不明"), J("smbﾌｧｲﾙ書き込み中にメモリラベル未定義を参照"), "", 1},
+      {"00 03 20 82 20 00", "UnLoadBitUnknown", "UnLoadNoLabel", "", 1},
       // An opcode the reader cannot size (no table and no [code] entry has it).
-      {"62 00 20 81 60 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x62,Bit=0x00,Add_H=0x20,Add_L=0x81", 1},
+      {"62 00 20 81 60 00", nullptr, "UnLoadOpcodeSize", "OPCODE=0x62,Bit=0x00,Add_H=0x20,Add_L=0x81", 1},
       // An instruction cut by the end of the area.
-      {"43 05 20 81 00 02 20 82", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x00,Bit=0x02,Add_H=0x20,Add_L=0x82", 1},
+      {"43 05 20 81 00 02 20 82", nullptr, "UnLoadOpcodeSize", "OPCODE=0x00,Bit=0x02,Add_H=0x20,Add_L=0x82", 1},
       // A function block number without a block.
-      {"40 3F 20 81 00 00", "", J("OPCODEのサイズ取得失敗"), "OPCODE=0x40,Bit=0x3F,Add_H=0x20,Add_L=0x81", 1},
+      {"40 3F 20 81 00 00", nullptr, "UnLoadOpcodeSize", "OPCODE=0x40,Bit=0x3F,Add_H=0x20,Add_L=0x81", 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    view = {};
-    EXPECT_EQ(-1, Decode(c.code));
-    if (!c.box.empty()) EXPECT_EQ(std::vector<std::string>{c.box}, view.boxes);
-    EXPECT_TRUE(view.MemoHas(c.memo)) << ::testing::PrintToString(view.memo);
-    EXPECT_EQ(c.label9, view.label9);
-    // The failing program and circuit are named, and the program is listed
-    // as ending there.
-    EXPECT_TRUE(view.MemoHas(std::string(LookupMsgText("UnLoadBadProgram")) + " Pump_H  Page:" +
-                             std::to_string(c.circuit)))
-        << ::testing::PrintToString(view.memo);
-    EXPECT_FALSE(run.Complete());
-    ASSERT_FALSE(run.gaps.empty());
-    EXPECT_EQ(ReadBackGap::kProgramEnds, run.gaps.back().kind);
-    EXPECT_EQ(c.circuit, run.gaps.back().circuit);
-    run.gaps.clear();
+  // The log and the boxes speak the user's language: no Japanese in the
+  // English ones, the Japanese texts in the Japanese ones.
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    OpenTables();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.code) + (english ? " en" : " ja"));
+      view = {};
+      EXPECT_EQ(-1, Decode(c.code));
+      if (c.box) EXPECT_EQ(std::vector<std::string>{Text(c.box)}, view.boxes);
+      EXPECT_TRUE(view.MemoHas(Text(c.memo))) << ::testing::PrintToString(view.memo);
+      EXPECT_EQ(c.label9, view.label9);
+      // The failing program and circuit are named, and the program is listed
+      // as ending there.
+      EXPECT_TRUE(view.MemoHas(Text("UnLoadBadProgram") + " Pump_H  " + Text("PlacePage") + std::to_string(c.circuit)))
+          << ::testing::PrintToString(view.memo);
+      EXPECT_FALSE(run.Complete());
+      ASSERT_FALSE(run.gaps.empty());
+      EXPECT_EQ(ReadBackGap::kProgramEnds, run.gaps.back().kind);
+      EXPECT_EQ(c.circuit, run.gaps.back().circuit);
+      run.gaps.clear();
+      if (english)
+        for (const std::vector<std::string>* lines : {&view.memo, &view.boxes})
+          for (const std::string& line : *lines) EXPECT_FALSE(HasDoubleByte(line)) << line;
+    }
+    EXPECT_TRUE(HasDoubleByte(Text("UnLoadOpcodeSize")) != english);
+    EXPECT_TRUE(HasDoubleByte(Text("PlacePage")) != english);
   }
 }
 
@@ -177,7 +196,7 @@ TEST_F(CodeReader, UnknownRelaysTakeTheTemporaryPoolInOrder) {
     code += b;
   }
   EXPECT_EQ(-1, Decode(code));
-  EXPECT_EQ(std::vector<std::string>{J("テンポラリリレーの使用点数を越えました。")}, view.boxes);
+  EXPECT_EQ(std::vector<std::string>{Text("UnLoadTempRelays")}, view.boxes);
   OpenTables();
   EXPECT_EQ("0,0x3F,0x00", Rly("temp1", "TM1000"));
   EXPECT_EQ("7,0x3F,0x07", Rly("temp1", "TM103F"));

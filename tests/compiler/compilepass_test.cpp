@@ -187,9 +187,9 @@ TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
   sink.memo.clear();
   ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
   ASSERT_EQ(3u, sink.memo.size());
-  EXPECT_EQ(kdtq::Utf8ToCp932("NEWPROJECT_H  Page:1 [1][3] の後にPLCBRKを自動挿入しました。(SUM Time=.120us)"),
+  EXPECT_EQ(kdtq::Utf8ToCp932("NEWPROJECT_H  回路:1 [1][3] の後にPLCBRKを自動挿入しました。(合計時間=.120us)"),
             sink.memo[0]);
-  EXPECT_EQ(kdtq::Utf8ToCp932("NEWPROJECT_H  Page:1 [1][6] にPLCBRKを追加自動挿入しました。"), sink.memo[2]);
+  EXPECT_EQ(kdtq::Utf8ToCp932("NEWPROJECT_H  回路:1 [1][6] にPLCBRKを追加自動挿入しました。"), sink.memo[2]);
 }
 
 TEST_F(CompilePassTest, OneSliceGetsNoBreakAndALowSpeedProgramNone) {

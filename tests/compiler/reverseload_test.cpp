@@ -331,7 +331,7 @@ void ReverseLoad::TemplateTree(bool english) {
   CompileToDrive();
   const std::string templ = kdtq::test::ReadFile(IniDir() + "newproject.txt");
   ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
-  EXPECT_EQ(std::vector<std::string>{J("ProjectTree関連ファイル生成エラー。デフォルトで展開")}, view.boxes);
+  EXPECT_EQ(std::vector<std::string>{Text("UnLoadTreeDefault")}, view.boxes);
   EXPECT_EQ(templ, kdtq::test::ReadFile(IniDir() + "newproject.txt"));
   ProjectModel before, after;
   ASSERT_TRUE(before.ParseTreeText(templ));

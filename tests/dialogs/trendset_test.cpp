@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <array>
 #include <cstring>
@@ -77,6 +78,25 @@ TEST_F(TrendSet, OkWithoutChangesKeepsEveryByteButTheClearedOnes) {
   });
   TrendSetDialog("prog", t.data());
   EXPECT_EQ(0, std::memcmp(expected.data(), t.data(), sizeof(Table)));
+}
+
+// The register and relay pages are named in the user's language.
+TEST_F(TrendSet, PagesAreNamedInTheUsersLanguage) {
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    Table t = Sample();
+    QStringList tabs;
+    WhenShown<TTrendSetForm>([&](TTrendSetForm* f) {
+      for (int i = 0; i < f->PageControl1->count(); ++i) tabs << f->PageControl1->tabText(i);
+      f->Button2->click();
+    });
+    TrendSetDialog("prog", t.data());
+    if (english) {
+      EXPECT_EQ((QStringList{"Register", "Relay"}), tabs);
+    } else {
+      EXPECT_EQ((QStringList{QString::fromUtf8("レジスタ"), QString::fromUtf8("リレー")}), tabs);
+    }
+  }
 }
 
 TEST_F(TrendSet, ApplyWritesTheFieldsAndCancelKeepsWhatWasApplied) {

@@ -7,7 +7,9 @@ from their description (blockforms.py) and the instruction set.
 
 Each picture shows the block as a frame with its name, and for every argument
 a mark where the window puts the argument's box: a frame around the box's
-place, joined to the block by a wire, with the argument's number and name.
+place, joined to the block by a wire. The argument's number and name are left
+to the window, which writes them above the mark in the user's language (the
+settings say so with "ArgumentNames=1"); the picture keeps room for them.
 
 Provenance: example data, authored for this program (the window layouts, the
 pictures and the block list). SPB.ini carries the marker KDTQ-EXAMPLE-DATA in a
@@ -87,14 +89,21 @@ def validate():
     assert all(len(name) <= 4 for name in every), "a block's name fits the list's four characters"
 
 
-def label_text(j, label):
-    return "%d %s" % (j + 1, label.upper())
+def japanese_labels(name):
+    return I.FIXED_BLOCK_LABELS_JA.get(name) or I.BLOCK_LABELS_JA[name]
 
 
-def picture_size(places, labels):
-    """The picture holds every box's mark and its label (4 pixels a character)."""
-    w = max(left - MARK_GAP + max(D.BOX_W + MARK_GAP, 4 * len(label_text(j, label)))
-            for j, ((_, left), label) in enumerate(zip(places, labels))) + D.MARGIN
+def name_room(j, label, japanese):
+    """Pixels the window's "<number> <name>" takes in either language (about 6
+    a Latin letter and 11 a Japanese one in its small font)."""
+    number = 6 * len(str(j + 1)) + 4
+    return number + max(6 * len(label), 11 * len(japanese))
+
+
+def picture_size(places, labels, japanese):
+    """The picture holds every box's mark and the room for its name."""
+    w = max(left - MARK_GAP + max(D.BOX_W + MARK_GAP, name_room(j, label, ja))
+            for j, ((_, left), label, ja) in enumerate(zip(places, labels, japanese))) + D.MARGIN
     h = max(top for top, _ in places) + D.BOX_H + D.MARGIN
     return max(w, 260), h
 
@@ -126,7 +135,7 @@ def body_rect(places, w, h):
 
 
 def draw(name, types, labels, places):
-    w, h = picture_size(places, labels)
+    w, h = picture_size(places, labels, japanese_labels(name))
     c = Canvas(w, h, PAPER)
     x0, y0, x1, y1 = body_rect(places, w, h)
     # wires first, so the frames and marks lie on top of them
@@ -139,13 +148,9 @@ def draw(name, types, labels, places):
     scale = 3 if x1 - x0 > 12 * len(name) + 8 else 2 if x1 - x0 > 8 * len(name) + 8 else 1
     tw = len(name) * 4 * scale - scale
     c.text((x0 + x1 - tw) // 2, (y0 + y1 - 5 * scale) // 2, name, INK, FONT, scale)
-    for j, ((top, left), t, label) in enumerate(zip(places, types, labels)):
-        col = MARK[t]
-        c.rect(left - MARK_GAP, top - MARK_GAP, left + D.BOX_W + MARK_GAP - 1, top + D.BOX_H + MARK_GAP - 1, col,
+    for (top, left), t in zip(places, types):
+        c.rect(left - MARK_GAP, top - MARK_GAP, left + D.BOX_W + MARK_GAP - 1, top + D.BOX_H + MARK_GAP - 1, MARK[t],
                (0xFF, 0xFF, 0xFF))
-        text = label_text(j, label)
-        ty = top - MARK_GAP - 8 if top >= 12 else top + D.BOX_H + MARK_GAP + 3
-        c.text(left - MARK_GAP, ty, text, col, FONT)
     return c.bmp()
 
 
@@ -164,12 +169,14 @@ def gen_ini():
             continue
         kind, types, labels = fixed[name]
         places = D.LAYOUT_ROWS[row][:len(types)]
-        w, h = picture_size(places, labels)
+        w, h = picture_size(places, labels, japanese_labels(name))
         out += ["", "[%s_Form]" % name]
         out.append("EditType=" + ",".join(str(D.LIST_OF_TYPE[t]) for t in types for _ in range(2)))
         # The arguments bind registers and relays: the operand boxes show.
         for k in range(2 * len(types)):
             out.append("Edit%dVisible=%d" % (k, 1 if k % 2 == 0 else 0))
+        # The window names the arguments at their marks, in the user's language.
+        out.append("ArgumentNames=1")
         # The window is 20 pixels wider and 50 higher than the picture: the
         # buttons stand in the band below it, at its right.
         top = h + D.BUTTON_TOP

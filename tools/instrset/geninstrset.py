@@ -66,7 +66,7 @@ def validate():
         for cell in row[9]:
             assert cell is None or cell in syms, (row[1], cell)
     assert len(D.BLOCKS) <= 20
-    for kind, name, _, _ in D.FIXED_BLOCKS:
+    for kind, name, _, labels in D.FIXED_BLOCKS:
         assert len(name) <= 4 and name in D.BLOCK_CAPTIONS, name
     cnv = dict(D.CNV_CODES)
     for b in D.BLOCKS:
@@ -108,6 +108,23 @@ def validate():
         assert D.INSTRUCTIONS[kind][1] == name, name
         assert D.INSTRUCTIONS[kind][9][1] in syms, name
     check_offered_blocks()
+    check_japanese_names()
+
+
+def check_japanese_names():
+    """Every block's arguments have their Japanese names, one word each (the
+    definition file is split at blanks), and the Japanese main INI names the
+    ending of the argument files' Japanese keys."""
+    for kind, name, _, labels in D.FIXED_BLOCKS:
+        ja = D.FIXED_BLOCK_LABELS_JA.get(name, [])
+        assert len(ja) == len(labels) and all(" " not in l and "," not in l for l in ja), \
+            "%s: Japanese argument names" % name
+    for b in D.BLOCKS:
+        assert len(D.BLOCK_LABELS_JA.get(b[0], [])) == len(D.BLOCK_DETAILS[b[0]][2]), \
+            "%s: Japanese argument names" % b[0]
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "home", "Ini",
+                           "NOLTQV.INI.d", "25-xref.ini"), encoding="utf-8") as f:
+        assert "TextSuffix=%s" % D.COD_TEXT_SUFFIX in f.read().split("\n"), "Ini/NOLTQV.INI TextSuffix"
 
 
 def check_offered_blocks():
@@ -378,8 +395,9 @@ def gen_func_file(lang=0):
         out.append("%d,%d,%s,%s" % (0, code, name, quoted(caption_of(caption))))
     for (kind, name, types, labels), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs()):
         mn = D.INSTRUCTIONS[kind][1]
+        shown = D.FIXED_BLOCK_LABELS_JA.get(name, labels) if lang == 1 else labels
         out.append(",".join([str(kind), str(D.FIXED_BLOCK_MENU), glyph, name, mn, "0", str(len(labels)), types]
-                            + [label_item(l) for l in labels]))
+                            + [label_item(l) for l in shown]))
     # The program-call and general-block buttons: four fields, no block definition.
     for glyph, kind, menu, hint in D.PALETTE_CALL_LINES:
         out.append("%d,%d,%s,%s" % (kind, menu, glyph, quoted(caption_of(hint))))
@@ -387,17 +405,22 @@ def gen_func_file(lang=0):
     return "\n".join(out) + "\n"
 
 
+def menu_caption(caption, kind, lang):
+    """A block menu item's caption with the kind of block it places."""
+    return "%s (%s)" % (caption, D.MENU_BLOCK_KIND[kind][lang])
+
+
 def general_menu_items(lang=0):
     """(code text, glyph name, caption) of the general blocks, in BLOCKS order."""
     glyph = D.INSTRUCTIONS[128][9][1]
-    return [(b[0], glyph, D.BLOCK_DETAILS[b[0]][0][lang]) for b in D.BLOCKS]
+    return [(b[0], glyph, menu_caption(D.BLOCK_DETAILS[b[0]][0][lang], "general", lang)) for b in D.BLOCKS]
 
 
 def func_menu_items(lang=0):
     """(code text, component and picture name, glyph name, caption) of the items of
     the function-block menus: the fixed blocks in FIXED_BLOCKS order, then the
     general blocks in BLOCKS order; lang 0 English, 1 Japanese."""
-    fixed = [(name, "FB_" + name, glyph, D.BLOCK_CAPTIONS[name][lang])
+    fixed = [(name, "FB_" + name, glyph, menu_caption(D.BLOCK_CAPTIONS[name][lang], "fixed", lang))
              for (kind, name, _, _), glyph in zip(D.FIXED_BLOCKS, fixed_block_glyphs())]
     return fixed + [(name, "FB_" + name, glyph, caption) for name, glyph, caption in general_menu_items(lang)]
 
@@ -424,6 +447,9 @@ def gen_cod(b):
            "; Argument file of the general function block %s (%s)." % (name, text),
            "NAME=%s %s" % (name, english)]
     out += ["PARAM%d=%s" % (k + 1, label[:1].upper() + label[1:]) for k, label in enumerate(labels)]
+    # The texts in Japanese, which the Japanese main INI reads through its key ending.
+    out.append("NAME%s=%s %s" % (D.COD_TEXT_SUFFIX, name, _japanese))
+    out += ["PARAM%d%s=%s" % (k + 1, D.COD_TEXT_SUFFIX, label) for k, label in enumerate(D.BLOCK_LABELS_JA.get(name, []))]
     out.append("ARGUMENT=" + "".join(D.ARGUMENT_TYPE_OF_CODE[c] for c in codes))
     out.append("OUTPUTNUM=%d" % sum(1 for l in labels if l in OUTPUT_WORDS or l.startswith("at ")))
     out.append("TYPE=" + result)

@@ -534,6 +534,48 @@ FIXED_BLOCKS = [
     (125, "LIMT", "RRRR", ["input", "upper limit", "lower limit", "output"]),
     (126, "HYST", "RRRB", ["input", "on level", "off level", "output"]),
 ]
+# The argument names in Japanese, argument by argument as above: the fixed
+# blocks' (written into the Japanese definition file) and the general blocks'
+# (written into their argument files beside the English ones, under the keys
+# that end in COD_TEXT_SUFFIX, which the Japanese main INI names). One word
+# each: the definition file is split at blanks.
+FIXED_BLOCK_LABELS_JA = {
+    "DIF": ["入力", "出力"],
+    "LDF": ["入力", "時定数", "出力"],
+    "PIF": ["入力", "ゲイン", "積分時間", "上限値", "下限値", "出力"],
+    "ARC": ["入力", "上昇時間", "下降時間", "出力"],
+    "SAF": ["入力", "ゲイン", "バイアス", "出力"],
+    "AVRG": ["入力", "サンプル数", "出力"],
+    "FILT": ["入力", "フィルタ時間", "出力"],
+    "PIDF": ["目標値", "帰還値", "比例ゲイン", "積分時間", "微分時間", "上限値", "下限値", "出力"],
+    "LAGF": ["入力", "進み時間", "遅れ時間", "出力"],
+    "DLEY": ["入力", "遅延スキャン", "出力"],
+    "PULS": ["起動", "オン時間", "オフ時間", "出力"],
+    "XPTN": ["入力", "テーブル先頭", "テーブル点数", "出力"],
+    "LIMT": ["入力", "上限値", "下限値", "出力"],
+    "HYST": ["入力", "オンレベル", "オフレベル", "出力"],
+}
+BLOCK_LABELS_JA = {
+    "MCA1": ["速度指令", "速度帰還", "電流制限", "トルク指令", "運転", "故障"],
+    "FUN1": ["テーブル", "入力", "出力"],
+    "FNC1": ["入力", "カーブ", "出力", "有効", "制限中"],
+    "DSE1": ["選択", "入力1", "入力2", "入力3", "入力4", "入力5", "出力", "既定値"],
+    "ASR1": ["速度指令", "速度帰還", "トルク制限", "比例ゲイン", "積分時間", "トルク指令", "有効", "制限中"],
+    "PID1": ["目標値", "帰還値", "比例ゲイン", "積分時間", "微分時間", "微分フィルタ", "フィードフォワード",
+             "出力", "有効", "制限中"],
+    "RMP1": ["入力", "上昇時間", "下降時間", "出力", "保持", "到達"],
+    "TMR1": ["設定値", "経過時間", "起動", "完了"],
+    "CNT1": ["設定値", "計数値", "計数入力", "完了"],
+    "MUX1": ["選択", "入力1", "入力2", "入力3", "入力4", "出力"],
+    "AVG1": ["入力", "サンプル数", "出力"],
+    "LIM1": ["入力", "上限値", "下限値", "出力"],
+    "SEQ1": ["ステップ", "ステップ時間", "ステップ数", "出力", "起動", "リセット", "実行中", "終了"],
+    "CMP1": ["入力", "レベル", "上回り", "下回り"],
+}
+COD_TEXT_SUFFIX = "_JA"
+# What a block menu item adds to its caption, so that a fixed block and a
+# general block of the same purpose are told apart: (English, Japanese).
+MENU_BLOCK_KIND = {"fixed": ("fixed block", "固定"), "general": ("general block", "汎用")}
 FUNC_FILE = "FuncBlock.def"
 # The function-block menu of the circuit editor's popup: one item per fixed block,
 # its code text (the block name, at most four characters) planted into the circuit.

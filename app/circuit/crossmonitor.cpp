@@ -93,6 +93,23 @@ void TCrossForm::OKButtonClick() {
 
 void TCrossForm::SaveComments() {
   if (!comments_ || !table_) return;
+  // A comment holds kCmtTextSize bytes: a longer one would be cut without a
+  // word. The comments that do not fit are named and nothing is saved until
+  // they are shortened.
+  std::string tooLong;
+  int firstRow = -1, firstCol = -1;
+  for (int r = 1; r < StringGrid1->rowCount(); ++r)
+    for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {
+      const std::string name = CellText(k, r), text = CellText(k + 1, r);
+      if (name.empty() || text.size() <= static_cast<size_t>(kCmtTextSize)) continue;
+      tooLong += "\n" + name + ": " + text;
+      if (firstRow < 0) firstRow = r, firstCol = k + 1;
+    }
+  if (!tooLong.empty()) {
+    kdtq::MessageBox(LookupMsgText("CommentTooLong") + tooLong, GetMsgPtr("Comment1"), kdtq::kMbIconWarning);
+    StringGrid1->setCurrentCell(firstRow, firstCol);
+    return;
+  }
   if (monitorArea_ >= 0 && monitorArea_ < 26) comments_->ClearArea(symbol_.c_str(), monitorArea_);
   for (int r = 1; r < StringGrid1->rowCount(); ++r)
     for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {

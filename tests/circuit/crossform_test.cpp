@@ -380,6 +380,43 @@ TEST_F(CrossFormTest, CommentListEditsSaveAndAskBeforeTheyAreLost) {
   EXPECT_EQ("Start", CrossForm->CellText(3, 1));
 }
 
+// A comment longer than the six bytes a comment holds is not cut without a
+// word: OK names it, saves nothing and keeps the window open on it; once it
+// fits, OK saves.
+TEST_F(CrossFormTest, ACommentLongerThanItsFieldIsNamedNotCut) {
+  TCircuitForm* w = Open("MAIN");
+  Services().inputQuery = [](const std::string&, const std::string&, std::string& v) {
+    v = "MR";
+    return true;
+  };
+  w->CommentClick();
+  TCrossForm* f = CrossForm;
+  ASSERT_NE(nullptr, f);
+  ASSERT_EQ("MR0002", f->CellText(2, 1));
+  f->StringGrid1->setItem(1, 3, new QTableWidgetItem("PumpRun"));
+  boxes.Clear();
+  f->OKButton->click();
+  Settle();
+  ASSERT_NE(nullptr, CrossForm.data());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Msg("CommentTooLong") + "\nMR0002: PumpRun", boxes.boxes()[0].text);
+  EXPECT_EQ(1, f->StringGrid1->currentRow());
+  EXPECT_EQ(3, f->StringGrid1->currentColumn());
+  char text[64] = {};
+  CommentProcess before((Work() + "MAIN").c_str(), nullptr);
+  EXPECT_NE(std::string("PumpRu"), (before.GetComment("MR0002", text), std::string(text)));
+
+  f->StringGrid1->setItem(1, 3, new QTableWidgetItem("PumpOn"));
+  boxes.Clear();
+  f->OKButton->click();
+  Settle();
+  EXPECT_EQ(nullptr, CrossForm.data());
+  EXPECT_TRUE(boxes.boxes().empty());
+  CommentProcess after((Work() + "MAIN").c_str(), nullptr);
+  EXPECT_GT(after.GetComment("MR0002", text), 0);
+  EXPECT_STREQ("PumpOn", text);
+}
+
 // ---- comment monitor ---------------------------------------------------------------------------------
 
 // The comment monitor reads through the direct serial read of its circuit

@@ -22,7 +22,8 @@
 # SHOT_LANGS ("en ja") the languages taken; SHOT_FAILED a picture of the
 # screen when a window does not come, SHOT_PAUSE seconds to wait then (to look
 # at it); SHOT_START_WAIT seconds the program takes to show its start menu
-# (10; more for a build with sanitizers). Each language has a virtual screen
+# (10; more for a build with sanitizers); SHOT_PACE stretches every other
+# wait (3 or 4 for the sanitized build on a loaded machine). Each language has a virtual screen
 # of its own on a free display.
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
@@ -62,7 +63,7 @@ fill_block() {
     xdotool key ctrl+a
     xdotool type --delay 40 "$v"
   done
-  sleep 0.5
+  shot_pause 0.5
 }
 
 # OK of the open parameter window titled $1.
@@ -70,7 +71,7 @@ block_ok() {
   local X Y WIDTH HEIGHT WINDOW SCREEN
   window_at "$1"
   xdotool mousemove $((X + WIDTH - 130)) $((Y + HEIGHT - 26)) click 1
-  sleep 1.5
+  shot_pause 1.5
 }
 
 # Cancel of the open parameter window titled $1.
@@ -78,7 +79,7 @@ block_cancel() {
   local X Y WIDTH HEIGHT WINDOW SCREEN
   window_at "$1"
   xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 26)) click 1
-  sleep 1.5
+  shot_pause 1.5
 }
 
 # The number of visible top-level windows.
@@ -89,18 +90,18 @@ windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 # closed first.
 register_element() {
   xdotool mousemove "$(cell_x "$2")" "$(cell_y "$1")" click 1
-  sleep 0.3
+  shot_pause 0.3
   local before
   before=$(windows)
   xdotool key F4 "$3"
-  sleep 1.5
+  shot_pause 1.5
   if [ "$(windows)" -gt "$before" ]; then
     xdotool key Escape
-    sleep 0.5
+    shot_pause 0.5
   fi
   xdotool type --delay 40 "$4"
   xdotool key Return
-  sleep 0.5
+  shot_pause 0.5
   xdotool key F1                        # back to the base page
 }
 load() { register_element "$1" 1 F2 "$2"; }
@@ -114,42 +115,42 @@ from_popup() {
   x=$(cell_x 2)
   y=$(cell_y "$1")
   xdotool mousemove "$x" "$y" click 1
-  sleep 0.5
+  shot_pause 0.5
   xdotool click 3
-  sleep 1
+  shot_pause 1
   xdotool mousemove $((x + 95)) $((y + 10 + 12 * popup_line + 6))
-  sleep 1
+  shot_pause 1
   xdotool key Right
-  sleep 0.5
+  shot_pause 0.5
   for ((i = 0; i <= $2; ++i)); do xdotool key Down; done
   xdotool key Return
-  sleep 2
+  shot_pause 2
 }
 
 blocks() {
   local out=$1 X Y WIDTH HEIGHT WINDOW SCREEN
   shot_new_project 'ポンプ試験.kdpn'    # an inverter
   xdotool mousemove 12 143 click 1      # the project's node opens
-  sleep 1
+  shot_pause 1
   xdotool mousemove 125 295 click --repeat 2 --delay 80 1   # ポンプ試験_L: write mode
-  sleep 4
+  shot_pause 4
 
   # The editor popup with its in-line block menu open, over the empty circuit.
   xdotool mousemove "$(cell_x 3)" "$(cell_y 2)" click 3
-  sleep 1
+  shot_pause 1
   xdotool mousemove $(($(cell_x 3) + 95)) $(($(cell_y 2) + 10 + 12 * popup_line + 6))
-  sleep 1.5
+  shot_pause 1.5
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop 1052x884+190+140 +repage "docs/popup-menu$out.png"
   xdotool key Escape Escape
-  sleep 0.5
+  shot_pause 0.5
 
   # DIF from the Function tool bar.
   load 1 gr0000
   xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 1
-  sleep 0.3
+  shot_pause 0.3
   xdotool mousemove 23 95 click 1
-  sleep 2
+  shot_pause 2
   fill_block DIF 149 26 gr0002 gr0003
   block_ok DIF
   store 1 gr0001
@@ -166,7 +167,7 @@ blocks() {
   from_popup 3 19
   fill_block PID1 33 34 g00002 g00003 p00001 p00002 p00003 p00004 g00004 g00005 MR0010 MR0011
   window_at PID1
-  sleep 0.5
+  shot_pause 0.5
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-write$out.png"
   block_ok PID1
@@ -185,7 +186,7 @@ blocks() {
 
   # Read mode: a double click on PID1 shows its arguments read-only.
   xdotool mousemove "$(cell_x 2)" "$(cell_y 3)" click --repeat 2 --delay 80 1
-  sleep 2
+  shot_pause 2
   window_at PID1
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-read$out.png"
@@ -195,12 +196,12 @@ blocks() {
   # just compiled (its stamp), so the mode starts without a question.
   KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
   drive=$!
-  sleep 2
+  shot_pause 2
   xdotool mousemove "$(cell_x 5)" "$(cell_y 6)" click 1
   xdotool key ctrl+m
-  sleep 4
+  shot_pause 4
   xdotool mousemove "$(cell_x 2)" "$(cell_y 3)" click --repeat 2 --delay 80 1
-  sleep 4
+  shot_pause 4
   window_at PID1
   import -window root "$work/screen.png"
   convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "docs/block-window-monitor$out.png"

@@ -85,24 +85,24 @@ shot_free_screen() {
 
 shot_new_project() {
   xdotool mousemove 368 196 click 1     # the start menu: control block editor
-  sleep 3
+  shot_pause 3
   xdotool mousemove 19 8 click 1        # File
-  sleep 1
+  shot_pause 1
   xdotool mousemove 70 30 click 1       # New project
-  sleep 2
+  shot_pause 2
   xdotool key Return                    # the drive kind: the first one
-  sleep 2
+  shot_pause 2
   xdotool key ctrl+a
   xdotool type --delay 80 "$1"
   xdotool key Return
-  sleep 3
+  shot_pause 3
 }
 
 shot_leave_write_mode() {
   xdotool key F1                        # leave write mode?
-  sleep 2
+  shot_pause 2
   xdotool key y                         # Yes: the compile runs
-  sleep 8
+  shot_pause 8
   xdotool key Return                    # the project has changed
-  sleep 2
+  shot_pause 2
 }

@@ -23,18 +23,7 @@ shoot() {  # <LANG> <EIGO> <caption> <picture>
     >"$home/data/KdTqWorkdesk/UspQ2Mot.mot"
   shot_run "$home" "$1" "$DISPLAY"
   shot_pause 8
-  xdotool mousemove 368 196 click 1     # the start menu: control block editor
-  shot_pause 2
-  xdotool mousemove 20 8 click 1        # File
-  shot_pause 1
-  xdotool mousemove 78 29 click 1       # New project
-  shot_pause 2
-  xdotool key Return                    # the drive kind: the first one
-  shot_pause 2
-  xdotool key ctrl+a
-  xdotool type --delay 50 Fan.kdpn
-  xdotool key Return
-  shot_pause 3
+  shot_new_project Fan.kdpn
   xdotool mousemove 257 33 click 1      # the editor tool bar: Load
   shot_pause 6
   # The window of that title (compared here: xdotool's own match misses

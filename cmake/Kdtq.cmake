@@ -6,7 +6,10 @@
 # functions of a library's export table (deliverables/exports/) leave it.
 
 # The layers of the source folders (cmake/layers.txt): KDTQ_LAYER_<folder> is a
-# folder's layer, KDTQ_PEER_<folder> the export headers of peers it may include.
+# folder's layer (a top folder, or a folder inside one such as app/circuit),
+# KDTQ_PEER_<folder> the export headers of peers it may include, and
+# KDTQ_PENDING_LINK_<folder> the folders of its own or a higher layer it still
+# links while the program's folders are put in their layers.
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt _layer_lines)
 set(_rank 0)
 foreach(_line IN LISTS _layer_lines)
@@ -19,6 +22,11 @@ foreach(_line IN LISTS _layer_lines)
   if(_first STREQUAL "peer")
     list(POP_FRONT _words _folder)
     set_property(GLOBAL APPEND PROPERTY KDTQ_PEER_${_folder} ${_words})
+  elseif(_first STREQUAL "pending-link")
+    list(POP_FRONT _words _folder)
+    set_property(GLOBAL APPEND PROPERTY KDTQ_PENDING_LINK_${_folder} ${_words})
+  elseif(_first STREQUAL "pending")
+    # an include, checked by the layering test alone
   else()
     foreach(_f IN LISTS _first _words)
       set_property(GLOBAL PROPERTY KDTQ_LAYER_${_f} ${_rank})
@@ -28,16 +36,17 @@ foreach(_line IN LISTS _layer_lines)
 endforeach()
 
 function(_kdtq_check_unit_layers target)
-  get_target_property(_top ${target} KDTQ_TOP_FOLDER)
-  get_property(_layer GLOBAL PROPERTY KDTQ_LAYER_${_top})
+  get_target_property(_folder ${target} KDTQ_LAYER_FOLDER)
+  get_property(_layer GLOBAL PROPERTY KDTQ_LAYER_${_folder})
+  get_property(_pending GLOBAL PROPERTY KDTQ_PENDING_LINK_${_folder})
   get_target_property(_uses ${target} KDTQ_USES)
   foreach(_u IN LISTS _uses)
     if(TARGET ${_u})
-      get_target_property(_utop ${_u} KDTQ_TOP_FOLDER)
-      if(_utop AND NOT _utop STREQUAL _top)
-        get_property(_ulayer GLOBAL PROPERTY KDTQ_LAYER_${_utop})
+      get_target_property(_ufolder ${_u} KDTQ_LAYER_FOLDER)
+      if(_ufolder AND NOT _ufolder STREQUAL _folder AND NOT _ufolder IN_LIST _pending)
+        get_property(_ulayer GLOBAL PROPERTY KDTQ_LAYER_${_ufolder})
         if(NOT _ulayer LESS _layer)
-          message(FATAL_ERROR "${target} (${_top}) may not use ${_u} (${_utop}): not a lower layer")
+          message(FATAL_ERROR "${target} (${_folder}) may not use ${_u} (${_ufolder}): not a lower layer")
         endif()
       endif()
     endif()
@@ -56,7 +65,7 @@ function(kdtq_unit target)
   cmake_parse_arguments(U "QT" "" "LINKS;HEADERS_OF;PEER_EXPORTS" ${ARGN})
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" _top "${_folder}")
-  get_property(_layer GLOBAL PROPERTY KDTQ_LAYER_${_top})
+  get_property(_layer GLOBAL PROPERTY KDTQ_LAYER_${_folder})
   if(_layer STREQUAL "")
     message(FATAL_ERROR "${_folder}: the folder has no layer in cmake/layers.txt")
   endif()
@@ -70,7 +79,8 @@ function(kdtq_unit target)
   file(MAKE_DIRECTORY ${_root})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${_top} ${_root}/${_top} SYMBOLIC)
   target_include_directories(${target} PUBLIC ${_root})
-  set_target_properties(${target} PROPERTIES KDTQ_TOP_FOLDER ${_top} KDTQ_INCLUDE_ROOT ${_root})
+  set_target_properties(${target} PROPERTIES KDTQ_TOP_FOLDER ${_top} KDTQ_LAYER_FOLDER ${_folder}
+                                             KDTQ_INCLUDE_ROOT ${_root})
   # Checked once every unit exists, so a unit named before its folder is read counts too.
   set_target_properties(${target} PROPERTIES KDTQ_USES "${U_LINKS};${U_HEADERS_OF}")
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kdtq_check_unit_layers [[${target}]])")

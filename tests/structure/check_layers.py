@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 """Every include of the source folders goes down the layers of cmake/layers.txt.
 
-A file may include headers of its own folder and of folders on lower layers;
+A layered folder is a top folder (`common`) or a folder inside one
+(`app/circuit`); a file belongs to the longest layered folder that holds it. A
+file may include headers of its own folder and of folders on lower layers;
 folders of one layer include each other only through the peer export headers
-that the layer table names. Includes that reach outside the layered folders
-(tests, benchmarks, tools) are refused as well. Prints each offending include
-and exits 1 when there is one.
+that the layer table names. The table's "pending" lines name the includes up or
+sideways that the program's folders still make while their code moves down:
+each is allowed to the folder it names, and one that no file makes any more is
+reported, so the list only shrinks. Includes that reach outside the layered
+folders (tests, benchmarks, tools) are refused as well, and so is a folder that
+builds a unit without a line of its own in the table. Prints each offence and
+exits 1 when there is one.
 
 Usage: check_layers.py <source root> [<layer table>]
 """
@@ -17,25 +23,37 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_EXT = ('.h', '.hpp', '.cpp', '.cc', '.c')
 
 
-def read_layers(path):
-    ranks, peers = {}, {}
-    rank = 0
-    with open(path, encoding='utf-8') as f:
-        for line in f:
-            words = line.split('#', 1)[0].split()
-            if not words:
-                continue
-            if words[0] == 'peer':
-                peers.setdefault(words[1], set()).update(words[2:])
-                continue
-            for folder in words:
-                ranks[folder] = rank
-            rank += 1
-    return ranks, peers
+class Layers:
+    def __init__(self, path):
+        self.ranks, self.peers, self.pending = {}, {}, {}
+        self.pending_links = {}
+        rank = 0
+        with open(path, encoding='utf-8') as f:
+            for line in f:
+                words = line.split('#', 1)[0].split()
+                if not words:
+                    continue
+                if words[0] == 'peer':
+                    self.peers.setdefault(words[1], set()).update(words[2:])
+                    continue
+                if words[0] == 'pending':
+                    self.pending.setdefault(words[1], set()).update(words[2:])
+                    continue
+                if words[0] == 'pending-link':
+                    self.pending_links.setdefault(words[1], set()).update(words[2:])
+                    continue
+                for folder in words:
+                    self.ranks[folder] = rank
+                rank += 1
 
-
-def top_folder(rel):
-    return rel.split('/', 1)[0]
+    def folder_of(self, rel):
+        """The longest layered folder holding the file rel, or None."""
+        best = None
+        for folder in self.ranks:
+            if rel == folder or rel.startswith(folder + '/'):
+                if best is None or len(folder) > len(best):
+                    best = folder
+        return best
 
 
 def resolve(root, including_dir, bracket, name):
@@ -53,9 +71,10 @@ def resolve(root, including_dir, bracket, name):
     return None
 
 
-def check(root, ranks, peers):
+def check(root, layers):
     problems = []
-    for folder in sorted(ranks):
+    used_pending = set()
+    for folder in sorted(layers.ranks):
         base = os.path.join(root, folder)
         if not os.path.isdir(base):
             continue
@@ -65,6 +84,8 @@ def check(root, ranks, peers):
                     continue
                 path = os.path.join(dirpath, fn)
                 rel = os.path.relpath(path, root)
+                if layers.folder_of(rel) != folder:
+                    continue  # a file of a layered folder inside this one
                 with open(path, encoding='utf-8', errors='replace') as f:
                     for lineno, line in enumerate(f, 1):
                         m = INCLUDE.match(line)
@@ -73,48 +94,72 @@ def check(root, ranks, peers):
                         target = resolve(root, dirpath, m.group(1), m.group(2))
                         if target is None or target.startswith('..'):
                             continue
-                        tfolder = top_folder(target)
+                        tfolder = layers.folder_of(target)
                         if tfolder == folder:
                             continue
+                        ranks = layers.ranks
                         if tfolder in ranks and ranks[tfolder] < ranks[folder]:
                             continue
-                        if target in peers.get(folder, ()):
+                        if target in layers.peers.get(folder, ()):
+                            continue
+                        if target in layers.pending.get(folder, ()):
+                            used_pending.add((folder, target))
                             continue
                         if tfolder in ranks:
                             why = 'a higher layer' if ranks[tfolder] > ranks[folder] else 'a peer, not its export header'
                         else:
                             why = 'outside the layered folders'
-                        problems.append(f'{rel}:{lineno}: includes {target} ({tfolder}: {why})')
+                        problems.append(f'{rel}:{lineno}: includes {target} ({tfolder or target}: {why})')
+    for folder in sorted(layers.pending):
+        for header in sorted(layers.pending[folder]):
+            if (folder, header) not in used_pending:
+                problems.append(f'pending {folder} {header}: no file of {folder} includes it up or sideways any more;'
+                                ' remove the line')
     return problems
 
 
-def unlayered_folders(root, ranks):
-    """Top folders holding a unit of the build that the layer table forgets."""
+def unlayered_folders(root, layers):
+    """Folders building a unit that have no line of their own in the table."""
     missing = []
-    for name in sorted(os.listdir(root)):
-        cm = os.path.join(root, name, 'CMakeLists.txt')
-        if name in ranks or not os.path.isfile(cm):
+    for dirpath, dirs, files in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
+        if rel == '.':
+            dirs[:] = [d for d in dirs if not d.startswith('.') and not d.startswith('build')]
             continue
-        for dirpath, _, files in os.walk(os.path.join(root, name)):
-            if 'CMakeLists.txt' in files:
-                with open(os.path.join(dirpath, 'CMakeLists.txt'), encoding='utf-8') as f:
-                    if 'kdtq_unit(' in f.read():
-                        missing.append(name)
-                        break
+        if 'CMakeLists.txt' not in files:
+            continue
+        with open(os.path.join(dirpath, 'CMakeLists.txt'), encoding='utf-8') as f:
+            if 'kdtq_unit(' not in f.read():
+                continue
+        if rel not in layers.ranks:
+            missing.append(rel)
     return missing
+
+
+def check_links(root, layers):
+    """A pending link names two layered folders, the second not lower than the first."""
+    problems = []
+    for folder, used in sorted(layers.pending_links.items()):
+        for u in sorted(used):
+            if folder not in layers.ranks or u not in layers.ranks:
+                problems.append(f'pending-link {folder} {u}: not two layered folders')
+            elif layers.ranks[u] < layers.ranks[folder]:
+                problems.append(f'pending-link {folder} {u}: {u} is a lower layer; remove the line')
+    return problems
 
 
 def main():
     root = sys.argv[1]
     table = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'cmake', 'layers.txt')
-    ranks, peers = read_layers(table)
-    problems = check(root, ranks, peers)
+    layers = Layers(table)
+    problems = check(root, layers)
     problems += [f'{m}/: builds a unit but has no layer in {os.path.relpath(table, root)}'
-                 for m in unlayered_folders(root, ranks)]
+                 for m in unlayered_folders(root, layers)]
+    problems += check_links(root, layers)
     for p in problems:
         print(p)
     if problems:
-        print(f'{len(problems)} include(s) against the layers')
+        print(f'{len(problems)} offence(s) against the layers')
         return 1
     print('every include goes down the layers')
     return 0

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "common/filematch.h"
 #include "common/programsettings.h"
 #include "common/filehelpers.h"
+#include "common/writefailuretext.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -105,7 +107,9 @@ int PackSection(ArchiveLog* log, const char* archivePath, const char* section, c
 
   int64_t free = FreeSpaceOf(kdtq::path::DirOf(archive));
   if (free >= 0 && total > free) {
-    ArchiveErrorBox(kCaptionPack, "Compressed file size over!");
+    // The disk the archive goes to has no room for it.
+    ArchiveErrorBox(kCaptionPack,
+                    WithWriteFailure("Compressed file size over!", kdtq::WriteFailure{kdtq::disk::Name(archive), ENOSPC}));
     return -2;
   }
   if (files.empty()) {
@@ -116,8 +120,9 @@ int PackSection(ArchiveLog* log, const char* archivePath, const char* section, c
   argv.push_back("");
   argv.push_back(archive.c_str());
   for (const std::string& f : files) argv.push_back(f.c_str());
+  kdtq::ClearWriteFailure();
   if (ZipArchiveDriver(static_cast<int>(argv.size()), argv.data(), held, image) != 0) {
-    ArchiveErrorBox(kCaptionPack, "Zip file save error!");
+    ArchiveErrorBox(kCaptionPack, WithWriteFailure("Zip file save error!"));
     return -3;
   }
   return 0;

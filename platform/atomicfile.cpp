@@ -14,6 +14,7 @@
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/writefailure.h"
 
 namespace kdtq {
 namespace {
@@ -108,7 +109,11 @@ AtomicFileWriter::AtomicFileWriter(disk::Path diskPath) : path_(std::move(diskPa
     if (fd_ >= 0) temp_ = name;
     else if (errno != EEXIST) break;
   }
-  if (fd_ >= 0) {
+  if (fd_ < 0) {
+    NoteFailure();
+    return;
+  }
+  {
     // Keep the permissions of the file being replaced (a new file gets the usual ones).
     struct stat st;
     if (::stat(path_.c_str(), &st) == 0) {
@@ -130,13 +135,27 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 void AtomicFileWriter::FailNextWriteForTest() { g_failNextWrite = true; }
 
+bool AtomicFileWriter::NoteFailure() {
+  failed_ = true;
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  NoteWriteFailure(path_, error_);
+  errno = error_;
+  return false;
+}
+
+WriteFailure AtomicFileWriter::Failure() const {
+  WriteFailure f;
+  if (error_ != 0) {
+    f.file = path_;
+    f.error = error_;
+  }
+  return f;
+}
+
 bool AtomicFileWriter::Flush() {
   if (buf_.empty()) return ok();
   if (!ok()) return false;
-  if (!io::WriteAllAt(fd_, bufStart_, buf_.data(), buf_.size(), temp_.c_str())) {
-    failed_ = true;
-    return false;
-  }
+  if (!io::WriteAllAt(fd_, bufStart_, buf_.data(), buf_.size(), temp_.c_str())) return NoteFailure();
   bufStart_ += static_cast<int64_t>(buf_.size());
   buf_.clear();
   return true;
@@ -146,16 +165,12 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
   if (!ok()) return false;
   if (g_failNextWrite) {
     g_failNextWrite = false;
-    failed_ = true;
     errno = ENOSPC;
-    return false;
+    return NoteFailure();
   }
   if (buf_.size() + size > kBlock && !Flush()) return false;
   if (size >= kBlock) {
-    if (!io::WriteAllAt(fd_, bufStart_, data, size, temp_.c_str())) {
-      failed_ = true;
-      return false;
-    }
+    if (!io::WriteAllAt(fd_, bufStart_, data, size, temp_.c_str())) return NoteFailure();
     bufStart_ += static_cast<int64_t>(size);
     return true;
   }
@@ -177,14 +192,14 @@ bool AtomicFileWriter::Seek(int64_t offset) {
 }
 
 bool AtomicFileWriter::TruncateHere() {
-  if (!Flush() || !io::Truncate(fd_, bufStart_, temp_.c_str())) {
-    failed_ = true;
-    return false;
-  }
+  if (!Flush()) return false;
+  if (!io::Truncate(fd_, bufStart_, temp_.c_str())) return NoteFailure();
   return true;
 }
 
 bool AtomicFileWriter::Commit(bool sync) {
+  // A writer that failed before tells why again: the thread's failure is this file's.
+  if (!ok()) return NoteFailure();
   if (!Flush()) return false;
   // Data reaches the disk before the rename makes it the file, and the rename
   // itself is made lasting.
@@ -197,11 +212,12 @@ bool AtomicFileWriter::Commit(bool sync) {
     if (sync) io::SyncDir(path_.Folder());
     return true;
   }
+  const int err = errno;
   ::unlink(temp_.c_str());
   ::close(fd_);
   fd_ = -1;
-  failed_ = true;
-  return false;
+  errno = err;
+  return NoteFailure();
 }
 
 bool AtomicWriteFile(const std::string& path, std::string_view data) {

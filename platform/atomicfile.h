@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/diskname.h"
+#include "platform/writefailure.h"
 
 namespace kdtq {
 
@@ -44,6 +45,9 @@ class AtomicFileWriter {
   // folder at once afterwards).
   bool Commit(bool sync = true);
   const disk::Path& TempPath() const { return temp_; }
+  // Why the writer failed (the target and the first errno), once it has; every
+  // failure is noted as the thread's last write failure too.
+  WriteFailure Failure() const;
 
   // Test hook: the next Write fails as a full disk would.
   static void FailNextWriteForTest();
@@ -58,11 +62,14 @@ class AtomicFileWriter {
 
  private:
   bool Flush();
+  // Marks the writer failed with errno (the first one is kept); false.
+  bool NoteFailure();
 
   disk::Path path_;  // the target's name on disk
   disk::Path temp_;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
   int64_t bufStart_ = 0;  // file offset of buf_[0]
   std::string buf_;
 };

@@ -9,10 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/writefailure.h"
+
 namespace kdtq::io {
 namespace {
 
 std::atomic<FaultHook> g_hook{nullptr};
+
+// Notes the failed step's file and errno for the thread; false.
+bool Failed(const char* path) {
+  NoteWriteFailure(disk::Path::Recorded(path ? path : ""), errno);
+  return false;
+}
+bool Failed(const disk::Path& path) {
+  NoteWriteFailure(path, errno);
+  return false;
+}
 
 // false (errno set) when the hook refuses the step.
 bool Allowed(Step step, const char* path) {
@@ -34,19 +46,21 @@ bool SyncEnabled() {
 }
 
 int CreateNew(const disk::Path& path, int flags, mode_t mode) {
-  if (!Allowed(Step::Create, path.c_str())) return -1;
-  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode);
+  int fd = Allowed(Step::Create, path.c_str()) ? ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode) : -1;
+  // A name that is taken is no failure to write: the caller tries another.
+  if (fd < 0 && errno != EEXIST) Failed(path);
+  return fd;
 }
 
 bool WriteAll(int fd, const void* data, size_t size, const char* path) {
-  if (!Allowed(Step::Write, path)) return false;
+  if (!Allowed(Step::Write, path)) return Failed(path);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::write(fd, p, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
-      return false;
+      return Failed(path);
     }
     p += n;
     size -= static_cast<size_t>(n);
@@ -55,14 +69,14 @@ bool WriteAll(int fd, const void* data, size_t size, const char* path) {
 }
 
 bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const char* path) {
-  if (!Allowed(Step::Write, path)) return false;
+  if (!Allowed(Step::Write, path)) return Failed(path);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
-      return false;
+      return Failed(path);
     }
     p += n;
     offset += n;
@@ -116,41 +130,46 @@ bool ReadAllAt(int fd, int64_t offset, void* data, size_t size) {
 }
 
 bool Truncate(int fd, int64_t length, const char* path) {
-  if (!Allowed(Step::Truncate, path)) return false;
-  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+  if (!Allowed(Step::Truncate, path) || ::ftruncate(fd, static_cast<off_t>(length)) != 0) return Failed(path);
+  return true;
 }
 
 bool SyncData(int fd, const char* path) {
   if (!SyncEnabled()) return true;
-  if (!Allowed(Step::Sync, path)) return false;
+  if (!Allowed(Step::Sync, path)) return Failed(path);
   // Some file systems cannot sync a file (EINVAL); their data is as safe as it gets.
-  return ::fdatasync(fd) == 0 || errno == EINVAL;
+  return ::fdatasync(fd) == 0 || errno == EINVAL || Failed(path);
 }
 
 bool SyncDir(const disk::Path& dir) {
   if (!SyncEnabled()) return true;
-  if (!Allowed(Step::Sync, dir.c_str())) return false;
+  if (!Allowed(Step::Sync, dir.c_str())) return Failed(dir);
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  if (fd < 0) return Failed(dir);
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL || Failed(dir);
+  const int err = errno;
   ::close(fd);
+  errno = err;
   return ok;
 }
 
 bool SyncDirOpen(int fd, const char* dir) {
   if (!SyncEnabled()) return true;
-  if (!Allowed(Step::Sync, dir)) return false;
-  return ::fsync(fd) == 0 || errno == EINVAL;
+  if (!Allowed(Step::Sync, dir)) return Failed(dir);
+  return ::fsync(fd) == 0 || errno == EINVAL || Failed(dir);
 }
 
 bool Rename(const disk::Path& from, const disk::Path& to) {
-  if (!Allowed(Step::Rename, to.c_str())) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  if (!Allowed(Step::Rename, to.c_str()) || ::rename(from.c_str(), to.c_str()) != 0) return Failed(to);
+  return true;
 }
 
 bool Remove(const disk::Path& path) {
-  if (!Allowed(Step::Remove, path.c_str())) return false;
-  return ::unlink(path.c_str()) == 0;
+  if (!Allowed(Step::Remove, path.c_str()) || ::unlink(path.c_str()) != 0) {
+    // A file that is gone already is no failure to note.
+    return errno == ENOENT ? false : Failed(path);
+  }
+  return true;
 }
 
 FileStamp StampOf(const disk::Path& path) {

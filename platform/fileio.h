@@ -27,7 +27,8 @@ void SetFaultHook(FaultHook hook);  // null: no hook
 // KDTQ_NO_FSYNC=1, for tests that write thousands of scratch files).
 bool SyncEnabled();
 
-// Each returns false with errno set on failure.
+// Each returns false with errno set on failure, and notes the file and errno
+// as the thread's last write failure (writefailure.h).
 int CreateNew(const disk::Path& path, int flags, mode_t mode);  // open(O_CREAT ...); -1 on failure
 bool WriteAll(int fd, const void* data, size_t size, const char* path);
 bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const char* path);

@@ -422,6 +422,14 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
 }
 
 bool FileUpdate::Commit() {
+  if (CommitSteps()) return true;
+  // The file the caller named, whatever step below failed.
+  NoteWriteFailure(path_, errno);
+  errno = LastWriteFailure().error;
+  return false;
+}
+
+bool FileUpdate::CommitSteps() {
   way_ = Way::None;
   if (!Finish(path_, false)) return false;  // path_ is on disk already
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);

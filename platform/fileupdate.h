@@ -22,6 +22,7 @@
 
 #include "platform/fileio.h"
 #include "platform/diskname.h"
+#include "platform/writefailure.h"
 
 namespace kdtq {
 
@@ -46,8 +47,9 @@ class FileUpdate {
     expecting_ = true;
   }
 
-  // Makes the new content the file's. false (errno set) when the file keeps its
-  // old content: nothing of the update is visible.
+  // Makes the new content the file's. false (errno set, and noted as the
+  // thread's last write failure of this file) when the file keeps its old
+  // content: nothing of the update is visible.
   bool Commit();
 
   // How the last Commit went (for tests and benchmarks).
@@ -60,6 +62,7 @@ class FileUpdate {
     int64_t length = 0;  // -1: to the end of the current file
     std::string bytes;
   };
+  bool CommitSteps();
   bool Rewrite(int oldFd);
   bool JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint64_t ino);
 

@@ -16,6 +16,7 @@
 #include "platform/fileio.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/writefailure.h"
 
 namespace kdtq {
 
@@ -145,23 +146,22 @@ void FolderBatch::RemoveScratch() {
 }
 
 bool FolderBatch::Add(const std::string& name, std::string_view data, std::optional<std::time_t> modified) {
-  if (!TargetName(name) || (scratch_.empty() && !MakeScratch())) {
-    addFailed_.push_back(name);
-    return false;
+  if (!TargetName(name)) {
+    errno = EINVAL;
+    return AddFailed(name);
   }
+  if (scratch_.empty() && !MakeScratch()) return AddFailed(name);
   File f;
   f.name = name;
   f.scratch = scratch_.Plus(std::to_string(made_++));
   const int fd = io::CreateNew(f.scratch, O_WRONLY | O_EXCL, 0600);
-  if (fd < 0) {
-    addFailed_.push_back(name);
-    return false;
-  }
+  if (fd < 0) return AddFailed(name);
   if (!io::WriteAll(fd, data.data(), data.size(), f.scratch.c_str())) {
+    const int err = errno;
     ::close(fd);
     ::unlink(f.scratch.c_str());
-    addFailed_.push_back(name);
-    return false;
+    errno = err;
+    return AddFailed(name);
   }
   // The data starts for the disk now; the queue waits for it.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -194,10 +194,31 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
 bool FolderBatch::Copy(const std::string& from, const std::string& name) {
   std::string data;
   if (!io::ReadWhole(disk::Name(from), data)) {
+    // The file that could not be read is the one to name.
+    Fail(disk::Name(from), errno);
     addFailed_.push_back(name);
     return false;
   }
   return Add(name, data);
+}
+
+bool FolderBatch::AddFailed(const std::string& name) {
+  Fail(name, errno);
+  addFailed_.push_back(name);
+  return false;
+}
+
+void FolderBatch::Fail(const std::string& name, int err) {
+  Fail(TargetName(name) ? disk::Name(folder_ + name) : disk::Name(folder_), err);
+}
+
+void FolderBatch::Fail(const disk::Path& file, int err) {
+  if (!failure_) {
+    failure_.file = file;
+    failure_.error = err != 0 ? err : EIO;
+  }
+  NoteWriteFailure(failure_);
+  errno = failure_.error;
 }
 
 int FolderBatch::Commit() { return Commit([](const std::string&) {}); }
@@ -221,7 +242,10 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
       const disk::Path target = disk::Name(folder_ + f.name);
       const int old = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
       ok = io::Rename(f.scratch, target);
+      if (!ok) Fail(f.name, errno);
       if (old >= 0) syncs_.Release(old);
+    } else {
+      Fail(f.name, syncs_.Error(f.sync));
     }
     placed_[f.name] = ok;
     renamed = renamed || ok;
@@ -239,6 +263,10 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
     SyncFolders(names);
   }
   Reset();
+  if (notPlaced > 0) {
+    NoteWriteFailure(failure_);
+    errno = failure_.error;
+  }
   return notPlaced;
 }
 
@@ -327,15 +355,23 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     if (latest_[files_[i].name] == i) latest.push_back(&files_[i]);
   const int count = static_cast<int>(latest.size() + addFailed_.size());
   auto fail = [&](const std::vector<std::string>& names) {
+    // The first failure of the set is the one the caller reads.
+    if (!failure_) Fail(names.empty() ? std::string() : names.front(), errno);
+    const WriteFailure first = failure_;
     for (const File* f : latest) placed_[f->name] = false;
     for (const std::string& n : names) failed(n);
     Reset();
+    NoteWriteFailure(first);
+    errno = first.error;
     return std::max(count, 1);
   };
   // Every file complete on disk, or nothing changes.
   std::vector<std::string> notWritten = addFailed_;
   for (const File* f : latest)
-    if (!syncs_.Synced(f->sync)) notWritten.push_back(f->name);
+    if (!syncs_.Synced(f->sync)) {
+      Fail(f->name, syncs_.Error(f->sync));
+      notWritten.push_back(f->name);
+    }
   if (!notWritten.empty()) return fail(notWritten);
   if (latest.empty()) {
     Reset();
@@ -352,7 +388,10 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     targets.push_back(disk::Name(folder_ + latest[i]->name));
     // Its name on disk below the target, as the list keeps it.
     const std::string& t = targets.back().str();
-    if (t.compare(0, target.str().size(), target.str()) != 0) return fail({latest[i]->name});
+    if (t.compare(0, target.str().size(), target.str()) != 0) {
+      errno = EINVAL;
+      return fail({latest[i]->name});
+    }
     disk::Path backup = scratch_.Plus("old" + std::to_string(i));
     if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
     backups.push_back(backup);
@@ -387,7 +426,11 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     lasting.push_back(syncs_.AddFolder(d, dir.str()));
   }
   syncs_.Wait();
-  for (size_t i : lasting) listed = listed && syncs_.Synced(i);
+  for (size_t i : lasting)
+    if (listed && !syncs_.Synced(i)) {
+      listed = false;
+      errno = syncs_.Error(i);
+    }
   if (!listed) return fail({latest.front()->name});
   size_t done = 0;
   for (; done < latest.size(); ++done)
@@ -396,6 +439,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     // Back to the old set: the list goes first, so a kill from here on leaves
     // what the target holds now, the renames undone so far among it.
     const std::string failedName = latest[done]->name;
+    Fail(failedName, errno);
     ::unlink(listPath.c_str());
     io::SyncDir(scratch_);
     for (size_t i = 0; i < done; ++i) {

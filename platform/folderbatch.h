@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/diskname.h"
+#include "platform/writefailure.h"
 
 #include "platform/syncqueue.h"
 
@@ -72,6 +73,10 @@ class FolderBatch {
   // After Commit: how many of the files added reached the disk, those a later
   // file of the same name took the place of counted too.
   int Written() const { return written_; }
+  // The first failure of the batch (its file: the target's file that could not
+  // be written or put in place, or the file Copy could not read); it is noted
+  // as the thread's last write failure when Add, Copy or Commit fail.
+  const WriteFailure& Failure() const { return failure_; }
 
  private:
   struct File {
@@ -82,6 +87,11 @@ class FolderBatch {
   bool MakeScratch();
   // Takes the lock of the scratch folder just made; false when it went meanwhile.
   bool HoldScratch();
+  // Notes the failure of name (the target's file) with errno; false.
+  bool AddFailed(const std::string& name);
+  // Keeps the batch's first failure and notes it for the thread.
+  void Fail(const std::string& name, int err);
+  void Fail(const disk::Path& file, int err);
   void RemoveScratch();
   void Reset();
   // Makes the renames of names lasting: one sync of each folder they went into.
@@ -101,6 +111,7 @@ class FolderBatch {
   std::unordered_map<std::string, bool> placed_;
   int written_ = 0;
   std::vector<std::string> addFailed_;  // names whose Add did not reach a scratch file
+  WriteFailure failure_;
   io::SyncQueue syncs_;
 };
 

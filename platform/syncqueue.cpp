@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/fileio.h"
 
 namespace kdtq::io {
@@ -18,9 +20,11 @@ size_t SyncQueue::Take(int fd, const std::string& path, bool folder) {
   std::unique_lock lock(mutex_);
   const size_t index = synced_.size();
   synced_.push_back(0);
+  errors_.push_back(0);
   if (!SyncEnabled()) {
     // Nothing to wait for: closed at once.
     synced_[index] = ::close(fd) == 0;
+    if (!synced_[index]) errors_[index] = errno != 0 ? errno : EIO;
     return index;
   }
   Queue(Job{index, fd, path, true, folder}, lock);
@@ -67,9 +71,17 @@ void SyncQueue::Run() {
     ++running_;
     lock.unlock();
     bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
-    ok = ::close(job.fd) == 0 && ok;
+    int err = ok ? 0 : errno;
+    // A close can report a write that failed late (a full disk over the network).
+    if (::close(job.fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
     lock.lock();
-    if (job.sync) synced_[job.index] = ok;
+    if (job.sync) {
+      synced_[job.index] = ok;
+      errors_[job.index] = ok ? 0 : (err != 0 ? err : EIO);
+    }
     --running_;
     room_.notify_all();
   }

@@ -39,6 +39,9 @@ class SyncQueue {
   void Wait();
   // After Finish or Wait: whether file i reached the disk and closed cleanly.
   bool Synced(size_t i) const { return i < synced_.size() && synced_[i] != 0; }
+  // After Finish or Wait: the errno of file i's failed sync or close (0 when
+  // it was synced).
+  int Error(size_t i) const { return i < errors_.size() ? errors_[i] : 0; }
 
  private:
   struct Job {
@@ -61,6 +64,7 @@ class SyncQueue {
   size_t running_ = 0;
   bool ending_ = false;
   std::vector<char> synced_;
+  std::vector<int> errors_;
   std::vector<std::thread> pool_;
 };
 

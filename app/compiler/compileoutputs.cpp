@@ -93,6 +93,7 @@ int CompileOutputs::Commit() {
     }
   }
   int failed = 0;
+  failure_ = kdtq::WriteFailure{};
   for (auto& [batch, count] : batches) {
     if (failed > 0) {
       failed += static_cast<int>(count);
@@ -101,6 +102,7 @@ int CompileOutputs::Commit() {
     // One file is a set by itself: its rename puts it in place whole, without
     // the list of renames and its syncs.
     failed += count == 1 ? batch->Commit() : batch->CommitSet([](const std::string&) {});
+    if (failed > 0) failure_ = batch->Failure();
   }
   batches.clear();
   files_.clear();

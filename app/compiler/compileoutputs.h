@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/writefailure.h"
+
 class CompileOutputs {
  public:
   // bytes are the new contents of path (a later Put of the same path replaces
@@ -36,6 +38,9 @@ class CompileOutputs {
   int Commit();
   // Drops every file and step the run keeps: nothing is written.
   void Discard();
+  // Why the last Commit left files old: the first file that could not be
+  // written or put in place and the system's reason.
+  const kdtq::WriteFailure& Failure() const { return failure_; }
 
  private:
   struct File {
@@ -44,4 +49,5 @@ class CompileOutputs {
   };
   std::map<std::string, File> files_;  // the system's path -> its new contents
   std::vector<std::function<void()>> after_;
+  kdtq::WriteFailure failure_;
 };

@@ -1,6 +1,7 @@
 #include "app/compiler/compilepass.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -18,7 +19,9 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/storefile.h"
+#include "common/writefailuretext.h"
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -303,13 +306,16 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
     // Written with the run's other files; a name that cannot take a file
     // stops the run here.
     if (kdtq::path::Exists(mcfPath) && !kdtq::path::FileExists(mcfPath)) {
-      Box(st, "MCF File not found.");
+      Box(st, WithWriteFailure("MCF File not found.", kdtq::WriteFailure{kdtq::disk::Name(mcfPath), EISDIR}));
       return -12;
     }
     st.outputs->Put(mcfPath, std::move(run.mcf));
-  } else if (!kdtq::AtomicWriteFile(mcfPath, run.mcf)) {
-    Box(st, "MCF File not found.");
-    return -12;
+  } else {
+    kdtq::AtomicFileWriter writer(mcfPath);
+    if (!writer.Write(run.mcf) || !writer.Commit()) {
+      Box(st, WithWriteFailure("MCF File not found.", writer.Failure()));
+      return -12;
+    }
   }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "app/main/projectmodel.h"
 #include "app/main/startmenu.h"
 #include "common/messages.h"
+#include "common/writefailuretext.h"
 #include "platform/paths.h"
 
 namespace {
@@ -84,6 +85,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
   std::string plchPath, plclPath, projectName;
   const std::string root = st.sink && st.sink->Tree() ? st.sink->Tree()->RootName() : std::string();
   int groups = CountCircuitGroups(st);
+  kdtq::ClearWriteFailure();
   if (AddressTablesPresent(st)) {
     ResetAddressTables(st);
     st.Memo("");
@@ -91,6 +93,10 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
     st.MemoKey("CompileComment27");
   } else {
     result = groups = -12;
+    // The instance's tables could not be made from the installed ones (a work
+    // folder that takes no file): which file, and why.
+    const std::string why = LastWriteFailureText();
+    if (!why.empty()) st.Memo(why);
   }
   if (groups == -12) result = -12;
   if (result != -12 && result != -6) {
@@ -150,6 +156,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   st.outputs = &outputs;
   int result = RunSteps(st, storeResult, mainIni, attributes);
   st.outputs = nullptr;
+  std::string why;  // the file the run could not write, and the system's reason
   if (result == -12 || result == -6) {
     // A refused run writes nothing: the code files, the image, the archive,
     // the label comment file and the address tables stay those of the last
@@ -160,13 +167,15 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   } else {
     if (hold) hold->PutInto(outputs);
     if (outputs.Commit() != 0) {
-      if (st.sink) st.sink->PlainBox("MCF File not found.");
+      why = WriteFailureText(outputs.Failure());
+      if (st.sink) st.sink->PlainBox(WithWriteFailure("MCF File not found.", outputs.Failure()));
       result = -12;
       if (hold) hold->Discard();
     } else if (hold) {
       hold->Saved();
     }
   }
+  if (!why.empty()) st.Memo(why);
   st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
   return result;
 }

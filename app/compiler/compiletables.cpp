@@ -11,6 +11,7 @@
 #include "common/codetable.h"
 #include "common/commatext.h"
 #include "common/messages.h"
+#include "common/writefailuretext.h"
 #include "common/pregisterlist.h"
 #include "common/textlines.h"
 #include "platform/diskname.h"
@@ -90,8 +91,12 @@ bool LoadCompileTables(CompileState& st) {
   // The work folder keeps its own P-register list; a new one starts from the
   // installed list.
   const std::string list = f.workDir + pregs::kFileName;
+  kdtq::ClearWriteFailure();
   if (!kdtq::path::FileExists(list) && !kdtq::path::CopyFile(Find(f.iniDir, pregs::kFileName), list, false)) {
     st.MemoKey("CompileComment11");
+    // A work folder that takes no file: which one, and why.
+    const std::string why = LastWriteFailureText();
+    if (!why.empty()) st.Memo(why);
     return false;
   }
 

@@ -26,7 +26,9 @@
 #include "app/monitor/monitormodel.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/monitor/settingslist.h"
 #include "common/plainmessage.h"
+#include "common/writefailuretext.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -226,7 +228,7 @@ void TKdMonitor::SaveLogFile1Click(QObject*) {
   if (!AskFile(true, kLogFileFilter, kLogKeys[mode], mode + 1, LogExtensionsLower[mode], path)) return;
   kdtq::AtomicFileWriter writer(path);
   if (!writer.ok()) {
-    WarningBox(CaptionMessage(9) + path);
+    WarningBox(WithWriteFailure(CaptionMessage(9) + path, writer.Failure()));
     return;
   }
   const LogDataSet data = CurrentLogDataSet();
@@ -241,7 +243,8 @@ void TKdMonitor::SaveLogFile1Click(QObject*) {
   }
   if (failures == 0 && !writer.Commit()) failures = 1;
   if (failures > 0) {
-    ShowPlainMessage((kSaveFailed[mode] + std::to_string(-failures) + "]").c_str());
+    // The count of failed writes, and what the system said of the file.
+    ShowPlainMessage(WithWriteFailure(kSaveFailed[mode] + std::to_string(-failures) + "]", writer.Failure()).c_str());
     return;
   }
   if (mode == kLogStorage) {
@@ -436,8 +439,9 @@ void TKdMonitor::SaveCsv(bool raw) {
   std::string path;
   if (!AskFile(true, kLogFileFilter, kCsvKey, kCsvFilterIndex, "csv", path)) return;
   const std::string text = BuildCsvText(CurrentCsvData(), raw);
-  if (!kdtq::AtomicWriteFile(path, text)) {
-    WarningBox(CaptionMessage(9) + path);
+  kdtq::AtomicFileWriter writer(path);
+  if (!writer.Write(text) || !writer.Commit()) {
+    WarningBox(WithWriteFailure(CaptionMessage(9) + path, writer.Failure()));
     return;
   }
   SetSetting(kCsvKey, path);

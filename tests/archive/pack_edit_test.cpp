@@ -74,7 +74,9 @@ TEST_F(ArchivePack, NothingToPackOrNoSpaceKeepsTheOldArchive) {
   SetFreeSpaceQueryForTest([](const std::string&) -> int64_t { return 6011; });
   EXPECT_EQ(-2, NoltZipArchive(nullptr, z.c_str(), "PackList", nullptr));
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ("Compressed file size over!", boxes.boxes()[0].text);
+  // The library's own text, then the archive and the reason: the disk is full.
+  EXPECT_EQ("Compressed file size over!\r\n" + z + " could not be written: no space is left on the disk.",
+            boxes.boxes()[0].text);
   EXPECT_EQ("old archive bytes", ReadFile(z));
   // Totals beyond 4 GiB are not cut to 32 bits.
   SetFreeSpaceQueryForTest([](const std::string&) -> int64_t { return 6012; });
@@ -87,7 +89,8 @@ TEST_F(ArchivePack, NothingToPackOrNoSpaceKeepsTheOldArchive) {
   Put(ro + "P.zip", "kept");
   EXPECT_EQ(-3, NoltZipArchive(nullptr, (ro + "missing/P.zip").c_str(), "PackList", nullptr));
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ("Zip file save error!", boxes.boxes()[0].text);
+  EXPECT_EQ("Zip file save error!\r\n" + ro + "missing/P.zip could not be written: the folder does not exist.",
+            boxes.boxes()[0].text);
   EXPECT_EQ("kept", ReadFile(ro + "P.zip"));
 }
 

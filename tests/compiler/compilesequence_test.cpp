@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/compiler/compilesequence.h"
 #include "app/compiler/imagefile.h"
 #include "app/drivelink/srecordimage.h"
+#include "archive/archivestate.h"
 #include "archive/qvdcl.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
@@ -323,7 +325,9 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   sink.boxes.clear();
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 31, 26}), OwnLines());
-  EXPECT_EQ(std::vector<std::string>({"MCF File not found."}), sink.boxes);
+  EXPECT_EQ(std::vector<std::string>(
+                {"MCF File not found.\r\n" + Work() + "NEWPROJECT_H.mcf could not be written: a folder has that name."}),
+            sink.boxes);
   EXPECT_TRUE(Mcf(kSlow).empty());
 
   // The store found the only circuit empty: nothing is compiled.
@@ -403,6 +407,76 @@ TEST_F(CompileSequenceTest, ARefusedCompileLeavesEveryOutputAsItWas) {
   const std::string folder = st->folders.AddressFolder();
   EXPECT_EQ("123", SharedAddressFile(folder, kRlyAddFile)->ReadString("TS_Buf", "10", ""));
   EXPECT_NE("0", SharedAddressFile(folder, kRegAddFile)->ReadString("MemoryAddress", "Count", ""));
+}
+
+namespace {
+std::string g_refusing;  // the folder (on disk) the system refuses writes in
+int RefuseInFolder(kdtq::io::Step step, const char* path) {
+  return step != kdtq::io::Step::Sync && std::strncmp(path, g_refusing.c_str(), g_refusing.size()) == 0 ? EROFS : 0;
+}
+}  // namespace
+
+// A work folder the system refuses to write in, and a disk without room for the
+// comment archive: the run names the file and the system's reason (in its box,
+// and in the message list before "Compile failed."), and writes nothing.
+TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
+  GoldenProject();
+  g_refusing = kdtq::disk::Name(Work()).str();
+  // The instance's address tables cannot be made in the work folder.
+  std::remove(Address(kRegAddFile).c_str());
+  std::remove(Address(kRlyAddFile).c_str());
+  kdtq::io::SetFaultHook(RefuseInFolder);
+  EXPECT_EQ(-12, Run());
+  kdtq::io::SetFaultHook(nullptr);
+  EXPECT_EQ(std::vector<std::string>({Work() + kRlyAddFile + " could not be written: the disk is read-only.",
+                                      K("CompileComment26")}),
+            sink.memo);
+
+  // The tables are there; the work folder's own P-register list cannot be made.
+  ASSERT_TRUE(kdtq::path::FileExists(Address(kRegAddFile)));
+  sink.memo.clear();
+  sink.boxes.clear();
+  kdtq::io::SetFaultHook(RefuseInFolder);
+  EXPECT_EQ(-12, Run());
+  kdtq::io::SetFaultHook(nullptr);
+  const std::string list = Work() + "P_registerList.csv";
+  // Each program's pass says so, its line followed by the reason.
+  const std::string copied = K("CompileComment11");
+  const auto at = std::find(sink.memo.begin(), sink.memo.end(), copied);
+  ASSERT_NE(sink.memo.end(), at);
+  ASSERT_NE(sink.memo.end(), at + 1);
+  EXPECT_EQ(list + " could not be written: the disk is read-only.", *(at + 1));
+  EXPECT_EQ(std::count(sink.memo.begin(), sink.memo.end(), copied),
+            std::count(sink.memo.begin(), sink.memo.end(), *(at + 1)));
+
+  // Everything the run reads is there; its outputs cannot be put into the folder.
+  ASSERT_TRUE(kdtq::path::CopyFile(kdtq::path::FindCaseInsensitive(IniDir() + "P_registerList.csv"), list, false));
+  sink.memo.clear();
+  sink.boxes.clear();
+  kdtq::io::SetFaultHook(RefuseInFolder);
+  EXPECT_EQ(-12, Run());
+  kdtq::io::SetFaultHook(nullptr);
+  ASSERT_GE(sink.memo.size(), 2u);
+  EXPECT_EQ(K("CompileComment26"), sink.memo.back());
+  const std::string why = sink.memo[sink.memo.size() - 2];
+  EXPECT_EQ(0u, why.find(Work())) << why;
+  EXPECT_NE(std::string::npos, why.find(" could not be written: the disk is read-only.")) << why;
+  EXPECT_EQ(std::vector<std::string>({"MCF File not found.\r\n" + why}), sink.boxes);
+  EXPECT_TRUE(Mcf(kFast).empty());
+  EXPECT_TRUE(Mcf(kSlow).empty());
+
+  // The disk the comment archive goes to is full.
+  SetFreeSpaceQueryForTest([](const std::string&) -> int64_t { return 0; });
+  sink.memo.clear();
+  sink.boxes.clear();
+  recorder.Clear();
+  EXPECT_EQ(-12, Run());
+  SetFreeSpaceQueryForTest(nullptr);
+  EXPECT_EQ(K("CompileComment26"), sink.memo.back());
+  ASSERT_EQ(1u, recorder.boxes().size());
+  const std::string& box = recorder.boxes()[0].text;
+  EXPECT_EQ(0u, box.find("Compressed file size over!\r\n" + Work())) << box;
+  EXPECT_NE(std::string::npos, box.find(".zip could not be written: no space is left on the disk.")) << box;
 }
 
 TEST_F(CompileSequenceTest, MissingTimeTablesForTheImageStillSucceed) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
 #include "platform/atomicfile.h"
+#include "platform/fileio.h"
 #include "platform/text.h"
 #include "tests/monitor/monitorfixture.h"
 #include "tests/support/simdrive.h"
@@ -359,7 +361,9 @@ TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {
   Save(path);
   ASSERT_EQ(1u, boxes.boxes().size());
   // Every write from the failed one on counts: 10 blocks, 7 values, 3 samples, the trailer.
-  EXPECT_EQ("Trend save data is abnormal.Please save again.[-21]", boxes.boxes()[0].text);
+  EXPECT_EQ("Trend save data is abnormal.Please save again.[-21]\r\n" + path +
+                " could not be written: no space is left on the disk.",
+            boxes.boxes()[0].text);
   EXPECT_EQ("the old log", kdtq::test::ReadFile(path));
   EXPECT_EQ(title, Title(w)) << "the caption does not name a file that lacks the data";
   EXPECT_EQ("", Setting("TRE"));
@@ -381,6 +385,52 @@ TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {
   w->BuExecClick(w->BuExec);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(CaptionMessage(12), boxes.boxes()[0].text);
+}
+
+namespace {
+kdtq::io::Step g_failStep;
+int g_failError = 0;
+// The step of the log's file (its temporary file or its name) fails.
+int FailLogStep(kdtq::io::Step step, const char* path) {
+  return step == g_failStep && std::strstr(path, "disk.tre") ? g_failError : 0;
+}
+}  // namespace
+
+// A save the system refuses (a full disk while the data go out, a read-only
+// folder, no permission to put the file in place) says which file and why, in
+// the one box the save shows, the mode's own text first; the old file stays.
+TEST_F(LogWindow, AFailedSaveNamesTheFileAndTheSystemsReason) {
+  TKdMonitor* w = OpenIn(2);
+  FillTrend(2, 3);
+  const std::string path = home.Path("disk.tre");
+  const struct {
+    kdtq::io::Step step;
+    int error;
+    std::string first;  // the save's own text
+    const char* reason;
+  } cases[] = {
+      {kdtq::io::Step::Write, ENOSPC, "Trend save data is abnormal.Please save again.[-1]", "no space is left on the disk"},
+      {kdtq::io::Step::Create, EROFS, CaptionMessage(9) + path, "the disk is read-only"},
+      {kdtq::io::Step::Rename, EACCES, "Trend save data is abnormal.Please save again.[-1]",
+       "there is no permission to write there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    kdtq::test::WriteFile(path, "the old log");
+    g_failStep = c.step;
+    g_failError = c.error;
+    kdtq::io::SetFaultHook(FailLogStep);
+    boxes.Clear();
+    Save(path);
+    kdtq::io::SetFaultHook(nullptr);
+    ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+    EXPECT_EQ(c.first + "\r\n" + path + " could not be written: " + c.reason + ".", boxes.boxes()[0].text);
+    EXPECT_EQ("the old log", kdtq::test::ReadFile(path));
+    EXPECT_EQ("", Setting("TRE"));
+  }
+  Save(path);
+  EXPECT_EQ(path, Setting("TRE"));
+  EXPECT_NE(std::string::npos, Title(w).find("disk.tre"));
 }
 
 namespace {
@@ -459,7 +509,8 @@ TEST_F(CsvWindow, TrendTimesAndAFailedWriteKeepsTheOldFile) {
   kdtq::AtomicFileWriter::FailNextWriteForTest();
   Export(false);
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(CaptionMessage(9) + path, boxes.boxes()[0].text);
+  EXPECT_EQ(CaptionMessage(9) + path + "\r\n" + path + " could not be written: no space is left on the disk.",
+            boxes.boxes()[0].text);
   EXPECT_EQ("Warning", boxes.boxes()[0].caption);
   EXPECT_EQ(before, kdtq::test::ReadFile(path));
   EXPECT_EQ("elsewhere.csv", s.Settings->Value("CSV"));

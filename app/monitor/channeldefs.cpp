@@ -24,6 +24,21 @@ std::string DefinitionKey(int index) {
   return buf;
 }
 
+DefinitionsEnd ReadSignalDefinitions(const SettingsList& definitions, std::vector<SignalDefinition>& out) {
+  out.clear();
+  for (int index = 0;; ++index) {
+    const std::string value = definitions.Value(DefinitionKey(index));
+    if (value.empty()) return DefinitionsEnd::kMissing;
+    if (index >= kMaxFileDefinitions) return DefinitionsEnd::kTooMany;
+    SignalDefinition d;
+    int badGroup = 0;
+    const DefinitionResult r = ParseDefinition(value, d.Def, d.Name, &badGroup);
+    if (r == DefinitionResult::kBad) return DefinitionsEnd::kBad;
+    if (r == DefinitionResult::kBadScaleGroup) d.BadGroup = badGroup;
+    out.push_back(std::move(d));
+  }
+}
+
 DefinitionResult ParseDefinition(std::string_view value, ChannelDef& def, std::string& name, int* badGroup) {
   std::vector<std::string> f;
   int last = SplitCommaText(value, f, kDefinitionFields);

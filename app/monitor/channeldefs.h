@@ -39,6 +39,18 @@ bool ParseUserSignal(std::string_view text, std::string& name, uint32_t& address
 std::string UserSignalText(std::string_view name, uint32_t address);
 
 class SettingsList;
+
+// The signal definitions of a definition list in index order ("TRD00", "TRD01",
+// ...), up to the first missing value, the first that is no definition, or the
+// most a list holds; the reason the list ended is returned.
+struct SignalDefinition {
+  ChannelDef Def;
+  std::string Name;
+  int BadGroup = -1;  // the scale group read when it was outside 0..19, else -1
+};
+enum class DefinitionsEnd { kMissing, kTooMany, kBad };
+DefinitionsEnd ReadSignalDefinitions(const SettingsList& definitions, std::vector<SignalDefinition>& out);
+
 // Gives the definitions the names of the program's language: language is the
 // same model's file in the language's text folder. A signal ("TRDnn"), a record
 // channel ("CHmk") and the control-mode list ("INVSEL") take the language's line

@@ -23,33 +23,24 @@ int TKdMonitor::ChannelOf(const QObject* control, const std::array<QComboBox*, k
 void TKdMonitor::LoadChannelDefinitions() {
   MonitorShared& s = State();
   for (QComboBox* b : ChannelNameBox) b->clear();
-  int count = 0;
   const SettingsList empty;
-  const SettingsList& defs = s.DefinitionList ? *s.DefinitionList : empty;
-  for (int index = 0;; ++index) {
-    const std::string value = defs.Value(DefinitionKey(index));
-    if (value.empty()) break;
-    if (index >= kMaxFileDefinitions) {
-      AddMemoLine(DefinitionKey(index) + ": more than 190 signal definitions; the list ends before it.");
-      break;
-    }
-    ChannelDef def;
-    std::string name;
-    int badGroup = 0;
-    DefinitionResult r = ParseDefinition(value, def, name, &badGroup);
-    if (r == DefinitionResult::kBad) {
-      AddMemoLine(DefinitionKey(index) + ": no \"name/address\" or scale group; the list ends before it.");
-      break;
-    }
-    if (r == DefinitionResult::kBadScaleGroup) {
+  std::vector<SignalDefinition> defs;
+  const DefinitionsEnd end = ReadSignalDefinitions(s.DefinitionList ? *s.DefinitionList : empty, defs);
+  const int count = static_cast<int>(defs.size());
+  for (int index = 0; index < count; ++index) {
+    const SignalDefinition& d = defs[static_cast<size_t>(index)];
+    if (d.BadGroup >= 0) {
       char buf[400];
-      kdtq::FormatBounded(buf, sizeof buf, FixedText(Fixed::ScaleGroupBad).c_str(), name.c_str(), badGroup);
+      kdtq::FormatBounded(buf, sizeof buf, FixedText(Fixed::ScaleGroupBad).c_str(), d.Name.c_str(), d.BadGroup);
       AddMemoLine(buf);
     }
-    s.ChannelDefs[index] = def;
-    for (QComboBox* b : ChannelNameBox) AddSignal(b, name, index);
-    count = index + 1;
+    s.ChannelDefs[index] = d.Def;
+    for (QComboBox* b : ChannelNameBox) AddSignal(b, d.Name, index);
   }
+  if (end == DefinitionsEnd::kTooMany)
+    AddMemoLine(DefinitionKey(count) + ": more than 190 signal definitions; the list ends before it.");
+  else if (end == DefinitionsEnd::kBad)
+    AddMemoLine(DefinitionKey(count) + ": no \"name/address\" or scale group; the list ends before it.");
   s.LastChannelDefIndex = count - 1;
 }
 

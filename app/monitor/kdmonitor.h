@@ -48,6 +48,7 @@ struct ChannelBlock;
 struct CsvData;
 struct LogDataSet;
 struct TrailerValues;
+struct TrendLimits;
 constexpr int kChannelCount = 10;
 
 class TKdMonitor : public QWidget, public MonitorWindow {
@@ -89,6 +90,9 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void LoadModelDefinitions();
   // The file [MoniMES] names for a model position ("TraceBkTq.mes" when none).
   std::string ModelDefinitionFile(int position) const;
+  // The definition file LoadModelDefinitions reads for the model list position
+  // under the definition kind.
+  std::string DefinitionFileAt(int position, uint16_t kind) const;
   // Reads the connected drive's rating words (the caller holds the link open);
   // true when every read succeeded.
   bool ReadDriveRatings();
@@ -325,6 +329,10 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // Opening a log (logcommands.cpp).
   void OpenStorageData(const LogDataSet& data);
   bool OpenTrendLog(std::string_view file, const TrailerValues& trailer, const std::string& broken);
+  // What the checks of a trend log meet once the log's model is chosen (the
+  // definition file of that model under kind), worked out without changing
+  // the window.
+  TrendLimits TrendLimitsOf(std::string_view file, uint16_t kind) const;
   void ShowOpenedDataSet(bool fromTrend);
   void SaveCsv(bool raw);
 

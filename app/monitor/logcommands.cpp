@@ -339,28 +339,58 @@ void TKdMonitor::OpenStorageData(const LogDataSet& d) {
   ShowOpenedDataSet(false);
 }
 
+TrendLimits TKdMonitor::TrendLimitsOf(std::string_view file, uint16_t kind) const {
+  const MonitorShared& s = State();
+  // The model LoadModelDefinitions would load for the file (a position the
+  // list lacks or the monitor does not serve gives the first).
+  int16_t model = -1;
+  TrendModelIndex(file, model);
+  int position = model >= 0 && model < CB_Mac->count() ? model : -1;
+  if (!IsServedPosition(position)) position = 0;
+  SettingsList definitions;
+  std::string path;
+  if (model < 0) {
+    // The model stays as it is: the checks meet the definitions on display.
+    if (s.DefinitionList) definitions = *s.DefinitionList;
+  } else if (!ReadDefinitionFile(s.ExeFolder, DefinitionFileAt(position, kind), definitions, path)) {
+    // No definitions: the channels keep the lists they have, and no capacity is known.
+    std::vector<std::string> none;
+    return TrendLimits{s.LastChannelDefIndex, SplitCommaText("", none), CB_Mac->count()};
+  }
+  std::vector<SignalDefinition> signals;
+  ReadSignalDefinitions(definitions, signals);
+  std::vector<std::string> capacities;
+  const int lastCapacity = SplitCommaText(definitions.Value("CAPSTR"), capacities);
+  const int lastDef = model < 0 ? s.LastChannelDefIndex : static_cast<int>(signals.size()) - 1;
+  return TrendLimits{lastDef, lastCapacity, CB_Mac->count()};
+}
+
 bool TKdMonitor::OpenTrendLog(std::string_view file, const TrailerValues& trailer, const std::string& broken) {
   MonitorShared& s = State();
-  TakeTrailer(trailer);
   int16_t model = -1;
-  if (!TrendModelIndex(file, model)) {
-    WarningBox(broken);
-    return false;
+  // The log is checked whole against the definitions of its model before
+  // anything on display changes: a refused log leaves the channels, the model,
+  // the drive values and the samples shown as they were.
+  {
+    LogDataSet check;
+    const LogReadResult r =
+        TrendModelIndex(file, model) ? ReadTrendLog(file, TrendLimitsOf(file, trailer.DefinitionKind), check)
+                                     : LogReadResult{LogReadStatus::kBroken};
+    if (r.Status != LogReadStatus::kOk) {
+      if (!r.Message.empty()) ShowPlainMessage(r.Message.c_str());
+      WarningBox(broken);
+      return false;
+    }
   }
+  TakeTrailer(trailer);
   s.GraphDataReady = false;
   // The file's model first, so that the channel lists are its signals.
-  if (model >= 0) {
-    Select(CB_Mac, model);
-    LoadModelDefinitions();
-  }
-  auto limits = [this, &s] {
-    std::vector<std::string> capacities;
-    const int lastCapacity =
-        s.DefinitionList ? SplitCommaText(s.DefinitionList->Value("CAPSTR"), capacities) : -1;
-    return TrendLimits{s.LastChannelDefIndex, lastCapacity, CB_Mac->count()};
-  };
+  Select(CB_Mac, model);
+  LoadModelDefinitions();
+  std::vector<std::string> capacities;
+  const int lastCapacity = s.DefinitionList ? SplitCommaText(s.DefinitionList->Value("CAPSTR"), capacities) : -1;
   LogDataSet d;
-  const LogReadResult r = ReadTrendLog(file, limits(), d);
+  const LogReadResult r = ReadTrendLog(file, TrendLimits{s.LastChannelDefIndex, lastCapacity, CB_Mac->count()}, d);
   for (int c = 0; c < r.ChannelsTaken; ++c) RestoreChannel(c, d.Channels[c]);
   const int failed = r.FailedCheck;
   if (failed > kTrendCapacity) s.DriveCapacity = d.Trend.Capacity;
@@ -380,6 +410,7 @@ bool TKdMonitor::OpenTrendLog(std::string_view file, const TrailerValues& traile
     s.TrendRing[static_cast<size_t>(n)] = smp.Words;
   }
   if (r.Status != LogReadStatus::kOk) {
+    // The definitions read now differ from those the log was checked against.
     if (!r.Message.empty()) ShowPlainMessage(r.Message.c_str());
     WarningBox(broken);
     return false;

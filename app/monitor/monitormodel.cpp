@@ -195,6 +195,14 @@ std::string TKdMonitor::ModelDefinitionFile(int position) const {
   return file.empty() ? kDefaultDefinitionFile : file;
 }
 
+std::string TKdMonitor::DefinitionFileAt(int position, uint16_t kind) const {
+  const MonitorShared& s = State();
+  // The file of a later CH ROM is only that model's: once such a drive was seen,
+  // other models keep their own files.
+  return kind == 2 && position == kPosKdTqCH && !s.DefinitionFileName.empty() ? s.DefinitionFileName
+                                                                             : ModelDefinitionFile(position);
+}
+
 void TKdMonitor::LoadModelDefinitions() {
   MonitorShared& s = State();
   int p = CB_Mac->currentIndex();
@@ -203,11 +211,7 @@ void TKdMonitor::LoadModelDefinitions() {
     Choose(CB_Mac, 0);
     p = 0;
   }
-  // The file of a later CH ROM is only that model's: once such a drive was seen,
-  // other models keep their own files.
-  const std::string file = s.DefinitionKind == 2 && p == kPosKdTqCH && !s.DefinitionFileName.empty()
-                               ? s.DefinitionFileName
-                               : ModelDefinitionFile(p);
+  const std::string file = DefinitionFileAt(p, s.DefinitionKind);
   std::string path;
   s.DefinitionList = std::make_unique<SettingsList>();
   s.DefinitionPath.clear();

@@ -345,10 +345,122 @@ TEST_F(LogWindow, RefusedTrendLogShowsItsCheckThenBroken) {
   ASSERT_EQ(2u, boxes.boxes().size()) << Boxes();
   EXPECT_EQ("Data overrun!", boxes.boxes()[0].text);
   EXPECT_EQ(home.Path("bad.tre") + " is broken !", boxes.boxes()[1].text);
-  EXPECT_FALSE(s.GraphDataReady);
+  EXPECT_TRUE(s.GraphDataReady) << "the data on display stay as they were";
   EXPECT_EQ(title, Title(w));
   EXPECT_EQ(home.Path("t.tre"), Setting("TRE"));
   EXPECT_TRUE(w->CB_Mac->isEnabled());
+}
+
+namespace {
+
+// What the trend window shows of a data set.
+struct Shown {
+  int model = -1;
+  std::vector<int> names, units, scales, zeros;
+  std::vector<std::string> nameTexts;
+  int capacity = 0, controlMode = 0, topSpeed = 0, poles = 0, channels = 0, samples = 0, head = 0;
+  std::vector<int> ring, times;
+  bool ready = false;
+  std::string title, setting;
+  bool operator==(const Shown&) const = default;
+};
+
+}  // namespace
+
+// A trend log that is refused, whichever of its checks fails, changes nothing on
+// display: not the channels, the model, the drive values, the samples nor the
+// caption; the data shown before stay drawable.
+TEST_F(LogWindow, ARefusedTrendLogChangesNothingOnDisplay) {
+  TKdMonitor* w = OpenIn(2);
+  MonitorShared& s = State();
+  auto choose = [&](int model, std::initializer_list<int> names) {
+    w->CB_Mac->setCurrentIndex(model);
+    int c = 0;
+    for (int n : names) w->ChannelNameBox[c++]->setCurrentIndex(n);
+  };
+  auto shown = [&] {
+    Shown v;
+    v.model = w->CB_Mac->currentIndex();
+    for (int c = 0; c < kChannelCount; ++c) {
+      v.names.push_back(w->ChannelNameBox[c]->currentIndex());
+      v.nameTexts.push_back(Text(w->ChannelNameBox[c]));
+      v.units.push_back(w->ChannelUnitBox[c]->currentIndex());
+      v.scales.push_back(w->ChannelScaleBox[c]->currentIndex());
+      v.zeros.push_back(w->ChannelZeroBox[c]->currentIndex());
+    }
+    v.capacity = s.DriveCapacity;
+    v.controlMode = s.DriveControlMode;
+    v.topSpeed = s.DriveTopSpeed;
+    v.poles = s.DrivePoles;
+    v.channels = s.ChannelCount;
+    v.samples = s.SampleCount;
+    v.head = s.TrendHead.load();
+    for (int n = 0; n < 6; ++n) {
+      v.times.push_back(s.SampleTimeMs[n]);
+      for (int c = 0; c < 3; ++c) v.ring.push_back(s.TrendRing[n][c]);
+    }
+    v.ready = s.GraphDataReady;
+    v.title = Title(w);
+    v.setting = Setting("TRE");
+    return v;
+  };
+  // The log shown, and another one of a different model, channels, drive
+  // values and samples that every bad log below is made from.
+  choose(0, {1, 3});
+  FillTrend(2, 3);
+  Save(home.Path("shown.tre"));
+  choose(1, {4, 2, 5});
+  FillTrend(3, 6);
+  s.DriveCapacity = 1;
+  s.DriveTopSpeed = 3000;
+  s.DrivePoles = 2;
+  for (int n = 0; n < 6; ++n) s.TrendRing[n][0] = static_cast<int16_t>(-7 * n);
+  Save(home.Path("other.tre"));
+  const std::string other = kdtq::test::ReadFile(home.Path("other.tre"));
+  OpenLog(home.Path("shown.tre"));
+  ASSERT_TRUE(boxes.boxes().empty()) << Boxes();
+  const Shown before = shown();
+  ASSERT_EQ(0, before.model);
+  ASSERT_TRUE(before.ready);
+
+  auto with = [&](size_t at, int32_t value, size_t width) {
+    std::string f = other;
+    std::memcpy(f.data() + at, &value, width);
+    return f;
+  };
+  const struct {
+    const char* why;
+    std::string file;
+    std::string message;  // the failed check's own box, before " is broken !"
+  } cases[] = {
+      {"channel 3 past the user entry", with(3 * 44, 200, 1), "Ch:3 is abnormal."},
+      {"capacity past the model's list", with(440, 999, 4), "The capacity value is abnormal."},
+      {"poles below 0", with(452, -1, 4), "Number of pole is abnormal."},
+      {"last sample cut short", other.substr(0, other.size() - 21) + other.substr(other.size() - 20), "Graphic data error"},
+      {"model below 0", with(446, -1, 2), "Machine is abnormal."},
+      {"shorter than its header", other.substr(0, 100) + other.substr(other.size() - 20), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    kdtq::test::WriteFile(home.Path("bad.tre"), c.file);
+    boxes.Clear();
+    OpenLog(home.Path("bad.tre"));
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(home.Path("bad.tre") + " is broken !", boxes.boxes().back().text);
+    if (!c.message.empty()) EXPECT_EQ(c.message, boxes.boxes().front().text) << Boxes();
+    EXPECT_TRUE(before == shown());
+    EXPECT_EQ(before.names, shown().names);
+    EXPECT_EQ(before.ring, shown().ring);
+  }
+  // The other log itself is taken whole.
+  boxes.Clear();
+  OpenLog(home.Path("other.tre"));
+  EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
+  const Shown now = shown();
+  EXPECT_EQ(1, now.model);
+  EXPECT_EQ(4, now.names[0]);
+  EXPECT_EQ(6, now.samples);
+  EXPECT_EQ(-35, s.TrendRing[5][0]);
 }
 
 TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {

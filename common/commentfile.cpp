@@ -56,7 +56,7 @@ bool ReadWords(const std::string& bytes, size_t& pos, uint16_t* out, size_t coun
 
 }  // namespace
 
-CcmData::CcmData(const char* path, CSTBL* table) : table_(table) {
+CcmData::CcmData(const char* path, CSTBL* table, bool quiet) : table_(table), quiet_(quiet) {
   if (!table_) {
     ownTable_ = std::make_unique<CSTBL>(nullptr);
     table_ = ownTable_.get();
@@ -91,14 +91,22 @@ bool CcmData::IsDoubleByteAt(const char* text, int pos) {
 
 int CcmData::Read(const char* path) {
   Clear();
+  whole_ = true;
   std::string file = path ? path : "";
   // Read at every drawing: whether it is there is asked of the system only
   // when some file changed.
-  if (!kdtq::path::FileExists(file) || kdtq::path::FileSize(file) < kCmtHeadSize) return 0;
+  if (!kdtq::path::FileExists(file)) return 0;
+  const int64_t size = kdtq::path::FileSize(file);
+  if (size < kCmtHeadSize) {
+    // Read as empty; a file with a part of a head only is no whole file.
+    whole_ = size == 0;
+    return 0;
+  }
   std::string bytes;
   auto damaged = [this] {
     Clear();
-    ShowErrorBox("Sym_Msg20");
+    whole_ = false;
+    if (!quiet_) ShowErrorBox("Sym_Msg20");
     return -1;
   };
   if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kCmtHeadSize)) return damaged();
@@ -107,6 +115,7 @@ int CcmData::Read(const char* path) {
   size_t pos = kCmtHeadSize;
   if (head_.format != 1 && head_.format != 2) {
     head_ = CmtHead{};
+    whole_ = false;
     return 0;
   }
   if (head_.format == 1 || head_.areaFlag == 0) {
@@ -282,7 +291,7 @@ std::string ProgramFilePath(const char* name, const char* ext) {
 }
 }  // namespace
 
-CommentProcess::CommentProcess(const char* progPath, CSTBL* table) : table_(table) {
+CommentProcess::CommentProcess(const char* progPath, CSTBL* table, bool quiet) : table_(table) {
   if (!table_) {
     ownTable_ = std::make_unique<CSTBL>(progPath);
     table_ = ownTable_.get();
@@ -291,8 +300,14 @@ CommentProcess::CommentProcess(const char* progPath, CSTBL* table) : table_(tabl
   if (global.empty()) global = "Global.gct";
   globalPath_ = ProgramFilePath(global.c_str(), ".gct");
   localPath_ = ProgramFilePath(progPath ? progPath : "", ".cmt");
-  global_ = std::make_unique<CcmData>(globalPath_.c_str(), table_);
-  local_ = std::make_unique<CcmData>(localPath_.c_str(), table_);
+  global_ = std::make_unique<CcmData>(globalPath_.c_str(), table_, quiet);
+  local_ = std::make_unique<CcmData>(localPath_.c_str(), table_, quiet);
+}
+
+std::string CommentProcess::UnreadableFile() const {
+  if (!global_->Whole()) return globalPath_;
+  if (!local_->Whole()) return localPath_;
+  return std::string();
 }
 
 CommentProcess::~CommentProcess() = default;

@@ -36,7 +36,8 @@ static_assert(sizeof(CmtHead) == kCmtHeadSize);
 class CcmData {
  public:
   // table: the code table for the area names; null builds one for this object.
-  CcmData(const char* path, CSTBL* table);
+  // quiet: a damaged file shows no box (the caller tells the user, Whole()).
+  CcmData(const char* path, CSTBL* table, bool quiet = false);
   ~CcmData();
   CcmData(const CcmData&) = delete;
   CcmData& operator=(const CcmData&) = delete;
@@ -44,6 +45,11 @@ class CcmData {
   // A missing or short file gives an empty object; an unreadable or damaged one
   // an error box and an empty object. 0, or -1 for a damaged file.
   int Read(const char* path);
+  // Whether the last Read took the file whole. false for a file that could not
+  // be read, a damaged one, one of an unknown form and one shorter than its
+  // head: each reads as an empty object, and writing that back would lose the
+  // file's bytes. A missing or empty file is whole.
+  bool Whole() const { return whole_; }
   // Writes the current layout; the file is replaced whole or not at all. 0 or -1.
   int Write(const char* path);
   // The bytes Write writes.
@@ -83,6 +89,8 @@ class CcmData {
 
   std::unique_ptr<CSTBL> ownTable_;
   CSTBL* table_;
+  bool quiet_ = false;
+  bool whole_ = true;
   CmtHead head_{};
   uint16_t counts_[kCmtAreas] = {};
   uint16_t addr_[kCmtMaxEntries] = {};
@@ -91,14 +99,17 @@ class CcmData {
 
 class CommentProcess {
  public:
-  // progPath names the program; table null builds one.
-  CommentProcess(const char* progPath, CSTBL* table);
+  // progPath names the program; table null builds one. quiet: as for CcmData.
+  CommentProcess(const char* progPath, CSTBL* table, bool quiet = false);
   ~CommentProcess();
   CommentProcess(const CommentProcess&) = delete;
   CommentProcess& operator=(const CommentProcess&) = delete;
 
   // Reads both files again. 0.
   int Load();
+  // The first of the project's and the program's file that the last read did
+  // not take whole (CcmData::Whole), or "" when both were.
+  std::string UnreadableFile() const;
   // Drops entries kept in the wrong file, then writes the project's and the
   // program's file. 0, or -1 when a write failed.
   int Save();

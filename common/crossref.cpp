@@ -870,7 +870,7 @@ int CrossReference::ReplaceInCircuits(const char* oldName, const char* newName, 
   rewritten_ = 0;
   failedCircuits_.clear();
   failedFile_.clear();
-  failedFile_.clear();
+  failedRead_ = false;
   int circuits = storePath_.empty() ? -1 : crctmax(storePath_.c_str());
   if (first < 1 || last > circuits || first > last) {
     ShowErrorBox("ChgErr1");
@@ -996,6 +996,7 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
   rewritten_ = 0;
   failedCircuits_.clear();
   failedFile_.clear();
+  failedRead_ = false;
   if (!params_ || storePath_.empty()) return -1;
   int circuits = crctmax(storePath_.c_str());
   if (first < 1 || first > last || last > circuits) {
@@ -1020,6 +1021,18 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
     keys.emplace_back(from, to);
     renames.push_back(p);
   }
+  // The values and comments as the program's files hold them now. A file of
+  // the set that cannot be read whole would be written back without what it
+  // holds: nothing is renamed, and the caller names the file.
+  PrmProc oldParams(progPath_.c_str());
+  CommentProcess oldComments(progPath_.c_str(), table_, true);
+  std::string unreadable = oldComments.UnreadableFile();
+  if (unreadable.empty() && !oldParams.Whole()) unreadable = params_->ParPath();
+  if (!unreadable.empty()) {
+    failedFile_ = unreadable;
+    failedRead_ = true;
+    return -1;
+  }
   std::vector<SfileRecord> changed;
   int count = keys.empty() ? 0 : ReplaceKeys(MakeKeyMap(keys), first, last, line, column, changed);
   if (count < 0) return -1;
@@ -1037,10 +1050,9 @@ int CrossReference::RenameOperands(const std::vector<CrossRename>& pairs, int fi
   }
   // Values and comments go over once the areas have their final size, read
   // from the program's files as they were before the renaming.
-  PrmProc oldParams(progPath_.c_str());
-  CommentProcess oldComments(progPath_.c_str(), table_);
   std::unique_ptr<CommentProcess> ownComments;
-  renameComments_ = comments_ ? comments_ : (ownComments = std::make_unique<CommentProcess>(progPath_.c_str(), table_)).get();
+  renameComments_ =
+      comments_ ? comments_ : (ownComments = std::make_unique<CommentProcess>(progPath_.c_str(), table_, true)).get();
   oldParams_ = &oldParams;
   oldComments_ = &oldComments;
   valuesCopied_ = false;

@@ -156,6 +156,9 @@ class CrossReference {
   // The file the last of them could not write ("" when none): the renaming
   // then changed nothing.
   const std::string& FailedFile() const { return failedFile_; }
+  // Whether FailedFile could not be read whole (a damaged comment or parameter
+  // file, which the renaming leaves as it is) rather than not written.
+  bool FailedFileUnreadable() const { return failedRead_; }
 
   // Rewrites the operand keys of one stored circuit (size bytes in a buffer of
   // kSfileRecordMax bytes) through map; only key bytes inside its records
@@ -259,6 +262,7 @@ class CrossReference {
   int rewritten_ = 0;
   std::vector<int> failedCircuits_;
   std::string failedFile_;
+  bool failedRead_ = false;
   // Renaming: the objects holding the old values and comments while it runs.
   PrmProc* oldParams_ = nullptr;
   CommentProcess* oldComments_ = nullptr;

@@ -198,12 +198,19 @@ void PrmProc::ReadFile(const char* path) {
   std::string file = kdtq::path::ChangeExt(path ? path : "", ".par");
   // Read at every drawing, usually there: whether it is there is asked of the
   // system only when some file changed.
+  whole_ = true;
   if (!kdtq::path::FileExists(file)) return;
   std::string bytes;
-  if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kPrmHeadSize)) return;
+  if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kPrmHeadSize)) {
+    whole_ = bytes.empty() && kdtq::path::FileSize(file) == 0;
+    return;
+  }
   PrmHead fileHead;
   std::memcpy(&fileHead, bytes.data(), sizeof fileHead);
-  if (fileHead.format != kPrmFormat) return;
+  if (fileHead.format != kPrmFormat) {
+    whole_ = false;
+    return;
+  }
   HeadToAreaTable(fileHead);
   SetAreaTable(area_);
   size_t pos = kPrmHeadSize;

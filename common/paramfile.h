@@ -53,6 +53,10 @@ class PrmProc {
   // Reads path with its extension replaced by ".par". A missing file or a head
   // of another format changes nothing; short blocks read as zeros.
   void ReadFile(const char* path);
+  // Whether the last ReadFile found no file, an empty one, or one it could
+  // read: false for a file it could not read, one shorter than its head and one
+  // of another format, whose bytes writing back would lose.
+  bool Whole() const { return whole_; }
   // A path without a folder is taken in the work folder with extension ".par".
   // The file is replaced whole or not at all; 0 or -1 (after a message).
   int WriteFile(const char* path);
@@ -98,6 +102,7 @@ class PrmProc {
   PrmHead defaultHead_{};
   PrmHead head_{};
   PrmAreaTable area_{};
+  bool whole_ = true;
 };
 
 // Timer texts: "01H30M15.5S" = 5415.5 seconds; a plain number is seconds.

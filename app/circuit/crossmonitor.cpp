@@ -26,6 +26,7 @@
 #include "common/crossref.h"
 #include "common/intformat.h"
 #include "common/messages.h"
+#include "common/writefailuretext.h"
 #include "ctrllink/debugcmd.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -338,6 +339,7 @@ int TCrossForm::ApplyRenaming() {
     const std::string old = typedOld ? normalised(0, r) : CellText(0, r);
     if (!old.empty() && !fresh.empty() && old.size() < 10 && fresh.size() < 10) pairs.emplace_back(old, fresh);
   }
+  kdtq::ClearWriteFailure();
   const int changes = cross_->RenameOperands(pairs, From->value(), To->value(), -1, -1);
   SetHourglass(false);
   char text[300];
@@ -348,11 +350,13 @@ int TCrossForm::ApplyRenaming() {
     report += std::string("\n") + text;
     kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconInformation);
   } else if (!cross_->FailedFile().empty()) {
-    // The program's files change together: one that could not be written
-    // leaves all of them as they were.
+    // The program's files change together: one that could not be read whole
+    // or written leaves all of them as they were (a write with the system's
+    // reason).
     const std::string file = kdtq::path::FileNameOf(cross_->FailedFile());
-    const std::string report =
-        FormatTextArgs(GetMsgPtr("ChgErr5"), {TextArg::Text(file.c_str())}) + "\n" + GetMsgPtr("ChgErr4");
+    const char* key = cross_->FailedFileUnreadable() ? "ChgErr6" : "ChgErr5";
+    std::string report = FormatTextArgs(GetMsgPtr(key), {TextArg::Text(file.c_str())}) + "\n" + GetMsgPtr("ChgErr4");
+    if (!cross_->FailedFileUnreadable()) report = WithWriteFailure(report);
     kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconError);
   } else if (cross_->FailedCircuit() > 0) {
     // Stopped at a circuit: which one, and what stays changed.
@@ -367,6 +371,7 @@ int TCrossForm::ApplyRenaming() {
     }
     kdtq::MessageBox(report, GetMsgPtr("Cross5"), kdtq::kMbIconError);
   }
-  if (TCircuitForm* c = Circuit()) c->ScrollBarPageChange();
+  // A renaming refused for a file changed nothing: the circuit stays as drawn.
+  if (TCircuitForm* c = Circuit(); c && cross_->FailedFile().empty()) c->ScrollBarPageChange();
   return changes;
 }

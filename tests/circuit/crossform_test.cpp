@@ -776,11 +776,36 @@ TEST_F(CrossRenameWindowTest, AFailedWriteIsReportedWithTheFileAndChangesNothing
   ASSERT_EQ(2u, boxes.boxes().size());  // the question, then the report
   const std::string report = boxes.boxes().back().text;
   EXPECT_EQ(kdtq::path::FileNameOf(f->Cross()->FailedFile()), "MAIN.smb");
-  EXPECT_EQ(FormatTextArgs(Msg("ChgErr5").c_str(), {TextArg::Text("MAIN.smb")}) + "\n" + Msg("ChgErr4"), report);
+  // The system's reason follows, with the whole path of the file.
+  EXPECT_EQ(FormatTextArgs(Msg("ChgErr5").c_str(), {TextArg::Text("MAIN.smb")}) + "\n" + Msg("ChgErr4") + "\r\n" +
+                Work() + "MAIN.smb could not be written: no space is left on the disk.",
+            report);
   EXPECT_EQ(0, f->Cross()->RewrittenCircuits());
   EXPECT_EQ(store, kdtq::test::ReadFile(Work() + "MAIN.smb"));
   EXPECT_EQ(3u, Uses("MAIN", "YR0000").size());
   EXPECT_TRUE(Uses("MAIN", "YR0007").empty());
+}
+
+// A comment file of the program that cannot be read whole: one box names it,
+// nothing is renamed and the file keeps its bytes.
+TEST_F(CrossRenameWindowTest, ADamagedCommentFileIsNamedOnceAndKeepsItsBytes) {
+  TCrossForm* f = OpenRenaming(true);
+  ASSERT_NE(nullptr, f);
+  ASSERT_TRUE(Type(f, RowOf(f, "YR0000"), 1, "YR0007"));
+  const std::string store = kdtq::test::ReadFile(Work() + "MAIN.smb");
+  const std::string damaged(60, '\x5A');
+  kdtq::test::WriteFile(Work() + "MAIN.cmt", damaged);
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  EXPECT_EQ(-1, f->ApplyRenaming());
+  std::string shown;
+  for (const auto& b : boxes.boxes()) shown += b.text + " | ";
+  ASSERT_EQ(2u, boxes.boxes().size()) << shown;  // the question, then the report
+  EXPECT_EQ(FormatTextArgs(Msg("ChgErr6").c_str(), {TextArg::Text("MAIN.cmt")}) + "\n" + Msg("ChgErr4"),
+            boxes.boxes().back().text);
+  EXPECT_EQ(damaged, kdtq::test::ReadFile(Work() + "MAIN.cmt"));
+  EXPECT_EQ(store, kdtq::test::ReadFile(Work() + "MAIN.smb"));
+  EXPECT_EQ(3u, Uses("MAIN", "YR0000").size());
 }
 
 namespace {

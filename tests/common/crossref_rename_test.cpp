@@ -365,4 +365,61 @@ TEST_F(CrossRenameTest, ARenamingChangesTheProgramsFilesTogetherOrNotAtAll) {
   EXPECT_GE(mixedBeforeTheStart, 2);  // killed between the renames, finished at the start
 }
 
+// A comment or parameter file of the program that cannot be read whole (cut
+// short, garbage, a head only) would be written back without what it holds: the
+// renaming changes nothing, names that file and shows no box of its own (the
+// window tells it once); every file keeps its bytes.
+TEST_F(CrossRenameTest, AFileOfTheSetThatCannotBeReadStopsTheRenamingUntouched) {
+  Store(1, Circuit({Operand(1, 2, 0, kMR, 0, 1)}));
+  Params([](PrmAreaTable& t) { t.ki = 8; }, {{1, "1234"}});
+  {
+    CommentProcess c(prog.c_str(), nullptr);
+    ASSERT_EQ(0, c.SetComment("MR0001", "PUMP", 2));
+    ASSERT_EQ(0, c.SetComment("MR0002", "VALVE", 2));
+    ASSERT_EQ(0, c.Save());
+  }
+  const std::string work = home.WorkDir();
+  const std::string cmt = kdtq::test::ReadFile(work + "PROG.cmt"), par = kdtq::test::ReadFile(work + "PROG.par");
+  ASSERT_GT(cmt.size(), 40u);
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"PROG.cmt", cmt.substr(0, cmt.size() / 2)},                   // cut in half
+      {"PROG.cmt", std::string(cmt.size(), '\x5A')},                // garbage: no known form
+      {"PROG.cmt", cmt.substr(0, 20)},                               // part of a head
+      {"PROG.par", std::string(par.size(), '\x33')},                // garbage
+      {"PROG.par", par.substr(0, 10)},                               // part of a head
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " of " + std::to_string(c.bytes.size()) + " bytes");
+    kdtq::test::WriteFile(work + "PROG.cmt", cmt);
+    kdtq::test::WriteFile(work + "PROG.par", par);
+    kdtq::test::WriteFile(work + c.file, c.bytes);
+    const std::string store = kdtq::test::ReadFile(prog), global = kdtq::test::ReadFile(work + "Global.gct");
+    const std::string cmtNow = kdtq::test::ReadFile(work + "PROG.cmt"), parNow = kdtq::test::ReadFile(work + "PROG.par");
+    CrossReference x(prog.c_str(), nullptr, 0, nullptr, nullptr);
+    boxes.Clear();
+    EXPECT_EQ(-1, x.RenameOperands({{"MR0001", "MR0003"}, {"ki0001", "ki0003"}}, 1, 1, -1, -1));
+    EXPECT_EQ(work + c.file, x.FailedFile());
+    EXPECT_TRUE(x.FailedFileUnreadable());
+    EXPECT_EQ(0, x.RewrittenCircuits());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().text;
+    EXPECT_EQ(store, kdtq::test::ReadFile(prog));
+    EXPECT_EQ(cmtNow, kdtq::test::ReadFile(work + "PROG.cmt"));
+    EXPECT_EQ(parNow, kdtq::test::ReadFile(work + "PROG.par"));
+    EXPECT_EQ(global, kdtq::test::ReadFile(work + "Global.gct"));
+  }
+  // Whole files again: the same renaming goes through.
+  kdtq::test::WriteFile(work + "PROG.cmt", cmt);
+  kdtq::test::WriteFile(work + "PROG.par", par);
+  CrossReference x(prog.c_str(), nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(1, x.RenameOperands({{"MR0001", "MR0003"}, {"ki0001", "ki0003"}}, 1, 1, -1, -1));
+  EXPECT_FALSE(x.FailedFileUnreadable());
+  EXPECT_EQ("1234", Ki(3));
+  char text[kCmtTextSize + 1] = {};
+  EXPECT_GT(CommentProcess(prog.c_str(), nullptr).GetComment("MR0002", text), 0);
+  EXPECT_STREQ("VALVE", text);
+}
+
 }  // namespace

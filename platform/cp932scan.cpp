@@ -66,6 +66,17 @@ bool ReplaceFirst(std::string& s, std::string_view what, std::string_view with) 
   return true;
 }
 
+std::string RemoveAny(std::string_view s, std::string_view set) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = CharSize(s, i);
+    if (!(n == 1 && set.find(s[i]) != std::string_view::npos)) out.append(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 const char* FindChar(const char* s, char c) {
   if (!s) return nullptr;
   for (const char* p = s; *p; p = Next(p))

@@ -56,6 +56,9 @@ size_t FindText(std::string_view s, std::string_view needle, size_t from = 0);
 inline bool Contains(std::string_view s, std::string_view needle) { return FindText(s, needle) != npos; }
 // Replaces the first occurrence of what (found as FindText finds it); false when there is none.
 bool ReplaceFirst(std::string& s, std::string_view what, std::string_view with);
+// The text without its single-byte characters that are one of set (trail bytes
+// equal to one of them stay).
+std::string RemoveAny(std::string_view s, std::string_view set);
 // strchr over a zero-terminated text: the first c outside trail bytes, or null.
 const char* FindChar(const char* s, char c);
 

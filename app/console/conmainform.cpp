@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "app/console/consolefonts.h"
 #include "app/console/consolemonitor.h"
@@ -39,7 +40,9 @@
 #include "common/plainmessage.h"
 #include "common/textlines.h"
 #include "common/parametersetfile.h"
+#include "common/writefailuretext.h"
 #include "platform/datahome.h"
+#include "platform/diskname.h"
 #include "platform/folderbatch.h"
 #include "platform/msgbox.h"
 #include "platform/cp932scan.h"
@@ -52,6 +55,10 @@ constexpr const char* kCaption = "ConsoleDataset";
 constexpr size_t kMaxTextFileBytes = 1u << 20;
 constexpr int kTableRows = 499;
 constexpr int kMessageNotWritten = 78;  // parameters 0..498 in rows 1..499 (row 0: the titles)
+// A value a set file could not keep was saved without its line breaks: a
+// P-area name (%1 row, %2 column), an [info] value (%1 key).
+constexpr int kMessageSavedWithoutLineBreak = 81;
+constexpr int kMessageInfoWithoutLineBreak = 82;
 
 TConMainForm* g_console = nullptr;
 // A value outside its setting range.
@@ -795,27 +802,55 @@ int TConMainForm::WriteParameterSetFile(const std::string& path) {
   const std::string csvPath = SetFileName(path, ".csv");
   const std::string setName = kdtq::path::FileNameOf(path), csvName = kdtq::path::FileNameOf(csvPath);
   std::string setText;
+  SetFileCleaned cleaned;
   bool setPlaced = false, csvPlaced = false;
-  if (SetFileContentText(*info_, path, content, setText) == 0 && !IsReadOnlyFile(csvPath)) {
+  kdtq::WriteFailure failure;
+  if (SetFileContentText(*info_, path, content, setText, &cleaned) != 0) {
+    // A read-only file is never replaced: the system would refuse to write it.
+    if (IsReadOnlyFile(path)) failure = {kdtq::disk::Name(path), EACCES};
+  } else if (IsReadOnlyFile(csvPath)) {
+    failure = {kdtq::disk::Name(csvPath), EACCES};
+  } else {
     kdtq::FolderBatch batch(kdtq::path::DirOf(path));
     if (batch.Add(setName, setText) && batch.Add(csvName, ParameterCsvText(CsvOfWindow())) &&
         batch.CommitSet([](const std::string&) {}) == 0)
       setPlaced = csvPlaced = true;
+    else
+      failure = batch.Failure();
   }
   SetHourglass(false);
   if (setPlaced) {
     ConsoleState.Modified = false;
     AddMemoLine(Message(72) + path);
+    // The values the file could not keep as they stand, by cell.
+    std::string notes;
+    auto note = [&](std::string text) {
+      AddMemoLine(text);
+      notes += (notes.empty() ? "" : "\r\n") + text;
+    };
+    for (int k : cleaned.pAreaNames) {
+      std::string text = Message(kMessageSavedWithoutLineBreak);
+      kdtq::cp932::ReplaceFirst(text, "%1", std::to_string(kPAreaFirstRow + k));
+      kdtq::cp932::ReplaceFirst(text, "%2", std::to_string(kColSetBand));
+      note(text);
+    }
+    for (const std::string& key : cleaned.infoKeys) {
+      std::string text = Message(kMessageInfoWithoutLineBreak);
+      kdtq::cp932::ReplaceFirst(text, "%1", key);
+      note(text);
+    }
+    if (!notes.empty()) ShowPlainMessage(notes.c_str());
   }
   if (csvPlaced) AddMemoLine(Message(72) + csvPath);
   if (!setPlaced || !csvPlaced) {
-    // What is on disk now, file by file.
+    // What is on disk now, file by file, and what the system said.
     std::string report;
     for (const auto& [placed, file] : {std::pair{setPlaced, path}, std::pair{csvPlaced, csvPath}})
       if (placed) report += Message(72) + file + "\r\n";
     report += Message(kMessageNotWritten);
     for (const auto& [placed, file] : {std::pair{setPlaced, path}, std::pair{csvPlaced, csvPath}})
       if (!placed) report += "\r\n" + file;
+    report = WithWriteFailure(report, failure);
     AddMemoLine(report);
     ShowPlainMessage(report.c_str());
   }

@@ -8,13 +8,25 @@
 
 namespace {
 
-ParameterSetWrite SetFileWrite(InfoIni& info, const SetFileContent& c) {
+// The value without its line breaks, which a set file cannot keep; true when
+// it had any.
+bool Cleaned(std::string& value) {
+  if (kdtq::cp932::FindAny(value, "\r\n") == kdtq::cp932::npos) return false;
+  value = kdtq::cp932::RemoveAny(value, "\r\n");
+  return true;
+}
+
+ParameterSetWrite SetFileWrite(InfoIni& info, const SetFileContent& c, SetFileCleaned* cleaned) {
   ParameterSetWrite write;
-  for (const std::string& key : info.ReadKeyList("info")) write.info.emplace_back(key, info.ReadString("info", key, "0"));
+  for (const std::string& key : info.ReadKeyList("info")) {
+    std::string value = info.ReadString("info", key, "0");
+    if (Cleaned(value) && cleaned) cleaned->infoKeys.push_back(key);
+    write.info.emplace_back(key, value);
+  }
   write.block1 = c.block1->data();
   write.block2 = c.block2->data();
   write.count = kBlockParameterCount;
-  write.more = [&c](kdtq::IniFile& file) {
+  write.more = [&c, cleaned](kdtq::IniFile& file) {
     using Entries = std::vector<std::pair<std::string, std::string>>;
     Entries dot, drive, unit, keta, names;
     for (int k = 0; k < kPAreaCount; ++k) {
@@ -24,7 +36,9 @@ ParameterSetWrite SetFileWrite(InfoIni& info, const SetFileContent& c) {
       drive.emplace_back(key, std::to_string(r.Drive));
       unit.emplace_back(key, std::to_string(r.Unit));
       keta.emplace_back(key, std::to_string(r.Keta));
-      names.emplace_back(key, c.pAreaName ? c.pAreaName(k) : std::string());
+      std::string name = c.pAreaName ? c.pAreaName(k) : std::string();
+      if (Cleaned(name) && cleaned) cleaned->pAreaNames.push_back(k);
+      names.emplace_back(key, name);
     }
     bool ok = true;
     const std::pair<const char*, const Entries*> sections[] = {
@@ -39,12 +53,14 @@ ParameterSetWrite SetFileWrite(InfoIni& info, const SetFileContent& c) {
 
 int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& c) {
   if (!c.block1 || !c.block2 || !c.pArea) return -1;
-  return WriteParameterSetFile(path, SetFileWrite(info, c));
+  return WriteParameterSetFile(path, SetFileWrite(info, c, nullptr));
 }
 
-int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& c, std::string& text) {
+int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& c, std::string& text,
+                       SetFileCleaned* cleaned) {
   if (!c.block1 || !c.block2 || !c.pArea) return -1;
-  return ParameterSetFileText(path, SetFileWrite(info, c), text);
+  if (cleaned) *cleaned = SetFileCleaned{};
+  return ParameterSetFileText(path, SetFileWrite(info, c, cleaned), text);
 }
 
 std::string SetFileName(const std::string& chosen, const char* ext) { return kdtq::path::ChangeExt(chosen, ext); }

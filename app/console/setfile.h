@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/console/infoini.h"
 #include "app/console/parameterset.h"
@@ -22,11 +23,21 @@ struct SetFileContent {
   std::function<std::string(int k)> pAreaName;  // name of P-area record k (CP932)
 };
 
+// The values a set file could not keep as they stand: a line break would start
+// a line of its own, so each was written without its line breaks.
+struct SetFileCleaned {
+  std::vector<int> pAreaNames;        // P-area record numbers
+  std::vector<std::string> infoKeys;  // keys of [info]
+  bool empty() const { return pAreaNames.empty() && infoKeys.empty(); }
+};
+
 // 0 written, -1 the file could not be written (it is then as it was).
 int WriteSetFileContent(InfoIni& info, const std::string& path, const SetFileContent& content);
 // The bytes WriteSetFileContent would write to path; 0, or -1 when refused
-// (a read-only file among them).
-int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& content, std::string& text);
+// (a read-only file among them). cleaned, when given, gets the values written
+// without their line breaks.
+int SetFileContentText(InfoIni& info, const std::string& path, const SetFileContent& content, std::string& text,
+                       SetFileCleaned* cleaned = nullptr);
 
 // The name a save writes: the chosen name with its extension replaced by ext
 // (".cds", ".csv"), appended when it has none.

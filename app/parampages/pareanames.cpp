@@ -31,6 +31,7 @@ void LoadPAreaNames(PageContext& ctx, int kind) {
   const int64_t size = path.empty() ? -1 : kdtq::path::FileSize(path);
   const bool readable = size >= 0 && size <= kMaxPAreaNameFileBytes && kdtq::path::FileExists(path);
   kdtq::IniFile file(readable ? path : std::string());
+  std::string cleaned;  // the reports of names taken without their line breaks
   for (int i = 0; i < kPAreaNameCount; ++i) {
     std::string name;
     if (kind == 0) {
@@ -39,7 +40,30 @@ void LoadPAreaNames(PageContext& ctx, int kind) {
     } else {
       name = file.ReadString("P_INFO", std::to_string(i), kNoName);
     }
-    for (ParameterGrid* grid : {ctx.StringGrid1, ctx.StringGrid2})
-      if (grid) grid->SetCell(kColSetBand, kPAreaFirstRow + i, name);
+    // A line break cannot be kept in a set file (it would start a line of its
+    // own): the name is taken without it and the cell named, once.
+    const int row = kPAreaFirstRow + i;
+    const bool lineBreak = kdtq::cp932::FindAny(name, "\r\n") != kdtq::cp932::npos;
+    if (lineBreak) name = kdtq::cp932::RemoveAny(name, "\r\n");
+    // A grid that showed the name so already had it from the other block's
+    // build, which named the cell then.
+    bool changed = true;
+    std::string shown = name;
+    for (ParameterGrid* grid : {ctx.StringGrid1, ctx.StringGrid2}) {
+      if (!grid) continue;
+      const std::string before = grid->Cell(kColSetBand, row);
+      grid->SetCell(kColSetBand, row, name);
+      if (grid == ctx.StringGrid1) shown = grid->Cell(kColSetBand, row);
+      changed = changed && grid->Cell(kColSetBand, row) != before;
+    }
+    if (lineBreak && changed) {
+      std::string text = ConsoleMessage(ctx, kMessageNameLineBreak);
+      kdtq::cp932::ReplaceFirst(text, "%1", std::to_string(row));
+      kdtq::cp932::ReplaceFirst(text, "%2", std::to_string(kColSetBand));
+      kdtq::cp932::ReplaceFirst(text, "%3", shown);
+      LogReport(ctx, text);
+      cleaned += (cleaned.empty() ? "" : "\r\n") + text;
+    }
   }
+  if (!cleaned.empty()) ShowReport(ctx, cleaned);
 }

@@ -28,6 +28,7 @@
 #include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"
 #include "painter/screentext.h"
+#include "platform/cp932scan.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
@@ -198,6 +199,53 @@ TEST_F(ConsoleKeeps, SaveWritesTheSetFileAndItsCsvAsOnePairAndSaysWhatWasNotWrit
   EXPECT_EQ("1234", kdtq::IniFile(set).ReadString("Parameter1", "0", ""));
   EXPECT_NE(std::string::npos, ReadFile(csv).find("Fund-00,")) << "the CSV file holds the set";
   EXPECT_NE(oldCsv, ReadFile(csv));
+  EXPECT_FALSE(ConsoleState.Modified);
+}
+
+// A P-area name holding a line break (here a lone CR inside a double-byte pair)
+// cannot be kept by a set file: the open names the cell and takes the name
+// without it, in one box; the set then saves, the name as shown. A name with a
+// line break in the grid is saved without it and its cell named; the rest of
+// the set is saved all the same.
+TEST_F(ConsoleKeeps, ANameWithALineBreakIsNamedWhenOpenedAndTheSetStillSaves) {
+  kdtq::test::SetFixture fixture;
+  fixture.names[3] = std::string("\x82\x0D\x81\xFF\x9F", 5);
+  const std::string path = Dir() + "cr.cds";
+  kdtq::path::MakeDirs(Dir());
+  WriteFile(path, kdtq::test::SetFileText(fixture));
+  boxes.Clear();
+  OpenSet(path);
+  // The name without its CR, as the grid shows it (its text has no reading
+  // for the bytes that are no characters).
+  const std::string cleaned = w->Cell(1, 2, 403);
+  EXPECT_EQ(0u, cleaned.find("\x82\x81")) << cleaned;
+  EXPECT_EQ(kdtq::cp932::npos, kdtq::cp932::FindAny(cleaned, "\r\n"));
+  auto filled = [this](int n, std::initializer_list<std::string> values) {
+    std::string text = w->Message(n);
+    int place = 1;
+    for (const std::string& v : values) kdtq::cp932::ReplaceFirst(text, "%" + std::to_string(place++), v);
+    return text;
+  };
+  ASSERT_EQ(1u, boxes.boxes().size()) << BoxTexts();
+  EXPECT_EQ(filled(80, {"403", "2", cleaned}), boxes.boxes()[0].text);
+  EXPECT_EQ(cleaned, w->Cell(2, 2, 403));
+  EXPECT_EQ("Speed, fine", w->Cell(1, 2, 400));
+
+  boxes.Clear();
+  Block1Values[0] = 4321;
+  w->SetCell(1, 6, 1, "4321");
+  EXPECT_EQ(0, w->WriteParameterSetFile(path));
+  EXPECT_TRUE(boxes.boxes().empty()) << BoxTexts();
+  EXPECT_EQ(cleaned, kdtq::IniFile(path).ReadString("P_INFO", "3", ""));
+  EXPECT_EQ("4321", kdtq::IniFile(path).ReadString("Parameter1", "0", ""));
+
+  w->SetCell(1, 2, 405, "a\rb\nc");
+  boxes.Clear();
+  EXPECT_EQ(0, w->WriteParameterSetFile(path));
+  ASSERT_EQ(1u, boxes.boxes().size()) << BoxTexts();
+  EXPECT_EQ(filled(81, {"405", "2"}), boxes.boxes()[0].text);
+  EXPECT_EQ("abc", kdtq::IniFile(path).ReadString("P_INFO", "5", ""));
+  EXPECT_EQ(cleaned, kdtq::IniFile(path).ReadString("P_INFO", "3", ""));
   EXPECT_FALSE(ConsoleState.Modified);
 }
 

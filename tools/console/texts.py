@@ -8,7 +8,7 @@ key, whatever its section), so every caption key occurs once in each file and
 no item key of the choice sections below is also a caption key.
 """
 
-# [IndicateMessage]: the numbered console messages, "0" to "79" without gaps.
+# [IndicateMessage]: the numbered console messages, "0" to "82" without gaps.
 # (number, Japanese, English). Numbers the console does not use hold a neutral text.
 _UNUSED = ("(未使用)", "(not used)")
 MESSAGES = [
@@ -121,6 +121,12 @@ MESSAGES = [
     (78, "次のファイルは書き込んでいません（元のままです）：", "Not written (each keeps its old content):"),
     (79, "この機種のセットはインバータ変更できません。セットはそのままです。",
      "The drive change is not available for a set of this model. The set is left as it is."),
+    (80, "%1行 %2列：Pエリア名に改行が含まれています。セットファイルには改行を保存できないため、改行を除いた名前にしました：%3",
+     "Row %1, column %2: the P-area name holds a line break, which a set file cannot keep. It was taken without the line break: %3"),
+    (81, "%1行 %2列：改行はセットファイルに保存できないため、改行を除いて保存しました。",
+     "Row %1, column %2: a set file cannot keep a line break; the value was saved without it."),
+    (82, "[info] %1：改行はセットファイルに保存できないため、改行を除いて保存しました。",
+     "[info] %1: a set file cannot keep a line break; the value was saved without it."),
 ]
 
 # Window captions: (key, Japanese, English), looked up by key over the whole file.

@@ -207,9 +207,13 @@ bool ConfirmDefinitionWrite(const PageContext& pages) {
 
 // ---- the block write ------------------------------------------------------------------
 
-int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, std::string* stoppedAt) {
+int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, BlockWriteReport* report) {
   const int block = WriteBlockSelector == 0 ? 1 : 2;
-  if (stoppedAt) stoppedAt->clear();
+  BlockWriteReport own;
+  BlockWriteReport& done = report ? *report : own;
+  done = BlockWriteReport{};
+  done.block = block;
+  std::vector<bool> taken(kPageParameterCount, false);
   int32_t base = 0;
   if (const int r = ReadDriveValue(block == 1 ? kBlock1BaseAddress : kBlock2BaseAddress, 4, &base)) return r;
   dialog.AddMessage(block == 1 ? kMsgWritingBlock1 : kMsgWritingBlock2);
@@ -247,10 +251,15 @@ int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, std::str
         if (grid.Cell(kColTitle, p + 1) == "-") continue;
         const int r = WriteDriveWord(base + 2 * p, values[static_cast<size_t>(p)]);
         dialog.StepProgress();
+        if (r == 0) {
+          if (!taken[static_cast<size_t>(p)]) ++done.written;
+          taken[static_cast<size_t>(p)] = true;
+          done.lastWritten = grid.Cell(kColArea, p + 1);
+        }
         if (r == 0 || pass.silent) continue;
         if (area != kAreao || checked(16)) dialog.AddLine(grid.Cell(kColArea, p + 1) + ":" + DriveResultText(r));
         if (r != kRefusedE && r != kRefusede && r != kRefusedw) {
-          if (stoppedAt) *stoppedAt = grid.Cell(kColArea, p + 1);
+          done.stoppedAt = grid.Cell(kColArea, p + 1);
           return kBlockWriteStopped;
         }
       }

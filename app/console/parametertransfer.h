@@ -78,6 +78,8 @@ enum TransferMessage : int {
   kMsgPAreaFailed = 59,
   kMsgPAreaReading = 60,
   kMsgCheckSettings = 67,
+  kMsgBlockMixed = 83,      // block "%1" holds "%2" parameters written up to "%3", stopped at "%4"
+  kMsgBlockUnchanged = 84,  // nothing of block "%1" written before it stopped at "%2"
 };
 
 // The block write's stop after a failed parameter write.
@@ -93,11 +95,19 @@ inline constexpr int kOneShotUnused = 32;
 // the value blocks and the P-area table change only when every read worked.
 int ReadDriveParameterSet(TransferTarget& target, TWriteModeForm& dialog);
 
+// What a block write put into the drive.
+struct BlockWriteReport {
+  int block = 1;          // 1 or 2
+  std::string stoppedAt;  // the code of the parameter the block stopped at (empty: its start address, or not stopped)
+  int written = 0;        // parameters the drive took (each counted once)
+  std::string lastWritten;  // the code of the last one it took
+};
+
 // Writes the block of WriteBlockSelector by the dialog's areas; the link is open
 // and the drive checked. 0, a link result when the block base cannot be read,
-// or kBlockWriteStopped; stoppedAt (when given) gets the code of the parameter
-// the block stopped at, empty when it stopped at its start address.
-int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, std::string* stoppedAt = nullptr);
+// or kBlockWriteStopped; report (when given) tells where the block stopped and
+// what the drive took before.
+int WriteParameterBlock(TransferTarget& target, TWriteModeForm& dialog, BlockWriteReport* report = nullptr);
 
 // Writes value to parameter row - 1 of block (1 or 2) after the drive check;
 // the link is open. 0 or the result (shown in a box and the memo).

@@ -291,31 +291,44 @@ void TWriteModeForm::WriteClick() {
     AddMessage(kMsgLinkNotOpened);
     return;
   }
-  auto stop = [&](int result) {
+  // A block that stopped mid-way leaves the drive's block mixed: the box and
+  // the list say which parameters it took.
+  auto failBlock = [this](int result, const BlockWriteReport& report) {
+    const std::string text = DriveResultText(result);
+    const std::string state = BlockStateLine(report);
+    ShowPlainMessage((state.empty() ? text : text + "\r\n" + state).c_str());
+    AddLine(text);
+    if (!state.empty()) AddLine(state);
+  };
+  auto stop = [&](int result, const BlockWriteReport* report = nullptr) {
     CloseDriveLink();
-    fail(result);
+    if (report)
+      failBlock(result, *report);
+    else
+      fail(result);
     AddMessage(kMsgCheckOrWriteFailed);
   };
   const int choice = RadioGroup2->ItemIndex() + 1;
   if (const int r = CheckConnectedDrive(*target_.info, choice)) return stop(r);
   AddMessage(kMsgShowing);
   AddMessage(kMsgPleaseWait);
+  BlockWriteReport report;
   if (choice == 1 || choice == 2) {
-    if (const int r = WriteParameterBlock(target_, *this)) return stop(r);
+    if (const int r = WriteParameterBlock(target_, *this, &report)) return stop(r, &report);
   } else {
     const int remembered = WriteBlockSelector;
     WriteBlockSelector = 0;
-    std::string stoppedAt;
-    const int first = WriteParameterBlock(target_, *this, &stoppedAt);
-    if (first) fail(first);
+    BlockWriteReport first;
+    const int firstResult = WriteParameterBlock(target_, *this, &first);
+    if (firstResult) failBlock(firstResult, first);
     WriteBlockSelector = 1;
-    const int r = WriteParameterBlock(target_, *this);
+    const int r = WriteParameterBlock(target_, *this, &report);
     WriteBlockSelector = remembered;
-    if (r) return stop(r);
-    if (first) {
+    if (r) return stop(r, &report);
+    if (firstResult) {
       // Block 2 was written after block 1 stopped: the last line says so, not
       // that the whole write is complete.
-      AddLine(BlockStoppedLine(stoppedAt));
+      AddLine(BlockStoppedLine(first.stoppedAt));
       CloseDriveLink();
       return;
     }
@@ -324,12 +337,28 @@ void TWriteModeForm::WriteClick() {
   CloseDriveLink();
 }
 
+std::string TWriteModeForm::BlockCaption(int block) const {
+  std::string c = target_.pageCaption ? target_.pageCaption(block) : std::string();
+  const size_t from = c.find_first_not_of(' ');
+  return from == std::string::npos ? std::string() : c.substr(from);
+}
+
+std::string TWriteModeForm::BlockStateLine(const BlockWriteReport& report) const {
+  if (report.stoppedAt.empty() || !target_.pages) return std::string();
+  std::string line = ConsoleMessage(*target_.pages, report.written > 0 ? kMsgBlockMixed : kMsgBlockUnchanged);
+  kdtq::cp932::ReplaceFirst(line, "%1", BlockCaption(report.block));
+  if (report.written > 0) {
+    kdtq::cp932::ReplaceFirst(line, "%2", std::to_string(report.written));
+    kdtq::cp932::ReplaceFirst(line, "%3", report.lastWritten);
+    kdtq::cp932::ReplaceFirst(line, "%4", report.stoppedAt);
+  } else {
+    kdtq::cp932::ReplaceFirst(line, "%2", report.stoppedAt);
+  }
+  return line;
+}
+
 std::string TWriteModeForm::BlockStoppedLine(const std::string& stoppedAt) const {
-  auto caption = [this](int block) {
-    std::string c = target_.pageCaption ? target_.pageCaption(block) : std::string();
-    const size_t from = c.find_first_not_of(' ');
-    return from == std::string::npos ? std::string() : c.substr(from);
-  };
+  auto caption = [this](int block) { return BlockCaption(block); };
   std::string line = ConsoleMessage(*target_.pages, stoppedAt.empty() ? kMsgBlockNotStarted : kMsgBlockStopped);
   kdtq::cp932::ReplaceFirst(line, "%1", caption(1));
   if (stoppedAt.empty()) {

@@ -93,6 +93,10 @@ class TWriteModeForm : public QDialog {
   // parameter of that code, or at its start address when the code is empty)
   // and block 2 was written.
   std::string BlockStoppedLine(const std::string& stoppedAt) const;
+  // What the drive's block holds after a block write that stopped mid-way:
+  // which parameters were written, the rest the drive's earlier values (empty
+  // when the write did not stop at a parameter).
+  std::string BlockStateLine(const BlockWriteReport& report) const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -100,6 +104,8 @@ class TWriteModeForm : public QDialog {
 
  private:
   void Repaint();
+  // The caption of a block's grid page without its leading blanks.
+  std::string BlockCaption(int block) const;
   TransferTarget target_;
 };
 

@@ -227,10 +227,10 @@ TEST(InstalledConsoleTexts, BothLanguagesHoldEveryKeyOnce) {
     }
     for (const char* key : kPositionKeys) EXPECT_GE(IntegerOfText(firstValue[lang][Lower(key)], -1), 0) << key;
     EXPECT_EQ("---", firstValue[lang]["ma_sel_view"]);
-    // Numbered messages: "0".."82" without gaps.
+    // Numbered messages: "0".."84" without gaps.
     const IniFile ini(path);
     const std::vector<std::string> numbers = ini.ReadSection("IndicateMessage");
-    ASSERT_EQ(83u, numbers.size());
+    ASSERT_EQ(85u, numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i) {
       EXPECT_EQ(std::to_string(i), numbers[i]);
       EXPECT_FALSE(ini.ReadString("IndicateMessage", numbers[i], "").empty());

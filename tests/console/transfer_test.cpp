@@ -330,6 +330,55 @@ TEST_F(BlockWriteTest, AreaNWritesOnlyItsSecondToSeventhParameters) {
   }
 }
 
+// A block the drive stops mid-way (a failure that is no refusal E, e or w, or a
+// drive that no longer answers) leaves the drive's block mixed: the box and the
+// list say how many parameters it took and up to which, and where it stopped;
+// one stopped at its first parameter left the block as it was.
+TEST_F(BlockWriteTest, AStoppedBlockSaysWhatTheDriveNowHolds) {
+  const struct {
+    Fault fault;
+    int parameter;  // where the drive stops the write
+  } cases[] = {{Fault::kBadStart, 59}, {Fault::kSilence, 59}, {Fault::kNakBadForm, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    AllAreas(true);
+    dialog->RadioGroup2->SetItemIndex(0);
+    ChosenAreas({1, 2, 3});  // Fund 0..9, A 10..20, b 50..79
+    drive.InjectFaultAt(kBase1 + 2 * c.parameter, c.fault, 10);
+    drive.ClearRequests();
+    boxes.Clear();
+    dialog->WriteClick();
+    drive.InjectFaultAt(kBase1 + 2 * c.parameter, Fault::kNone, 1);
+    // The writes the drive took: those before the one it stopped (which the
+    // link may have tried more than once).
+    std::vector<int> written = WrittenParameters(kBase1);
+    ASSERT_FALSE(written.empty());
+    ASSERT_EQ(c.parameter, written.back());
+    while (!written.empty() && written.back() == c.parameter) written.pop_back();
+    const std::string stopped = grid1.Cell(kColArea, c.parameter + 1);
+    std::string state;
+    if (!written.empty()) {
+      state = Msg(kMsgBlockMixed);
+      kdtq::cp932::ReplaceFirst(state, "%1", "Block1");
+      kdtq::cp932::ReplaceFirst(state, "%2", std::to_string(written.size()));
+      kdtq::cp932::ReplaceFirst(state, "%3", grid1.Cell(kColArea, written.back() + 1));
+      kdtq::cp932::ReplaceFirst(state, "%4", stopped);
+      EXPECT_EQ(30u, written.size());  // the 31st parameter is the one stopped
+    } else {
+      state = Msg(kMsgBlockUnchanged);
+      kdtq::cp932::ReplaceFirst(state, "%1", "Block1");
+      kdtq::cp932::ReplaceFirst(state, "%2", stopped);
+    }
+    const std::vector<std::string> memo = MemoLines();
+    ASSERT_GE(memo.size(), 3u);
+    EXPECT_EQ(state, memo[memo.size() - 2]);
+    EXPECT_EQ(Msg(kMsgCheckOrWriteFailed), memo.back());
+    ASSERT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(DriveResultText(kBlockWriteStopped) + "\r\n" + state, boxes.boxes()[0].text);
+    EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
+  }
+}
+
 TEST_F(BlockWriteTest, BothBlocksGoOnAfterBlockOneAndRestoreTheSelector) {
   AllAreas(true);
   dialog->RadioGroup2->SetItemIndex(2);

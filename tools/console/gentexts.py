@@ -18,11 +18,11 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 from datasources import example_comment, write_sources  # noqa: E402
 import texts as T  # noqa: E402
 
-MESSAGE_COUNT = 83
+MESSAGE_COUNT = 85
 
 
 def validate():
-    assert [m[0] for m in T.MESSAGES] == list(range(MESSAGE_COUNT)), "[IndicateMessage] 0..82 without gaps"
+    assert [m[0] for m in T.MESSAGES] == list(range(MESSAGE_COUNT)), "[IndicateMessage] 0..84 without gaps"
     keys = [c[0].lower() for c in T.CAPTIONS] + [p[0].lower() for p in T.POSITIONS]
     assert len(set(keys)) == len(keys), "every caption key once"
     counts = {"W_RG1": 3, "W_RG2": 2, "P_RG1": 3}

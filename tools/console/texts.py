@@ -8,7 +8,7 @@ key, whatever its section), so every caption key occurs once in each file and
 no item key of the choice sections below is also a caption key.
 """
 
-# [IndicateMessage]: the numbered console messages, "0" to "82" without gaps.
+# [IndicateMessage]: the numbered console messages, "0" to "84" without gaps.
 # (number, Japanese, English). Numbers the console does not use hold a neutral text.
 _UNUSED = ("(未使用)", "(not used)")
 MESSAGES = [
@@ -127,6 +127,12 @@ MESSAGES = [
      "Row %1, column %2: a set file cannot keep a line break; the value was saved without it."),
     (82, "[info] %1：改行はセットファイルに保存できないため、改行を除いて保存しました。",
      "[info] %1: a set file cannot keep a line break; the value was saved without it."),
+    (83, "インバータの%1は書込み途中の状態です：%4で止まるまでに%2個のパラメータ（最後は%3）を書き込み、"
+         "ほかのパラメータはインバータの以前の値のままです。もう一度書き込むか、インバータから読み出してください。",
+     "The drive's %1 is now mixed: %2 parameters (the last %3) were written before the write stopped at %4; "
+     "the others keep the drive's earlier values. Write the block again, or read it back from the drive."),
+    (84, "%2で止まるまでに%1のパラメータは何も書き込んでいません。インバータのブロックは元のままです。",
+     "Nothing of %1 was written before the write stopped at %2; the drive's block is as it was."),
 ]
 
 # Window captions: (key, Japanese, English), looked up by key over the whole file.

@@ -120,7 +120,7 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
     std::snprintf(key, sizeof key, "%02d", area);
     const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
     if (value.empty()) {
-      if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
+      st.PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
       return -12;
     }
     CommaText fields(value.c_str());
@@ -268,7 +268,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     if (returnBytes != 0 && !text.empty() && IsUpper(text[0])) {
       // The block has room for returnBytes bit positions, no more.
       if (j >= returnBytes) {
-        if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("BIT位置ﾃﾞｰﾀ数超過(@SPBcode_make)"));
+        st.PlainBox(kdtq::Utf8ToCp932("BIT位置ﾃﾞｰﾀ数超過(@SPBcode_make)"));
       } else {
         Put(out, size, 2 * argumentCount + 4 + j, alloc[0]);
       }
@@ -284,7 +284,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     ++k;
   }
   if (lay.scanOffset != 0) {
-    const bool fast = st.sink && st.sink->ParentCheck(program) == 0;
+    const bool fast = st.ParentOf(program) == 0;
     Put(out, size, lay.scanOffset, static_cast<uint8_t>(fast ? st.plchDivisions : st.plclPeriodFactor * 5));
   }
   if (lay.units > 0) {

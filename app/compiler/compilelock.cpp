@@ -26,6 +26,6 @@ bool CompileLock::Acquire(const std::string& editorFolder) {
 
 int LockCompileFolder(CompileState& st, CompileLock& lock) {
   if (lock.Acquire(st.folders.editorFolder)) return 0;
-  if (st.sink) st.sink->ErrorBox("CompileLock1");
+  st.ErrorBox("CompileLock1");
   return -12;
 }

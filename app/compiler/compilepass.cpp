@@ -10,7 +10,6 @@
 #include "app/compiler/carriedoperands.h"
 #include "app/compiler/codegen.h"
 #include "app/compiler/compileoutputs.h"
-#include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/exectime.h"
@@ -48,9 +47,7 @@ struct PassRun {
   uint8_t last[2] = {0, 0};
 };
 
-void Box(CompileState& st, const std::string& text) {
-  if (st.sink) st.sink->PlainBox(text);
-}
+void Box(CompileState& st, const std::string& text) { st.PlainBox(text); }
 
 void AppendLine(std::string& out, const uint8_t* code, size_t n) {
   char hex[4];
@@ -157,7 +154,6 @@ int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) 
   if (run.group == 1) {
     if (!code.empty() && code[0] == kOpBreak) ++st.plchUserBreaks;
     st.plchTimeSum += static_cast<uint32_t>(t);
-    if (st.sink) st.sink->SetEdit(1, std::to_string(st.plchTimeSum));
     return 0;
   }
   if (!code.empty() && code[0] == kOpBreak) {
@@ -166,7 +162,6 @@ int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) 
     return -12;
   }
   st.plclTimeSum += static_cast<uint32_t>(t);
-  if (st.sink) st.sink->SetEdit(3, std::to_string(st.plclTimeSum));
   return 0;
 }
 
@@ -240,6 +235,36 @@ void TopUpBreaks(CompileState& st, PassRun& run) {
   }
 }
 
+// The element loop over every circuit of the store: 0, or -12 when the pass
+// ends early (tables released).
+int CompileCircuits(CompileState& st, PassRun& run, const std::string& smb) {
+  std::vector<uint8_t> code;
+  const int last = crctmax(smb.c_str());  // the store does not change during the pass
+  for (int i = 1; i <= last; ++i) {
+    st.circuitNo = i;
+    const int size = sfileread(smb.c_str(), i, st.circuitBuffer.data());
+    if (size <= 0) continue;
+    int pos = 0;
+    while (pos < size) {
+      CompileElement el;
+      const int length = st.codeTable->getcrec(st.circuitBuffer.data(), &pos, el.bytes, CompileElement::kSize);
+      if (length <= 0) break;
+      el.length = std::min(length, CompileElement::kSize);
+      st.place = {st.programName, i, el.bytes[1], el.bytes[2]};
+      code.clear();
+      if (CompileElementCode(st, run, el, code) != 0) return -12;
+      if (!run.second) {
+        if (CountTime(st, run, code) != 0) return -12;
+      } else {
+        WriteInstruction(st, run, i, el, code);
+      }
+    }
+  }
+  st.place = {};
+  if (run.second && run.group == 1) TopUpBreaks(st, run);
+  return 0;
+}
+
 int RunPass(CompileState& st, const std::string& programPath, int group, bool second) {
   PassRun run;
   run.second = second;
@@ -276,29 +301,17 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   if (!second) (group == 1 ? st.plchTimeSum : st.plclTimeSum) = 0;
   if (!second && group == 1) st.plchUserBreaks = 0;
 
-  std::vector<uint8_t> code;
-  const int last = crctmax(smb.c_str());  // the store does not change during the pass
-  for (int i = 1; i <= last; ++i) {
-    st.circuitNo = i;
-    const int size = sfileread(smb.c_str(), i, st.circuitBuffer.data());
-    if (size <= 0) continue;
-    int pos = 0;
-    while (pos < size) {
-      CompileElement el;
-      const int length = st.codeTable->getcrec(st.circuitBuffer.data(), &pos, el.bytes, CompileElement::kSize);
-      if (length <= 0) break;
-      el.length = std::min(length, CompileElement::kSize);
-      code.clear();
-      if (CompileElementCode(st, run, el, code) != 0) return -12;
-      if (!second) {
-        if (CountTime(st, run, code) != 0) return -12;
-      } else {
-        WriteInstruction(st, run, i, el, code);
-      }
-    }
+  const int looped = CompileCircuits(st, run, smb);
+  st.place = {};
+  if (!second) {
+    // The program's sum as far as the pass got goes to its box.
+    (group == 1 ? st.result.figures.fastTimeNs : st.result.figures.slowTimeNs) =
+        group == 1 ? st.plchTimeSum : st.plclTimeSum;
+    st.Report();
+    return looped != 0 || run.failed ? -12 : 0;
   }
-  if (second && group == 1) TopUpBreaks(st, run);
-  if (!second) return run.failed ? -12 : 0;
+  st.Report();
+  if (looped != 0) return -12;
 
   FreeCompileTables(st);
   if (run.failed) return -12;

@@ -101,10 +101,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
   if (groups == -12) result = -12;
   if (result != -12 && result != -6) {
     st.Memo(root + ".kdpn " + std::string(LookupMsgText("CompileComment19")));
-    if (st.sink) {
-      st.sink->SetEdit(2, "1ms");
-      st.sink->SetEdit(4, "5ms");
-    }
+    st.result.figures.started = true;
     // Loaded once for the run: the image build below only asks whether they loaded.
     const int timesLoaded = LoadExecTimeTables(st);
     LabelCommentFile(st, 0);
@@ -120,6 +117,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
       if (OrderCircuitsForCompile(st, projectName, 4) == -12) {
         st.MemoKey("CompileComment24");
       } else {
+        st.Report();  // the archive and the image tell their faults in boxes of their own
         result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, *st.sink, st.outputs);
         if (result == -12 || result == -6) {
           st.MemoKey("CompileComment23");
@@ -150,6 +148,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
 int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
   // The code files and the address tables of the run are written together
   // when it ends; until then readers see the last run's.
+  st.BeginRun();
   CompileOutputs outputs;
   std::optional<AddressHold> hold;
   if (AddressTablesPresent(st)) hold.emplace(st.folders.AddressFolder());
@@ -168,7 +167,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     if (hold) hold->PutInto(outputs);
     if (outputs.Commit() != 0) {
       why = WriteFailureText(outputs.Failure());
-      if (st.sink) st.sink->PlainBox(WithWriteFailure("MCF File not found.", outputs.Failure()));
+      st.PlainBox(WithWriteFailure("MCF File not found.", outputs.Failure()));
       result = -12;
       if (hold) hold->Discard();
     } else if (hold) {
@@ -177,6 +176,8 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   }
   if (!why.empty()) st.Memo(why);
   st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
+  st.result.code = result;
+  st.Report();
   return result;
 }
 

@@ -1,21 +1,25 @@
 #pragma once
-// What the compiler sees of the main window: the message list, the result
-// fields of the compile panel, the division choice, message boxes, and the
-// project tree with its task groups. The main window's adapter is
+// What the compiler sees of the window that runs it: the division choice it
+// starts from, the project tree with its task groups, message boxes, and where
+// it reports its result (compileresult.h). The main window's adapter is
 // MainFormCompileSink (mainformsink.h); tests record through their own.
+#include <cstddef>
 #include <string>
+
+#include "app/compiler/compileresult.h"
 
 class ProjectModel;
 
 class CompileSink {
  public:
   virtual ~CompileSink() = default;
-  // Appends a line (CP932) at the end of the message list.
-  virtual void MemoAdd(const std::string& line) = 0;
-  // Result fields Edit1..Edit8 (a field the window lacks ignores the text).
-  virtual void SetEdit(int n, const std::string& text) = 0;
-  virtual std::string EditText(int n) const = 0;
-  // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices.
+  // The result of the run so far: its lines from firstNew on are new since
+  // the last report, and the figures are the run's as they stand. Called at
+  // the end of each program's pass, at the scan division, before a message
+  // box and at the run's end.
+  virtual void Report(const CompileResult& result, size_t firstNew) = 0;
+  // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices
+  // (read once, when a run starts).
   virtual int PlcBreakIndex() const = 0;
   // A plain message box with the text as it stands (CP932).
   virtual void PlainBox(const std::string& text) = 0;
@@ -24,6 +28,7 @@ class CompileSink {
   // The project tree (null without a project).
   virtual const ProjectModel* Tree() const = 0;
   // 0 when the named program lies in the high-speed task, 1 in the low-speed
-  // task, -1 (after its message) when it is no program of the tree.
+  // task, -1 (after its message) when it is no program of the tree. A run asks
+  // once per program (CompileState::ParentOf).
   virtual int ParentCheck(const std::string& program) = 0;
 };

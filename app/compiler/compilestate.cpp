@@ -60,8 +60,39 @@ bool LabelCommentTable::Append(const uint8_t record[4]) {
 CompileState::CompileState(CompileSink* s, CompileFolders f) : sink(s), folders(std::move(f)) {}
 CompileState::~CompileState() = default;
 
-void CompileState::Memo(const std::string& line) {
-  if (sink) sink->MemoAdd(line);
+void CompileState::BeginRun() {
+  result = CompileResult{};
+  reportedLines = 0;
+  place = CompilePlace{};
+  parents_.clear();
+  divisionChoice = sink ? sink->PlcBreakIndex() : 0;
 }
 
+void CompileState::Memo(const std::string& line) { result.memo.push_back({line, place}); }
+
 void CompileState::MemoKey(const char* key) { Memo(LookupMsgText(key)); }
+
+void CompileState::Report() {
+  if (reportedLines > result.memo.size()) reportedLines = 0;  // a result started afresh
+  if (sink) sink->Report(result, reportedLines);
+  reportedLines = result.memo.size();
+}
+
+void CompileState::PlainBox(const std::string& text) {
+  Report();
+  if (sink) sink->PlainBox(text);
+}
+
+void CompileState::ErrorBox(const char* key) {
+  Report();
+  if (sink) sink->ErrorBox(key);
+}
+
+int CompileState::ParentOf(const std::string& program) {
+  const auto it = parents_.find(program);
+  if (it != parents_.end()) return it->second;
+  Report();  // a program the tree lacks is told in a box
+  const int parent = sink ? sink->ParentCheck(program) : -1;
+  parents_.emplace(program, parent);
+  return parent;
+}

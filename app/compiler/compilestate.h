@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/compiler/addressfiles.h"
+#include "app/compiler/compileresult.h"
 #include "platform/inifile.h"
 
 class CompileSink;
@@ -116,7 +117,31 @@ class CompileState {
   // is written when made).
   CompileOutputs* outputs = nullptr;
 
-  // Texts of message keys in the memo (CP932).
+  // What the run reports to its sink, and how much of it the sink has seen.
+  CompileResult result;
+  size_t reportedLines = 0;
+  // The element being compiled: the lines made meanwhile name it.
+  CompilePlace place;
+  // The division box's choice (0 automatic, 1..3 for 2, 3 or 4 slices), read
+  // when the run starts.
+  int divisionChoice = 0;
+
+  // Starts a run: an empty result, the division choice read from the sink,
+  // the task groups of the programs asked afresh.
+  void BeginRun();
+  // A line at the end of the message list (CP932), naming the element being
+  // compiled; the text of a message key.
   void Memo(const std::string& line);
   void MemoKey(const char* key);
+  // Hands the result to the sink: the lines it has not seen and the figures.
+  void Report();
+  // Message boxes, after the sink has shown the lines that lead to them.
+  void PlainBox(const std::string& text);
+  void ErrorBox(const char* key);
+  // The task group of a program (0 high-speed, 1 low-speed, -1 none), asked
+  // of the sink once per program and run.
+  int ParentOf(const std::string& program);
+
+ private:
+  std::map<std::string, int> parents_;
 };

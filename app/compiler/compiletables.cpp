@@ -29,8 +29,8 @@ std::string Find(const std::string& folder, const char* name) {
 
 bool Fail(CompileState& st, const char* key) {
   const std::string text = LookupMsgText(key);
-  if (st.sink) st.sink->PlainBox(text);
   st.Memo(text);
+  st.PlainBox(text);
   return false;
 }
 
@@ -156,7 +156,7 @@ bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
   std::string mnemonic;
   if (line < st.tables.csNames.size()) mnemonic = st.tables.csNames[line].second;
   if (mnemonic.empty() || !st.tables.ccode || st.tables.ccode->ReadString("OPCODE", mnemonic, "").empty()) {
-    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
+    st.PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
     return false;
   }
   return true;
@@ -185,7 +185,7 @@ int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entr
   const std::string value =
       st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
   if (!DecodeInstructionEntry(value, kind, entry, returnBytes)) {
-    if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
+    st.PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
     return -12;
   }
   return 0;

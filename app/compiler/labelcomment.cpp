@@ -12,7 +12,7 @@
 namespace {
 int CannotWrite(CompileState& st) {
   st.labelFileOpen = false;
-  if (st.sink) st.sink->PlainBox("LCT File not found.");
+  st.PlainBox("LCT File not found.");
   return -12;
 }
 }  // namespace

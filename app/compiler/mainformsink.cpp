@@ -1,9 +1,11 @@
 #include "app/compiler/mainformsink.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/main/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
 #include "app/main/projecttree.h"
@@ -11,22 +13,28 @@
 #include "common/plainmessage.h"
 
 namespace {
-QLineEdit* EditField(TMainForm* f, int n) {
-  return f ? f->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(n)) : nullptr;
+const char* BoxName(CompileBox box) {
+  switch (box) {
+    case CompileBox::FastTime: return ui::Edit1;
+    case CompileBox::Slices: return ui::Edit2;
+    case CompileBox::SlowTime: return ui::Edit3;
+    case CompileBox::Period: return ui::Edit4;
+    case CompileBox::Load: return ui::Edit8;
+  }
+  return nullptr;
 }
 }  // namespace
 
-void MainFormCompileSink::MemoAdd(const std::string& line) {
-  if (main_ && main_->InformationMemo) main_->InformationMemo->appendPlainText(ToQ(line));
-}
-
-void MainFormCompileSink::SetEdit(int n, const std::string& text) {
-  if (QLineEdit* e = EditField(main_, n)) e->setText(ToQ(text));
-}
-
-std::string MainFormCompileSink::EditText(int n) const {
-  QLineEdit* e = EditField(main_, n);
-  return e ? FromQ(e->text()) : std::string();
+void MainFormCompileSink::Report(const CompileResult& result, size_t firstNew) {
+  if (!main_) return;
+  if (main_->InformationMemo)
+    for (size_t i = firstNew; i < result.memo.size(); ++i)
+      main_->InformationMemo->appendPlainText(ToQ(result.memo[i].text));
+  // The boxes sit in the compile panel beside the division box.
+  QWidget* panel = main_->GroupBox1 ? main_->GroupBox1->parentWidget() : nullptr;
+  if (!panel) return;
+  for (const auto& [box, text] : CompileBoxTexts(result.figures))
+    if (auto* e = panel->findChild<QLineEdit*>(QString::fromLatin1(BoxName(box)))) e->setText(ToQ(text));
 }
 
 int MainFormCompileSink::PlcBreakIndex() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The main window as the compiler's sink: its message list, compile panel,
-// division box, message boxes, project tree and task groups.
+// The main window as the compiler's sink: its message list and compile panel
+// show what a run reports; its division box, message boxes, project tree and
+// task groups answer the run's questions.
 #include "app/compiler/compilesink.h"
 
 class TMainForm;
@@ -8,9 +9,7 @@ class TMainForm;
 class MainFormCompileSink : public CompileSink {
  public:
   explicit MainFormCompileSink(TMainForm* main) : main_(main) {}
-  void MemoAdd(const std::string& line) override;
-  void SetEdit(int n, const std::string& text) override;
-  std::string EditText(int n) const override;
+  void Report(const CompileResult& result, size_t firstNew) override;
   int PlcBreakIndex() const override;
   void PlainBox(const std::string& text) override;
   void ErrorBox(const char* key) override;

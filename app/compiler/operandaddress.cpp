@@ -16,10 +16,10 @@ bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0
 bool BlockIs(const char* block, const char* prefix) { return block && std::strncmp(block, prefix, 3) == 0; }
 
 void Plain(CompileState& st, const char* utf8) {
-  if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932(utf8));
+  st.PlainBox(kdtq::Utf8ToCp932(utf8));
 }
 int Error(CompileState& st, const char* key) {
-  if (st.sink) st.sink->ErrorBox(key);
+  st.ErrorBox(key);
   return -12;
 }
 
@@ -139,7 +139,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
   uint8_t r[10] = {};
   std::memset(out, 0, 10);
   if (kind == kKindUndefined) return Error(st, "Serr_mes[24]");
-  const int parent = st.sink ? st.sink->ParentCheck(program) : -1;
+  const int parent = st.ParentOf(program);
   if ((BlockIs(block, "MCA") && argIndex == 2) || (BlockIs(block, "FUN") && argIndex == 0) ||
       (BlockIs(block, "FNC") && argIndex == 1)) {
     if (StartsWith(name, "i") || StartsWith(name, "p")) {

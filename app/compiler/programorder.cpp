@@ -12,7 +12,7 @@
 
 namespace {
 void Box(CompileState& st, const char* utf8) {
-  if (st.sink) st.sink->PlainBox(kdtq::Utf8ToCp932(utf8));
+  st.PlainBox(kdtq::Utf8ToCp932(utf8));
 }
 
 const ProjectModel* TreeOf(CompileState& st) {
@@ -133,7 +133,7 @@ int SymbolRangeCheck(CompileState& st, const std::string& operand, int row, int 
     if (k == 4) return fault("CompileComment12");
     if (k == 3) return 0;
   }
-  const int parent = st.sink ? st.sink->ParentCheck(st.programName) : -1;
+  const int parent = st.ParentOf(st.programName);
   if (parent == 0) {
     if (value < 0xFFF) return c0 == 'o' ? 0 : fault("CompileComment13");
     return value > 0x1127 ? fault("CompileComment15") : 0;

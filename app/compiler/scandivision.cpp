@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/compiler/codegen.h"
-#include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
 #include "platform/text.h"
@@ -14,18 +13,6 @@ constexpr int64_t kTick = 1000000;
 constexpr int64_t kFiveMs = 5000000;
 constexpr int64_t kTenMs = 10000000;
 constexpr int kMaxSlices = 4;
-
-// Nanoseconds as microseconds with three decimals for the result box
-// (290 -> "0.290", 250000 -> "250.000"); the box's label names the unit.
-std::string LoadText(uint64_t nanoseconds) {
-  std::string fraction = std::to_string(nanoseconds % 1000);
-  fraction.insert(0, 3 - fraction.size(), '0');
-  return std::to_string(nanoseconds / 1000) + "." + fraction;
-}
-
-void SetEdit(CompileState& st, int n, const std::string& text) {
-  if (st.sink) st.sink->SetEdit(n, text);
-}
 
 // The automatic rule: 0 fits (divisions and factor set), -12 no slicing fits.
 int AutomaticDivision(CompileState& st, int64_t h, int64_t l) {
@@ -56,9 +43,10 @@ int AutomaticDivision(CompileState& st, int64_t h, int64_t l) {
 int ComputeScanDivision(CompileState& st) {
   int result = 0;
   const int64_t h = st.plchTimeSum, l = st.plclTimeSum;
-  SetEdit(st, 1, std::to_string(st.plchTimeSum));
-  SetEdit(st, 3, std::to_string(st.plclTimeSum));
-  const int index = st.sink ? st.sink->PlcBreakIndex() : 0;
+  CompileFigures& shown = st.result.figures;
+  shown.fastTimeNs = st.plchTimeSum;
+  shown.slowTimeNs = st.plclTimeSum;
+  const int index = st.divisionChoice;
   if (index >= 1 && index <= 3) {
     const int n = index + 1;
     int factor = 1;
@@ -67,28 +55,29 @@ int ComputeScanDivision(CompileState& st) {
       load = (h + kHighSpeedOverhead) / n + (l + kLowSpeedOverhead) / 10;
       factor = 2;
       if (load > kTick) {
-        if (st.sink) st.sink->ErrorBox("CompileError1");
+        st.ErrorBox("CompileError1");
         result = -12;
-      } else if (st.sink) {
-        st.sink->PlainBox(kdtq::Utf8ToCp932("PLCL処理周期を") + std::to_string(factor * 5) +
-                          kdtq::Utf8ToCp932("[ms]に変更しました。"));
+      } else {
+        st.PlainBox(kdtq::Utf8ToCp932("PLCL処理周期を") + std::to_string(factor * 5) +
+                    kdtq::Utf8ToCp932("[ms]に変更しました。"));
       }
     }
     st.plchDivisions = n;
     st.plclPeriodFactor = factor;
   } else if (AutomaticDivision(st, h, l) != 0) {
-    if (st.sink) st.sink->ErrorBox("CompileError1");
+    st.ErrorBox("CompileError1");
     result = -12;
   }
   // Every PLCBRK of the user ends a slice: the drive is told as many slices as
   // the code holds, never fewer (more than four stay refused below).
   if (st.plchDivisions <= kMaxSlices && st.plchUserBreaks + 1 > st.plchDivisions)
     st.plchDivisions = st.plchUserBreaks + 1;
-  SetEdit(st, 2, std::to_string(st.plchDivisions));
-  SetEdit(st, 4, std::to_string(st.plclPeriodFactor * 5) + "ms");
-  SetEdit(st, 8, LoadText(static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions)));
+  shown.fastSlices = st.plchDivisions;
+  shown.slowPeriodMs = st.plclPeriodFactor * 5;
+  shown.loadNs = static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions);
+  st.Report();
   if (st.plchDivisions > kMaxSlices && result == 0) {
-    if (st.sink) st.sink->ErrorBox("CompileError1");
+    st.ErrorBox("CompileError1");
     result = -12;
   }
   st.plchSliceLimit = static_cast<uint32_t>(h / st.plchDivisions);

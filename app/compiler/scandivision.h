@@ -10,10 +10,9 @@ inline constexpr long long kHighSpeedOverhead = 680000;
 inline constexpr long long kLowSpeedOverhead = 270000;
 
 // Sets plchDivisions (1..4), plclPeriodFactor (1: 5 ms, 2: 10 ms) and
-// plchSliceLimit, and the result fields Edit1 (high-speed sum), Edit3
-// (low-speed sum), Edit2 (slices), Edit4 (period) and Edit8 (load per
-// millisecond in microseconds, three decimals: "0.290"). The division box chooses: automatic, or 2, 3,
-// 4 slices (the period then grows to 10 ms when 5 ms does not fit, with a
-// message). -12 after the error box "CompileError1" when no division fits.
-// The compile tables are released in every case.
+// plchSliceLimit, and the run's figures (both sums, the slices, the period and
+// the load per millisecond), which it reports. The division box's choice of
+// the run (divisionChoice) decides: automatic, or 2, 3, 4 slices (the period
+// then grows to 10 ms when 5 ms does not fit, with a message). -12 after the
+// error box "CompileError1" when no division fits.
 int ComputeScanDivision(CompileState& st);

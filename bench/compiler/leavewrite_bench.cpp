@@ -84,8 +84,9 @@ std::map<std::string, std::pair<int64_t, int64_t>> Stamps(const std::string& roo
 bool g_memo = false;
 class MemoSink : public QuietSink {
  public:
-  void MemoAdd(const std::string& line) override {
-    if (g_memo) std::printf("  memo: %s\n", line.c_str());
+  void Report(const CompileResult& result, size_t firstNew) override {
+    for (size_t i = firstNew; g_memo && i < result.memo.size(); ++i)
+      std::printf("  memo: %s\n", result.memo[i].text.c_str());
   }
   void PlainBox(const std::string& text) override { std::fprintf(stderr, "box: %s\n", text.c_str()); }
   void ErrorBox(const char* key) override { std::fprintf(stderr, "box: %s\n", key); }

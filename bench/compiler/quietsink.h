@@ -8,9 +8,7 @@
 
 class QuietSink : public CompileSink {
  public:
-  void MemoAdd(const std::string&) override {}
-  void SetEdit(int, const std::string&) override {}
-  std::string EditText(int) const override { return {}; }
+  void Report(const CompileResult&, size_t) override {}
   int PlcBreakIndex() const override { return 0; }
   void PlainBox(const std::string&) override {}
   void ErrorBox(const char*) override {}

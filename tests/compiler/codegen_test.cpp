@@ -91,14 +91,14 @@ TEST_F(CodeGenTest, OperandInstructionBytes) {
   // A record without operand (invert) allocates nothing and reports nothing.
   ASSERT_EQ(0, MakeOperandInstruction(*st, "NOT", Element(ElementRecord().Plain(1, 18, 7).Bytes()), kSlow, 4, code));
   EXPECT_EQ((std::vector<uint8_t>{0x07, 0, 1, 18}), std::vector<uint8_t>(code, code + 4));
-  EXPECT_TRUE(sink.memo.empty());
+  EXPECT_TRUE(Memo().empty());
   EXPECT_TRUE(sink.boxes.empty());
   // An undefined prefix names the program and the prefix.
   kdtq::IniFile(IniDir() + "CCODE.INI").WriteString("RlyNAMTBL", "XR", "");
   Open(kSlow);
   EXPECT_EQ(-12, MakeOperandInstruction(*st, "AND", el, kSlow, 6, code));
-  ASSERT_EQ(1u, sink.memo.size());
-  EXPECT_EQ(std::string(kSlow) + "  XR" + K("CompileComment2"), sink.memo[0]);
+  ASSERT_EQ(1u, Memo().size());
+  EXPECT_EQ(std::string(kSlow) + "  XR" + K("CompileComment2"), Memo()[0]);
 }
 
 TEST_F(CodeGenTest, TimerPresetsInHundredths) {
@@ -112,14 +112,14 @@ TEST_F(CodeGenTest, TimerPresetsInHundredths) {
     SCOPED_TRACE(c.seconds);
     Rly().WriteString("TS_Buf", "10", "x");
     SetPreset(kSlow, kPrmKindTS, 10, c.seconds);
-    sink.memo.clear();
+    st->result.memo.clear();
     EXPECT_EQ(c.result, RecordTimerPreset(*st, kPrmKindTS, "TS000A"));
     if (c.stored) {
       EXPECT_EQ(c.stored, Rly().ReadString("TS_Buf", "10", ""));
     } else {
       EXPECT_EQ("x", Rly().ReadString("TS_Buf", "10", ""));
-      ASSERT_EQ(1u, sink.memo.size());
-      EXPECT_EQ(std::string(kSlow) + "  TS000A" + K("CompileComment35"), sink.memo[0]);
+      ASSERT_EQ(1u, Memo().size());
+      EXPECT_EQ(std::string(kSlow) + "  TS000A" + K("CompileComment35"), Memo()[0]);
     }
   }
   SetPreset(kSlow, kPrmKindTR, 3, 2.5f);
@@ -191,7 +191,7 @@ TEST_F(CodeGenTest, WorkMemoryCountAndItsLimit) {
   Reg().WriteString("MemoryAddress", "Count", "128");
   EXPECT_EQ(-13, Block("AVG1", {{kAreaMI, 1}, {kAreaP0, 2}, {kAreaMI, 3}}, code));
   EXPECT_EQ("130", Reg().ReadString("MemoryAddress", "Count", ""));
-  EXPECT_EQ(std::vector<std::string>({K("CompileComment17"), K("CompileComment18")}), sink.memo);
+  EXPECT_EQ(std::vector<std::string>({K("CompileComment17"), K("CompileComment18")}), Memo());
 }
 
 TEST_F(CodeGenTest, MoreRelayArgumentsThanBitPlacesWriteNothingPastThem) {
@@ -211,8 +211,8 @@ TEST_F(CodeGenTest, BlockArgumentFailuresNameTheBlock) {
   // MCA1 argument 2 takes no P register.
   EXPECT_EQ(-12, Block("MCA1", {{kAreaMI, 1}, {kAreaMI, 2}, {kAreaP0, 3}, {kAreaMI, 4}, {kAreaMR, 1}, {kAreaMR, 2}},
                        code));
-  ASSERT_EQ(1u, sink.memo.size());
-  EXPECT_EQ(std::string(kSlow) + "  MCA1 p00003" + K("CompileComment33"), sink.memo[0]);
+  ASSERT_EQ(1u, Memo().size());
+  EXPECT_EQ(std::string(kSlow) + "  MCA1 p00003" + K("CompileComment33"), Memo()[0]);
 }
 
 // A block's relay arguments follow its registers, one bit position each: a
@@ -233,17 +233,17 @@ TEST_F(CodeGenTest, ARegisterInARelayArgumentIsRefusedNamingTheArgument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    sink.memo.clear();
+    st->result.memo.clear();
     std::vector<uint8_t> code;
     if (c.argument == 0) {
       EXPECT_EQ(0, Block("TMR1", c.args, code));
-      EXPECT_EQ(std::vector<std::string>{}, sink.memo);
+      EXPECT_EQ(std::vector<std::string>{}, Memo());
       continue;
     }
     EXPECT_EQ(-12, Block("TMR1", c.args, code));
     char text[200];
     std::snprintf(text, sizeof text, K("CompileComment36").c_str(), c.argument, c.operand);
-    EXPECT_EQ(std::vector<std::string>{place + text}, sink.memo);
+    EXPECT_EQ(std::vector<std::string>{place + text}, Memo());
   }
 }
 

@@ -180,6 +180,12 @@ TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
                                       "PLCBRK:Setting=3 Count=1",
                                       "NEWPROJECT_H  Page:1 [1][6] additional PLCBRK inserted."}),
             sink.memo);
+  // The inserted break names the element it stands before; the lines of the
+  // top-up stand after every element.
+  ASSERT_EQ(3u, sink.places.size());
+  EXPECT_EQ((CompilePlace{kFast, 1, 1, 18}), sink.places[0]);
+  EXPECT_FALSE(sink.places[1].Known());
+  EXPECT_FALSE(sink.places[2].Known());
   EXPECT_NE(std::string::npos, Mcf(kFast).find("\r\n"));
 
   // Japanese texts.

@@ -14,6 +14,15 @@ QApplication* TestApp() {
   return app;
 }
 
+void RecordingSink::Report(const CompileResult& result, size_t firstNew) {
+  ++reports;
+  for (size_t i = firstNew; i < result.memo.size(); ++i) {
+    memo.push_back(result.memo[i].text);
+    places.push_back(result.memo[i].place);
+  }
+  for (const auto& [box, text] : CompileBoxTexts(result.figures)) edits[static_cast<int>(box)] = text;
+}
+
 std::string RecordingSink::EditText(int n) const {
   auto it = edits.find(n);
   return it == edits.end() ? std::string() : it->second;
@@ -40,3 +49,9 @@ void CompilerTest::NewState() {
 }
 
 std::string CompilerTest::Text(const char* key) { return LookupMsgText(key); }
+
+std::vector<std::string> CompilerTest::Memo() const {
+  std::vector<std::string> lines;
+  for (const CompileMemoLine& l : st->result.memo) lines.push_back(l.text);
+  return lines;
+}

@@ -18,11 +18,12 @@
 class QApplication;
 QApplication* TestApp();
 
+// Keeps what the runs report as the main window shows it: the message list's
+// lines one after the other, each box's last text.
 class RecordingSink : public CompileSink {
  public:
-  void MemoAdd(const std::string& line) override { memo.push_back(line); }
-  void SetEdit(int n, const std::string& text) override { edits[n] = text; }
-  std::string EditText(int n) const override;
+  void Report(const CompileResult& result, size_t firstNew) override;
+  std::string EditText(int n) const;
   int PlcBreakIndex() const override { return plcbrk; }
   void PlainBox(const std::string& text) override { boxes.push_back(text); }
   void ErrorBox(const char* key) override { boxes.push_back(std::string("key:") + key); }
@@ -30,7 +31,9 @@ class RecordingSink : public CompileSink {
   int ParentCheck(const std::string& program) override { return parent ? parent(program) : 0; }
 
   std::vector<std::string> memo, boxes;
+  std::vector<CompilePlace> places;  // beside memo
   std::map<int, std::string> edits;
+  int reports = 0;
   int plcbrk = 0;
   const ProjectModel* tree = nullptr;
   std::function<int(const std::string&)> parent;
@@ -51,6 +54,8 @@ class CompilerTest : public ::testing::Test {
   std::string IniDir() const { return home.Dir() + (english_ ? "Inie/" : "Ini/"); }
   // The text of a message key (CP932).
   static std::string Text(const char* key);
+  // The lines of the run state's result (what a step made before it reported).
+  std::vector<std::string> Memo() const;
 
   kdtq::test::TestHome home;
   kdtq::test::MessageBoxRecorder recorder;

@@ -38,12 +38,12 @@ TEST_F(CompileTablesTest, MissingFilesAreNamedInOrder) {
     ASSERT_TRUE(kdtq::path::CopyFile(s.from, s.fileToAdd, true));
   }
   EXPECT_EQ(expected, sink.boxes);
-  EXPECT_EQ(expected, sink.memo);
+  EXPECT_EQ(expected, sink.memo);  // each line in the list before its box
   // The INI folder holds no P-register list to copy: memo only.
   sink.boxes.clear();
   EXPECT_FALSE(LoadCompileTables(*st));
   EXPECT_TRUE(sink.boxes.empty());
-  EXPECT_EQ(Text("CompileComment11"), sink.memo.back());
+  EXPECT_EQ(Text("CompileComment11"), Memo().back());
   WriteFile(ini + pregs::kFileName, "P-register used List.\r\n");
   EXPECT_TRUE(LoadCompileTables(*st));
   EXPECT_TRUE(st->tables.IsOpen());

@@ -256,10 +256,10 @@ TEST_F(AllocationTest, LabelCommentsOfBlockArguments) {
     const uint8_t r[4] = {1, static_cast<uint8_t>(i), 0, 0};
     st->labels.Append(r);
   }
-  sink.memo.clear();
+  st->result.memo.clear();
   ASSERT_EQ(0, Alloc("g00012", 27, 0, "MUX1"));
   EXPECT_EQ(250, st->labels.count);
-  EXPECT_EQ(std::vector<std::string>{Text("LabelCommentFull")}, sink.memo);
+  EXPECT_EQ(std::vector<std::string>{Text("LabelCommentFull")}, Memo());
 }
 
 TEST_F(AllocationTest, PoolLimits) {

@@ -151,21 +151,22 @@ TEST_F(RangeCheckTest, OperandsOfEachTaskGroup) {
   };
   for (const Case& c : cases) {
     parent = c.parent;
-    sink.memo.clear();
+    st->BeginRun();
     EXPECT_EQ(c.key ? -12 : 0, SymbolRangeCheck(*st, c.operand, 7, 17, c.code, 0)) << c.operand;
     if (c.key) {
-      ASSERT_EQ(1u, sink.memo.size()) << c.operand;
-      EXPECT_EQ(std::string("[3][3]") + c.operand + ":" + Text(c.key), sink.memo[0]);
+      ASSERT_EQ(1u, Memo().size()) << c.operand;
+      EXPECT_EQ(std::string("[3][3]") + c.operand + ":" + Text(c.key), Memo()[0]);
     } else {
-      EXPECT_TRUE(sink.memo.empty()) << c.operand;
+      EXPECT_TRUE(Memo().empty()) << c.operand;
     }
   }
   // The output element is slot 12; a program in no task is reported and passes.
   parent = 0;
-  sink.memo.clear();
+  st->BeginRun();
   EXPECT_EQ(-12, SymbolRangeCheck(*st, "mi0001", 0, 0, 6, 0));
-  EXPECT_EQ("[1][12]mi0001:" + Text("CompileComment13"), sink.memo[0]);
+  EXPECT_EQ("[1][12]mi0001:" + Text("CompileComment13"), Memo()[0]);
   parent = -1;
+  st->BeginRun();
   EXPECT_EQ(0, SymbolRangeCheck(*st, "mi0001", 0, 0, 16, 0));
   EXPECT_EQ(1u, sink.boxes.size());
 }

@@ -42,7 +42,7 @@ TEST_F(ScanDivisionTest, SlicesPeriodLoadAndErrors) {
     SCOPED_TRACE(std::to_string(c.box) + " " + std::to_string(c.h) + " " + std::to_string(c.l));
     sink.boxes.clear();
     sink.edits.clear();
-    sink.plcbrk = c.box;
+    st->divisionChoice = c.box;
     st->plchTimeSum = c.h;
     st->plclTimeSum = c.l;
     EXPECT_EQ(c.result, ComputeScanDivision(*st));

@@ -1,0 +1,122 @@
+// What a compile run shows in the main window: the lines of its result in the
+// message list, in order, and the figures of its result in the compile
+// panel's boxes, with the texts the boxes have always shown (the slice and
+// period boxes "1ms" and "5ms" until the division, then the division's
+// figures; the sums in nanoseconds; the load in microseconds).
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/compiler/compileresult.h"
+#include "app/compiler/mainformsink.h"
+#include "app/main/componentnames.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projecttree.h"
+#include "circuitfile/enginestate.h"
+#include "tests/compiler/compilefixture.h"
+
+namespace compiletest {
+namespace {
+
+class WindowResultTest : public CompileProjectTest {
+ protected:
+  void SetUp() override {
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    SetProcessNum(1);
+    main = std::make_unique<TMainForm>(1);
+    ASSERT_TRUE(main->StartedOk());
+    ASSERT_TRUE(LoadTreeFile(Model(main.get()), IniDir() + "newproject.txt"));
+    RefreshProjectTree(main.get(), false, true);
+    window = std::make_unique<MainFormCompileSink>(main.get());
+    st->sink = window.get();
+  }
+  void TearDown() override {
+    st->sink = &sink;
+    window.reset();
+    main.reset();
+    QApplication::processEvents();
+  }
+  std::string Box(const char* name) const {
+    auto* e = main->findChild<QLineEdit*>(QString::fromLatin1(name));
+    return e ? FromQ(e->text()) : std::string("<none>");
+  }
+  std::vector<std::string> MemoLines() const {
+    std::vector<std::string> lines;
+    const QString text = main->InformationMemo->toPlainText();
+    if (!text.isEmpty())
+      for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQ(line));
+    return lines;
+  }
+
+  void Golden() {
+    Program(kFast, GoldenFastCircuits());
+    Program(kSlow, GoldenSlowCircuits());
+  }
+
+  std::unique_ptr<TMainForm> main;
+  std::unique_ptr<MainFormCompileSink> window;
+};
+
+TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
+  struct Case {
+    const char* what;
+    std::function<void()> project;
+    int divisionBox;  // the item chosen in the division box
+    int storeResult;
+    int code;
+    // Edit1 (high-speed sum), Edit2 (slices), Edit3 (low-speed sum), Edit4
+    // (period), Edit8 (load): the texts the boxes showed before the result
+    // was typed.
+    const char* boxes[5];
+  };
+  const Case cases[] = {
+      {"two programs, automatic division", [this] { Golden(); }, 0, 0, 0,
+       {"940", "2", "1420", "5ms", "0.754"}},
+      {"two programs, three slices asked for", [this] { Golden(); }, 2, 0, 0,
+       {"940", "3", "1420", "5ms", "0.597"}},
+      // Both passes one run and the division does not: the slice and period
+      // boxes keep what the run started them with.
+      {"the high-speed program refused",
+       [this] {
+         Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
+         Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Bytes()});
+       },
+       0, 0, -12, {"930", "1ms", "1390", "5ms", ""}},
+      // Nothing is compiled: no box is touched.
+      {"the only circuit empty", [this] { Golden(); }, 0, -6, -6, {"", "", "", "", ""}},
+  };
+  const char* names[5] = {ui::Edit1, ui::Edit2, ui::Edit3, ui::Edit4, ui::Edit8};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A line from before the run stays; the run's lines follow it.
+    main->InformationMemo->setPlainText(QStringLiteral("before"));
+    for (const char* n : names) main->findChild<QLineEdit*>(QString::fromLatin1(n))->clear();
+    main->PLCBRK->setCurrentIndex(c.divisionBox);
+    c.project();
+    EXPECT_EQ(c.code, Run(c.storeResult));
+    ASSERT_TRUE(st->result.code.has_value());
+    EXPECT_EQ(c.code, *st->result.code);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.boxes[i], Box(names[i])) << names[i];
+    // The boxes show the figures the passes and the division worked with.
+    if (c.code == 0) {
+      EXPECT_EQ(std::to_string(st->plchTimeSum), Box(ui::Edit1));
+      EXPECT_EQ(std::to_string(st->plchDivisions), Box(ui::Edit2));
+    }
+    // The message list holds the result's lines, each once, in order.
+    std::vector<std::string> lines = {"before"};
+    for (const CompileMemoLine& l : st->result.memo) lines.push_back(l.text);
+    EXPECT_EQ(lines, MemoLines());
+    EXPECT_GT(lines.size(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace compiletest

@@ -13,6 +13,7 @@
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "common/programfileset.h"
 #include "common/storefile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -27,11 +28,6 @@ std::string ProgramFile(const char* progPath, const char* ext) {
   std::vector<char> buf(static_cast<size_t>(FileNameCreateSize(progPath, ext)) + 1);
   FileNameCreateCopy(buf.data(), progPath, ext);
   return buf.data();
-}
-
-// Writes a record and reports whether it went in.
-bool WriteRecord(const std::string& file, int circuitNo, int size, const unsigned char* data) {
-  return sfilewrite(file.c_str(), circuitNo, size, data, 0) == 0;
 }
 
 }  // namespace
@@ -182,32 +178,44 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
     }
     return -12;
   }
-  // 11..13: the store files.
-  auto failed = [&]() {
-    *row = 1;
-    *col = 0;
-    return -12;
-  };
-  if (!WriteRecord(e.smbPath, *circuitNo, std::min(length, S_ANALYS::kBufferSize), e.circuitBuf.get())) return failed();
+  // 11..14: the store files, parameters and comments, as one set; a file
+  // whose bytes stay as they are is not written.
+  std::vector<ProgramStoreUpdate> stores;
+  stores.push_back({e.smbPath, {{*circuitNo, std::string(reinterpret_cast<const char*>(e.circuitBuf.get()),
+                                                         static_cast<size_t>(std::min(length, S_ANALYS::kBufferSize)))}},
+                    nullptr});
+  // The index keeps the widest area extent the program's circuits reach.
+  int raisedFrom = -1;
+  if (e.mode != -1) {
+    stores.back().head = [&e, &raisedFrom](SfileHead& head) {
+      if (static_cast<uint16_t>(head.engineValue) >= e.areaExtent) return;
+      raisedFrom = static_cast<uint16_t>(head.engineValue);
+      head.engineValue = static_cast<int16_t>(e.areaExtent);
+    };
+  }
   const int textLength = UsedLength(e.textBuf.get(), S_ANALYS::kBufferSize);
-  if (textLength > 0 || e.usedTextLength != 0) {
-    if (crct_write(e.msgPath.c_str(), *circuitNo, textLength, e.textBuf.get()) != 0) return failed();
-  }
-  {
-    std::vector<unsigned char> back(S_ANALYS::kBufferSize);
-    int size = sfileread(e.smbPath.c_str(), *circuitNo, back.data());
-    if (size > 0 && !WriteRecord(e.smbPath, *circuitNo, size, back.data())) return failed();
-    size = mfileread(e.msgPath.c_str(), *circuitNo, back.data());
-    if (size > 0 && crct_write(e.msgPath.c_str(), *circuitNo, size, back.data()) != 0) return failed();
-  }
-  // 14: parameters and comments.
-  bool saved = true;
-  if (e.params && e.params->WriteFile(e.params->ParPath().c_str()) != 0) saved = false;
-  if (e.comments && e.comments->Save() != 0) saved = false;
+  if (textLength > 0 || e.usedTextLength != 0)
+    stores.push_back({e.msgPath,
+                      {{*circuitNo, std::string(reinterpret_cast<const char*>(e.textBuf.get()),
+                                                static_cast<size_t>(textLength))}},
+                      nullptr});
+  std::vector<ProgramFileBytes> files;
+  if (e.params) files.emplace_back(e.params->ParPath(), e.params->FileBytes());
+  if (e.comments)
+    for (auto& f : e.comments->SaveFiles()) files.push_back(std::move(f));
+  std::string failedFile;
   e.errCode = 0;
   *row = 1;
   *col = 0;
-  if (!saved) return -12;
+  if (CommitProgramFiles(stores, files, &failedFile) != 0) {
+    ShowErrorBox("Sym_Msg20");
+    return -12;
+  }
+  if (raisedFrom >= 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "si Max %d -> %d", raisedFrom, e.areaExtent);
+    NoltProgress(text, 8);
+  }
   // 15..18: move and draw.
   if (key == 33) *circuitNo += 1;
   else if (key == 34 && *circuitNo > 1) *circuitNo -= 1;
@@ -223,18 +231,6 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
       e.usedTextLength = 0;
       return -12;
     }
-  }
-  // 19..20: area extent.
-  if (e.mode == -1) return 0;
-  SfileIndex index;
-  ReadIndex(e.smbPath.c_str(), &index);
-  const int head = static_cast<uint16_t>(index.head.engineValue);
-  if (head < e.areaExtent) {
-    char text[64];
-    std::snprintf(text, sizeof text, "si Max %d -> %d", head, e.areaExtent);
-    NoltProgress(text, 8);
-    index.head.engineValue = static_cast<int16_t>(e.areaExtent);
-    WriteIndex(e.smbPath.c_str(), &index);
   }
   return 0;
 }

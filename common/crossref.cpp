@@ -16,14 +16,12 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/paramfile.h"
+#include "common/programfileset.h"
 #include "common/storefile.h"
 #include "common/textlines.h"
 #include "common/numbertext.h"
 #include "common/textcopy.h"
 #include "common/linering.h"
-#include "platform/diskname.h"
-#include "platform/fileio.h"
-#include "platform/folderbatch.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -832,37 +830,15 @@ int CrossReference::ReplaceKeys(const KeyMap& map, int first, int last, int line
 
 int CrossReference::CommitRenamed(const std::vector<SfileRecord>& circuits, bool withParams,
                                   CommentProcess& comments) {
-  const std::string folder = kdtq::path::DirOf(storePath_);
-  std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+  std::vector<ProgramFileBytes> files;
   if (withParams) files.emplace_back(params_->ParPath(), params_->FileBytes());
   for (auto& f : comments.SaveFiles()) files.push_back(std::move(f));
-  constexpr int kStalePasses = 4;
-  for (int pass = 1;; ++pass) {
-    kdtq::FolderBatch batch(folder);
-    std::string failed;
-    kdtq::io::FileStamp basis;
-    if (!circuits.empty()) {
-      std::string store;
-      if (sfilesetbytes(storePath_.c_str(), circuits, 0, &store, &basis) != 0 ||
-          !batch.Add(kdtq::path::FileNameOf(storePath_), store))
-        failed = storePath_;
-    }
-    // The program's files lie in one folder, which the set is put into.
-    for (const auto& [path, bytes] : files)
-      if (failed.empty() && (kdtq::path::DirOf(path) != folder || !batch.Add(kdtq::path::FileNameOf(path), bytes)))
-        failed = path;
-    // A store another program changed since it was read is worked out again
-    // from the file as it is now.
-    if (failed.empty() && !circuits.empty() && kdtq::io::StampOf(kdtq::disk::Name(storePath_)) != basis) {
-      if (pass < kStalePasses) continue;
-      failed = storePath_;
-    }
-    if (failed.empty() &&
-        batch.CommitSet([&](const std::string& name) { failed = failed.empty() ? folder + name : failed; }) == 0)
-      return 0;
-    failedFile_ = failed.empty() ? storePath_ : failed;
-    return -1;
-  }
+  std::vector<ProgramStoreUpdate> stores;
+  if (!circuits.empty()) stores.push_back({storePath_, circuits, nullptr});
+  std::string failed;
+  if (CommitProgramFiles(stores, files, &failed) == 0) return 0;
+  failedFile_ = failed.empty() ? storePath_ : failed;
+  return -1;
 }
 
 int CrossReference::ReplaceInCircuits(const char* oldName, const char* newName, int first, int last, int line,

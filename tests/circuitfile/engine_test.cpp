@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/support/circuitfixture.h"
+#include "tests/support/filesnapshot.h"
 #include "tests/support/testenv.h"
 
 using kdtq::test::ElementRecord;
@@ -171,12 +174,52 @@ TEST_F(Engine, FailedStoreWritesAreReported) {
                            {{ElementRecord().Line(1, 1, 1).Bytes(), TextRecord().Add(2, 20, "NOTE").Bytes()}});
   Open(0);
   ImConv(engine, 1);
-  // The text store cannot be written: the store fails.
+  // The text store cannot be written: the store fails, and the element store
+  // keeps the circuit as it was.
+  const std::string elements = kdtq::test::ReadFile(Smb());
+  image.Put(1, 88, "YR0002");
   kdtq::path::RemoveFile(Msg());
   kdtq::path::MakeDir(Msg());
   EXPECT_EQ(-12, Store(0));
   EXPECT_EQ(1, row);
   EXPECT_EQ(0, col);
+  EXPECT_EQ(elements, kdtq::test::ReadFile(Smb()));
+}
+
+// A store writes the files whose bytes change and nothing else: a circuit
+// stored as it stands writes no file at all.
+TEST_F(Engine, AStoreWritesOnlyTheFilesThatChange) {
+  kdtq::test::WriteProgram(home.WorkDir(), "PROG",
+                           {{ElementRecord().Line(1, 1, 1).Bytes(), TextRecord().Add(2, 20, "NOTE").Bytes()}});
+  Open(0);
+  ImConv(engine, 1);
+  ASSERT_EQ(0, Store(0));  // the first store makes the parameter and comment files
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"nothing changed", [] {}, {}},
+      {"a text", [this] { image.Put(2, 20, "NOTA"); }, {Msg()}},
+      {"an operand", [this] { image.Put(1, 88, "YR0002"); }, {Smb()}},
+      {"both", [this] {
+         image.Put(2, 20, "NOTE");
+         image.Put(1, 88, "YR0003");
+       },
+       {Msg(), Smb()}},
+      {"stored again as it stands", [] {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kdtq::test::TreeState before = kdtq::test::SnapshotTree({home.WorkDir()});
+    c.edit();
+    EXPECT_EQ(0, Store(0));
+    std::vector<std::string> written = kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree({home.WorkDir()}));
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(c.written, written);
+  }
+  EXPECT_EQ("YR0003", Output());
+  EXPECT_EQ("NOTE", image.Text(2, 20, 4));
 }
 
 TEST_F(Engine, InsertingAfterCircuit1024IsRefused) {

@@ -351,8 +351,11 @@ TEST_F(CrossRenameTest, ARenamingChangesTheProgramsFilesTogetherOrNotAtAll) {
     EXPECT_EQ(1, state());
     EXPECT_TRUE(x->FailedFile().empty());
   });
-  // Create, write and sync of each file, the list of renames, four renames.
-  EXPECT_GE(steps, 4 * 3 + 4 + 4);
+  // Create, write and sync of each file whose bytes change (the store, the
+  // parameter file and one of the comment files: the other keeps its bytes
+  // and is not written), the list of renames, three renames.
+  EXPECT_EQ(1, (before[2] == after[2]) + (before[3] == after[3]));
+  EXPECT_GE(steps, 3 * 3 + 4 + 3);
 
   int mixedBeforeTheStart = 0;
   kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {

@@ -1,28 +1,35 @@
-// Leaving write mode over a program of 1, 10, 256 and 1024 circuits: the store
-// of the shown circuit and the compile that follows it (code files, address
-// tables, comment archive, label file and image), set against its anchors in
-// the same loop:
-//   - store + draw: the store of the shown circuit, its image and every cell of
-//     it painted, what the user waits for at the least;
-//   - draw all: every circuit of the program imaged and painted once;
-//   - I/O floor: every file the compile reads read once, every file it writes
-//     written once through a folder batch per folder and committed, synced.
-// Targets: leave / (store + draw) <= 2 at 1 and 10 circuits, leave / floor <= 10
-// at 1024, leave(1024) / leave(256) <= 4.4 (linear).
+// Leaving write mode through the program's own windows: the main window with
+// a project whose low-speed task holds one program of 1, 10, 256 or 1024
+// circuits, its circuit window open (off-screen) in write mode on circuit 1.
+// Each round really changes circuit 1 (the contact's operand goes back and
+// forth between two relays) and leaves write mode by the Read item of the
+// circuit window's mode menu: the store, the compile with its code files,
+// address tables, label file, comment archive and image, the boxes and the
+// message list, the window drawn again. Set against, in the same round:
+//   - store + draw: the same change stored by the window's circuit engine and
+//     the window's cells drawn again, without the compile (the least a user
+//     waits for after an edit);
+//   - I/O floor: every file the leave reads read once, every file it writes
+//     written once to a new file with one data sync, with no rename, set list
+//     or folder sync (the least the disk asks for those bytes).
+// Bounds: leave / (store + draw) <= 1.5 at 1 and 10 circuits, leave / floor
+// <= 10 at 1024, leave(1024) / leave(256) <= 4.5.
 //   leavewrite_bench [--reps=N] [--sizes=1,10,256,1024] [--files] [--memo]
 // Medians of N rounds (default 21); each round takes the leave and its anchors
 // one after the other, so a busy machine slows them alike. The load average is
-// printed with the table; --files lists what the floor reads and writes,
-// --memo the compile's message list.
+// printed before and after; --files lists what the floor reads and writes,
+// --memo the message list after the last leave.
 // The engine's headers before Qt's (a member of theirs is called slots).
 #include "circuitfile/circuitengine.h"
 #include "circuitfile/drawcircuit.h"
+#include "circuitfile/enginestate.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QPlainTextEdit>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,14 +43,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/compiler/compilesequence.h"
-#include "app/compiler/compilestate.h"
-#include "app/main/pareatable.h"
-#include "bench/compiler/quietsink.h"
-#include "common/programsettings.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuittool.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "app/main/projectstate.h"
+#include "app/main/projecttree.h"
+#include "bench/program/benchhome.h"
 #include "painter/symbol.h"
-#include "platform/folderbatch.h"
-#include "platform/inifile.h"
+#include "common/messages.h"
+#include "platform/datahome.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "tests/support/circuitfixture.h"
@@ -59,185 +68,172 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-constexpr int kCell = 20;  // the circuit window's default cell size in pixels
-// Ladder lines of a circuit, each a contact and a coil: 1024 circuits of one
-// line fill most of the drive's user-program memory (a third element on each
-// line would not fit, and the compile would end in its error).
-constexpr int kLines = 1;
+std::string LoadAverage() {
+  char text[64] = "?";
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double a = 0, b = 0, c = 0;
+    if (std::fscanf(f, "%lf %lf %lf", &a, &b, &c) == 3) std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+    std::fclose(f);
+  }
+  return text;
+}
 
-// The regular files under a folder with their modification time and size.
-std::map<std::string, std::pair<int64_t, int64_t>> Stamps(const std::string& root) {
-  std::map<std::string, std::pair<int64_t, int64_t>> out;
+// The regular files under a folder with their identity, time and size: any
+// write (a replace makes a new file) changes them.
+using Stamp = std::tuple<uint64_t, int64_t, int64_t>;
+std::map<std::string, Stamp> Stamps(const std::string& root) {
+  std::map<std::string, Stamp> out;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::string p = it->path().string();
-    if (!it->is_regular_file(ec)) continue;
     struct stat st {};
-    if (::stat(p.c_str(), &st) == 0)
-      out[p] = {static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      out[p] = {st.st_ino, static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_size};
   }
   return out;
 }
 
-// The compile's message list, printed with --memo.
-bool g_memo = false;
-class MemoSink : public QuietSink {
- public:
-  void Report(const CompileResult& result, size_t firstNew) override {
-    for (size_t i = firstNew; g_memo && i < result.memo.size(); ++i)
-      std::printf("  memo: %s\n", result.memo[i].text.c_str());
-  }
-  void PlainBox(const std::string& text) override { std::fprintf(stderr, "box: %s\n", text.c_str()); }
-  void ErrorBox(const char* key) override { std::fprintf(stderr, "box: %s\n", key); }
-};
-
 struct Row {
   int circuits = 0;
-  double leave = 0, storeDraw = 0, drawAll = 0, floor = 0;
+  double leave = 0, storeDraw = 0, floor = 0;
   size_t inputs = 0, outputs = 0;
-  bool failed = false;  // a compile of the rounds ended in an error: no figure
+  bool failed = false;  // a leave of the rounds did not end in read mode with a good compile
 };
 
-// One program of n circuits in the low-speed task, its engine open on
-// circuit 1 as a circuit window holds it.
-class Program {
- public:
-  Program(kdtq::test::TestHome& home, int n) : home_(home), n_(n) {
-    name_ = "LEAVE" + std::to_string(n);
-    std::vector<std::pair<std::string, std::string>> circuits;
-    for (int k = 0; k < n; ++k) {
-      kdtq::test::ElementRecord r;
-      for (int row = 1; row <= kLines; row += 3)
-        r.Reg(row, 2, 0, kdtq::test::kAreaMR, k & 0xFF).Reg(row, 86, 6, kdtq::test::kAreaYR, row);
-      circuits.emplace_back(r.Bytes(), "");
-    }
-    const std::string work = home.WorkDir();
-    kdtq::test::WriteProgram(work, name_, circuits);
-    kdtq::test::WriteRoomyParFile(work + name_ + ".par");
-    sink_.tree.ParseTreeText("LEAVE\r\n\tC\r\n\tM\r\n\tT1\r\n\tT2\r\n\t\t" + name_ + "\r\n");
-    sink_.tree.Task2Programs = {name_};
-    sink_.tree.JoinTaskPrograms();
-    state_ = std::make_unique<CompileState>(&sink_, CompileFolders::Of(home.Dir(), home.Dir() + "Inie/", work));
-    mainIni_ = std::make_unique<kdtq::IniFile>(
-        kdtq::path::FindCaseInsensitive(kdtq::path::ToSlash(ReadRegString("MainIni", nullptr, ""))));
-    int count = 0;
-    engine_ = CircuitProcessingNew((work + name_).c_str(), &count, 0);
-    image_.Register(engine_);
-    ImConvdh(engine_, 1, 10);
-    canvas_ = QImage(75 * kCell, 60 * kCell, QImage::Format_RGB32);
-  }
-  ~Program() { CircuitProcessingDelete(&engine_); }
-  bool Open() const { return engine_ != nullptr; }
+// The program's circuits, each one line of a contact and a coil: 1024 of them
+// fit the drive's program memory.
+void WriteCircuits(const std::string& work, const std::string& name, int n) {
+  std::vector<std::pair<std::string, std::string>> circuits;
+  for (int k = 0; k < n; ++k)
+    circuits.emplace_back(
+        kdtq::test::ElementRecord().Reg(1, 2, 0, kdtq::test::kAreaMR, k & 0xFF).Reg(1, 86, 6, kdtq::test::kAreaYR, 1).Bytes(),
+        "");
+  kdtq::test::WriteProgram(work, name, circuits);
+  kdtq::test::WriteRoomyParFile(work + name + ".par");
+}
 
-  // The store of circuit 1 as the user left it, then the compile.
-  double Leave(int* result) {
-    const auto t0 = Clock::now();
-    int row = 1, col = 0, no = 1, count = n_;
-    const int stored = Scrct(engine_, 0, &row, &col, &no, &count);
-    *result = RunCompileSteps(*state_, stored, *mainIni_, attributes_);
-    return Ms(t0, Clock::now());
+class Session {
+ public:
+  Session(TMainForm* main, int n) : main_(main), n_(n) {
+    name_ = "LEAVE" + std::to_string(n);
+    Model(main).ParseTreeText("Bench\r\n\tCommunication\r\n\tModel\r\n\tTask1(PLCH)\r\n\tTask2(PLCL)\r\n\t\t" + name_ +
+                              "\r\n");
+    RefreshProjectTree(main, false, true);
+    work_ = main->Config().WorkDir;
+    WriteCircuits(work_, name_, n);
+    Project(main).CircuitProgramName = name_;
+    window_ = CreateCircuitForm(main);
   }
-  double StoreAndDraw(SYMBOL& glyphs) {
-    const auto t0 = Clock::now();
-    int row = 1, col = 0, no = 1, count = n_;
-    Scrct(engine_, 0, &row, &col, &no, &count);
-    Draw(glyphs, 1);
-    return Ms(t0, Clock::now());
+  ~Session() {
+    if (window_) window_->close();
+    QApplication::processEvents();
   }
-  double DrawAll(SYMBOL& glyphs) {
+  bool Open() const { return window_ && window_->circuitModel; }
+
+  // Circuit 1's contact goes to the other of its two relays, in the engine's
+  // picture of the circuit, as a typed operand would put it there.
+  void Change() {
+    if (!window_->IsWriteMode()) window_->WriteModeMenuClick(window_->WriteModeMenu);
+    flip_ = !flip_;
+    char* row = window_->circuitModel->image[0];
+    std::memcpy(row, flip_ ? "MR0080" : "MR0000", 6);
+  }
+  // Leaves write mode by the menu and lets the window draw itself.
+  double Leave(bool* ok) {
+    Change();
     const auto t0 = Clock::now();
-    for (int k = 1; k <= n_; ++k) Draw(glyphs, k);
+    window_->ReadModeMenuClick(window_->ReadModeMenu);
+    QApplication::processEvents();
     const double ms = Ms(t0, Clock::now());
-    ImConvdh(engine_, 1, 10);
+    *ok = window_->IsReadMode() && !LastLineSaysFailed();
     return ms;
   }
+  // The same change stored by the window's engine and the window drawn again.
+  double StoreAndDraw() {
+    Change();
+    const auto t0 = Clock::now();
+    int row = 1, col = 0;
+    Scrct(window_->circuitModel, 0, &row, &col, &window_->circuitNo, &window_->circuitCount);
+    window_->RepaintVisibleCells();
+    QApplication::processEvents();
+    return Ms(t0, Clock::now());
+  }
 
-  // The files the compile writes: those a run changes.
-  void LearnOutputs() {
-    const auto before = Stamps(home_.Dir());
-    int result = 0;
-    Leave(&result);
-    if (result != 0) std::fprintf(stderr, "the compile of %d circuits failed (%d)\n", n_, result);
-    for (const auto& [p, s] : Stamps(home_.Dir())) {
+  // What a leave writes: the files it changes. What it reads: the program's
+  // files and the tables of the folders it compiles with.
+  void Learn() {
+    const std::string home = kdtq::path::WithTrailingSep(kdtq::DataHome());
+    bool ok = false;
+    Leave(&ok);
+    const auto before = Stamps(home);
+    Leave(&ok);
+    for (const auto& [p, s] : Stamps(home)) {
       const auto it = before.find(p);
-      if ((it == before.end() || it->second != s) && p.find("/.instances/") == std::string::npos)
+      if ((it == before.end() || it->second != s) && p.find("/.instances/") == std::string::npos &&
+          p.find("/.floor/") == std::string::npos)
         written_.push_back(p);
     }
-    // What the compile reads: the program's store and parameter files and the
-    // tables of the editor folder, the INI folder and the instance.
-    const std::string work = home_.WorkDir();
-    for (const char* ext : {".smb", ".msg", ".par"}) read_.push_back(work + name_ + ext);
-    for (const char* folder : {"cbEditor/", "Inie/"})
-      for (const char* table : {"CCODE.ini", "opcode.INI", "NOLTQV.INI", "NOLTTASK.INI", "RegAdd.INI", "RlyAdd.INI"}) {
-        const std::string p = kdtq::path::FindCaseInsensitive(home_.Dir() + folder + table);
+    for (const char* ext : {".smb", ".msg", ".par", ".cmt"}) read_.push_back(work_ + name_ + ext);
+    read_.push_back(work_ + "Global.gct");
+    for (const std::string folder : {home + "cbEditor/", home + "Inie/", work_})
+      for (const char* table : {"CCODE.ini", "opcode.INI", "NOLTQV.INI", "NOLTTASK.INI", "RegAdd.INI", "RlyAdd.INI",
+                                "CS.CSV", "SPBcode.csv"}) {
+        const std::string p = kdtq::path::FindCaseInsensitive(folder + table);
         if (kdtq::path::FileExists(p)) read_.push_back(p);
       }
+    if (main_->Config().MainIni) read_.push_back(main_->Config().MainIni->FileName());
+    std::sort(read_.begin(), read_.end());
+    read_.erase(std::unique(read_.begin(), read_.end()), read_.end());
   }
   double Floor() {
-    // The outputs' bytes are at hand before the clock starts. They are written
-    // over copies of the outputs in a mirror of their folders on the same disk,
-    // so that the floor leaves the program's own files to the leave.
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> folders;
+    // The outputs' bytes are at hand before the clock starts; each is written
+    // as a new file into a mirror of its folder on the same disk.
+    std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& p : written_) {
-      std::string bytes = kdtq::test::ReadFile(p);
-      const size_t slash = p.find_last_of('/');
-      folders[Mirror(p.substr(0, slash + 1))].emplace_back(p.substr(slash + 1), std::move(bytes));
-    }
-    auto writeAll = [&folders] {
-      for (const auto& [folder, files] : folders) {
-        kdtq::FolderBatch batch(folder);
-        for (const auto& [name, data] : files) batch.Add(name, data);
-        batch.CommitSet([](const std::string&) {});
-      }
-    };
-    if (!mirrored_) {
-      for (const auto& entry : folders) kdtq::path::MakeDirs(entry.first);
-      writeAll();  // the copies the timed writes replace
-      mirrored_ = true;
+      const std::string home = kdtq::path::WithTrailingSep(kdtq::DataHome());
+      const std::string rel = p.compare(0, home.size(), home) == 0 ? p.substr(home.size()) : kdtq::path::FileNameOf(p);
+      const std::string mirror = home + ".floor/" + rel;
+      kdtq::path::MakeDirs(kdtq::path::DirOf(mirror));
+      files.emplace_back(mirror, kdtq::test::ReadFile(p));
     }
     const auto t0 = Clock::now();
     size_t total = 0;
-    for (const std::string& p : read_) {
-      total += kdtq::test::ReadFile(p).size();
+    for (const std::string& p : read_) total += kdtq::test::ReadFile(p).size();
+    for (const auto& [p, bytes] : files) {
+      ::unlink(p.c_str());
+      const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0) continue;
+      size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+      }
+      ::fdatasync(fd);
+      ::close(fd);
     }
-    writeAll();
     const double ms = Ms(t0, Clock::now());
     if (total == 0) std::fprintf(stderr, "the floor read nothing\n");
     return ms;
   }
-  // The folder's place in the floor's mirror of the home.
-  std::string Mirror(const std::string& folder) const {
-    const std::string home = home_.Dir();
-    const std::string rel = folder.compare(0, home.size(), home) == 0 ? folder.substr(home.size()) : std::string("other/");
-    return home + ".floor/" + rel;
-  }
   const std::vector<std::string>& Read() const { return read_; }
   const std::vector<std::string>& Written() const { return written_; }
+  std::string MessageList() const { return FromQ(main_->InformationMemo->toPlainText()); }
 
  private:
-  void Draw(SYMBOL& glyphs, int circuit) {
-    ImConvdh(engine_, circuit, 10);
-    canvas_.fill(Qt::white);
-    QPainter p(&canvas_);
-    for (int r = 0; r < 60; ++r)
-      for (int c = 0; c < 75; ++c)
-        glyphs.DrawSymbol(&p, image_.Cell(r, c), static_cast<float>(c * kCell), static_cast<float>(r * kCell), kCell, 0,
-                          Qt::black, Qt::white);
+  bool LastLineSaysFailed() const {
+    const QString text = main_->InformationMemo->toPlainText().trimmed();
+    const QString last = text.section(QLatin1Char('\n'), -1);
+    return last == ToQ(LookupMsgText("CompileComment26"));
   }
 
-  kdtq::test::TestHome& home_;
+  TMainForm* main_;
   int n_;
-  std::string name_;
-  MemoSink sink_;
-  std::unique_ptr<CompileState> state_;
-  std::unique_ptr<kdtq::IniFile> mainIni_;
-  PAreaRecords attributes_{};
-  S_ANALYS* engine_ = nullptr;
-  kdtq::test::TestImage image_;
-  QImage canvas_;
+  std::string name_, work_;
+  TCircuitForm* window_ = nullptr;
+  bool flip_ = false;
   std::vector<std::string> read_, written_;
-  bool mirrored_ = false;
 };
 
 }  // namespace
@@ -245,7 +241,7 @@ class Program {
 int main(int argc, char** argv) {
   int reps = 21;
   std::vector<int> sizes = {1, 10, 256, 1024};
-  bool list = false;
+  bool list = false, memo = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0) reps = std::max(1, std::atoi(argv[i] + 7));
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -254,72 +250,70 @@ int main(int argc, char** argv) {
         sizes.push_back(std::max(1, std::min(1024, std::atoi(s))));
     }
     if (std::strcmp(argv[i], "--files") == 0) list = true;
-    if (std::strcmp(argv[i], "--memo") == 0) g_memo = true;
+    if (std::strcmp(argv[i], "--memo") == 0) memo = true;
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  kdtq::test::TestHome home;
-  home.WriteStandardRegistry(true);
-  // Files reach the disk as in the program (the test home turns syncs off).
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  const char* data = std::getenv("KDTQ_BUILT_DATA");
+  BenchHome home(data ? data : kdtq::path::ExeDir() + "../bin/");
+  // Files reach the disk as in the program.
   ::unsetenv("KDTQ_NO_FSYNC");
-  kdtq::SetMessageBoxHandler([](const std::string& text, const std::string&, unsigned) -> int {
-    std::fprintf(stderr, "box: %s\n", text.c_str());
-    return 1;
-  });
   QApplication app(argc, argv);
-  SYMBOL glyphs(nullptr);
+  kdtq::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return 1; });
+  SetProcessNum(1);
+  auto main = std::make_unique<TMainForm>(1);
+  SYMBOL glyphs(nullptr);  // as the program's start loads them
+  main->resize(1280, 1024);
+  main->show();
+  const std::string loadBefore = LoadAverage();
 
   std::vector<Row> rows;
   for (int n : sizes) {
-    Program program(home, n);
-    if (!program.Open()) {
-      std::fprintf(stderr, "the program of %d circuits did not open\n", n);
+    Session s(main.get(), n);
+    if (!s.Open()) {
+      std::fprintf(stderr, "the circuit window of %d circuits did not open\n", n);
       return 1;
     }
-    program.LearnOutputs();
+    s.Learn();
     if (list) {
-      for (const std::string& p : program.Read()) std::printf("  reads  %s\n", p.c_str());
-      for (const std::string& p : program.Written())
+      for (const std::string& p : s.Read()) std::printf("  reads  %s\n", p.c_str());
+      for (const std::string& p : s.Written())
         std::printf("  writes %s (%zu bytes)\n", p.c_str(), kdtq::test::ReadFile(p).size());
     }
-    std::vector<double> leave, storeDraw, drawAll, floor;
+    std::vector<double> leave, storeDraw, floor;
     bool failed = false;
     for (int r = 0; r < reps; ++r) {
-      int result = 0;
-      leave.push_back(program.Leave(&result));
-      if (result != 0) std::fprintf(stderr, "the compile of %d circuits failed (%d)\n", n, result);
-      failed = failed || result != 0;
-      storeDraw.push_back(program.StoreAndDraw(glyphs));
-      drawAll.push_back(program.DrawAll(glyphs));
-      floor.push_back(program.Floor());
+      bool ok = false;
+      leave.push_back(s.Leave(&ok));
+      if (!ok) std::fprintf(stderr, "the leave of %d circuits failed\n", n);
+      failed = failed || !ok;
+      storeDraw.push_back(s.StoreAndDraw());
+      floor.push_back(s.Floor());
     }
-    rows.push_back({n, Median(leave), Median(storeDraw), Median(drawAll), Median(floor), program.Read().size(),
-                    program.Written().size(), failed});
+    if (memo) std::printf("message list after %d circuits:\n%s\n", n, s.MessageList().c_str());
+    rows.push_back({n, Median(leave), Median(storeDraw), Median(floor), s.Read().size(), s.Written().size(), failed});
   }
-  double load[3] = {0, 0, 0};
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = 0;
-    std::fclose(f);
-  }
-  std::printf("leave write mode, medians of %d rounds, load average %.2f %.2f %.2f\n", reps, load[0], load[1], load[2]);
-  std::printf("%9s %10s %12s %10s %10s %7s %13s %9s\n", "circuits", "leave ms", "store+draw", "draw all", "I/O floor",
-              "in/out", "x store+draw", "x floor");
+  std::printf("leave write mode in the circuit window, medians of %d rounds, load average %s before, %s after\n",
+              reps, loadBefore.c_str(), LoadAverage().c_str());
+  std::printf("%9s %10s %12s %10s %7s %13s %9s\n", "circuits", "leave ms", "store+draw", "I/O floor", "in/out",
+              "x store+draw", "x floor");
   const Row* r256 = nullptr;
   for (const Row& r : rows) {
     if (r.failed) {
-      std::printf("%9d  the compile failed: no figures\n", r.circuits);
+      std::printf("%9d  the leave failed: no figures\n", r.circuits);
       continue;
     }
-    std::printf("%9d %10.2f %12.2f %10.2f %10.2f %3zu/%-3zu %13.2f %9.2f\n", r.circuits, r.leave, r.storeDraw, r.drawAll,
-                r.floor, r.inputs, r.outputs, r.leave / r.storeDraw, r.leave / r.floor);
+    std::printf("%9d %10.2f %12.2f %10.2f %3zu/%-3zu %13.2f %9.2f\n", r.circuits, r.leave, r.storeDraw, r.floor,
+                r.inputs, r.outputs, r.leave / r.storeDraw, r.leave / r.floor);
     if (r.circuits == 256) r256 = &r;
   }
   for (const Row& r : rows) {
     if (r.failed) continue;
     if (r.circuits == 1 || r.circuits == 10)
-      std::printf("x_store_draw(%d) = %.2f (target <= 2)\n", r.circuits, r.leave / r.storeDraw);
+      std::printf("x_store_draw(%d) = %.2f (bound 1.5)\n", r.circuits, r.leave / r.storeDraw);
     if (r.circuits == 1024) {
-      std::printf("x_floor(1024) = %.2f (target <= 10)\n", r.leave / r.floor);
-      if (r256) std::printf("x_256(1024) = %.2f (target <= 4.4)\n", r.leave / r256->leave);
+      std::printf("x_floor(1024) = %.2f (bound 10)\n", r.leave / r.floor);
+      if (r256) std::printf("x_256(1024) = %.2f (bound 4.5)\n", r.leave / r256->leave);
     }
   }
   return 0;

@@ -9,6 +9,7 @@
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/processhub.h"
 #include "platform/text.h"
 
 namespace kdtq {
@@ -22,6 +23,7 @@ void IniFile::Reload() {
   eol_ = "\r\n";
   finalEol_ = true;
   stamp_ = io::StampOf(disk::Name(path_));  // before the read: a change meanwhile is read next time
+  if (const IniRunState& run = SharedProcessHub().threadIniRun(); run.depth > 0) checkedInRun_ = run.number;
   std::string data;
   if (!ReadWholeFile(path_, data)) return;
   size_t lf = cp932::Find(data, '\n');
@@ -76,10 +78,35 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
 
 // What is in memory follows the file: another program or another object may
 // have written it since it was read. Writes not yet flushed stay.
-void IniFile::Fresh() const {
-  if (unsaved_ || io::StampOf(disk::Name(path_)) == stamp_) return;
+void IniFile::Fresh(bool writing) const {
+  if (unsaved_) return;
+  const IniRunState& run = SharedProcessHub().threadIniRun();
+  if (run.depth > 0) {
+    if (!writing && checkedInRun_ == run.number) return;
+    checkedInRun_ = run.number;
+  }
+  if (io::StampOf(disk::Name(path_)) == stamp_) return;
   const_cast<IniFile*>(this)->Reload();
 }
+
+namespace {
+uint64_t NewRunNumber() { return ++SharedProcessHub().iniRunNumbers; }
+}  // namespace
+
+void IniFile::Written() {
+  stamp_ = io::StampOf(disk::Name(path_));
+  IniRunState& run = SharedProcessHub().threadIniRun();
+  if (run.depth == 0) return;
+  run.number = NewRunNumber();
+  checkedInRun_ = run.number;
+}
+
+IniFileRun::IniFileRun() {
+  IniRunState& run = SharedProcessHub().threadIniRun();
+  if (run.depth++ == 0) run.number = NewRunNumber();
+}
+
+IniFileRun::~IniFileRun() { --SharedProcessHub().threadIniRun().depth; }
 
 namespace {
 // Key names compared as the file's lookups compare them.
@@ -222,6 +249,7 @@ bool IniFile::Writable(const std::string& section, const std::string& key, const
 }
 
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  Fresh(true);
   if (!Writable(section, key, value)) return false;
   if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).WriteString(section, key, value);
   int s = FindSection(section);
@@ -254,6 +282,7 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
 
 bool IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& entries) {
+  Fresh(true);
   if (Layered(section)) {
     bool ok = true;
     for (const auto& [key, value] : entries) ok = WriteString(section, key, value) && ok;
@@ -313,6 +342,7 @@ bool IniFile::WriteStrings(const std::string& section,
 }
 
 bool IniFile::EmptySectionValues(const std::string& section) {
+  Fresh(true);
   if (Layered(section)) {
     bool ok = true;
     for (const std::string& key : ReadSection(section)) ok = WriteString(section, key, "") && ok;
@@ -439,6 +469,7 @@ std::vector<std::string> IniFile::ReadSectionLines(const std::string& section) c
 }
 
 bool IniFile::EraseSection(const std::string& section) {
+  Fresh(true);
   if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).EraseSection(section);
   int s = FindSection(section);
   if (s < 0) return true;
@@ -449,6 +480,7 @@ bool IniFile::EraseSection(const std::string& section) {
 }
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
+  Fresh(true);
   if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).DeleteKey(section, key);
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
@@ -458,6 +490,7 @@ bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
 }
 
 bool IniFile::DeleteKeys(const std::string& section, const std::vector<std::string>& keys) {
+  Fresh(true);
   if (Layered(section)) {
     bool ok = true;
     for (const std::string& key : keys) ok = DeleteKey(section, key) && ok;
@@ -507,7 +540,7 @@ bool IniFile::Flush() { return Save(); }
 
 void IniFile::Saved() {
   unsaved_ = false;
-  stamp_ = io::StampOf(disk::Name(path_));
+  Written();
 }
 
 std::string IniFile::Text() const {
@@ -524,8 +557,8 @@ bool IniFile::Save() {
     unsaved_ = true;
     return false;
   }
-  stamp_ = io::StampOf(disk::Name(path_));
   unsaved_ = false;
+  Written();
   return true;
 }
 

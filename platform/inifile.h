@@ -5,8 +5,9 @@
 // a write keeps the rest of the file (comments, order, blank lines, CRLF) and goes
 // straight to disk through an atomic replace (a write that changes no line
 // leaves the file alone). Text is kept as CP932 bytes. What is kept in memory
-// is checked against the file (one stat) on every use and read again when
-// another program or object changed it.
+// is checked against the file (one stat) on every use, or once per run while
+// an IniFileRun lasts, and read again when another program or object changed
+// it.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -93,7 +94,10 @@ class IniFile {
   static bool Writable(const std::string& section, const std::string& key, const std::string& value);
   bool Save();
   bool Changed(bool changed);
-  void Fresh() const;
+  // writing: a write starts from the file as it is, also during a run.
+  void Fresh(bool writing = false) const;
+  // Notes that this object put its bytes on the disk.
+  void Written();
   bool Layered(const std::string& section) const;
   // Where each section and key stands, made from the lines at the first lookup
   // after they were read or a line was added or taken away, so a lookup in a
@@ -122,7 +126,23 @@ class IniFile {
   bool autoFlush_ = true;
   bool unsaved_ = false;
   io::FileStamp stamp_;  // the file as last read or written
+  mutable uint64_t checkedInRun_ = 0;  // the run in which stamp_ was last compared
   mutable Index index_;
+};
+
+// One operation that looks many keys up in the same files (a compile): while
+// it lasts on a thread, each INI file that thread reads is compared with the
+// disk at its first use only, and taken as read from then on (a write still
+// starts from the file as it is, so no change of another program is lost). A file written
+// through any IniFile object meanwhile makes every file be compared again at
+// its next use. A file another program changes during the run is seen by the
+// next run. Runs may nest; the outermost one counts.
+class IniFileRun {
+ public:
+  IniFileRun();
+  ~IniFileRun();
+  IniFileRun(const IniFileRun&) = delete;
+  IniFileRun& operator=(const IniFileRun&) = delete;
 };
 
 }  // namespace kdtq

@@ -15,6 +15,13 @@ kdtq::ProcessHub* LocalHub() {
 extern "C" KDTQ_VISIBLE void* kdtq_platform_hub() { return LocalHub(); }
 
 namespace kdtq {
+namespace detail {
+IniRunState& ThreadIniRunHere() {
+  thread_local IniRunState run;
+  return run;
+}
+}  // namespace detail
+
 ProcessHub& SharedProcessHub() {
   static ProcessHub* hub = [] {
     void* sym = ::dlsym(RTLD_DEFAULT, "kdtq_platform_hub");

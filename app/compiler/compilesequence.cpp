@@ -23,6 +23,7 @@
 #include "app/main/startmenu.h"
 #include "common/messages.h"
 #include "common/writefailuretext.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 
 namespace {
@@ -146,6 +147,9 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
 }  // namespace
 
 int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+  // The tables the run reads are compared with their files once, when the
+  // run first reads them, not at every lookup.
+  kdtq::IniFileRun tableRun;
   // The code files and the address tables of the run are written together
   // when it ends; until then readers see the last run's.
   st.BeginRun();

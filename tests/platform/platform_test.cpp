@@ -354,6 +354,40 @@ TEST_F(PlatformFiles, IniFollowsOutsideChangesAtOnce) {
   EXPECT_EQ("[A]\r\nz=7\r\n", ReadFile(f));
 }
 
+// While a run lasts each file is compared with the disk once: a change
+// another program makes between two lookups of the run is not read in the
+// middle of it, and the next run reads it. A file the program writes through
+// one object during the run is read at once through another.
+TEST_F(PlatformFiles, IniRunComparesEachFileOnceAndTheNextRunSeesAChange) {
+  const std::string f = P("table.ini"), g = P("main.ini");
+  WriteFile(f, "[A]\r\nx=1\r\n");
+  WriteFile(g, "[M]\r\ny=1\r\n");
+  IniFile table(f), main(g), mainAgain(g);
+  {
+    IniFileRun run;
+    EXPECT_EQ("1", table.ReadString("A", "x", ""));
+    WriteFile(f, "[A]\r\nx=22\r\n");
+    EXPECT_EQ("1", table.ReadString("A", "x", ""));
+    IniFileRun inner;  // a nested run is part of the outer one
+    EXPECT_EQ("1", table.ReadString("A", "x", ""));
+  }
+  {
+    IniFileRun run;
+    EXPECT_EQ("22", table.ReadString("A", "x", ""));
+    // A write in a run starts from the file as it is: what another program
+    // wrote meanwhile stays.
+    WriteFile(f, "[A]\r\nx=22\r\nw=9\r\n");
+    ASSERT_TRUE(table.WriteString("A", "z", "5"));
+    EXPECT_EQ("[A]\r\nx=22\r\nw=9\r\nz=5\r\n", ReadFile(f));
+    EXPECT_EQ("1", mainAgain.ReadString("M", "y", ""));
+    ASSERT_TRUE(main.WriteString("M", "y", "2"));
+    EXPECT_EQ("2", mainAgain.ReadString("M", "y", ""));
+  }
+  // Without a run every lookup compares.
+  WriteFile(f, "[A]\r\nx=333\r\n");
+  EXPECT_EQ("333", table.ReadString("A", "x", ""));
+}
+
 // An update worked out from one version of a file is refused once the file is
 // another or was written since; the file keeps what the other writer left.
 TEST_F(PlatformFiles, AnUpdateNeverStartsFromAnOutdatedView) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -134,11 +135,20 @@ void TCompareForm::FormShow() {
     StringGrid1->setColumnWidth(c, kColumnWidthPerByte * static_cast<int>(longest));
   }
 
-  const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-  const int top = UserIniReadInt("CompareTop", screen.height() / 3);
-  const int left = UserIniReadInt("CompareLeft", screen.width() / 5);
-  const int height = UserIniReadInt("CompareHeight", screen.height() / 3);
-  const int width = UserIniReadInt("CompareWidth", screen.width() / 3);
+  // The window opens large enough to show every column and row whole (as far
+  // as the screen allows); a larger size the user gave it last time stays,
+  // and it lies inside the screen.
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  int contentWidth = 2 * StringGrid1->frameWidth() + StringGrid1->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < CompareColumns::kColumns; ++c) contentWidth += StringGrid1->columnWidth(c);
+  int contentHeight = 2 * StringGrid1->frameWidth() + StringGrid1->horizontalScrollBar()->sizeHint().height();
+  for (int r = 0; r < rows; ++r) contentHeight += StringGrid1->rowHeight(r);
+  const int width = std::min(std::max(UserIniReadInt("CompareWidth", 0), contentWidth), screen.width());
+  const int height = std::min(std::max(UserIniReadInt("CompareHeight", 0), contentHeight), screen.height());
+  const int left = std::clamp(UserIniReadInt("CompareLeft", screen.left() + (screen.width() - width) / 2), screen.left(),
+                              screen.left() + screen.width() - width);
+  const int top = std::clamp(UserIniReadInt("CompareTop", screen.top() + (screen.height() - height) / 2), screen.top(),
+                             screen.top() + screen.height() - height);
   setGeometry(left, top, width, height);
 }
 

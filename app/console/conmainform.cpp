@@ -517,6 +517,9 @@ void TConMainForm::ShowHeader() {
                                     {&Header.mac_2, &Header.mode_2, &Header.cap_2, &Header.aply_2, &Header.rom_2}};
   for (int b = 0; b < 2; ++b)
     for (int i = 0; i < 5; ++i) Fields[b][i]->setText(ToQ(*texts[b][i]));
+  // The run mode is kept under its model information name and shown in the
+  // window's language, as the model selection shows it.
+  for (int b = 0; b < 2; ++b) Fields[b][3]->setText(ToQ(ModelChoiceText(*texts[b][3])));
   Fields[0][1]->setToolTip(ToQ(Header.mode_1Hint));
   Fields[1][1]->setToolTip(ToQ(Header.mode_2Hint));
 }
@@ -604,6 +607,8 @@ void TConMainForm::Open1Click(QObject*) {
   std::string path;
   FileDialogRequest req;
   req.filter = FileFilter("SetFileFilter", "Parameter set (*.cds)|*.cds");
+  // Beside the set last opened or saved here, else where the dialogs were last.
+  if (!ConsoleState.CurrentFile.empty()) req.folder = kdtq::path::DirOf(ConsoleState.CurrentFile);
   if (!Services().fileDialog || !Services().fileDialog(req, path)) {
     ShowMessage(7);
     return;
@@ -750,6 +755,7 @@ bool TConMainForm::AskSaveName(const char* ext, std::string& path) {
   req.confirmOverwrite = false;  // asked below, for the name that is written
   req.filter = ext[1] == 'c' && ext[2] == 'd' ? FileFilter("SetFileFilter", "Parameter set (*.cds)|*.cds")
                                               : FileFilter("CsvFileFilter", "CSV (*.csv)|*.csv");
+  if (!ConsoleState.CurrentFile.empty()) req.folder = kdtq::path::DirOf(ConsoleState.CurrentFile);
   std::string chosen;
   if (!Services().fileDialog || !Services().fileDialog(req, chosen)) return false;
   path = SetFileName(chosen, ext);

@@ -46,7 +46,7 @@ const std::array<int8_t, kConsoleMenuItems>* ConsoleMenuState(int state) {
       {0, 1, 0, _, 1, 0, 1, 0},  // New1
       {0, 1, 0, _, 1, 0, 1, 0},  // Open1
       {0, 1, 0, _, 1, 0, 1, 0},  // FileComp1
-      {0, 0, 0, _, 0, 1, 0, 0},  // CSV1
+      {1, 0, 1, _, 0, 1, 0, 1},  // CSV1: the grids of a set or of a comparison
       {0, 0, 1, _, 0, 0, 0, 0},  // Save1
       {1, 0, 1, _, 0, 0, 0, 1},  // SaveAs1
       {1, 0, 1, _, 0, 1, 0, 1},  // Print1

@@ -48,6 +48,8 @@ const Caption kPanel3{"COM_P3", "表示言語設定"};
 const Caption kLabel3{"COM_L3", "言語設定"};
 const Caption kButton2{"COM_B2", "適用"};
 const Caption kButton3{"COM_B3", "閉じる"};
+const Caption kTitle{"COM_T1", "通信設定"};
+const Caption kRestart{"COM_M1", "言語を切り替えるには再起動してください"};
 const Caption kRefused{"COM_E1",
                        "設定を適用できません。COMポートを選び、タイムアウト時間はミリ秒の整数で入力してください。"};
 
@@ -174,7 +176,6 @@ std::vector<std::string> PresentSerialPorts(const std::string& ttyClassDir) {
 
 TForm6::TForm6(QWidget* owner) : QDialog(owner) {
   setObjectName("Form6");
-  setWindowTitle("Comunication");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   auto* grid = new QGridLayout(this);
@@ -253,6 +254,7 @@ void TForm6::FormShow() {
   ComboBox2->setCurrentIndex(UseEnglishTexts() ? 1 : 0);
 
   const CaptionFile captions;
+  setWindowTitle(captions.Text(kTitle));
   const std::pair<QWidget*, const Caption*> texts[] = {
       {Panel4, &kPanel4}, {Label4, &kLabel4}, {Label2, &kLabel2}, {Label1, &kLabel1},   {Button1, &kButton1},
       {Panel3, &kPanel3}, {Label3, &kLabel3}, {Button2, &kButton2}, {Button3, &kButton3}};
@@ -301,12 +303,9 @@ void TForm6::Button1Click() {
   Button1->setEnabled(false);
 }
 
-void TForm6::Button2Click() {
-  if (!UseEnglishTexts())
-    ShowPlainMessage("Please reboot to change language");
-  else
-    ShowPlainMessage(kdtq::Utf8ToCp932("言語を切り替えるには再起動してください").c_str());
-}
+// The new language takes effect at the next start: said in the language the
+// windows speak now.
+void TForm6::Button2Click() { ShowPlainMessage(Stored(CaptionFile().Text(kRestart)).c_str()); }
 
 void TForm6::Button3Click() { close(); }
 

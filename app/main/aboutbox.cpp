@@ -26,10 +26,10 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   ProgramIcon->setText("KdTq");
   Label2 = label("Label2", "KdTqWorkdesk");
   Label2->setStyleSheet("font: bold 24px;");
-  ProductName = label("ProductName", "Version");
+  ProductName = label("ProductName", MsgQ("AboutVersion"));
   ProductName->setStyleSheet("font-weight: bold;");
   Panel5 = label("Panel5", QString());
-  Label7 = label("Label7", "File Version(for Console Dataset)");
+  Label7 = label("Label7", MsgQ("AboutFileVersion"));
   Panel4 = label("Panel4", QString());
   Label1 = label("Label1", QString());
   auto* ok = new QPushButton("OK", this);
@@ -54,7 +54,7 @@ void TAboutBox::showEvent(QShowEvent* e) {
 void TAboutBox::FormShow() {
   std::string dir = MainForm ? MainForm->Config().ExeDir : kdtq::path::ExeDir();
   kdtq::IniFile ini(kdtq::path::WithTrailingSep(dir) + "infomation.ini");
-  setWindowTitle(UseEnglishTexts() ? QString("Version Infomation") : QString::fromUtf8("バージョン情報"));
+  setWindowTitle(MsgQ("AboutTitle"));
   QString release = ToQ(ini.ReadString("Version", "Release", "9.99.999"));
   Panel5->setText(release);
   Panel4->setText(release.size() > 4 ? release.left(release.size() - 4) : QString());

@@ -290,6 +290,8 @@ void CompareCheckClick(TMainForm* f) {
   if (!Services().fileDialog) return;
   FileDialogRequest req;
   req.title = LookupMsgText("CompareCheck");
+  // Another project is most often found beside the open one.
+  if (IsProjectOpen(f) && !ProjectFileSetting().empty()) req.folder = kdtq::path::DirOf(ProjectFileSetting());
   // The project filter (a bare extension is made a filter of its files).
   req.filter = LookupMsgText("ProjectFilter");
   if (kdtq::cp932::Find(req.filter, '|') == kdtq::cp932::npos) req.filter += "|*." + req.filter;

@@ -12,6 +12,7 @@
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
 #include "app/main/shareddialogs.h"
 #include "ctrllink/sysdef.h"
 #include "platform/diskname.h"
@@ -50,14 +51,14 @@ QString QtFilter(const std::string& filter) {
 
 namespace {
 
+// The folder of the last file a dialog of this program chose.
+std::string& LastDialogFolder() {
+  static std::string folder;
+  return folder;
+}
+
 bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
-  // Without a folder of its own the dialog starts in the user's documents, or
-  // in the home folder when there is no documents folder.
-  std::string folder = req.folder;
-  if (folder.empty()) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    folder = FromQPath(QDir(documents).exists() ? documents : QDir::homePath());
-  }
+  std::string folder = FileDialogStartFolder(req);
   QString start = ToQPath(folder);
   if (!req.fileName.empty())
     start = ToQPath(kdtq::path::WithTrailingSep(folder) + kdtq::path::FileNameOf(req.fileName));
@@ -78,6 +79,7 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
       continue;
     }
     chosen = FromQPath(r);
+    LastDialogFolder() = kdtq::path::DirOf(chosen);
     return true;
   }
 }
@@ -88,6 +90,14 @@ bool OpenInDesktopViewer(const std::string& path) {
 
 }  // namespace
 
+std::string FileDialogStartFolder(const FileDialogRequest& req) {
+  // The document's folder; else the folder last used; else that of the last
+  // project; else the user's documents, or the home folder without them.
+  for (const std::string& folder : {req.folder, LastDialogFolder(), kdtq::path::DirOf(ProjectFileSetting())})
+    if (!folder.empty() && kdtq::path::DirExists(folder)) return folder;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return FromQPath(QDir(documents).exists() ? documents : QDir::homePath());
+}
 
 ProjectState& Project(TMainForm* f) { return States()[f]; }
 void DropProjectState(TMainForm* f) { States().erase(f); }

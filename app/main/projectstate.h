@@ -60,6 +60,11 @@ struct FileDialogRequest {
   std::string defaultExtension;
 };
 
+// The folder a file dialog starts in: the request's (the folder of the
+// document it belongs to) when it exists, else the folder of the file last
+// chosen in a dialog, else the last project's folder, else the documents.
+std::string FileDialogStartFolder(const FileDialogRequest& req);
+
 // A dialog filter as the desktop dialog wants it: "Text (*.a;*.b)|*.a;*.b|..."
 // becomes "Text (*.a *.b);;..."; a bare extension "kdpn" becomes "*.kdpn"; a
 // plain Qt filter passes unchanged.

@@ -17,6 +17,7 @@
 
 #include "app/circuit/radiogroup.h"
 #include "app/main/projectstate.h"
+#include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/csvexport.h"
@@ -211,7 +212,7 @@ void TKdMonitor::ShowOpenedDataSet(bool fromTrend) {
   for (QComboBox* b : ChannelNameBox) b->setEnabled(false);
   Panel1->setEnabled(true);
   if (!fromTrend) Panel2->setEnabled(false);
-  BuExec->setText("&Next");
+  BuExec->setText(Screen(AcquisitionCaption(AcquisitionState::Next)));
   DrawGraph();
   s.GraphDataReady = true;
   s.SamplingActive = true;

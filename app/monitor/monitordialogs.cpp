@@ -76,11 +76,12 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner) {
   }
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->setObjectName("RadioGroup1");
-  RadioGroup1->setTitle("Block List");
+  RadioGroup1->setTitle(Screen(CaptionOr("TraceBlockList", "Block List")));
   v->addWidget(RadioGroup1);
   auto* h = new QHBoxLayout();
   Button1 = Button(this, "Button1", "&OK");
-  Button2 = Button(this, "Button2", "&CANCEL");
+  Button2 = Button(this, "Button2", "");
+  Button2->setText(Screen(CaptionOr("CancelButton", "&CANCEL")));
   h->addStretch(1);
   h->addWidget(Button1);
   h->addWidget(Button2);
@@ -112,7 +113,8 @@ TForm4::TForm4(QWidget* owner) : QDialog(owner) {
   v->addWidget(Edit1);
   auto* h = new QHBoxLayout();
   Button1 = Button(this, "Button1", "&OK");
-  Button2 = Button(this, "Button2", "&CANCEL");
+  Button2 = Button(this, "Button2", "");
+  Button2->setText(Screen(CaptionOr("CancelButton", "&CANCEL")));
   Button1->setEnabled(false);
   h->addStretch(1);
   h->addWidget(Button1);

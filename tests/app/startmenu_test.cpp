@@ -90,24 +90,22 @@ TEST_F(ProjectCycle, AboutBoxReleaseAndFileVersion) {
   const std::string info = f->Config().ExeDir + "infomation.ini";
   struct Case {
     const char* file;  // null: no file
-    int eigo;
     const char* release;
     const char* fileVersion;
-    const char* caption;
   } cases[] = {
-      {nullptr, 0, "9.99.999", "9.99", "バージョン情報"},
-      {"[Version]\r\nRelease=2.10.003\r\n", 1, "2.10.003", "2.10", "Version Infomation"},
-      {"[Version]\r\nRelease=1.00\r\n", 1, "1.00", "", "Version Infomation"},
+      {nullptr, "9.99.999", "9.99"},
+      {"[Version]\r\nRelease=2.10.003\r\n", "2.10.003", "2.10"},
+      {"[Version]\r\nRelease=1.00\r\n", "1.00", ""},
   };
   for (const Case& c : cases) {
     kdtq::path::RemoveFile(info);
     if (c.file) kdtq::test::WriteFile(info, c.file);
-    WriteRegInt("EIGO", c.eigo);
     TAboutBox box(f.get());
     box.FormShow();
     EXPECT_EQ(c.release, box.Panel5->text().toStdString());
     EXPECT_EQ(c.fileVersion, box.Panel4->text().toStdString());
-    EXPECT_EQ(QString::fromUtf8(c.caption), box.windowTitle());
+    EXPECT_EQ("Version Information", box.windowTitle().toStdString());
+    EXPECT_EQ("File version (for Console Dataset)", box.Label7->text().toStdString());
     EXPECT_EQ("KdTqWorkdesk", box.Label2->text().toStdString());
   }
 }

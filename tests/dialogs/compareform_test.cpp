@@ -130,14 +130,21 @@ TEST_F(ProjectCompare, WindowPlaceAndBoundedTexts) {
   form.SetProject(ComparedFile().c_str(), "Current");
   form.show();
   EXPECT_EQ(form.windowTitle().toStdString(), "Project compare");
-  const QRect screen = form.screen()->geometry();
-  EXPECT_EQ(form.geometry().top(), screen.height() / 3);
-  EXPECT_EQ(form.geometry().height(), screen.height() / 3);
   ASSERT_NE(form.Columns(), nullptr);
   EXPECT_EQ(form.StringGrid1->rowCount(), form.Columns()->RowCount());
   EXPECT_EQ(form.StringGrid1->item(0, 3)->text().toStdString(), "Old(compared)");
   // A column is ten pixels a byte of its longest line.
   EXPECT_EQ(form.StringGrid1->columnWidth(3), 10 * static_cast<int>(std::string("Old(compared)").size()));
+  // The window opens inside the screen, showing every column and row whole
+  // (a stored smaller size from before does not cut them).
+  const QRect screen = form.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(form.geometry()));
+  const QWidget* view = form.StringGrid1->viewport();
+  int columns = 0, rows = 0;
+  for (int c = 0; c < form.StringGrid1->columnCount(); ++c) columns += form.StringGrid1->columnWidth(c);
+  for (int r = 0; r < form.StringGrid1->rowCount(); ++r) rows += form.StringGrid1->rowHeight(r);
+  EXPECT_GE(view->width(), std::min(columns, screen.width() - 40));
+  EXPECT_GE(view->height(), std::min(rows, screen.height() - 40));
 
   form.move(40, 50);
   const QRect placed = form.geometry();
@@ -146,6 +153,17 @@ TEST_F(ProjectCompare, WindowPlaceAndBoundedTexts) {
   EXPECT_EQ(UserIniReadInt("CompareLeft", -1), placed.left());
   EXPECT_EQ(UserIniReadInt("CompareHeight", -1), placed.height());
   EXPECT_EQ(UserIniReadInt("CompareWidth", -1), placed.width());
+  // Stored bounds too small for the content (an earlier default): the next
+  // window is as large as its content again, at the stored place as far as
+  // the screen leaves room.
+  UserIniWriteInt("CompareWidth", 200);
+  UserIniWriteInt("CompareHeight", 80);
+  TCompareForm again;
+  again.SetProject(ComparedFile().c_str(), "Current");
+  again.show();
+  EXPECT_EQ(form.geometry().size(), again.geometry().size());
+  EXPECT_EQ(placed.top(), again.geometry().top());
+  EXPECT_TRUE(screen.contains(again.geometry()));
 }
 
 // A line beginning with a blank or "1" is a circuit line and shows the

@@ -166,15 +166,24 @@ TEST_F(CommSettings, JapaneseCaptionsAndTheLanguageChoice) {
   EXPECT_EQ(f->ComboBox2->currentIndex(), 0);
   EXPECT_EQ(f->Label2->text(), QString::fromUtf8("タイムアウト時間"));
   EXPECT_EQ(f->Panel3->text(), QString::fromUtf8("表示言語設定"));
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("通信設定"));
+  // Choosing English is answered in the language the windows speak now.
   f->ComboBox2->setCurrentIndex(1);
   f->Button2->click();
   ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, "Please reboot to change language");
+  EXPECT_EQ(boxes.boxes()[0].text, Sjis("言語を切り替えるには再起動してください。"));
   // The choice itself is not stored here.
   EXPECT_EQ(RegInt("EIGO"), 0);
-  reg::WriteInt(reg::kProgramKey, "EIGO", 1);
-  f->Button2Click();
-  EXPECT_EQ(boxes.boxes()[1].text, Sjis("言語を切り替えるには再起動してください"));
+}
+
+TEST_F(CommSettings, EnglishTitleAndTheLanguageChoice) {
+  auto f = Show();
+  EXPECT_EQ(f->windowTitle(), "Communication");
+  f->ComboBox2->setCurrentIndex(0);
+  f->Button2->click();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Please restart the program to change the language.");
+  EXPECT_EQ(RegInt("EIGO"), 1);
 }
 
 TEST_F(CommSettings, OneWindowKeptForTheProgramsEnd) {

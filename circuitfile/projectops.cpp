@@ -130,18 +130,13 @@ int FileCompar(const char* pathA, const char* pathB) {
   return 1;
 }
 
-int ProjectUpdateCheck(const char* projectPath) {
-  std::string path = kdtq::path::ToSlash(projectPath ? projectPath : "");
-  if (path.empty() || Work().empty()) return 0;
-  if (kdtq::EqualsNoCase(kdtq::path::ExtOf(path), ".zip")) {
-    DeleteWorkFile("WorkFile", nullptr);
-    std::string temp = Work() + IniFileName("ZipFileName", "TempZip", "qvtemp.zip");
-    NoltZipArchive(nullptr, temp.c_str(), "ProjectFileList", nullptr);
-    int changed = ZipFileCompare(temp.c_str(), path.c_str());
-    kdtq::path::RemoveFile(temp);
-    return changed;
-  }
-  std::string folder = kdtq::path::ChangeExt(path, "") + "/";
+namespace {
+
+// 1 when the work folder holds changes that the saved project's files in
+// folder lack: a listed file that differs from the saved one (a file the saved
+// project never had is no change), or a program file of the lists that differs
+// or is present on one side only.
+int DiffersFromSavedFolder(const std::string& folder) {
   std::vector<std::string> workOnly = Values("WorkFile");
   for (const std::string& v : Values("ProjectFileList")) {
     if (v.empty() || v[0] == ';' || v[0] == '*' || !IsPlainFileName(v)) continue;
@@ -161,6 +156,35 @@ int ProjectUpdateCheck(const char* projectPath) {
     }
   }
   return 0;
+}
+
+// Removes the files of a flat folder and the folder.
+void RemoveFlatFolder(const std::string& folder) {
+  for (const std::string& name : FindMatchingFiles(folder, "*")) kdtq::path::RemoveFile(folder + name);
+  kdtq::path::RemoveDir(folder);
+}
+
+}  // namespace
+
+int ProjectUpdateCheck(const char* projectPath) {
+  std::string path = kdtq::path::ToSlash(projectPath ? projectPath : "");
+  if (path.empty() || Work().empty()) return 0;
+  if (kdtq::EqualsNoCase(kdtq::path::ExtOf(path), ".zip")) {
+    // The archive's members are compared as a project folder's files would
+    // be: a file the work folder made while the project was only looked at
+    // (one the archive never held) is no change.
+    DeleteWorkFile("WorkFile", nullptr);
+    const std::string unpacked = Work() + "qvcheck.unpacked/";
+    RemoveFlatFolder(unpacked);
+    if (!kdtq::path::MakeDirs(unpacked) || NoltUnZip(nullptr, path.c_str(), unpacked.c_str(), 1) != 0) {
+      RemoveFlatFolder(unpacked);
+      return 1;
+    }
+    const int changed = DiffersFromSavedFolder(unpacked);
+    RemoveFlatFolder(unpacked);
+    return changed;
+  }
+  return DiffersFromSavedFolder(kdtq::path::ChangeExt(path, "") + "/");
 }
 
 int FileRename_PSMC(const char* oldName, const char* newName) {

@@ -249,6 +249,7 @@ void TForm6::showEvent(QShowEvent* e) {
 
 void TForm6::FormShow() {
   filling_ = true;
+  applied_ = false;
   char buf[500];
   const QString port = Screen(ReadRegString("COM", buf, "COM1"));
   ComboBox2->setCurrentIndex(UseEnglishTexts() ? 1 : 0);
@@ -300,6 +301,7 @@ void TForm6::Button1Click() {
   WriteRegInt("Band", baud);
   WriteRegInt("TimeOut", timeOut);
   WriteRegString("COM", port.c_str());
+  applied_ = true;
   Button1->setEnabled(false);
 }
 
@@ -320,5 +322,5 @@ TForm6* ExistingCommSettingsForm() { return TheForm(); }
 int ShowCommSettings(QWidget* owner) {
   TForm6* form = CommSettingsForm(owner);
   form->exec();
-  return 0;
+  return form->Applied() ? 1 : 0;
 }

@@ -57,12 +57,15 @@ class TForm6 : public QDialog {
   void Button3Click();
   void ComboBox3Change();
   void ComboBox2Change();
+  // Whether Apply stored the settings since the window was last shown.
+  bool Applied() const { return applied_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
   bool filling_ = false;  // FormShow sets the controls: no change to apply
+  bool applied_ = false;
 };
 
 // The serial devices present on this machine, as port names ("/dev/ttyS0",
@@ -74,5 +77,6 @@ std::vector<std::string> PresentSerialPorts(const std::string& ttyClassDir = "/s
 TForm6* CommSettingsForm(QWidget* owner);
 // That window when it was made (and its owner still lives), else null.
 TForm6* ExistingCommSettingsForm();
-// Shows it modally (the communication settings command).
+// Shows it modally (the communication settings command); 1 when the user
+// applied settings meanwhile, else 0.
 int ShowCommSettings(QWidget* owner);

@@ -271,11 +271,14 @@ void MoniTreClick(TMainForm*, QObject* sender) {
 }
 
 void CommClick(TMainForm* f) {
-  if (StartMenu) StartMenu->BitBtn4Click();
+  // Only a port the user applied goes into the project: looking at the
+  // settings leaves the project's own port as it is.
+  if (!StartMenu || StartMenu->BitBtn4Click() != 1) return;
   char buf[500];
   const std::string port = ReadRegString("COM", buf, "COM1");
-  if (ProjectNode* comm = NodeAtPosition(Model(f), 1); comm && comm->ChildCount() > 0) {
+  if (ProjectNode* comm = NodeAtPosition(Model(f), 1); comm && comm->ChildCount() > 0 && NodeText(comm->Child(0)) != port) {
     SetNodeText(comm->Child(0), port);
+    SetProjectModified(f, true);
     ShowProjectTree(f);
   }
 }

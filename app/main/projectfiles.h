@@ -23,8 +23,10 @@ int ReadMotVersion(const std::string& path, uint32_t* version);
 // Prepares the three flash memory folders (path: a buffer of at least 3 bytes,
 // rewritten in mode 1 to the drive). true when the folders are ready.
 bool PrepareFlashFolders(char* path, size_t pathSize, int mode);
-// The serial port as the first child of the communication node.
-void ShowCommPort(TMainForm* f);
+// The serial port as the first child of the communication node: the tree's
+// own, else the project's (an opened project's, kept as it was saved), else
+// the one the communication settings name (a new project's).
+void ShowCommPort(TMainForm* f, const std::string& projectPort = std::string());
 // The model name child of tree position 2 (the model selection window's step).
 void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName);
 

@@ -157,6 +157,11 @@ std::string ProjectModel::ModelName() const {
   return model && model->ChildCount() > 0 ? model->Child(0)->text : std::string();
 }
 
+std::string ProjectModel::PortName() const {
+  ProjectNode* comm = top.empty() ? nullptr : top.front()->Child(0);
+  return comm && comm->ChildCount() > 0 ? comm->Child(0)->text : std::string();
+}
+
 // ---- programs ------------------------------------------------------------------------
 
 namespace {

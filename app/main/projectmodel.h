@@ -71,6 +71,9 @@ class ProjectModel {
   // (empty while the project has no model).
   ProjectNode* ModelNode() const;
   std::string ModelName() const;
+  // The serial port the project names under its communication node (the
+  // root's first child); empty when it names none.
+  std::string PortName() const;
 
   // ---- programs -----------------------------------------------------------------
   // Group parent nodes of kinds 3 to 7 (task 1, task 2, subroutines, ...), null

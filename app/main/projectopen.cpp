@@ -187,12 +187,16 @@ std::string ProjectCaption(TMainForm* f, const std::string& path) {
 
 std::string EditorCaption(TMainForm* f) { return f->Config().TitleText + " - [" + EditorName() + "]"; }
 
-void ShowCommPort(TMainForm* f) {
+void ShowCommPort(TMainForm* f, const std::string& projectPort) {
   ProjectNode* comm = NodeAtPosition(Model(f), 1);
   if (!comm) return;
   char buf[500];
-  // A tree that names its port already (the project's own tree) keeps it.
-  ProjectNode* port = comm->ChildCount() > 0 ? comm->Child(0) : comm->Insert(0, ReadRegString("COM", buf, "COM1"));
+  // A tree that names its port already keeps it; a project keeps the port it
+  // was saved with until the user changes it, whatever this PC is set to.
+  const std::string named = kdtq::Trim(projectPort);
+  ProjectNode* port = comm->ChildCount() > 0 ? comm->Child(0)
+                      : !named.empty()       ? comm->Insert(0, named)
+                                             : comm->Insert(0, ReadRegString("COM", buf, "COM1"));
   int image = Ini(f) ? Ini(f)->ReadInteger("Image", "COM", 7) : 7;
   SetNodeImage(comm, image, image);
   SetNodeImage(port, 8, 8);
@@ -351,9 +355,11 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       if (kdtq::path::FileExists(work + list) && kdtq::ReadWholeFile(work + list, bytes))
         ownLists.emplace_back(work + list, std::move(bytes));
     }
+    ProjectModel ownTree;
+    LoadTreeFile(ownTree, work + TreeFileName(f));
     const bool modelFound = ShowProjectModel(f, work + TreeFileName(f));
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
-    ShowCommPort(f);
+    ShowCommPort(f, ownTree.PortName());
     SaveTreeFile(Model(f), work + TreeFileName(f));
     for (const auto& [file, bytes] : ownLists) {
       std::string now;
@@ -420,7 +426,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
 
     const bool modelFound = ShowProjectModel(f, path);
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
-    ShowCommPort(f);
+    ShowCommPort(f, fileTree.PortName());
     SaveTreeFile(Model(f), work + TreeFileName(f));
     // The project's own address lists stand over its model's standard ones.
     kdtq::FolderBatch tables(work);

@@ -15,6 +15,7 @@
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/programcommon.h"
+#include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/toolmodes.h"
 #include "common/commatext.h"
@@ -462,7 +463,11 @@ void OpenTreeNode(TMainForm* f, ProjectNode* node) {
     while (Services().inputQuery(GetMsgPtr("ScanTimeSet1"), prompt, period)) {
       period = kdtq::Trim(period);
       if (IsScanPeriod(period)) {
-        nt.Ini()->WriteString(task, "Period", period);
+        // A new period is a change of the project (its task file).
+        if (period != kdtq::Trim(nt.Ini()->ReadString(task, "Period", ""))) {
+          nt.Ini()->WriteString(task, "Period", period);
+          SetProjectModified(f, true);
+        }
         break;
       }
       ShowWarningBox("ScanTimeSet3");

@@ -167,9 +167,12 @@ TEST_F(ProjectLife, ScanPeriodIsAskedInTheSharedInputBox) {
   });
   for (ProjectNode* n : AllNodes(Model(f.get())))
     if (NodeText(n) == "Task1(PLCH)") SelectNode(f.get(), n);
+  EXPECT_FALSE(IsProjectModified(f.get()));
   ScanTimeClick(f.get());
   EXPECT_EQ(1, shown);
   NoltTask nt;
   ASSERT_EQ(1, nt.Open());
   EXPECT_EQ("5", nt.Ini()->ReadString("Task1", "Period", ""));
+  // The new period is a change the project's next save keeps.
+  EXPECT_TRUE(IsProjectModified(f.get()));
 }

@@ -177,6 +177,15 @@ TEST_F(ProjectUpdate, ArchivedProject) {
   EXPECT_EQ(0, ProjectUpdateCheck(zip.c_str()));
   EXPECT_FALSE(kdtq::path::Exists(W("qvtemp.zip")));      // the temporary archive is removed
   EXPECT_FALSE(kdtq::path::Exists(W("UserFiles.zip")));   // and so are the work-only files
+  // A listed file the archive never held is no change (as for a project
+  // folder); one the archive holds and the work folder changed is.
+  Put(W("SPBList.lst"), "made while looking");
+  EXPECT_EQ(0, ProjectUpdateCheck(zip.c_str()));
+  Put(W("newproject.txt"), "tree2");
+  EXPECT_EQ(1, ProjectUpdateCheck(zip.c_str()));
+  Put(W("newproject.txt"), "tree");
+  EXPECT_EQ(0, ProjectUpdateCheck(zip.c_str()));
+  EXPECT_FALSE(kdtq::path::Exists(W("qvcheck.unpacked")));  // nothing of the check is left
   Put(W("Low.par"), "low.pas");                            // same size, one byte differs
   EXPECT_EQ(1, ProjectUpdateCheck(zip.c_str()));
   EXPECT_EQ(1, ProjectUpdateCheck(home.Path("Saved/none.zip").c_str()));

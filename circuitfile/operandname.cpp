@@ -111,7 +111,10 @@ int get_sym_mem(S_ANALYS* engine, char** image, char* name, int* row, int* col, 
     return 1;
   }
   if (chk && place == 0) {
-    if (element == 14 || element == 15 || element == 55 || element == 56) {
+    // Only a constant has a value field below it; every other element goes
+    // on along its row, whatever its kind.
+    const uint16_t glyph = img.Cell(elementRow, *col + 2);
+    if (glyph == kConstInt || glyph == kConstReal) {
       *row += 2;
       return element;
     }

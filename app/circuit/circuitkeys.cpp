@@ -399,6 +399,13 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
     // the junction of the cursor's slot when the cursor is inside the slot.
     if (width == 2 && (cells[0] >> 8) == 0xEB && storeRow % 3 == 1 && storeColumn % 8 < 6 && storeColumn < 80)
       storeColumn = storeColumn - storeColumn % 8 + 6;
+    // An element of a slot asked for on the junction after a slot (where an
+    // element's operand and Enter leave the cursor) goes into the next slot.
+    const uint16_t middle = cells[1];
+    const bool anyCell = middle == circuit::kConnStart || middle == circuit::kConnEnd ||
+                         middle == circuit::kBlockCallEnd || middle == circuit::kProgCallEnd;
+    if (width == 6 && !anyCell && storeRow % 3 == 1 && storeColumn % 8 == 6 && storeColumn + 2 < circuit::kOutputColumn)
+      storeColumn += 2;
     const int placeRow = storeRow;
     std::vector<char> before;
     if (width > 0)

@@ -125,9 +125,10 @@ void TCircuitForm::ElementEntryAt(int r, int c) {
 void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   const CSTBL& table = CheckTable();
   if (position < 0 || position >= table.ChkCount()) return;
-  // A block call leaves the cursor on its name, on the text row above the
-  // element row: on the first line that is image row 0.
-  if (row < 0 || row >= kImageRows || column < 1 || 2 * column + 1 >= kImageRowBytes - 1) return;
+  // The cursor stands on the new element's operand (on the first line and in
+  // the first slot too); a block call leaves it on its name, on the text row
+  // above the element row: on the first line that is image row 0.
+  if (row < 0 || row >= kImageRows || column < 0 || 2 * column + 1 >= kImageRowBytes - 1) return;
   const Chk& entry = *table.ChkAt(position);
   if (HasParameterWindow(entry)) {
     ElementContext context{};
@@ -152,11 +153,15 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
     if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) ElementEntryAt(context.row, context.column / 2);
     return;
   }
-  if (row < 1 || FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;
+  // Only an element without an operand yet: the box holds its blank field.
+  if (FromQ(Edit->text()) != std::string(kLabelBytes, ' ')) return;
   const OperandKind kind = OperandKindOf(entry);
   if (kind == OperandKind::kNone) return;
+  const int elementRow = row / 3 * 3 + 1;
+  if (elementRow >= kImageRows) return;
+  const int labelAt = 2 * (column / 4 * 4);
   const bool relay = kind == OperandKind::kRelay;
-  const bool plcbrk = relay && PlcbrkAllowed(this, imageRows[row - 1], 2 * column - 2);
+  const bool plcbrk = relay && PlcbrkAllowed(this, imageRows[elementRow - 1], labelAt);
   const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, std::string(), plcbrk);
   if (choice.confirmed) Edit->setText(ToQ(choice.operand));
   Edit->setFocus();

@@ -195,8 +195,8 @@ TEST_F(CircuitKeys, AContactTypedInPlaceIsStoredWithItsOperand) {
   EXPECT_EQ("MR0010", FromQ(w->Edit->text()));
   Key(w, Qt::Key_Return);
   EXPECT_EQ("MR0010", Row(w, 6, 0, 6));
-  // The engine moved the cursor on below the contact.
-  EXPECT_EQ(8, w->CursorRow());
+  // The engine moved the cursor on along the line, after the contact.
+  EXPECT_EQ(7, w->CursorRow());
   // The output of the line: F4 of the same page, its operand typed likewise.
   RejectNextModal();
   Key(w, Qt::Key_F4);

@@ -427,8 +427,9 @@ TEST_F(EditOps, LineDrawJoinsCrossingWiresAndEraseBlanks) {
 namespace {
 
 TEST_F(EditOps, OperandNamesStepTheCursorOn) {
-  // A contact's name above it (the contact's check row 14 has a value field): the
-  // column snaps to the slot start and the cursor goes two rows down to the value.
+  // A contact's name above it: the column snaps to the slot start and the
+  // cursor goes on along the element row, after the contact (a contact has
+  // no value field below it).
   image.SetCell(4, 8, 0x86A2);
   image.SetCell(4, 10, 0xEB9F);
   image.SetCell(4, 12, 0x86A2);
@@ -436,9 +437,10 @@ TEST_F(EditOps, OperandNamesStepTheCursorOn) {
   row = 3;
   col = 13;
   ASSERT_EQ(14, Chk(0xEB9F));
-  EXPECT_EQ(14, get_sym_mem(engine, image.Rows(), name, &row, &col, 0));
-  EXPECT_EQ(5, row);
-  EXPECT_EQ(8, col);
+  EXPECT_EQ(1, get_sym_mem(engine, image.Rows(), name, &row, &col, 0));
+  EXPECT_EQ(4, row);
+  EXPECT_EQ(14, col);
+
   // An output name typed below the output is written into the image, cursor up and on.
   image.SetCell(4, 86, 0xEBA2);
   std::strcpy(name, "YR0001");
@@ -545,7 +547,7 @@ TEST_F(EditOps, OperandNameRulesStepTheCursor) {
     const char* written;    // the 6 bytes at the snapped cursor afterwards, null: unchanged
   };
   const Case cases[] = {
-      {"name above a contact: upper case, on to the value field", 3, 13, "mr1", 0, 14, 5, 8, "MR0001", nullptr},
+      {"name above a contact: upper case, on along the row", 3, 13, "mr1", 0, 1, 4, 14, "MR0001", nullptr},
       {"qualified name above a contact: down and right", 3, 8, "mrx001", 0, 1, 4, 14, "MRX001", nullptr},
       {"name above a load: lower case, down and right", 3, 27, "MR10", 0, 1, 4, 30, "mr0010", nullptr},
       {"constant above a load: two rows down, the element's row", 3, 24, "KI3", 0, 52, 5, 24, "ki0003", nullptr},

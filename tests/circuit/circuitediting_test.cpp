@@ -1,0 +1,219 @@
+// What the user types and draws in the circuit window is what is stored: an
+// operand typed anywhere on an element's operand row, a line drawn in any
+// order, a range of blocks copied and pasted, the same keys and operand list
+// for every element, and a message memo line that leads back to its place.
+// Keys and clicks go through the window as a user gives them.
+#include "circuitfile/blockinfo.h"
+#include "circuitfile/circuitengine.h"
+#include "circuitfile/circuitimage.h"
+#include "circuitfile/drawcircuit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/circuittool.h"
+#include "app/circuit/elementcontext.h"
+#include "app/circuit/operanddialog.h"
+#include "app/main/maincommands.h"
+#include "app/main/mainform.h"
+#include "app/main/programcommon.h"
+#include "common/cellcode.h"
+#include "platform/msgbox.h"
+#include "platform/text.h"
+#include "tests/circuit/windowfixture.h"
+#include "tests/support/circuitfixture.h"
+
+namespace {
+
+// EditingAnswers the windows an element opens while a step runs: the operand list
+// takes the next operand given (or is closed when none is left), a block's
+// parameter window gets the operands given for its boxes and OK.
+struct EditingAnswers {
+  std::vector<std::string> operands;
+  std::vector<std::string> blockOperands, blockValues;
+  int lists = 0, blockWindows = 0;
+  QTimer timer;
+  EditingAnswers() {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (auto* d = dynamic_cast<TSPB_Input*>(m)) {
+        ++lists;
+        if (operands.empty()) {
+          d->reject();
+          return;
+        }
+        d->Edit1->setText(QString::fromStdString(operands.front()));
+        operands.erase(operands.begin());
+        d->Exec->click();
+      } else if (auto* b = dynamic_cast<TSBEditForm*>(m)) {
+        ++blockWindows;
+        for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k) {
+          b->Box(static_cast<int>(2 * k))->setText(QString::fromStdString(blockOperands[k]));
+          if (k < blockValues.size() && b->Box(static_cast<int>(2 * k + 1)))
+            b->Box(static_cast<int>(2 * k + 1))->setText(QString::fromStdString(blockValues[k]));
+        }
+        b->OKButton->click();
+        if (b->isVisible()) b->reject();
+      }
+    });
+    timer.start(5);
+  }
+};
+
+class CircuitEditing : public CircuitEditorTest {
+ protected:
+  TCircuitForm* OpenWrite(const char* program) {
+    TCircuitForm* w = Open(program);
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    EXPECT_TRUE(w->IsWriteMode());
+    return w;
+  }
+  static void Key(TCircuitForm* w, Qt::Key key) { QTest::keyClick(w->Edit, key); }
+  static void Type(TCircuitForm* w, const std::string& text) { QTest::keyClicks(w->Edit, QString::fromStdString(text)); }
+  // A click on image cell (row, cell).
+  static void Click(TCircuitForm* w, int row, int cell) {
+    const QRect r = w->GridCellRect(cell + 2, row + 1);
+    QTest::mouseClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  static void DoubleClick(TCircuitForm* w, int row, int cell) {
+    Click(w, row, cell);
+    const QRect r = w->GridCellRect(cell + 2, row + 1);
+    QTest::mouseDClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  }
+  // An element key of a page, as the user reaches the page: back to the base
+  // page (F1), the page's key, the element's key.
+  static void Element(TCircuitForm* w, Qt::Key page, Qt::Key element) {
+    if (w->headerMode != 1) Key(w, Qt::Key_F1);
+    Key(w, page);
+    Key(w, element);
+  }
+  // The block at image row r, cell c as its parameter window reads it: the
+  // operands and values of its arguments, and whether all are set.
+  struct BlockArgs {
+    std::vector<std::string> operands, values;
+    bool complete = false;
+  };
+  static BlockArgs ArgsAt(TCircuitForm* w, int r, int c) {
+    std::array<std::array<char, FuncInfRecord::kArgTextSize>, FuncInfRecord::kArgs> names{}, values{};
+    ElementContext context{};
+    InitElementContext(w->circuitModel, context, w->circuitNo, r, c, w->imageRowPointers, w->numberBase,
+                       w->programName.c_str(), nullptr);
+    for (int j = 0; j < FuncInfRecord::kArgs; ++j) {
+      context.names[j] = names[static_cast<size_t>(j)].data();
+      context.values[j] = values[static_cast<size_t>(j)].data();
+    }
+    context = FuncInfGet(context);
+    BlockArgs out;
+    for (int j = 0; j < context.count; ++j) {
+      out.operands.emplace_back(names[static_cast<size_t>(j)].data());
+      out.values.emplace_back(values[static_cast<size_t>(j)].data());
+    }
+    out.complete = FuncParaExist(context) != 0;
+    return out;
+  }
+  // Leaves write mode as the File menu does; the memo's new lines.
+  std::string LeaveWriteMode(TCircuitForm* w) {
+    main->InformationMemo->clear();
+    boxes.Clear();
+    // A refused store is not left behind ("Leave write mode anyway?": No).
+    const int fallback = boxes.fallback;
+    boxes.fallback = kdtq::kIdNo;
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    boxes.fallback = fallback;
+    return FromQ(main->InformationMemo->toPlainText());
+  }
+  // A double click on line n of the message memo.
+  void DoubleClickMemoLine(int n) {
+    QPlainTextEdit* memo = main->InformationMemo;
+    const QTextCursor at(memo->document()->findBlockByNumber(n));
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->cursorRect(at).center());
+    QApplication::processEvents();
+  }
+  // The stored circuit n of a program as the engine draws it: the rows.
+  std::vector<std::string> StoredRows(const std::string& program, int n) {
+    int count = 0;
+    S_ANALYS* e = CircuitProcessingNew((Work() + program).c_str(), &count, -1);
+    EXPECT_NE(nullptr, e);
+    std::vector<std::string> rows;
+    if (!e) return rows;
+    kdtq::test::TestImage image;
+    image.Register(e);
+    ImConvdh(e, n, 10);
+    for (int r = 0; r < 57; ++r) rows.emplace_back(image.Rows()[r], 118);
+    CircuitProcessingDelete(&e);
+    return rows;
+  }
+};
+
+// ---- the same keys for every element -----------------------------------------------------------
+
+// Every element that takes an operand offers the operand list when it is
+// placed, in the first slot of the first line too; after its operand and
+// Enter the page stays and the cursor goes on along the line, so the same
+// key places the next element in the next slot.
+TEST_F(CircuitEditing, EveryElementTakesItsOperandAndGoesOnAlike) {
+  struct Kind {
+    const char* what;
+    Qt::Key page, key;
+    int pageMode;
+    uint16_t glyph;
+    const char* first;
+    const char* second;
+  };
+  const Kind kinds[] = {
+      {"contact", Qt::Key_F3, Qt::Key_F2, 3, 0xEB9F, "MR0001", "MR0002"},
+      {"break contact", Qt::Key_F3, Qt::Key_F3, 3, 0xEBA0, "MR0003", "MR0004"},
+      {"load", Qt::Key_F4, Qt::Key_F2, 5, 0xEBA6, "g00001", "g00002"},
+      {"store", Qt::Key_F4, Qt::Key_F3, 5, 0xEBA7, "g00003", "g00004"},
+      {"store and pass on", Qt::Key_F4, Qt::Key_F4, 5, 0xEBA8, "g00005", "g00006"},
+  };
+  TCircuitForm* w = OpenWrite("SUB");
+  int line = 0;
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const int row = 3 * line + 1;
+    ++line;
+    for (int r = row - 1; r <= row + 1; ++r) std::memset(w->imageRows[r], ' ', 118);
+    EditingAnswers answers;
+    answers.operands = {k.first, k.second};
+    Click(w, row, 0);
+    Element(w, k.page, k.key);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(k.pageMode, w->headerMode);
+    EXPECT_EQ(row, w->CursorRow());
+    Key(w, k.key);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(k.pageMode, w->headerMode);
+    EXPECT_EQ(2, answers.lists);
+    EXPECT_EQ(k.glyph, ReadCellCode(w->imageRows[row], 2));
+    EXPECT_EQ(k.glyph, ReadCellCode(w->imageRows[row], 10));
+    EXPECT_EQ(k.first, Row(w, row - 1, 0, 6));
+    EXPECT_EQ(k.second, Row(w, row - 1, 8, 6));
+  }
+  // The output coil likewise.
+  EditingAnswers answers;
+  answers.operands = {"YR0001"};
+  Click(w, 1, 9);
+  Element(w, Qt::Key_F3, Qt::Key_F4);
+  EXPECT_EQ(1, answers.lists);
+  Key(w, Qt::Key_Return);
+  EXPECT_EQ("YR0001", Row(w, 1, 88, 6));
+  EXPECT_EQ(3, w->headerMode);
+}
+
+}  // namespace

@@ -499,6 +499,42 @@ int CSTBL::ParseRegName(char* name) const {
   return ((i + 1) << 20) + addr;
 }
 
+bool CSTBL::IsOperandName(std::string_view text, bool output) const {
+  const std::string name = kdtq::Trim(text);
+  if (name.empty() || name.size() > 6 || name.find(' ') != std::string::npos) return false;
+  for (int i = 0; i < IndexNameCount(); ++i)
+    if (kdtq::EqualsNoCase(name, indx_[i])) return true;
+  if (output) {
+    char padded[8];
+    std::snprintf(padded, sizeof padded, "%-6s", name.c_str());
+    for (int i = 0; i < CoilCount(); ++i)
+      if (std::strncmp(coil_[i].c_str(), padded, 6) == 0) return true;
+    if (name == "PLCBRK") return true;
+  }
+  // An area's letters and at least one digit of the address.
+  if (name.size() < 3) return false;
+  for (const bool upper : {false, true}) {
+    char parse[8] = {};
+    std::memcpy(parse, name.data(), name.size());
+    for (int k = 0; k < 2; ++k) {
+      const unsigned char ch = static_cast<unsigned char>(parse[k]);
+      parse[k] = static_cast<char>(upper ? std::toupper(ch) : std::tolower(ch));
+    }
+    const char q = static_cast<char>(std::toupper(static_cast<unsigned char>(parse[2])));
+    const bool qualified = q == 'X' || q == 'Y' || q == 'Z';
+    if (qualified) {
+      if (name.size() < 4) continue;
+      parse[2] = '0';
+    }
+    const int code = ParseRegName(parse);
+    if (code == -3 && output && !qualified) return true;
+    if (code <= 0 || parse[0] == 'J') continue;
+    const int area = code / (1 << 20) - 1;
+    if (area >= 0 && area < MmNmCount() && mmNm_[area].useb) return true;
+  }
+  return false;
+}
+
 const char* CSTBL::RegCodeToName(int code) const {
   static char buf[32];
   buf[0] = 0;

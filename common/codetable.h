@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,12 @@ class CSTBL {
   int FindRegArea(const char* name) const;
   int GetRegKind(const char* name) const;
   const char* RegTypeLetter(const char* name) const;
+  // The text (blanks around it ignored) names an operand an element can be
+  // compiled with: an index register, or a register or relay of an area in
+  // use with a hexadecimal address (an index letter X, Y or Z in the third
+  // place). An output also takes the coil names, PLCBRK and a circuit
+  // reference. Letters are taken in either case, as the compile folds them.
+  bool IsOperandName(std::string_view text, bool output) const;
   int FindChk(const unsigned char* symbol) const;
   int FindChkCode(uint16_t code) const;
 

@@ -303,6 +303,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void AfterElementPlaced(int position, int row, int column);
   // The check table of the installed code tables, made on first use.
   const CSTBL& CheckTable();
+  // The entry loaded at (row, cell) leaves it: when that is an element's
+  // operand field (above the element, beside an output), what was typed is
+  // put at the field's start; text that is no operand is refused, named with
+  // its place, and the box shows the field as it is again. false when refused.
+  bool TakeOperandEntry(int row, int column);
 
   // ---- keys and entry (circuitkeys.cpp) ----------------------------------------------
   // A key of the grid, the page bar or the caret box: to the caret box's current

@@ -516,10 +516,25 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
   int targetRow = row, targetColumn = column;
   const bool enter = key == kEnter;
 
-  // 4. The entry of the previous place is committed through the engine.
-  if (!IsLeftRight(key) && prevRow != 57 && entryKind == -1 &&
+  // An element's operand leaves its field only as an operand: placed at the
+  // field's start, or refused with the cursor kept on it.
+  const int boxCells = std::max(Edit->width() / size, 1);
+  bool crosses = (prevColumn < kOutput) != (targetColumn < kOutput);
+  bool outsideBox = targetColumn > prevColumn + boxCells || targetColumn < prevColumn;
+  const bool commitsThroughEngine =
+      !IsLeftRight(key) && prevRow != 57 && entryKind == -1 &&
       ((prevRow % 3 == 0 && row != prevRow && prevColumn < kOutput && !sym(prevRow, prevColumn + 1)) ||
-       pendingElementCode != 0 || prevColumn == 44)) {
+       pendingElementCode != 0 || prevColumn == 44);
+  const bool writesBack = prevRow != 57 && (targetRow != prevRow || crosses || outsideBox);
+  if ((commitsThroughEngine || writesBack) && !TakeOperandEntry(prevRow, prevColumn)) {
+    SetCursorRow(prevRow);
+    SetCursorColumn(prevColumn);
+    focusBox();
+    return false;
+  }
+
+  // 4. The entry of the previous place is committed through the engine.
+  if (commitsThroughEngine) {
     int r = prevRow;
     int c = 2 * (prevRow % 3 == 2 ? CaretColumn() : prevColumn);
     pendingElementCode = get_sym_mem(circuitModel, imageRowPointers, workText.get(), &r, &c,
@@ -538,9 +553,8 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
   }
 
   // 5. A plain text goes back into the image when the cursor leaves it.
-  const int boxCells = std::max(Edit->width() / size, 1);
-  const bool crosses = (prevColumn < kOutput) != (targetColumn < kOutput);
-  const bool outsideBox = targetColumn > prevColumn + boxCells || targetColumn < prevColumn;
+  crosses = (prevColumn < kOutput) != (targetColumn < kOutput);
+  outsideBox = targetColumn > prevColumn + boxCells || targetColumn < prevColumn;
   if (prevRow != 57 && (targetRow != prevRow || crosses || outsideBox)) {
     const std::string text(workText.get(), strnlen(workText.get(), circuitentry::kCommitBytes));
     if (circuitentry::WriteBackEntry(imageRowPointers, kImageRows, prevRow, 2 * prevColumn, text, loadedLength))

@@ -21,6 +21,7 @@
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/elementcontext.h"
+#include "app/circuit/entrymodel.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/programcommon.h"
 #include "common/cellcode.h"
@@ -30,6 +31,7 @@
 #include "common/programsettings.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"
+#include "platform/msgbox.h"
 #include "platform/text.h"
 
 namespace {
@@ -165,6 +167,30 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   const OperandChoice choice = ChooseOperand(this, relay ? kRelayList : kRegisterList, std::string(), plcbrk);
   if (choice.confirmed) Edit->setText(ToQ(choice.operand));
   Edit->setFocus();
+}
+
+bool TCircuitForm::TakeOperandEntry(int row, int column) {
+  if (!workText || row < 0 || row + 1 >= kImageRows) return true;
+  const bool output = row % 3 == 1 && column == 44;
+  if (!output && (row % 3 != 0 || column >= circuitentry::kOutputCell || column % 4 != 0)) return true;
+  const int elementRow = output ? row : row + 1;
+  const uint16_t code = ReadCellCode(imageRows[elementRow], output ? 2 * column - 2 : 2 * column + 2);
+  if (output != (code == circuit::kOutput)) return true;
+  const CSTBL& table = CheckTable();
+  const int i = CheckPositionOf(table, code);
+  if (i >= table.ChkCount() || OperandKindOf(*table.ChkAt(i)) == OperandKind::kNone) return true;
+  const std::string typed = kdtq::Trim(std::string_view(workText.get(), strnlen(workText.get(), kWorkTextBytes)));
+  if (typed.empty() || table.IsOperandName(typed, output)) {
+    std::memset(workText.get(), 0, kWorkTextBytes);
+    std::memset(workText.get(), ' ', kLabelBytes);
+    std::memcpy(workText.get(), typed.data(), typed.size());
+    return true;
+  }
+  Edit->SetBytes(LabelAt(imageRows[row], 2 * column));
+  Edit->setCursorPosition(0);
+  const std::string text = CellPlaceText(elementRow, 2 * column) + " \"" + typed + "\" " + LookupMsgText("OperandRefused");
+  kdtq::MessageBox(text, LookupMsgText("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconWarning);
+  return false;
 }
 
 bool TCircuitForm::ReplaceListedBlock(const std::string& name) {

@@ -160,6 +160,58 @@ class CircuitEditing : public CircuitEditorTest {
   }
 };
 
+// ---- typed operands ------------------------------------------------------------------------
+
+// A store without operand in slot 3 of a low-speed line: the operand typed on
+// its operand row is its operand wherever on the row the click put the caret,
+// as shown, as stored; text that is no operand is refused with its place named.
+TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked) {
+  TCircuitForm* w = OpenWrite("SUB");
+  EditingAnswers answers;
+  answers.operands = {"g00002"};
+  Click(w, 7, 1);
+  Element(w, Qt::Key_F4, Qt::Key_F2);  // LD, its operand from the list
+  Key(w, Qt::Key_Return);
+  Click(w, 7, 9);
+  Key(w, Qt::Key_F3);  // ST, the list closed without an operand
+  ASSERT_EQ(0xEBA7, ReadCellCode(w->imageRows[7], 18));
+  ASSERT_EQ(2, answers.lists);
+  for (int offset = 0; offset < 4; ++offset) {
+    SCOPED_TRACE(offset);
+    std::memset(w->imageRows[6] + 16, ' ', 6);
+    Click(w, 6, 8 + offset);
+    Type(w, "g00001");
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ("g00001", Row(w, 6, 16, 6));
+    // Nothing beside the field: the next slot's operand row stays blank.
+    EXPECT_EQ(std::string(16, ' '), Row(w, 6, 22, 16));
+  }
+  // Text that cannot be an operand: refused with its place, the field as it was.
+  for (const char* bad : {"g0 001", "g000001", "zz0001"}) {
+    SCOPED_TRACE(bad);
+    boxes.Clear();
+    Click(w, 6, 9);
+    Type(w, bad);
+    Key(w, Qt::Key_Return);
+    ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+    const std::string shown = boxes.boxes()[0].text;
+    EXPECT_NE(std::string::npos, shown.find("SUB  Page:1 [3][3]")) << shown;
+    EXPECT_NE(std::string::npos, shown.find(bad)) << shown;
+    EXPECT_NE(std::string::npos, shown.find(Msg("OperandRefused"))) << shown;
+    EXPECT_EQ("g00001", Row(w, 6, 16, 6));
+    EXPECT_EQ(6, w->CursorRow());
+    Click(w, 10, 0);
+  }
+  // Stored as shown.
+  w->PlaceSymbolAtCursor(7, 0, 0);
+  Key(w, Qt::Key_PageUp);
+  ASSERT_EQ(2, w->circuitNo) << Boxes();
+  const std::vector<std::string> stored = StoredRows("SUB", 1);
+  ASSERT_EQ(57u, stored.size());
+  EXPECT_EQ("g00002", stored[6].substr(0, 6));
+  EXPECT_EQ("g00001", stored[6].substr(16, 6));
+}
+
 // ---- the same keys for every element -----------------------------------------------------------
 
 // Every element that takes an operand offers the operand list when it is

@@ -338,6 +338,18 @@ class Checker {
     return 0;
   }
 
+  // A run whose last cell connects right while an element further right on
+  // the line connects left: the wire between them is missing. The first
+  // blank cell of the gap, or -1 when the run truly ends.
+  int OpenJunction(int r, int end) const {
+    const Chk* last = ChkOf(r, end);
+    if (!last || !(last->def2 & chkbit::kConnectsRight)) return -1;
+    int x = end + 2;
+    while (x <= kOutputColumn && img_.IsTwoSpaces(r, x)) x += 2;
+    const Chk* next = x <= kOutputColumn ? ChkOf(r, x) : nullptr;
+    return next && (next->def2 & chkbit::kConnectsLeft) ? end + 2 : -1;
+  }
+
   int CheckRun(int r, int start, int end, bool instr) {
     const uint16_t first = img_.Cell(r, start), last = img_.Cell(r, end);
     if (instr) {
@@ -351,10 +363,12 @@ class Checker {
       return 0;
     }
     if (!instr) {
-      if (!OneOf(last, {kConnEnd, kCornerUL, kTeeUDL, kBlockCallEnd, kProgCallEnd})) return Fail(errchk::kLadderRunEnd, r, end);
-      return 0;
+      if (OneOf(last, {kConnEnd, kCornerUL, kTeeUDL, kBlockCallEnd, kProgCallEnd})) return 0;
+      if (const int gap = OpenJunction(r, end); gap >= 0) return Fail(errchk::kOpenJunction, r, gap);
+      return Fail(errchk::kLadderRunEnd, r, end);
     }
     if (OneOf(last, {kConnEnd, kStore, kCornerUL, 0xEBDA, 0xEBDB, 0xEBE7})) return 0;
+    if (const int gap = OpenJunction(r, end); gap >= 0) return Fail(errchk::kOpenJunction, r, gap);
     if (!OneOf(last, {kBlockCallEnd, kProgCallEnd})) return Fail(errchk::kInstructionRunEnd, r, end);
     for (int x = end - 4; x >= 6; x -= 8) {
       const uint16_t v = img_.Cell(r, x);

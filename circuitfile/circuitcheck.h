@@ -37,6 +37,7 @@ enum : int {
   kNoOutput = 75,           // instruction line reaches the output column without an output
   kInstructionRunEnd = 76,  // run does not end with an end glyph
   kLadderRunEnd = 77,
+  kOpenJunction = 78,       // a run ends in a wire that stops short of the element right of it
   kUnknownInLine = 80,      // symbol not in the check table (connections in the line)
   kLeftMissing = 81,        // neighbour missing (odd) or not connecting back (even)
   kLeftNotBack = 82,

@@ -225,6 +225,19 @@ void ConnectLeft(S_ANALYS& e, char** image, int row, int col, const KeyElement& 
   }
 }
 
+// The wire from the element placed at col (its last cell at `last`) to the
+// nearest cell on its right, as ConnectLeft joins an element to what stands
+// left of it: an element placed left of one already drawn is joined to it
+// just as one placed right of it.
+void ConnectRight(S_ANALYS& e, char** image, int row, int last) {
+  ImageView img(image);
+  if (!ConnectsRight(e, img.Cell(row, last))) return;
+  int x = last + 2;
+  while (x < kCellBytes && IsBlankCode(img.Cell(row, x))) x += 2;
+  if (x == last + 2 || x >= kCellBytes || !ConnectsLeft(e, img.Cell(row, x))) return;
+  LineDraw(&e, image, row, last, row, x - 2);
+}
+
 // Vertical connections of a wire glyph or an element that connects down. Up:
 // to the first non-blank cell above when that cell connects down. Down: to the
 // next non-blank cell below (it joins the wire when it is a wire cell); with
@@ -414,6 +427,10 @@ int PlaceKeyElement(S_ANALYS& e, char** image, KeyElement k, int* row, int* col,
   } else if (k.cells[0] != kWireH) {
     img.SetCell(*row, c, k.cells[0]);
   }
+  if (k.width == 10)
+    ConnectRight(e, image, *row, c + 8);
+  else if (k.width == 6 || k.cells[0] != kWireH)
+    ConnectRight(e, image, *row, c + k.width - 2);
   const int placedAt = k.width == 6 ? c + 2 : c;
   const int added = ConnectVertical(e, image, *row, placedAt, key);
   c += k.width;

@@ -212,6 +212,49 @@ TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked)
   EXPECT_EQ("g00001", stored[6].substr(16, 6));
 }
 
+// ---- drawing order -------------------------------------------------------------------------
+
+// A function block placed first, then a load left of it and a store right of
+// it: the line is wired as drawn left to right and compiles. A wire cell
+// taken out again is refused at that cell, in words that say so.
+TEST_F(CircuitEditing, ALineDrawnRightToLeftIsWiredAndAnOpenJunctionIsNamed) {
+  TCircuitForm* w = OpenWrite("SUB");
+  main->UpdateActions();
+  QAction* dif = nullptr;
+  for (QAction* b : main->PaletteButtons)
+    if (b && b->objectName() == "DIF") dif = b;
+  ASSERT_NE(nullptr, dif);
+  EditingAnswers answers;
+  answers.blockOperands = {"MR0010", "MR0011"};
+  answers.operands = {"g00001", "g00002"};
+  Click(w, 7, 5);
+  dif->trigger();
+  EXPECT_EQ(1, answers.blockWindows);
+  Click(w, 7, 1);
+  Element(w, Qt::Key_F4, Qt::Key_F2);
+  Key(w, Qt::Key_Return);
+  Click(w, 7, 9);
+  Key(w, Qt::Key_F3);
+  Key(w, Qt::Key_Return);
+  ASSERT_EQ(2, answers.lists);
+  for (int b = 4; b <= 8; b += 2) EXPECT_EQ(circuit::kWireH, ReadCellCode(w->imageRows[7], b)) << b;
+  for (int b = 12; b <= 16; b += 2) EXPECT_EQ(circuit::kWireH, ReadCellCode(w->imageRows[7], b)) << b;
+  const std::string memo = LeaveWriteMode(w);
+  EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+
+  // The junction between the load and the block taken out: the refusal names
+  // the gap's cell and says what is missing.
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  Click(w, 7, 3);
+  Key(w, Qt::Key_Space);
+  ASSERT_EQ(0x2020, ReadCellCode(w->imageRows[7], 6));
+  const std::string refused = LeaveWriteMode(w);
+  EXPECT_TRUE(w->IsWriteMode());
+  EXPECT_NE(std::string::npos, refused.find("SUB  Page:1 [3][1] " + Msg("Errchk[78]"))) << refused;
+  EXPECT_EQ(7, w->CursorRow());
+  EXPECT_EQ(3, w->CursorColumn());
+}
+
 // ---- the same keys for every element -----------------------------------------------------------
 
 // Every element that takes an operand offers the operand list when it is

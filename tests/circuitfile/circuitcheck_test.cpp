@@ -68,6 +68,7 @@ TEST_F(CircuitCheck, FailuresGiveTheirNumberAndCell) {
       {"edge contact in a ladder line", [](TestImage& i) { i.SetCell(1, 10, circuit::kEdgeUp); }, 71, 1, 10},
       {"first line connects up", [](TestImage& i) { i.SetCell(1, 30, circuit::kTeeLRU); }, 42, 1, 30},
       {"ladder line ends in a wire", [](TestImage& i) { for (int c = 60; c <= 86; c += 2) i.SetCell(4, c, circuit::kBlank); }, 77, 4, 58},
+      {"wire missing before the output", [](TestImage& i) { for (int c = 60; c <= 70; c += 2) i.SetCell(4, c, circuit::kBlank); }, 78, 4, 60},
   };
   for (const auto& c : cases) {
     ImConv(engine, 1);

@@ -533,6 +533,44 @@ TEST_F(EditOps, ElementJoinsTheCellOnItsLeftThatLeadsRight) {
   EXPECT_EQ("  ", image.Text(4, 12, 2));
 }
 
+// Drawn right to left, a line is joined as drawn left to right: an element
+// placed left of one that takes a wire from the left gets the wire between
+// them; nothing is drawn towards a cell that does not lead left.
+TEST_F(EditOps, ElementJoinsTheCellOnItsRightThatLeadsLeft) {
+  struct Case {
+    const char* what;
+    int page;
+    unsigned key;
+    int at;               // byte column the key is pressed at
+    int rightAt;          // what stands right of it: a wire, the glyph, a wire from here
+    uint16_t rightGlyph;  // or, when 0, a text
+    int gapFrom, gapTo;   // the bytes between the two
+    bool wired;
+  };
+  const Case cases[] = {
+      {"contact left of a contact", 3, F(2), 2, 8, 0xEB9F, 4, 6, true},
+      {"load left of a function block", 5, F(2), 0, 8, 0xEBD9, 4, 6, true},
+      {"contact two slots left of a contact", 3, F(2), 0, 16, 0xEB9F, 4, 14, true},
+      {"store: leads nowhere on its right", 5, F(3), 8, 16, 0xEB9F, 14, 14, false},
+      {"contact left of a text", 3, F(2), 0, 16, 0, 6, 14, false},
+  };
+  for (const Case& c : cases) {
+    image.Clear();
+    if (c.rightGlyph) {
+      image.SetCell(4, c.rightAt, 0x86A2);
+      image.SetCell(4, c.rightAt + 2, c.rightGlyph);
+      image.SetCell(4, c.rightAt + 4, 0x86A2);
+    } else {
+      image.Put(4, c.rightAt, "AB");
+    }
+    row = 4;
+    col = c.at;
+    Key(c.page, c.key);
+    for (int b = c.gapFrom; b <= c.gapTo; b += 2)
+      EXPECT_EQ(c.wired ? 0x86A2 : 0x2020, image.Cell(4, b)) << c.what << " byte " << b;
+  }
+}
+
 // get_sym_mem on one ladder line (rows 3..5) holding a contact at slot 1, a
 // load at slot 3, a label at slot 5, a set relay at slot 6, a block call at
 // slot 7 and an output.

@@ -368,7 +368,14 @@ bool FunctionArgument::IsComplete(int row, int column) const {
   for (int i = 0; i < kInstances; ++i) {
     const FunctionInstance& e = instances_[i];
     if (IsFree(e)) return false;
-    if (e.row == row && e.column == column) return IsCallKind(e.kind) || e.required == e.count;
+    if (e.row != row || e.column != column) continue;
+    if (IsCallKind(e.kind)) return true;
+    // Every argument the block needs holds an operand: a block whose argument
+    // file was read has its count before any operand is given.
+    if (e.required != e.count) return false;
+    for (int k = 0; k < ClampArgs(e.required); ++k)
+      if (e.slots[k].empty || e.slots[k].secondFlag) return false;
+    return true;
   }
   return false;
 }

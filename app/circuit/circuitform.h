@@ -364,6 +364,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // A range corner rounded to its ladder line's last row and to its slot.
   static int RangeRowOf(int row);
   static int RangeColumnOf(int column);
+  // The function blocks of a range being cut or copied (its other corner
+  // given) go into the clip with their arguments and values; a paste with
+  // its top-left at (row, cell) gives each block it put down those again.
+  void CopyRangeBlocks(int lastRow, int lastCell);
+  void PasteRangeBlocks(int firstRow, int firstCell);
   // The caret box's text := length bytes of image row `row` from byteOffset.
   void LoadEditFromRow(char* const* rows, int row, int byteOffset, int length);
   // A range is being selected or held (Cut or Copy on, or Select off).

@@ -8,20 +8,26 @@
 // copied in one circuit window is pasted in another.
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/circuitengine.h"
+#include "circuitfile/blockinfo.h"
 #include "circuitfile/editops.h"
 
 #include <QAction>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "app/circuit/edittag.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/elementcontext.h"
+#include "app/circuit/entrymodel.h"
 #include "app/circuit/headercontrol.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
+#include "common/blockargs.h"
 #include "common/cellcode.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
@@ -39,6 +45,42 @@ struct RangeState {
 RangeState& State() {
   static RangeState s;
   return s;
+}
+
+// A function block of the clip rows with what its parameter window holds:
+// its place from the range's top-left (rows, bytes), its glyph, and the
+// operands and values of its arguments.
+struct ClipBlock {
+  int row = 0, byteColumn = 0;
+  uint16_t code = 0;
+  int count = 0, outputs = 0;
+  std::array<std::array<char, FuncInfRecord::kArgTextSize>, FuncInfRecord::kArgs> names{}, values{};
+};
+
+// The blocks of the clip rows, one list for the whole process like the rows.
+std::vector<ClipBlock>& ClipBlocks() {
+  static std::vector<ClipBlock> blocks;
+  return blocks;
+}
+
+// The image rows and bytes a range copy takes from the range's corners (the
+// top-left as the select normalised it, the other as given), as the clip
+// rows take them; false when it takes nothing.
+bool ClipSpan(int firstRow, int firstCell, int lastRow, int lastCell, int& rows, int& bytes) {
+  bytes = 2 * (lastCell - firstCell + 1);
+  const int h = lastRow - firstRow;
+  if (firstRow < 0 || firstCell < 0 || bytes <= 0 || h <= 0 || bytes > kClipRowBytes || h > kClipRows - 1) return false;
+  bytes = std::min(bytes, kClipRowBytes - 2 * firstCell);
+  rows = std::min(lastRow, kClipRows - 1) - firstRow + 1;
+  return bytes > 0;
+}
+
+// Points the record's argument texts at the block's buffers.
+void AttachTexts(ElementContext& context, ClipBlock& block) {
+  for (int j = 0; j < FuncInfRecord::kArgs; ++j) {
+    context.names[j] = block.names[static_cast<size_t>(j)].data();
+    context.values[j] = block.values[static_cast<size_t>(j)].data();
+  }
 }
 
 enum Code { kNone = 0, kSelect = 6, kCut = 7, kCopy = 8, kPaste = 9, kCancel = 10, kQuery = 11 };
@@ -76,6 +118,54 @@ uint16_t ClipCell(int row, int byteColumn) {
 void ResetRangeState() {
   State() = RangeState{};
   ClearClipBuffer();
+  ClipBlocks().clear();
+}
+
+void TCircuitForm::CopyRangeBlocks(int lastRow, int lastCell) {
+  ClipBlocks().clear();
+  const RangeState& st = State();
+  int rows = 0, bytes = 0;
+  if (!circuitModel || !ClipSpan(st.startRow, st.startColumn, lastRow, lastCell, rows, bytes)) return;
+  for (int r = st.startRow; r < st.startRow + rows && r < kImageRows; ++r) {
+    if (r % 3 != 1) continue;
+    for (int b = 2 * st.startColumn; b + 1 < 2 * st.startColumn + bytes; b += 2) {
+      const uint16_t code = ReadCellCode(imageRows[r], b);
+      if (b % 8 != 2 || FunctionArgument::KindOfCode(code) == 0) continue;
+      ClipBlock block;
+      block.row = r - st.startRow;
+      block.byteColumn = b - 2 * st.startColumn;
+      block.code = code;
+      ElementContext context{};
+      InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
+                         subDisplayDescriptor.c_str());
+      AttachTexts(context, block);
+      context = FuncInfGet(context);
+      block.count = std::clamp(context.count, 0, FuncInfRecord::kArgs);
+      block.outputs = context.outputs;
+      ClipBlocks().push_back(block);
+    }
+  }
+}
+
+void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) {
+  for (ClipBlock block : ClipBlocks()) {
+    const int r = firstRow + block.row, b = 2 * firstCell + block.byteColumn;
+    // Only a block the paste put down: a clip cut short at the row's end
+    // leaves the others out.
+    if (r < 1 || r >= kImageRows || b < 2 || b + 1 >= circuitentry::kCellBytes) continue;
+    if (ReadCellCode(imageRows[r], b) != block.code) continue;
+    ElementContext context{};
+    InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
+                       subDisplayDescriptor.c_str());
+    // The block as its window finds it (a general block reads its argument
+    // file), then the copied operands and values as its window stores them.
+    ClipBlock scratch;
+    AttachTexts(context, scratch);
+    context = FuncInfGet(context);
+    AttachTexts(context, block);
+    context.outputs = block.outputs;
+    FuncParaSet(context, block.count);
+  }
 }
 
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {
@@ -183,6 +273,9 @@ void TCircuitForm::RunEditCommand(QObject* sender) {
         rangeEndColumn = RangeColumnOf(CaretColumn());
         row = rangeEndRow;
         column = rangeEndColumn;
+        // The blocks go with the rows, their arguments read before a cut
+        // blanks them.
+        if (State().active) CopyRangeBlocks(row, column);
         ApplyRangeOperation(painter.get(), imageRowPointers, code, column, row, sizeTag);
         RepaintVisibleCells();
         break;
@@ -198,6 +291,7 @@ void TCircuitForm::RunEditCommand(QObject* sender) {
         row = rangeStartRow;
         column = rangeStartColumn;
         ApplyRangeOperation(painter.get(), imageRowPointers, kPaste, column, row, sizeTag);
+        if (row >= 0 && column >= 0) PasteRangeBlocks(row, column);
         RepaintVisibleCells();
         if (moved) SetCursorRow(cursorRow);
         Edit->show();

@@ -255,6 +255,87 @@ TEST_F(CircuitEditing, ALineDrawnRightToLeftIsWiredAndAnOpenJunctionIsNamed) {
   EXPECT_EQ(3, w->CursorColumn());
 }
 
+// ---- copy and paste --------------------------------------------------------------------------
+
+// LD - PID1 - ST copied and pasted twice: each copy holds the block's
+// arguments and values and compiles; a block copied without its arguments is
+// drawn as missing them; a copy pasted into another program takes its values
+// into that program's parameter file.
+TEST_F(CircuitEditing, ACopiedBlockCarriesItsArgumentsAndValues) {
+  kdtq::test::WriteRoomyParFile(Work() + "MAIN.par");
+  kdtq::test::WriteRoomyParFile(Work() + "SUB.par");
+  TCircuitForm* w = OpenWrite("SUB");
+  EditingAnswers answers;
+  answers.operands = {"g00001", "g00002"};
+  answers.blockOperands = {"g00010", "g00011", "ki0003", "g00013", "g00014", "g00015", "g00016", "g00017",
+                           "MR0020", "MR0021"};
+  answers.blockValues = {"", "", "150"};
+  Click(w, 7, 1);
+  Element(w, Qt::Key_F4, Qt::Key_F2);
+  Key(w, Qt::Key_Return);
+  Click(w, 7, 5);
+  Element(w, Qt::Key_F7, Qt::Key_F2);  // the block call, named as the user types it
+  Type(w, "PID1");
+  Key(w, Qt::Key_Return);
+  DoubleClick(w, 7, 5);
+  ASSERT_EQ(1, answers.blockWindows);
+  Click(w, 7, 9);
+  Element(w, Qt::Key_F4, Qt::Key_F3);
+  Key(w, Qt::Key_Return);
+  const BlockArgs original = ArgsAt(w, 7, 5);
+  ASSERT_TRUE(original.complete);
+  ASSERT_EQ(10u, original.operands.size());
+  EXPECT_EQ("ki0003", original.operands[2]);
+  EXPECT_EQ("150", kdtq::Trim(original.values[2]));
+
+  // Edit > Select, Copy over the line; Paste on the two lines below.
+  auto copyLine = [&](TCircuitForm* from, int row, int firstCell, int lastCell) {
+    Click(from, row, firstCell);
+    from->SelectM->trigger();
+    from->SetCursorRow(row);
+    from->SetCursorColumn(lastCell);
+    from->CopyM->trigger();
+  };
+  copyLine(w, 7, 0, 11);
+  for (int row : {10, 13}) {
+    Click(w, row, 0);
+    w->PasteM->trigger();
+    ASSERT_EQ(ReadCellCode(w->imageRows[7], 10), ReadCellCode(w->imageRows[row], 10)) << row;
+    const BlockArgs copy = ArgsAt(w, row, 5);
+    EXPECT_TRUE(copy.complete) << row;
+    EXPECT_EQ(original.operands, copy.operands) << row;
+    EXPECT_EQ(original.values, copy.values) << row;
+  }
+  const std::string memo = LeaveWriteMode(w);
+  EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+  EXPECT_EQ(std::string::npos, memo.find(Msg("Serr_mes[21]"))) << memo;
+
+  // A block without its arguments is copied as it is: drawn as missing them.
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  answers.blockOperands.clear();
+  Click(w, 16, 5);
+  Element(w, Qt::Key_F7, Qt::Key_F2);
+  Type(w, "PID1");
+  Key(w, Qt::Key_Return);
+  EXPECT_FALSE(ArgsAt(w, 16, 5).complete);
+  copyLine(w, 16, 4, 7);
+  Click(w, 19, 4);
+  w->PasteM->trigger();
+  ASSERT_EQ(ReadCellCode(w->imageRows[16], 10), ReadCellCode(w->imageRows[19], 10));
+  EXPECT_FALSE(ArgsAt(w, 19, 5).complete);
+
+  // The first line again, into the high-speed program's window: the
+  // constant's value goes into that program's parameter file.
+  copyLine(w, 7, 0, 11);
+  TCircuitForm* other = OpenWrite("MAIN");
+  Click(other, 10, 0);
+  other->PasteM->trigger();
+  const BlockArgs there = ArgsAt(other, 10, 5);
+  EXPECT_TRUE(there.complete);
+  EXPECT_EQ(original.operands, there.operands);
+  EXPECT_EQ(original.values, there.values);
+}
+
 // ---- the same keys for every element -----------------------------------------------------------
 
 // Every element that takes an operand offers the operand list when it is

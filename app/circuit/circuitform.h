@@ -158,6 +158,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void ZoomOut() override;
   void RunEditCommand(QObject* sender) override;
   void ApplyColorSettings() override;
+  std::string ProgramName() const override { return programName; }
+  void ShowPlace(int circuit, int line, int slot) override;
 
   // The group of this window's program (CSParentCheck on its caption's name):
   // 0 high-speed task, 1 low-speed task.

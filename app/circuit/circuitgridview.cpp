@@ -17,6 +17,7 @@
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/keycodes.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/programcommon.h"
@@ -155,6 +156,40 @@ void TCircuitForm::PageChangeClick() {
   const int n = IntegerOr(value, 0);
   if (n != 0) circuitNo = std::clamp(n, 1, std::max(circuitCount, 1));
   ScrollBarPage->setValue(circuitNo);
+}
+
+void TCircuitForm::ShowPlace(int circuit, int line, int slot) {
+  if (!circuitModel) return;
+  circuit = std::clamp(circuit, 1, std::max(circuitCount, 1));
+  // The element row of the line; the glyph cell of the slot (the output's
+  // cell for slot 12 and on).
+  const int row = std::clamp(3 * (line - 1) + 1, 1, 55);
+  const int cell = std::clamp(4 * (slot - 1) + 1, 1, 43);
+  if (IsWriteMode()) {
+    // Write mode leaves a circuit only by paging, which stores it: page by
+    // page until the circuit is shown, or a store keeps the window where it is.
+    while (circuitNo != circuit && IsWriteMode()) {
+      const int before = circuitNo;
+      int key = circuit > circuitNo ? circuitkey::kPageUp : circuitkey::kPageDown;
+      CircuitGridKeyDispatch(nullptr, key, Qt::NoModifier);
+      if (circuitNo == before) break;
+    }
+  } else if (circuitNo != circuit) {
+    ScrollBarPage->setValue(circuit);
+  }
+  if (IsWriteMode() && circuitNo == circuit) {
+    PlaceSymbolAtCursor(row, cell, 0);
+  } else if (circuitNo == circuit) {
+    SetCursorRow(row);
+    SetCursorColumn(cell);
+    PlaceEditOverCell(row, cell, sizeTag);
+  }
+  // The line shown whole.
+  const int gridRow = CursorRow() + 1;
+  if (gridRow < CircuitGrid->TopRow() || gridRow >= CircuitGrid->TopRow() + CircuitGrid->VisibleRowCount())
+    CircuitGrid->SetTopRow(std::max(gridRow - 1, 1));
+  RepaintVisibleCells();
+  if (Edit->isVisible()) Edit->setFocus();
 }
 
 void TCircuitForm::SPBListSelect(int index) {

@@ -30,6 +30,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
+#include "app/main/memoplace.h"
 #include "app/main/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
@@ -95,7 +96,7 @@ class MainEvents : public QObject {
       }
     }
     if (watched == memo_ && e->type() == QEvent::MouseButtonDblClick) {
-      Clear1Click(f_);
+      InformationMemoDblClick(f_, static_cast<QMouseEvent*>(e)->position().toPoint());
       return true;
     }
     if (watched == panel_ && e->type() == QEvent::MouseButtonPress)

@@ -42,6 +42,12 @@ class CircuitWindow {
   virtual void PaletteInlineClick(QObject*) {}
   // Takes the colours of the settings dialog.
   virtual void ApplyColorSettings() = 0;
+  // The program the window shows (code page 932).
+  virtual std::string ProgramName() const { return {}; }
+  // Shows circuit n with the cursor on ladder line `line`, element slot
+  // `slot` (both from 1; slot 12 is the output): a window in write mode
+  // stores each circuit it pages past, as its paging keys do.
+  virtual void ShowPlace(int /*circuit*/, int /*line*/, int /*slot*/) {}
 };
 
 class CircuitWindowTool : public WindowTool<CircuitWindow> {

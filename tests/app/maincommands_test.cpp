@@ -623,13 +623,14 @@ TEST_F(MainCommands, MessageListClearAndSave) {
   f->Act("Save1")->trigger();
   EXPECT_TRUE(BoxShown(Sj("保存できませんでした。")));
   EXPECT_FALSE(kdtq::path::Exists(Dir() + "missing/log.txt"));
-  // Clear by command and by double click.
+  // Clear by command; a double click on a line keeps every line (it leads to
+  // the place a line names).
   f->Act("Clear1")->trigger();
   EXPECT_TRUE(f->InformationMemo->toPlainText().isEmpty());
   f->InformationMemo->setPlainText("x");
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(f->InformationMemo->viewport(), &dbl);
-  EXPECT_TRUE(f->InformationMemo->toPlainText().isEmpty());
+  EXPECT_EQ(QString("x"), f->InformationMemo->toPlainText());
 }
 
 TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {

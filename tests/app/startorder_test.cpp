@@ -3,6 +3,8 @@
 // that frame, or at its first use when that comes first.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>

@@ -392,4 +392,57 @@ TEST_F(CircuitEditing, EveryElementTakesItsOperandAndGoesOnAlike) {
   EXPECT_EQ(3, w->headerMode);
 }
 
+// ---- the message memo -----------------------------------------------------------------------------
+
+// A double click on a memo line that names a place brings its program's
+// window forward on that circuit with the cursor on the cell; the memo keeps
+// its lines, and Clear still empties it.
+TEST_F(CircuitEditing, AMemoLineLeadsToItsPlace) {
+  // The memo's own events and commands, as the program's start attaches them.
+  InstallMainCommands();
+  AttachMainCommands(main.get());
+  // A refusal of the store, in the words the store writes.
+  TCircuitForm* sub = OpenWrite("SUB");
+  Click(sub, 1, 7);
+  Key(sub, Qt::Key_Space);
+  const std::string refused = LeaveWriteMode(sub);
+  ASSERT_TRUE(sub->IsWriteMode()) << refused;
+  Click(sub, 10, 20);
+  ASSERT_EQ(10, sub->CursorRow());
+  int refusalLine = -1;
+  for (QTextBlock b = main->InformationMemo->document()->begin(); b.isValid(); b = b.next())
+    if (b.text().startsWith("SUB  Page:1 [1][2] ")) refusalLine = b.blockNumber();
+  ASSERT_GE(refusalLine, 0) << refused;
+  DoubleClickMemoLine(refusalLine);
+  EXPECT_EQ(1, sub->CursorRow());
+  EXPECT_EQ(1, sub->CursorColumn() / 4);
+  EXPECT_EQ(refused, FromQ(main->InformationMemo->toPlainText()));
+
+  // A line of another program whose window is not open: it opens, on the
+  // circuit named, its cursor on the line and slot named.
+  main->InformationMemo->appendPlainText("MAIN  Page:2 [1][3] " + QString::fromStdString(Msg("Errchk[77]")));
+  main->InformationMemo->appendPlainText("no place named here");
+  const int lines = main->InformationMemo->document()->blockCount();
+  DoubleClickMemoLine(lines - 2);
+  TCircuitForm* shown = CircuitFormOf(main->MdiArea()->activeSubWindow());
+  ASSERT_NE(nullptr, shown);
+  ASSERT_NE(sub, shown);
+  EXPECT_EQ("MAIN", shown->programName);
+  EXPECT_EQ(2, shown->circuitNo);
+  EXPECT_EQ(1, shown->CursorRow());
+  EXPECT_EQ(9, shown->CursorColumn());
+  // A line that names no place changes nothing.
+  DoubleClickMemoLine(lines - 1);
+  EXPECT_EQ(shown, CircuitFormOf(main->MdiArea()->activeSubWindow()));
+  EXPECT_EQ(lines, main->InformationMemo->document()->blockCount());
+  // Back to the low-speed window, which comes forward.
+  DoubleClickMemoLine(refusalLine);
+  EXPECT_EQ(sub, CircuitFormOf(main->MdiArea()->activeSubWindow()));
+  // Clear stays the memo's own command.
+  QAction* clear = main->Act("Clear1");
+  ASSERT_NE(nullptr, clear);
+  clear->trigger();
+  EXPECT_EQ("", FromQ(main->InformationMemo->toPlainText()));
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
 #include "app/circuit/editormenus.h"
 #include "app/circuit/elementcontext.h"
@@ -365,7 +366,10 @@ class PaletteToDrive : public CircuitEditorTest {
 // a contact on the first line: an element that waits for its operand gets
 // one, a line without an end gets an output coil, a block gets its arguments
 // through its window, a word operation or a fixed block stands between a word
-// load and a store.
+// load and a store. Three more circuits of the high-speed program are drawn
+// as users draw them: an operand typed by a click inside its operand row, a
+// line drawn right to left, and a block line copied and pasted with the
+// block's arguments.
 TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCodeCannotHoldBlank) {
   const std::string fastProgram = Model(main.get()).Task1Programs.at(0);
   const std::string slowProgram = Model(main.get()).Task2Programs.at(0);
@@ -478,6 +482,72 @@ TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCo
     ASSERT_EQ(circuit + 1, w->circuitNo) << "not stored: " << Boxes() << Cells(w);
     taken[fast ? 0 : 1].push_back(e.where + " " + e.name);
   };
+  // Page Up stores the circuit drawn; it is one of those read back.
+  auto storeCircuit = [&](const std::string& what) {
+    const int circuit = w->circuitNo;
+    w->PlaceSymbolAtCursor(1, 0, 0);
+    Key(w, Qt::Key_PageUp);
+    ASSERT_EQ(circuit + 1, w->circuitNo) << what << " not stored: " << Boxes() << Cells(w);
+    taken[0].push_back(what);
+  };
+  // A click on a cell, the grid scrolled to its left end first as the user
+  // scrolls to see the cell.
+  auto click = [&](int row, int cell) {
+    w->CircuitGrid->SetLeftCol(1);
+    const QRect r = w->GridCellRect(cell + 2, row + 1);
+    QTest::mouseClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  };
+  // Three circuits drawn as users draw them, in the high-speed program.
+  auto drawnAsUsersDo = [&] {
+    // Operands typed on the operand row: the contact's list closed, a click
+    // inside its operand row, the operand typed there.
+    ++n;
+    click(1, 0);
+    contact->trigger();
+    click(0, 2);
+    TypeOperand(w, "XR" + Hex4(n));
+    EXPECT_EQ("XR" + Hex4(n), std::string(w->imageRows[0], 6));
+    w->PlaceSymbolAtCursor(1, 8, 0);
+    coil->trigger();
+    TypeOperand(w, "YR" + Hex4(n));
+    storeCircuit("operand typed on its row");
+    // Elements placed right to left: the second contact first, then the
+    // first, then the coil.
+    ++n;
+    for (int cell : {5, 1}) {
+      click(1, cell);
+      contact->trigger();
+      TypeOperand(w, "XR" + Hex4((16 * n + cell) % 0x100));
+    }
+    w->PlaceSymbolAtCursor(1, 8, 0);
+    coil->trigger();
+    TypeOperand(w, "YR" + Hex4(n));
+    storeCircuit("drawn right to left");
+    // A block line copied and pasted: contact, block with its arguments,
+    // coil on the first line, the same on the second.
+    ++n;
+    w->PlaceSymbolAtCursor(1, 0, 0);
+    contact->trigger();
+    TypeOperand(w, "XR" + Hex4(n));
+    w->PlaceSymbolAtCursor(1, 4, 0);
+    w->SetHeaderMode(1);
+    Key(w, Qt::Key_F7);
+    Key(w, Qt::Key_F2);
+    TypeOperand(w, "TMR1");
+    EXPECT_TRUE(blockWindow(5, "TMR1")) << "no parameter window";
+    w->PlaceSymbolAtCursor(1, 8, 0);
+    coil->trigger();
+    TypeOperand(w, "YR" + Hex4(n));
+    click(1, 0);
+    w->SelectM->trigger();
+    w->SetCursorRow(1);
+    w->SetCursorColumn(47);
+    w->CopyM->trigger();
+    click(4, 0);
+    w->PasteM->trigger();
+    EXPECT_EQ(std::string(w->imageRows[1], 118), std::string(w->imageRows[4], 118));
+    storeCircuit("block line copied and pasted");
+  };
   // The high-speed program first, then the low-speed one; leaving write mode
   // drops the empty circuit after the last and compiles.
   for (const bool program : {true, false}) {
@@ -494,6 +564,7 @@ TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCo
       boxes.Clear();
       draw(e);
     }
+    if (fast) drawnAsUsersDo();
     main->InformationMemo->clear();
     boxes.Clear();
     boxes.Answer(kdtq::kIdYes);

@@ -17,12 +17,14 @@
 #include "common/addresstables.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
+#include "common/writefailuretext.h"
 #include "common/filehelpers.h"
 #include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/writefailure.h"
 
 namespace {
 
@@ -252,12 +254,15 @@ bool WriteProject(TMainForm* f, const std::string& path) {
   }
   MakeAddressTablesPresent();
   std::vector<std::string> missing;
+  kdtq::ClearWriteFailure();
   const bool ok = PutProjectFiles(f, path, missing);
   SetHourglass(false);
   if (!ok) {
     // Nothing of the project on disk changed: it is not the project's file yet.
     if (missing.empty()) {
-      ShowErrorBox("MainErr20");
+      // The file and the reason the system gave, below the message.
+      kdtq::MessageBox(WithWriteFailure(GetMsgPtr("MainErr20")), GetMsgPtr("AboutMsg1"),
+                       kdtq::kMbOk | kdtq::kMbIconError);
     } else {
       std::string text = GetMsgPtr("MainErr22");
       for (const std::string& m : missing) text += "\n" + m;
@@ -312,10 +317,12 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
     if (!HoldForSave(f, path, hold)) return;
     SetHourglass(true);
     DeleteWorkFile("WorkFile", nullptr);
+    kdtq::ClearWriteFailure();
     int r = NoltZipArchive(nullptr, path.c_str(), "ProjectFileList", nullptr);
     SetHourglass(false);
     if (r < 0) {
-      ShowErrorBox("MainErr20");
+      kdtq::MessageBox(WithWriteFailure(GetMsgPtr("MainErr20")), GetMsgPtr("AboutMsg1"),
+                       kdtq::kMbOk | kdtq::kMbIconError);
     } else {
       KeepSaveHold(f, std::move(hold));
       SetProjectModified(f, false);

@@ -521,7 +521,10 @@ TEST_F(ProjectCycle, ASaveChangesTheProjectsFilesTogetherOrNotAtAll) {
     }
     EXPECT_EQ(0, state());
     ASSERT_EQ(1u, boxes.boxes().size());
-    EXPECT_EQ(std::string(GetMsgPtr("MainErr20")), boxes.boxes()[0].text);
+    // The message, then the file and the reason of the step that failed.
+    const std::string text = boxes.boxes()[0].text, head = GetMsgPtr("MainErr20");
+    EXPECT_EQ(0u, text.find(head)) << text;
+    EXPECT_GT(text.size(), head.size() + 1) << "no reason named";
   });
   // Killed alone, and killed while an instance that started before it still
   // runs: the next start settles the set either way.

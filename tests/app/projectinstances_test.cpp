@@ -18,6 +18,7 @@
 #include "app/main/startmenu.h"
 #include "app/main/unsavedchanges.h"
 #include "common/messages.h"
+#include "common/writefailuretext.h"
 #include "platform/diskname.h"
 #include "platform/filehold.h"
 #include "platform/fileio.h"
@@ -275,6 +276,8 @@ TEST_F(ProjectInstances, AReadOnlyProjectFolderSaysSoAndAFailedSaveKeepsTheProgr
   SaveProject(f.get(), nullptr);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(LookupMsgText("MainErr20")));
+  // It names the reason the system gave, not a guess.
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find(WriteFailureReason(EROFS))) << boxes.boxes()[0].text;
   EXPECT_EQ(saved, FilesBelow(Site()));
 
   // Quit, then save, that fails, and the question whether to quit all the

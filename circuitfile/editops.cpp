@@ -418,14 +418,22 @@ int PlaceKeyElement(S_ANALYS& e, char** image, KeyElement k, int* row, int* col,
   ImageView img(image);
   if (k.width == 6 && (ClassifyCell(*row, c).columnClass & 0x0F) == 1) c += 2;
   if (c + k.width > kCellBytes) return 0;
+  // A block put where another block or none stood starts without arguments:
+  // whatever the table still holds for the cell (a block cut, deleted or
+  // overwritten there) was that block's.
+  auto put = [&](int at, uint16_t code) {
+    if (e.funcArgs && FunctionArgument::KindOfCode(code) != 0 && img.Cell(*row, at) != code)
+      e.funcArgs->DropEntry(*row, at);
+    img.SetCell(*row, at, code);
+  };
   if (k.width == 10) {
-    img.SetCell(*row, c, k.cells[0]);
-    for (int i = 2; i < 8; i += 2) img.SetCell(*row, c + i, kBlank);
-    img.SetCell(*row, c + 8, k.cells[2]);
+    put(c, k.cells[0]);
+    for (int i = 2; i < 8; i += 2) put(c + i, kBlank);
+    put(c + 8, k.cells[2]);
   } else if (k.width == 6) {
-    for (int i = 0; i < 3; ++i) img.SetCell(*row, c + 2 * i, k.cells[i]);
+    for (int i = 0; i < 3; ++i) put(c + 2 * i, k.cells[i]);
   } else if (k.cells[0] != kWireH) {
-    img.SetCell(*row, c, k.cells[0]);
+    put(c, k.cells[0]);
   }
   if (k.width == 10)
     ConnectRight(e, image, *row, c + 8);

@@ -355,6 +355,12 @@ int FunctionArgument::GetEntry(int row, int column, FunctionArgSlot* slots, int*
   return 0;
 }
 
+void FunctionArgument::DropEntry(int row, int column) {
+  if (row <= 0) return;
+  for (int i = 0; i < kInstances && !IsFree(instances_[i]); ++i)
+    if (instances_[i].row == row && instances_[i].column == column) instances_[i].row = 0;
+}
+
 int FunctionArgument::EntryAt(int index, int* row, int* column) const {
   if (index < 0 || index >= kInstances) return 0;
   const FunctionInstance& e = instances_[index];

@@ -78,6 +78,9 @@ class FunctionArgument {
   // name: blanks are removed in place. Result: the arguments the block needs.
   int LoadSubroutine(char* name, int circuit, int row, int column, int kind);
   int GetEntry(int row, int column, FunctionArgSlot* slots, int* outputs) const;
+  // The block at (row, column) is gone: its entry no longer answers for the
+  // cell (kept in its slot as a deleted line's entries are).
+  void DropEntry(int row, int column);
   int EntryAt(int index, int* row, int* column) const;
   bool IsComplete(int row, int column) const;
   // Label index (0..19), or the block name for -1; 100-byte buffer of the unit.

@@ -288,13 +288,13 @@ TEST_F(CircuitEditing, ACopiedBlockCarriesItsArgumentsAndValues) {
   EXPECT_EQ("ki0003", original.operands[2]);
   EXPECT_EQ("150", kdtq::Trim(original.values[2]));
 
-  // Edit > Select, Copy over the line; Paste on the two lines below.
-  auto copyLine = [&](TCircuitForm* from, int row, int firstCell, int lastCell) {
+  // Edit > Select, Copy (or Cut) over the line; Paste on the two lines below.
+  auto copyLine = [&](TCircuitForm* from, int row, int firstCell, int lastCell, bool cut = false) {
     Click(from, row, firstCell);
     from->SelectM->trigger();
     from->SetCursorRow(row);
     from->SetCursorColumn(lastCell);
-    from->CopyM->trigger();
+    (cut ? from->CutM : from->CopyM)->trigger();
   };
   copyLine(w, 7, 0, 11);
   for (int row : {10, 13}) {
@@ -323,6 +323,23 @@ TEST_F(CircuitEditing, ACopiedBlockCarriesItsArgumentsAndValues) {
   w->PasteM->trigger();
   ASSERT_EQ(ReadCellCode(w->imageRows[16], 10), ReadCellCode(w->imageRows[19], 10));
   EXPECT_FALSE(ArgsAt(w, 19, 5).complete);
+
+  // A cut line takes its block's arguments along: pasted it has them, and a
+  // block put where it stood starts without them.
+  copyLine(w, 13, 0, 11, true);
+  ASSERT_NE(ReadCellCode(w->imageRows[7], 10), ReadCellCode(w->imageRows[13], 10));
+  Click(w, 22, 0);
+  w->PasteM->trigger();
+  EXPECT_EQ(original.operands, ArgsAt(w, 22, 5).operands);
+  EXPECT_TRUE(ArgsAt(w, 22, 5).complete);
+  Click(w, 13, 5);
+  Element(w, Qt::Key_F7, Qt::Key_F2);
+  Type(w, "PID1");
+  Key(w, Qt::Key_Return);
+  ASSERT_EQ(ReadCellCode(w->imageRows[7], 10), ReadCellCode(w->imageRows[13], 10));
+  const BlockArgs fresh = ArgsAt(w, 13, 5);
+  EXPECT_FALSE(fresh.complete);
+  EXPECT_NE(original.operands, fresh.operands);
 
   // The first line again, into the high-speed program's window: the
   // constant's value goes into that program's parameter file.

@@ -646,6 +646,41 @@ TEST_F(EditOps, OperandNameRulesStepTheCursor) {
 
 namespace {
 
+// A block keeps the arguments of its cell only when it is placed over
+// itself: put where a block was cut or deleted, or over another block, it
+// starts without them.
+TEST_F(EditOps, APlacedBlockStartsWithoutTheArgumentsLeftInItsCell) {
+  struct Case {
+    const char* what;
+    uint16_t before, placed;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"block cut from the cell", 0x2020, 0xEBCB, false},
+      {"another block overwritten", 0xEBCC, 0xEBCB, false},
+      {"general block over a fixed one", 0xEBCB, 0xEBE1, false},
+      {"the same block placed again", 0xEBCB, 0xEBCB, true},
+  };
+  const uint8_t gr = static_cast<uint8_t>(engine->table->FindRegArea("gr"));
+  const FunctionArgSlot slots[2] = {{gr, 0, 1, 0, 0}, {gr, 0, 2, 0, 0}};
+  for (const Case& c : cases) {
+    image.Clear();
+    engine->funcArgs->ClearInstanceTable();
+    engine->funcArgs->SetEntry(7, 10, c.before == 0x2020 ? 113 : FunctionArgument::KindOfCode(c.before), 2, 0, slots);
+    if (c.before != 0x2020) {
+      image.SetCell(7, 8, 0x86A2);
+      image.SetCell(7, 10, c.before);
+      image.SetCell(7, 12, 0x86A2);
+    }
+    const uint16_t cells[3] = {0x86A2, c.placed, 0x86A2};
+    row = 7;
+    col = 9;
+    PlaceBlockElement(engine, image.Rows(), cells, &row, &col, &sym);
+    ASSERT_EQ(c.placed, image.Cell(7, 10)) << c.what;
+    EXPECT_EQ(c.kept ? 2 : 0, engine->funcArgs->GetEntry(7, 10, nullptr, nullptr)) << c.what;
+  }
+}
+
 TEST_F(EditOps, HelpTextOfElementsOperandsAndBlocks) {
   // Line 1: name above a contact, the contact, an output with its name, a
   // block call with a name above; line 2: a DIF block labelled above.

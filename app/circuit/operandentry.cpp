@@ -188,7 +188,9 @@ bool TCircuitForm::TakeOperandEntry(int row, int column) {
   }
   Edit->SetBytes(LabelAt(imageRows[row], 2 * column));
   Edit->setCursorPosition(0);
-  const std::string text = CellPlaceText(elementRow, 2 * column) + " \"" + typed + "\" " + LookupMsgText("OperandRefused");
+  // The place first: it looks its word up in the buffer the text is looked up in.
+  std::string text = CellPlaceText(elementRow, 2 * column) + " \"" + typed + "\" ";
+  text += LookupMsgText("OperandRefused");
   kdtq::MessageBox(text, LookupMsgText("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconWarning);
   return false;
 }

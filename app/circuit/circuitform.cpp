@@ -138,6 +138,8 @@ void TCircuitForm::BuildComponents() {
   Edit->setObjectName("Edit");
   Edit->hide();
   Edit->installEventFilter(this);
+  // Key releases of the grid (its presses come through keyDown).
+  CircuitGrid->installEventFilter(this);
   Edit->commitText = [this](const std::string& text) { CommitInputText(text); };
 
   PanelPage = new QFrame(body);
@@ -617,6 +619,8 @@ void TCircuitForm::resizeEvent(QResizeEvent* e) {
 bool TCircuitForm::eventFilter(QObject* watched, QEvent* e) {
   if ((watched == Edit || watched == ScrollBarPage) && e->type() == QEvent::KeyPress)
     return CircuitGridKeyDown(static_cast<QKeyEvent*>(e));
+  if ((watched == Edit || watched == ScrollBarPage || watched == CircuitGrid) && e->type() == QEvent::KeyRelease)
+    return CircuitGridKeyUp(static_cast<QKeyEvent*>(e));
   return QWidget::eventFilter(watched, e);
 }
 

@@ -315,6 +315,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // A key of the grid, the page bar or the caret box: to the caret box's current
   // handlers; true when one used it.
   bool CircuitGridKeyDown(QKeyEvent* e);
+  // A key let go on the grid or the caret box: Shift pressed and let go with
+  // no other key between goes to the handlers then (held for a capital letter
+  // it turns no page over).
+  bool CircuitGridKeyUp(QKeyEvent* e);
   // The key handlers of the modes: true when the key was used (consumed).
   bool ReadKeyDown(QKeyEvent* e);
   bool WriteKeyDown(QKeyEvent* e);
@@ -549,6 +553,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   int lineEndRow = -1, lineEndColumn = -1;
   // The snapshot holds the range view the grid shows over its cells.
   bool rangeViewShown = false;
+  // Shift is down and no other key was pressed since.
+  bool shiftAlone = false;
   bool blinkOn = false;
   uint8_t blinkFill = 0;  // the cursor block is solid while its blink phase is off
   S_ANALYS* circuitModel = nullptr;

@@ -54,9 +54,23 @@ bool IsLeftRight(int key) { return key == kLeft || key == kRight; }
 // ---- the handlers of the modes -------------------------------------------------------
 
 bool TCircuitForm::CircuitGridKeyDown(QKeyEvent* e) {
+  // Shift acts when it is let go alone (CircuitGridKeyUp): typing a name in
+  // capitals leaves the page the user is on.
+  if (e->key() == Qt::Key_Shift) {
+    if (!e->isAutoRepeat()) shiftAlone = true;
+    return true;
+  }
+  shiftAlone = false;
   if (handlers_.editKeyDown && (this->*handlers_.editKeyDown)(e)) return true;
   if (!e->text().isEmpty() && handlers_.editKeyPress && (this->*handlers_.editKeyPress)(e)) return true;
   return false;
+}
+
+bool TCircuitForm::CircuitGridKeyUp(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Shift || e->isAutoRepeat() || !shiftAlone) return false;
+  shiftAlone = false;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+  return handlers_.editKeyDown && (this->*handlers_.editKeyDown)(&press);
 }
 
 bool TCircuitForm::ReadKeyDown(QKeyEvent* e) {

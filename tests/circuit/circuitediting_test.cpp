@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,27 @@ TEST_F(CircuitEditing, EveryElementTakesItsOperandAndGoesOnAlike) {
   Key(w, Qt::Key_Return);
   EXPECT_EQ("YR0001", Row(w, 1, 88, 6));
   EXPECT_EQ(3, w->headerMode);
+}
+
+// A name typed in capitals, Shift held for each letter as the user types it,
+// leaves the page the user is on: only Shift pressed and let go alone turns
+// the page over.
+TEST_F(CircuitEditing, ANameTypedInCapitalsLeavesThePage) {
+  TCircuitForm* w = OpenWrite("SUB");
+  EditingAnswers answers;
+  Click(w, 7, 5);
+  Element(w, Qt::Key_F7, Qt::Key_F2);  // a block call, its name typed
+  const int page = w->headerMode;
+  for (const char ch : std::string("PID1"))
+    QTest::keyClick(w->Edit, ch, std::isupper(static_cast<unsigned char>(ch)) ? Qt::ShiftModifier : Qt::NoModifier);
+  EXPECT_EQ(page, w->headerMode);
+  Key(w, Qt::Key_Return);
+  EXPECT_EQ(page, w->headerMode);
+  EXPECT_NE(std::string::npos, Row(w, 6, 8, 6).find("PID1")) << Row(w, 6, 8, 6);
+  Key(w, Qt::Key_Shift);
+  EXPECT_EQ(page + 1, w->headerMode);
+  Key(w, Qt::Key_Shift);
+  EXPECT_EQ(page, w->headerMode);
 }
 
 // ---- the message memo -----------------------------------------------------------------------------

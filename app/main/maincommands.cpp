@@ -230,7 +230,7 @@ void CBEENDClick(TMainForm* f) {
                         ui::CompareCheck, ui::AddPLCH, ui::AddPLCL, ui::CBEEND, ui::ProjectClose})
     if (QAction* a = f->Act(n)) a->setVisible(false);
   if (CurrentNode(f)) ProjectCloseClick(f);
-  f->setWindowTitle(ToQ(f->Config().TitleText));
+  f->SetCaption(ToQ(f->Config().TitleText));
   if (StartMenu)
     if (QWidget* frame = StartMenu->Frame()) frame->showNormal();
 }

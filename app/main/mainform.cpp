@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "app/main/fatalerror.h"
+#include "app/main/maintitle.h"
 #include "app/main/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectstate.h"
@@ -88,7 +89,13 @@ TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
   seam::OnChange([self]() {
     if (self) self->RefreshSeamStates();
   });
-  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateActions(); });
+  connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    UpdateActions();
+    // The title follows the active child and its caption.
+    disconnect(activeTitle_);
+    if (sub) activeTitle_ = connect(sub, &QWidget::windowTitleChanged, this, [this]() { ShowTitle(); });
+    ShowTitle();
+  });
   FormCreate();
 }
 
@@ -132,6 +139,18 @@ void TMainForm::SetLeftPanelWidth(int w) {
   }
 }
 
+void TMainForm::SetCaption(const QString& caption) {
+  caption_ = caption;
+  ShowTitle();
+}
+
+void TMainForm::ShowTitle() {
+  if (composingTitle_) return;
+  composingTitle_ = true;
+  setWindowTitle(ComposeMainTitle(this));
+  composingTitle_ = false;
+}
+
 QWidget* TMainForm::ActiveChild() const {
   QMdiSubWindow* sub = mdi_->activeSubWindow();
   if (!sub) return nullptr;
@@ -158,7 +177,7 @@ void TMainForm::FormCreate() {
     }
     ShowStartupStep(nullptr, 0);
     LoadScreenTexts(this);
-    setWindowTitle(ToQ(config_.TitleText));
+    SetCaption(ToQ(config_.TitleText));
     // The program's own picture for its windows (child windows take it too).
     const QIcon icon(ToQ(kdtq::DataHome() + "Bmp/KdTqWorkdesk.xpm"));
     if (!icon.isNull()) QApplication::setWindowIcon(icon);
@@ -281,6 +300,10 @@ bool TMainForm::event(QEvent* e) {
     ShowHintInStatusBar(this, static_cast<QStatusTipEvent*>(e)->tip());
     return true;
   }
+  // A maximised child decorates the title with its own and gives back the
+  // title it found when it leaves: the composed title stands instead.
+  if (e->type() == QEvent::WindowTitleChange && !composingTitle_ && windowTitle() != ComposeMainTitle(this))
+    QMetaObject::invokeMethod(this, [this]() { ShowTitle(); }, Qt::QueuedConnection);
   return QMainWindow::event(e);
 }
 

@@ -83,6 +83,13 @@ class TMainForm : public QMainWindow {
 
   // The active MDI child's widget (null when none).
   QWidget* ActiveChild() const;
+
+  // The window's own caption: the program's title, with the editor and its
+  // project while the editor is in use. The title shown is composed from it
+  // and the active tool window (maintitle.h), whatever else sets the title
+  // (a maximised child's decoration) in between.
+  void SetCaption(const QString& caption);
+  const QString& Caption() const { return caption_; }
   // Re-applies the rules that keep actions in step with the active child.
   void UpdateActions();
   // Enabled state of commands bound to a seam: wanted state and seam filled.
@@ -181,6 +188,10 @@ class TMainForm : public QMainWindow {
   bool closed_ = false;
   MainConfig config_;
   QMdiArea* mdi_ = nullptr;
+  QString caption_;
+  bool composingTitle_ = false;
+  QMetaObject::Connection activeTitle_;
+  void ShowTitle();
 };
 
 // The one main window (null before it exists and after it is gone).

@@ -76,7 +76,7 @@ void CreateNewProjectFiles(TMainForm* f) {
     for (auto& t : Model(f).top) CollapseAll(t.get());
   RefreshProjectTree(f, true, true);
   SetProjectModified(f, false);
-  f->setWindowTitle(ToQ(EditorCaption(f)));
+  f->SetCaption(ToQ(EditorCaption(f)));
   SetHourglass(false);
 }
 
@@ -154,9 +154,8 @@ void ProjectCloseClick(TMainForm* f) {
   ClearCompileResults(f);
   CloseAllMdiChildren(f);
   AskSaveOnClose(f);
-  // The caption changes last: a maximised child window gives back the caption
-  // it found as it closes, and a save on the way names the project again.
-  f->setWindowTitle(ToQ(EditorCaption(f)));
+  // The caption changes last: a save on the way names the project again.
+  f->SetCaption(ToQ(EditorCaption(f)));
   ClearTree(f);
   ReleaseProjectHold(f);
   UserIniWriteInt("NormalEnd", 1);

@@ -369,7 +369,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     archiveModelChosen = !modelFound && Services().showModelSelect;
     std::string caption =
         f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]" + ReadOnlyMark(f);
-    f->setWindowTitle(ToQ(caption));
+    f->SetCaption(ToQ(caption));
     QApplication::setApplicationDisplayName(QString());
   } else {
     const std::string base = kdtq::path::BaseNameOf(path);
@@ -434,7 +434,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       if (kdtq::path::FileExists(folder + "/" + list)) tables.Copy(folder + "/" + list, list);
     tables.Commit();
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
-    f->setWindowTitle(ToQ(ProjectCaption(f, path)));
+    f->SetCaption(ToQ(ProjectCaption(f, path)));
     // A task list the project lacked was made from its tree: said once, as a note.
     if (!rebuilt.empty()) {
       std::string note;

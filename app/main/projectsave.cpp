@@ -272,7 +272,7 @@ bool WriteProject(TMainForm* f, const std::string& path) {
   }
   UserIniWriteString("ProjectFile", path.c_str());
   KeepSaveHold(f, std::move(hold));
-  f->setWindowTitle(ToQ(ProjectCaption(f, path)));
+  f->SetCaption(ToQ(ProjectCaption(f, path)));
   SetProjectModified(f, false);  // what was changed is saved now
   return true;
 }

@@ -263,7 +263,7 @@ void TStartMenu::BitBtn3Click() {
   if (EditorActive != 1) {
     if (QWidget* fr = Frame()) fr->showMinimized();
     EditorActive = 1;
-    f->setWindowTitle(ToQ(EditorCaption(f)));
+    f->SetCaption(ToQ(EditorCaption(f)));
     f->LeftPanel->show();
     f->Splitter2->show();
     if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());

@@ -208,6 +208,9 @@ void ShowProjectTree(TMainForm* f) {
   if (selected) tree->setCurrentItem(selected);
   Rebuilding() = false;
   FitLeftPanelToTree(f);
+  // The items are laid out (and an opening's panel shown) only later: their
+  // widths are measured again then.
+  QMetaObject::invokeMethod(f, [f]() { FitLeftPanelToTree(f); }, Qt::QueuedConnection);
 }
 
 // Widens the left panel to the tree's longest shown text: never narrower than

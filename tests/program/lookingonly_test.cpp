@@ -2,7 +2,7 @@
 // port is another than the project's), expanding and selecting its tree,
 // printing, comparing, the monitors and a refused transfer leave the project
 // unchanged, so closing or quitting asks nothing and the user's files keep
-// their bytes.
+// their bytes. An opened archive's tree is shown whole from the start.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -212,3 +212,16 @@ TEST_P(LookingOnly, ExpandingAnArchivesTreeNeverAsksToSaveIt) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LookingOnly, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Japanese" : "English"; });
+
+// An archive's tree shows its labels whole as it opens, before any node is
+// expanded: the panel beside it is as wide as its longest shown label.
+TEST_P(LookingOnly, AnArchivesTreeShowsItsLabelsWhole) {
+  MakeProject();
+  Open(archive);
+  QTreeWidget* tree = main->ProjectTree;
+  ASSERT_TRUE(tree->isVisible());
+  Settle();
+  auto* view = static_cast<QAbstractItemView*>(tree);
+  EXPECT_LE(view->sizeHintForColumn(0), tree->columnWidth(0)) << TreeText();
+  EXPECT_LE(tree->columnWidth(0), tree->viewport()->width());
+}

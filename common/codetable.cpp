@@ -47,8 +47,9 @@ PrmAreaTableReader g_areaReader = nullptr;
 constexpr size_t kMaxCsvBytes = 1 << 20;  // the instruction table is a few kB
 constexpr int kMaxSectionRows = 4096;     // rows read from one section at most
 
-// Bytes a name region of the original 500-byte block offers, with the pointer
-// table it begins with (4 bytes a pointer, one more than the names).
+// Whether the names with `next` added fit a name region of regionSize bytes,
+// which holds a table of 4-byte entries (one more than the names) before the
+// names, each with its terminating zero.
 bool FitsRegion(const std::vector<std::string>& names, const std::string& next, size_t regionSize) {
   size_t used = 4 * (names.size() + 2);
   for (const auto& n : names) used += n.size() + 1;

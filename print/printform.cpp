@@ -64,7 +64,7 @@ TPrintForm* TPrintForm::Current() { return g_form; }
 TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   g_form = this;
   setObjectName("PrintForm");
-  setWindowTitle("Print");
+  // Every caption comes from the installed captions (FormCreate).
   // Three columns: circuits with the figure frame; constants, cross reference
   // and comments; the system definition with the buttons.
   setFixedSize(788, 372);
@@ -84,7 +84,6 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
   GroupBox5->setGeometry(296, 208, 238, 100);
   GroupBox6 = Named<QGroupBox>(this, "GroupBox6");
   GroupBox6->setGeometry(8, 230, 280, 102);
-  GroupBox6->setTitle(ToQ(kdtq::Utf8ToCp932("図枠設定")));
 
   QGroupBox* radioParents[5] = {GroupBox1, GroupBox2, GroupBox3, GroupBox4, GroupBox5};
   RadioButton[0] = nullptr;
@@ -182,14 +181,11 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
 
   RadioGroup1 = Named<QGroupBox>(GroupBox6, "RadioGroup1");
   RadioGroup1->setGeometry(6, 16, 268, 36);
-  RadioGroup1->setTitle(ToQ(kdtq::Utf8ToCp932("仕様")));
   for (int i = 0; i < 2; ++i) {
     RadioGroupItem[i] = new QRadioButton(RadioGroup1);
     RadioGroupItem[i]->setObjectName(QString("RadioGroup1Item%1").arg(i));
     RadioGroupItem[i]->setGeometry(8 + i * 130, 15, 124, 18);
   }
-  RadioGroupItem[0]->setText(ToQ(kdtq::Utf8ToCp932("デフォルト")));
-  RadioGroupItem[1]->setText(ToQ(kdtq::Utf8ToCp932("弊社仕様")));
   RadioGroupItem[0]->setChecked(true);
   RadioGroup1->setEnabled(false);
 
@@ -206,12 +202,9 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent) {
     w->setEnabled(false);
 
   Button1 = Named<QPushButton>(this, "Button1");
-  Button1->setText("Go");
   Button1->setEnabled(false);
   Button2 = Named<QPushButton>(this, "Button2");
-  Button2->setText("Close");
   Button3 = Named<QPushButton>(this, "Button3");
-  Button3->setText("Printer");
   QPushButton* buttons[3] = {Button1, Button2, Button3};
   for (int i = 0; i < 3; ++i) {
     buttons[i]->setGeometry(546 + i * 80, 300, 74, 26);

@@ -38,8 +38,8 @@
 
 // ---- handler tables -------------------------------------------------------------------
 //
-// Entries not named here belong to parts of the window that are not built yet
-// (the find dialogs); a null entry does nothing until they come.
+// An entry not named here has no handler in that mode: a null entry does
+// nothing.
 
 const CircuitModeTable& ReadModeTable() {
   static const CircuitModeTable t = {

@@ -1,7 +1,7 @@
 #pragma once
 // What the console's windows and commands share: the console state, the tools
-// that later parts of the console bring (function hooks, empty until those
-// parts install them), the menu-state table, the console texts and two small
+// its windows and commands install (function hooks, empty until installed),
+// the menu-state table, the console texts and two small
 // helpers over the parameter definition lines.
 #include <array>
 #include <cstdint>
@@ -29,8 +29,8 @@ extern ConsoleStateData ConsoleState;
 extern int CapacityConversionCase;
 extern uint8_t ProjectNotApplied;
 
-// Tools of the console that come with later parts. An empty hook leaves its
-// menu items disabled.
+// Tools of the console, installed by the windows and commands that provide
+// them. An empty hook leaves its menu items disabled.
 struct ConsoleHooks {
   // Fills a block's grid (1 or 2) for control mode cmode from the parameter
   // definition file; source 0 defaults, 1 the loaded set, 2 rebuild, 3 after

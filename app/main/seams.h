@@ -1,20 +1,17 @@
 #pragma once
-// Tools and services that come with later parts of the program are reached
-// through one named seam each. A seam is open until its part installs an object
-// in it; while it is open every command bound to it stays disabled and a call
-// through it does nothing and reports failure, so no command pretends to work.
+// Each tool and service the main window starts is reached through one named
+// seam. A seam is open while no object is installed in it; while it is open
+// every command bound to it stays disabled and a call through it does nothing
+// and reports failure, so no command pretends to work.
 //
 // A tool window installs an object of its contract (toolwindows.h): the main
 // window calls the contract's typed operations on it, never a slot or a
 // component name. A service without a window installs a plain handler.
 //
-// Seams filled by this program today: Project, ProgramCommands, EditorMenus,
-// MenuPictures, ControlBlockEditor, StartMenu, FlashFolders, SymbolPainter,
-// VariantAddFiles, ReadBack, CircuitWindow, TrendGraph, ModelSelect, Console,
-// Printing, MessageList, CommSettings, ListWindows, FirmwareWriter, Customize,
-// Help, AboutBox, CrossReference, Settings, Conversion. Every other seam waits
-// for a tool window or service that is not built yet; its commands stay
-// disabled until it comes.
+// The program fills every seam at start but OnlineCommands: the controller
+// commands of the Online menu bound to it (writing the program and parameters
+// or the system definition, connect, run, stop and the rest) have no handler,
+// so they stay hidden and disabled.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,8 +34,7 @@ class Tool {
   virtual int Run(QObject* sender) = 0;
 };
 
-// Names of every seam, in a fixed order. "waits" marks a seam whose tool is not
-// built yet.
+// Names of every seam, in a fixed order. "open" marks the seam nothing fills.
 inline constexpr const char* kFlashFolders = "FlashFolders";        // the simulator's flash memory folders
 inline constexpr const char* kSymbolPainter = "SymbolPainter";      // create (sender null) / free the cell painter
 inline constexpr const char* kEditorMenus = "EditorMenus";          // circuit popup menu and palettes
@@ -55,7 +51,7 @@ inline constexpr const char* kConsole = "Console";                  // ConsoleTo
 inline constexpr const char* kMonitor = "Monitor";                  // MonitorTool
 inline constexpr const char* kFirmwareWriter = "FirmwareWriter";    // FirmwareWriterTool
 inline constexpr const char* kReadBack = "ReadBack";                // ReadBackTool (filled at the entry)
-inline constexpr const char* kOnlineCommands = "OnlineCommands";    // waits: the drive's online commands
+inline constexpr const char* kOnlineCommands = "OnlineCommands";    // open: the drive's online controller commands
 inline constexpr const char* kPrinting = "Printing";                // PrintTool
 inline constexpr const char* kConversion = "Conversion";            // the old-series conversion window
 inline constexpr const char* kSettings = "Settings";                // the environment colours dialog

@@ -107,7 +107,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // ---- captions ----------------------------------------------------------------
   void LoadMonitorCaptions();
 
-  // ---- handlers of later parts (declared here, filled by their parts) ---------
+  // ---- handlers of the window's controls --------------------------------------
   void Traceback1Click(QObject* sender);
   void CbName0Change(QObject* sender);
   void CbUnit0Change(QObject* sender);

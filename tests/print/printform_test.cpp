@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -536,6 +537,33 @@ TEST_F(PrintDialog, JapaneseCaptions) {
   EXPECT_EQ("実行(&G)", Text(form.Button1->text()));
   EXPECT_EQ("開始", Text(form.StringGrid1->item(0, 2)->text()));
   EXPECT_EQ("システム構成", Text(form.CheckListBox1->item(0)->text()));
+}
+
+// The frame group's captions are the installed ones of the language, and no
+// text of the English dialog is Japanese.
+TEST_F(PrintDialog, FrameCaptionsComeFromTheInstalledCaptionsOfTheLanguage) {
+  struct Case {
+    bool english;
+    const char *group, *kind, *item0, *item1;
+  } cases[] = {{false, "図枠設定", "仕様", "デフォルト", "拡張仕様"},
+               {true, "Frame settings", "Frame type", "Standard", "Extended"}};
+  WriteProject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english ? "English" : "Japanese");
+    UseLanguage(c.english);
+    TPrintForm form;
+    EXPECT_EQ(c.group, Text(form.GroupBox6->title()));
+    EXPECT_EQ(c.kind, Text(form.RadioGroup1->title()));
+    EXPECT_EQ(c.item0, Text(form.RadioGroupItem[0]->text()));
+    EXPECT_EQ(c.item1, Text(form.RadioGroupItem[1]->text()));
+    if (!c.english) continue;
+    std::vector<QString> texts = {form.windowTitle()};
+    for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) texts.push_back(b->text());
+    for (QGroupBox* g : form.findChildren<QGroupBox*>()) texts.push_back(g->title());
+    for (QLabel* l : form.findChildren<QLabel*>()) texts.push_back(l->text());
+    for (const QString& t : texts)
+      for (QChar ch : t) EXPECT_LT(ch.unicode(), 0x80) << Text(t);
+  }
 }
 
 TEST_F(PrintDialog, EntryWithoutPrintIniShowsItsBoxInTheProgramsLanguage) {

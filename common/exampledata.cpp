@@ -56,6 +56,33 @@ bool Ask(const std::vector<std::string>& files, bool english, bool conversion) {
   return true;
 }
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A Motorola S-record file carries its marker as the text of its header
+// record (S0: count, two address bytes, the text, the checksum), the only
+// place such a file has for text. The text of the S0 lines of `head`.
+std::string S0HeaderText(std::string_view head) {
+  std::string text;
+  while (!head.empty()) {
+    const size_t end = head.find('\n');
+    std::string_view line = head.substr(0, end);
+    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    if (line.size() < 2 || line[0] != 'S' || line[1] != '0') continue;
+    // Skip the count and the address; the last byte is the checksum.
+    for (size_t at = 8; at + 4 <= line.size(); at += 2) {
+      const int hi = HexValue(line[at]), lo = HexValue(line[at + 1]);
+      if (hi < 0 || lo < 0) break;
+      text += static_cast<char>(hi << 4 | lo);
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 bool IsExampleFile(const std::string& path) {
@@ -71,7 +98,7 @@ bool IsExampleFile(const std::string& path) {
   }
   ::close(fd);
   head.resize(got);
-  return head.find(kMarker) != std::string::npos;
+  return head.find(kMarker) != std::string::npos || S0HeaderText(head).find(kMarker) != std::string::npos;
 }
 
 std::vector<std::string> ExampleFilesAmong(const std::vector<std::string>& paths) {

@@ -1,7 +1,8 @@
 #pragma once
 // Installed data authored for this program (not that of any real drive) carries
 // a marker line among its first lines, in its own format (a comment, or a key its
-// readers ignore). A command that writes into a connected drive on the strength
+// readers ignore; a Motorola S-record file carries it as the text of its header
+// record). A command that writes into a connected drive on the strength
 // of such data says which example files it relies on and asks once per run
 // whether to go on. A site's own file under the same name carries no marker and
 // is relied on without a question.

@@ -324,8 +324,11 @@ void TSHwrite::ExecButtonClick() {
                          .c_str());
     return;
   }
-  // The image to download was compiled with the installed code tables.
-  if (!kdtq::example::ConfirmDriveWrite(InstalledCodeTables(), english)) return;
+  // The image to download was compiled with the installed code tables, and
+  // the write-control program runs in the drive.
+  std::vector<std::string> relied = InstalledCodeTables();
+  relied.push_back(programPath_);
+  if (!kdtq::example::ConfirmDriveWrite(relied, english)) return;
   ShowWriterWarning(FormatTextArgs(LookupMsgText("SHWriteS04"), {TextArg::Text(job_.drive.s04Value.c_str())}));
 
   job_.options.baud = kBauds[BaudCBox->currentIndex() < 0 ? kDefaultBaudIndex : BaudCBox->currentIndex()];

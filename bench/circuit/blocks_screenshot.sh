@@ -7,7 +7,7 @@
 # Function tool bar, LIMT, PID1 and RMP1 from the popup's in-line block menu,
 # their arguments typed into their parameter windows. Leaving write mode
 # compiles the project; a double click on PID1 in read mode shows its
-# arguments read-only. Then the simulated drive (bench-bin/simdrive_serve,
+# arguments read-only. Then the simulated drive (sim-bin/simdrive_serve,
 # holding the stamp of that compile) answers on a pseudo-terminal named as the
 # program's serial port, Ctrl+M puts the circuit window into monitor mode and a
 # double click on PID1 shows its arguments' values as the drive holds them.
@@ -194,7 +194,7 @@ blocks() {
 
   # Monitor mode against the simulated drive: the drive holds the program
   # just compiled (its stamp), so the mode starts without a question.
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 >"$home/drive.log" &
   drive=$!
   shot_pause 2
   xdotool mousemove "$(cell_x 5)" "$(cell_y 6)" click 1

@@ -15,7 +15,7 @@ shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
   local home="$work/$2" display=":$4"
   shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >/dev/null &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 >/dev/null &
   local drive=$!
   Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
   local screen=$!

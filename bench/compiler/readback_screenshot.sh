@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The read-back window's pictures in docs/, taken from the installed program on
 # a virtual screen as a user reads a program back: a simulated drive serves
-# the image of the round trip test's project (bench-bin/simdrive_serve), the
+# the image of the round trip test's project (sim-bin/simdrive_serve), the
 # start menu opens the control block editor, its read-back button the window;
 # Read, the new project's name in the file dialog, and the read runs.
 # English (docs/read-back.png) and Japanese (docs/read-back-ja.png). Then the

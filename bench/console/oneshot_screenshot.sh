@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The console in one-shot input, taken from the installed program on a virtual
-# screen against the simulated drive (build/bench-bin/simdrive_serve, which
+# screen against the simulated drive (build/sim-bin/simdrive_serve, which
 # names its pseudo-terminal as the program's port and holds a KdTqB parameter
 # set): Execute > Read reads the set, Execute > One-shot input > 1st setting
 # block turns block 1's marker red, a value typed into Fund-04 and Enter goes to
@@ -15,7 +15,7 @@ shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 shoot() {  # <LANG> <EIGO> <x of the Execute menu> <x of its items> <block 1 item> <Fund-04 value> <Fund-05 value> <picture>
   local home="$work/$2"
   shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 >"$home/drive.log" &
   local drive=$!
   sleep 2
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The transfer dialog's pictures in docs/, taken from the installed program on a
-# virtual screen against the simulated drive (build/bench-bin/simdrive_serve,
+# virtual screen against the simulated drive (build/sim-bin/simdrive_serve,
 # which names its pseudo-terminal as the program's port and holds a KdTqB
 # parameter set): the console's Read command opens the dialog in read mode
 # (docs/transfer-read*.png); after the read, Write opens it in write mode and
@@ -14,7 +14,7 @@ shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 shoot() {  # <LANG> <EIGO> <x of the Execute menu> <x of its items> <y of the Write button> <read picture> <write picture>
   local home="$work/$2"
   shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 >"$home/drive.log" &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 >"$home/drive.log" &
   local drive=$!
   sleep 2
   (cd "$home/projects" && LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \

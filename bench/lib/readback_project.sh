@@ -37,7 +37,7 @@ readback_start() {
 readback_read() {
   local home="$work/$2"
   shot_home "$home" "$2"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" 19200 "$4" >/dev/null &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 "$4" >/dev/null &
   drive=$!
   shot_pause 1
   shot_run "$home" "$1" "$3"

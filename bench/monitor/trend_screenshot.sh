@@ -35,7 +35,7 @@ shoot() {  # <LANG> <EIGO> <picture> <x of the Mode menu>
     -e 's/^0Lvl0=.*\r$/0Lvl0=4\r/' -e 's/^0Lvl1=.*\r$/0Lvl1=11\r/' \
     -e 's/^Unit2=.*\r$/Unit2=1\r/' -e 's/^0Lvl2=.*\r$/0Lvl2=14\r/' \
     "$work/inst/share/KdTqWorkdesk/TraceBkTq.ini" >"$data/TraceBkTq.ini"
-  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/bench-bin/simdrive_serve" --monitor 19200 >/dev/null &
+  KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" --monitor 19200 >/dev/null &
   local drive=$!
   # A display of its own.
   exec {fd}<> <(:)

@@ -255,8 +255,24 @@ TEST_F(FirmwareWriterWindow, AnImageOfExampleCodeTablesIsDownloadedOnlyAfterAYes
     EXPECT_TRUE(w->ExecButton->isEnabled());
     EXPECT_FALSE(DriveLinkPort::Instance().IsOpen());
     EXPECT_TRUE(drive.BootProgram().empty());
-    // The site's own table: no question, the download runs.
+    // Every table the site's own, but a write-control program marked as
+    // example data (a stand-in): No names that one alone.
     kdtq::test::MakeSiteFile(tables[2]);
+    const std::string program = w->WriteControlProgram();
+    const std::string siteProgram = kdtq::test::ReadFile(program);
+    const std::string marker = "KDTQ-EXAMPLE-DATA stand-in";
+    kdtq::test::WriteFile(program, kdtq::test::SRecord(0, 0, std::vector<uint8_t>(marker.begin(), marker.end())) +
+                                       siteProgram.substr(siteProgram.find('\n')));
+    boxes.Clear();
+    boxes.Answer(kdtq::kIdNo);
+    w->ExecButton->click();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(kdtq::test::IsExampleDataQuestion(boxes.boxes()[0]));
+    EXPECT_NE(boxes.boxes()[0].text.find(program), std::string::npos);
+    EXPECT_EQ(boxes.boxes()[0].text.find(tables[2]), std::string::npos);
+    EXPECT_TRUE(drive.BootProgram().empty());
+    // The site's own program: no question, the download runs.
+    kdtq::test::WriteFile(program, siteProgram);
     boxes.Clear();
     w->ExecButton->click();
     ASSERT_EQ(Texts().size(), 2u);

@@ -5,6 +5,7 @@
 #include "common/exampledata.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "tests/support/srecords.h"
 #include "tests/support/testenv.h"
 
 namespace kdtq::test {
@@ -13,6 +14,8 @@ namespace {
 using example::ConfirmConversionWrite;
 using example::ConfirmDriveWrite;
 using example::IsExampleFile;
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 TEST(ExampleData, TheMarkerIsFoundInTheFirstLinesInAnyCommentForm) {
   TestHome home(false);
@@ -29,6 +32,10 @@ TEST(ExampleData, TheMarkerIsFoundInTheFirstLinesInAnyCommentForm) {
       {"empty.ini", "", false},
       {"late.ini", far + "\r\n; KDTQ-EXAMPLE-DATA\r\n", false},
       {"試験.ini", "; KDTQ-EXAMPLE-DATA\r\n", true},
+      // An S-record file holds text only in its header record, hex-encoded.
+      {"stand.mot", SRecord(0, 0, Bytes("KDTQ-EXAMPLE-DATA stand-in")) + "\r\n" + S3Block(0xFFFF8000, {1, 2}), true},
+      {"site.mot", SRecord(0, 0, Bytes("USP")) + "\r\n" + S3Block(0xFFFF8000, {1, 2}), false},
+      {"data.mot", SRecord(0, 0, Bytes("USP")) + "\r\n" + S3Block(0x1000, Bytes("KDTQ-EXAMPLE-DATA")), false},
   };
   for (const auto& c : cases) {
     const std::string path = home.Path(Sjis(c.name));

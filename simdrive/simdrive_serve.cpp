@@ -1,16 +1,17 @@
-// A simulated drive for trying the program by hand: it opens a pseudo-terminal,
-// names it as the program's serial port in the registry (the folder of
-// KDTQ_CONFIG_HOME when set), holds the program stamp the registry names, and
-// answers the drive's frames until it is stopped (Ctrl+C, SIGTERM). Relay
-// words from 0x2000 switch their bits from read to read and the drive input
-// registers count, so a monitored circuit changes as a running drive's does;
-// the words the online trend reads by their plain address move too, the
-// automatic registers a compile hands out drift and the P registers hold set
-// values.
+// The simulated drive: a drive on a pseudo-terminal for trying the program
+// without one. It names the pseudo-terminal as the program's serial port in the
+// registry (the folder of KDTQ_CONFIG_HOME when set), holds the program stamp
+// the registry names, and answers the drive's frames until it is stopped
+// (Ctrl+C, SIGTERM). Relay words from 0x2000 switch their bits from read to
+// read and the drive input registers count, so a monitored circuit changes as a
+// running drive's does; the words the online trend reads by their plain address
+// move too, the automatic registers a compile hands out drift and the P
+// registers hold set values. A program downloaded through the boot loader stays in its memory
+// for the read-back.
 // With an image file (Motorola S-records, as the compiler writes them) the
-// drive holds that user program, for trying the read-back. It also holds a
-// KdTqB 01-A1 parameter set (1.5 kW, control mode 0 in both blocks, the P-area
-// formats applied) with the defaults of the installed definition file, for the
+// drive holds that user program from the start. It also holds a KdTqB 01-A1
+// parameter set (1.5 kW, control mode 0 in both blocks, the P-area formats
+// applied) with the defaults of the installed definition file, for the
 // parameter console's read and write.
 // With --monitor it is also the drive the monitor's first model describes (its
 // ratings, trace-back store and signal words), and the signals the monitor
@@ -18,7 +19,11 @@
 // starts, accelerates, runs, decelerates and stops over and over (speeds,
 // output frequency, a sine-like output current, torque, DC bus voltage and the
 // state flags); every byte then takes its time on the line at the given rate.
-//   simdrive_serve [--monitor] [baud] [image.mot]
+// With --data-home it first writes stand-ins for the drive maker's two
+// write-control programs into that folder (a data home of their own, never the
+// program's usual one), marked as example data, so the firmware writer's
+// download can be tried against this drive.
+//   simdrive_serve [--monitor] [--data-home <folder>] [baud] [image.mot]
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +36,7 @@
 #include "common/commalist.h"
 #include "common/programsettings.h"
 #include "tests/support/simdrive.h"
+#include "tests/support/srecords.h"
 
 namespace {
 
@@ -124,14 +130,52 @@ void LoadMonitorSignals(kdtq::test::SimDrive& drive) {
   for (const auto& [key, values] : signals) drive.SetSequence(drive.MonitorKeyAddress(key), *values, 2, true);
 }
 
+// A stand-in write-control program of size bytes at base: its header record
+// carries the example-data marker as text, which the program finds there.
+std::string StandInProgramText(uint32_t base, uint32_t size) {
+  const std::string header = "KDTQ-EXAMPLE-DATA stand-in write-control program for the simulated drive";
+  std::vector<uint8_t> program(size);
+  for (uint32_t i = 0; i < size; ++i) program[i] = static_cast<uint8_t>(i * 7 + 3);
+  return kdtq::test::SRecord(0, 0, std::vector<uint8_t>(header.begin(), header.end())) + "\r\n" +
+         kdtq::test::S3Block(base, program) + kdtq::test::SRecord(7, base, {}) + "\r\n";
+}
+
+// The two stand-ins under the names the firmware writer looks for.
+bool WriteStandIns(std::string folder) {
+  if (folder.empty()) return false;
+  if (folder.back() != '/') folder += '/';
+  const std::pair<const char*, uint32_t> programs[] = {{"UspQ1Mot.mot", 0xFFFFB000u}, {"UspQ2Mot.mot", 0xFFFF8000u}};
+  for (const auto& [name, base] : programs) {
+    std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
+    out << StandInProgramText(base, 2048);
+    if (!out.flush()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool monitor = false;
-  if (argc > 1 && std::string(argv[1]) == "--monitor") {
-    monitor = true;
+  std::string dataHome;
+  while (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0) {
+    const std::string option = argv[1];
+    if (option == "--monitor") {
+      monitor = true;
+    } else if (option == "--data-home" && argc > 2) {
+      dataHome = argv[2];
+      --argc;
+      ++argv;
+    } else {
+      std::fprintf(stderr, "usage: simdrive_serve [--monitor] [--data-home <folder>] [baud] [image.mot]\n");
+      return 2;
+    }
     --argc;
     ++argv;
+  }
+  if (!dataHome.empty() && !WriteStandIns(dataHome)) {
+    std::fprintf(stderr, "cannot write the stand-in write-control programs into %s\n", dataHome.c_str());
+    return 1;
   }
   const int baud = argc > 1 ? std::atoi(argv[1]) : 19200;
   kdtq::test::SimDrive drive;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 (as root, or
 # through sudo), then configures the build folder (BUILD_DIR, default build;
-# arguments are handed to cmake).
+# arguments are handed to cmake). KDTQ_SETUP=program leaves out the test and
+# benchmark frameworks: enough to build and run the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,9 +10,11 @@ PACKAGES=(
   cmake ninja-build g++ lld python3 pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libstorm-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont fonts-dejavu-core qt6-translations-l10n
 )
+if [ "${KDTQ_SETUP:-}" != program ]; then
+  PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -39,6 +39,10 @@ shot_begin() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   if [ $# -gt 0 ] && [ -z "${NO_BUILD:-}" ]; then
+    # A folder the start command made has neither tests nor benchmarks.
+    if grep -qE '^KDTQ_BUILD_(TESTS|BENCH):BOOL=OFF$' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+      BUILD_DIR="$BUILD_DIR" bash scripts/setup.sh -DKDTQ_BUILD_TESTS=ON -DKDTQ_BUILD_BENCH=ON
+    fi
     cmake --build "$BUILD_DIR" --target "$@" >/dev/null
   fi
   cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null

@@ -30,15 +30,10 @@ fi
 cmake --build "$BUILD_DIR" --target KdTqWorkdesk bare_window kdtq_data >/dev/null
 prog="$BUILD_DIR/bin/KdTqWorkdesk"
 bare="$BUILD_DIR/bench-bin/bare_window"
-root=$(mktemp -d /tmp/kdtq-startup-XXXXXX)
-trap 'rm -rf "$root"' EXIT
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} LANG=en_US.UTF-8
-export KDTQ_HOME="$root/home/" KDTQ_CONFIG_HOME="$root/config/" XDG_DATA_HOME="$root/data/"
-export XDG_RUNTIME_DIR="$root/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset KDTQ_NO_FSYNC || true
 # Unattended: every box takes its default answer (the close is by the timing marks).
-export KDTQ_AUTOCLOSE_MS=0
+source "$(dirname "$0")/../lib/start_home.sh"
+start_home startup
+unset KDTQ_NO_FSYNC || true
 
 # One run: prints "<first frame us> <its processor us> <main window us> <its
 # processor us> <start menu us> <its processor us> <whole process us>"; a

@@ -4,7 +4,9 @@
 # simulated drive, its high-speed program opens from the tree, F5 enters write
 # mode and F1 (Yes) leaves it, which compiles both programs; the message list
 # shows the compile's lines beside the compile settings and result. English
-# (docs/compile-memo.png) and Japanese (docs/compile-memo-ja.png).
+# (docs/compile-memo.png) and Japanese (docs/compile-memo-ja.png); the same
+# screen with the circuit window above the messages (docs/compile-messages.png,
+# docs/compile-messages-ja.png).
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/compiler/compile_memo_screenshot.sh [build-dir]
 set -euo pipefail
@@ -30,7 +32,7 @@ compile() {
 }
 readback_start en_US.UTF-8 1 :91
 compile
-readback_shot docs/compile-memo.png 700x400+0+310
+readback_shot docs/compile-memo.png 700x400+0+310 docs/compile-messages.png 1280x710+0+0
 readback_start ja_JP.UTF-8 0 :92
 compile
-readback_shot docs/compile-memo-ja.png 700x400+0+310
+readback_shot docs/compile-memo-ja.png 700x400+0+310 docs/compile-messages-ja.png 1280x710+0+0

@@ -18,9 +18,9 @@
 # readback_open_fast_program
 #   Closes the read-back window and opens the high-speed program Pump_H from
 #   the project tree.
-# readback_shot <picture> <crop>
-#   The screen's picture cut to <crop> (WxH+X+Y) into <picture>; the program,
-#   the drive and the screen end.
+# readback_shot <picture> <crop> [<picture> <crop>...]
+#   The screen's picture cut to each <crop> (WxH+X+Y) into its <picture>; the
+#   program, the drive and the screen end.
 
 readback_image() {
   KDTQ_GOLDEN_OUT="$work" QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests-bin/compiler_tests" \
@@ -66,7 +66,10 @@ readback_open_fast_program() {
 
 readback_shot() {
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -crop "$2" +repage "$1"
+  while [ $# -ge 2 ]; do
+    convert "$work/screen.png" -crop "$2" +repage "$1"
+    shift 2
+  done
   kill "$app" "$drive" "$screen" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
 }

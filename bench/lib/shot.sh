@@ -5,6 +5,9 @@
 #   source tree; work: a scratch folder removed when the script ends; the given
 #   targets are built (unless NO_BUILD is set or none are given) and the program
 #   is installed into $work/inst; docs/ exists.
+# shot_configure <build-dir>
+#   Configures the folder with the tests and benchmarks the picture scripts
+#   use when it is missing or lacks them (run from the source tree).
 # shot_home <home> <EIGO> [registry line...]
 #   A private user home for one run of the installed program: its settings
 #   folder with the language switch (EIGO 1 English, 0 Japanese) and the given
@@ -39,14 +42,19 @@ shot_begin() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   if [ $# -gt 0 ] && [ -z "${NO_BUILD:-}" ]; then
-    # A folder the start command made has neither tests nor benchmarks.
-    if grep -qE '^KDTQ_BUILD_(TESTS|BENCH):BOOL=OFF$' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
-      BUILD_DIR="$BUILD_DIR" bash scripts/setup.sh -DKDTQ_BUILD_TESTS=ON -DKDTQ_BUILD_BENCH=ON
-    fi
+    shot_configure "$BUILD_DIR"
     cmake --build "$BUILD_DIR" --target "$@" >/dev/null
   fi
   cmake --install "$BUILD_DIR" --prefix "$work/inst" >/dev/null
   mkdir -p docs
+}
+
+shot_configure() {
+  # A folder the start command made has neither tests nor benchmarks; a
+  # missing folder is configured with both.
+  if [ ! -f "$1/build.ninja" ] || grep -qE '^KDTQ_BUILD_(TESTS|BENCH):BOOL=OFF$' "$1/CMakeCache.txt" 2>/dev/null; then
+    BUILD_DIR="$1" bash scripts/setup.sh -DKDTQ_BUILD_TESTS=ON -DKDTQ_BUILD_BENCH=ON
+  fi
 }
 
 shot_home() {

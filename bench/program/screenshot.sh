@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main window's pictures in docs/, English and Japanese: after start-up
-# (main-window) and with a project open in the control block editor
+# The main window's pictures in docs/, English and Japanese, with a project
+# open in the control block editor
 # (project-open). Under a real X server (xvfb-run) when there is one.
 # Usage: bench/program/screenshot.sh [build-dir]
 set -euo pipefail
@@ -16,7 +16,5 @@ shot() {  # file mode language
       "$BUILD_DIR/bench-bin/mainwindow_screenshot" "$1" 1024 640 "$2" "$3" 2>/dev/null
   fi
 }
-shot docs/main-window.png start en
-shot docs/main-window-ja.png start ja
 shot docs/project-open.png project en
 shot docs/project-open-ja.png project ja

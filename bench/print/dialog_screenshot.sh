@@ -43,7 +43,7 @@ shoot() {  # <LANG> <EIGO> <picture> <page picture>
       w=""
       for c in $(xdotool search --onlyvisible --name "."); do
         eval $(xdotool getwindowgeometry --shell "$c")
-        if [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 356 ]; then w=$c; break; fi
+        if [ "$WIDTH" = 788 ] && [ "$HEIGHT" = 372 ]; then w=$c; break; fi
       done
       [ -n "$w" ] || { echo "the print dialog did not open" >&2; kill $pid; exit 1; }
       xdotool mousemove $((X + 103)) $((Y + 29)) click 1     # circuits: On
@@ -58,15 +58,15 @@ shoot() {  # <LANG> <EIGO> <picture> <page picture>
       xdotool type --delay 30 "D-12"
       sleep 1
       import -window "$w" "$1"
-      xdotool mousemove $((X + 493)) $((Y + 309)) click 1    # Printer
+      xdotool mousemove $((X + 743)) $((Y + 313)) click 1    # Printer
       sleep 3
       import -window root "$2/printer.png"
       xdotool key Return                                     # as it comes
       sleep 2
-      xdotool mousemove $((X + 333)) $((Y + 309)) click 1    # Go
+      xdotool mousemove $((X + 583)) $((Y + 313)) click 1    # Go
       sleep 6
       import -window root "$2/after.png"
-      xdotool mousemove $((X + 413)) $((Y + 309)) click 1    # Close
+      xdotool mousemove $((X + 663)) $((Y + 313)) click 1    # Close
       sleep 2
       kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$home")
   # Landscape with the frame: a page per circuit (12 + 5), in the PDF file Qt's

@@ -22,6 +22,7 @@ scripts=(
   bench/circuit/trend_screenshot.sh
   bench/compiler/compile_memo_screenshot.sh
   bench/compiler/readback_screenshot.sh
+  bench/compiler/readback_gaps_screenshot.sh
   bench/console/console_screenshot.sh
   bench/console/compare_screenshot.sh
   bench/console/oneshot_screenshot.sh

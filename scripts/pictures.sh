@@ -14,6 +14,7 @@ scripts=(
   bench/program/screenshot.sh
   bench/program/window_screenshot.sh
   bench/program/monitor_screenshot.sh
+  bench/program/storage_editor_screenshot.sh
   bench/program/glyphs.sh
   bench/circuit/screenshot.sh
   bench/circuit/blocks_screenshot.sh

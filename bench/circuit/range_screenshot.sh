@@ -25,9 +25,9 @@ select_range() {
   xdotool key Down Right Right Right
   sleep 1
 }
-readback_start en_US.UTF-8 1 :93
+readback_start en_US.UTF-8 1
 select_range
 readback_shot docs/circuit-range.png 1280x800+0+0
-readback_start ja_JP.UTF-8 0 :94
+readback_start ja_JP.UTF-8 0
 select_range
 readback_shot docs/circuit-range-ja.png 1280x800+0+0

@@ -35,9 +35,9 @@ rename() {
   sleep 1
   crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
-readback_start en_US.UTF-8 1 :95
+readback_start en_US.UTF-8 1
 rename
 readback_shot docs/cross-rename.png "$crop"
-readback_start ja_JP.UTF-8 0 :96
+readback_start ja_JP.UTF-8 0
 rename
 readback_shot docs/cross-rename-ja.png "$crop"

@@ -12,14 +12,12 @@ set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
 shot_begin "${1:-build}" KdTqWorkdesk kdtq_data simdrive_serve
 
-shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
-  local home="$work/$2" display=":$4"
+shoot() {  # <LANG> <EIGO> <picture> <comments x4>
+  local home="$work/$2"
   shot_home "$home" "$2"
   KDTQ_CONFIG_HOME="$home/config" "$BUILD_DIR/sim-bin/simdrive_serve" 19200 >/dev/null &
   local drive=$!
-  Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
-  local screen=$!
-  sleep 2
+  shot_free_screen 1280x900x24
   shot_run "$home" "$1" "$display"
   sleep 12
   xdotool mousemove 368 196 click 1   # the start menu: control block editor
@@ -36,7 +34,7 @@ shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
   # The trend channels of FAN_H: iw0000 and iw0001 (-100 .. 100), relays
   # MR0008 and MR0011, with their comments and pens.
   printf '%-6s%6s%6s%s;%-6s%6s%6s%s;;;;;;;%-6s%s;%-6s%s;;;;;;;255;32768;0;0;0;0;0;0;16711935;255;0;0;0;0;0;0;\r\n' \
-    iw0000 100 -100 "$5" iw0001 100 -100 "$6" MR0008 "$7" MR0011 "$8" \
+    iw0000 100 -100 "$4" iw0001 100 -100 "$5" MR0008 "$6" MR0011 "$7" \
     | iconv -f UTF-8 -t CP932 >"$home/data/KdTqWorkdesk/Temp/FAN_H_trend.sig"
   xdotool mousemove 12 142 click 1    # open the project node
   sleep 2
@@ -62,5 +60,5 @@ shoot() {  # <LANG> <EIGO> <picture> <display> <comments x4>
   kill "$app" "$drive" "$screen" 2>/dev/null || true
   wait "$app" 2>/dev/null || true
 }
-shoot en_US.UTF-8 1 docs/trend.png 93 "Fan speed" "Pressure" "Pump run" "Valve open"
-shoot ja_JP.UTF-8 0 docs/trend-ja.png 94 "ファン速度" "圧力" "ポンプ運転" "弁開"
+shoot en_US.UTF-8 1 docs/trend.png "Fan speed" "Pressure" "Pump run" "Valve open"
+shoot ja_JP.UTF-8 0 docs/trend-ja.png "ファン速度" "圧力" "ポンプ運転" "弁開"

@@ -30,9 +30,9 @@ compile() {
   xdotool key Return                    # the project has changed
   sleep 2
 }
-readback_start en_US.UTF-8 1 :91
+readback_start en_US.UTF-8 1
 compile
 readback_shot docs/compile-memo.png 700x400+0+310 docs/compile-messages.png 1280x710+0+0
-readback_start ja_JP.UTF-8 0 :92
+readback_start ja_JP.UTF-8 0
 compile
 readback_shot docs/compile-memo-ja.png 700x400+0+310 docs/compile-messages-ja.png 1280x710+0+0

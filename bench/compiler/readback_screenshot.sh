@@ -14,15 +14,15 @@ source "$(dirname "$0")/../lib/shot.sh"
 source "$(dirname "$0")/../lib/readback_project.sh"
 shot_begin "${1:-build}" KdTqWorkdesk kdtq_data compiler_tests simdrive_serve
 readback_image
-readback_start en_US.UTF-8 1 :93
+readback_start en_US.UTF-8 1
 readback_shot docs/read-back.png 520x551+370+135
-readback_start ja_JP.UTF-8 0 :94
+readback_start ja_JP.UTF-8 0
 readback_shot docs/read-back-ja.png 520x551+370+135
 # Fresh homes: the new project's name is free again.
 rm -rf "${work:?}/1" "${work:?}/0"
-readback_start en_US.UTF-8 1 :93
+readback_start en_US.UTF-8 1
 readback_open_fast_program
 readback_shot docs/read-back-circuit.png 1280x795+0+0
-readback_start ja_JP.UTF-8 0 :94
+readback_start ja_JP.UTF-8 0
 readback_open_fast_program
 readback_shot docs/read-back-circuit-ja.png 1280x795+0+0

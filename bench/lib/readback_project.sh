@@ -4,9 +4,9 @@
 # readback_image
 #   Compiles the round trip test's two-program project and keeps its image in
 #   $work/ReadBack.mot.
-# readback_start <LANG> <EIGO> <display>
-#   A virtual screen on <display> (screen: its process), then readback_read of
-#   that image there.
+# readback_start <LANG> <EIGO>
+#   A 1280x900 virtual screen on the first free display (shot_free_screen;
+#   screen: its process), then readback_read of that image there.
 # readback_read <LANG> <EIGO> <display> <image>
 #   A private home ($work/<EIGO>), a simulated drive serving <image> at 19200
 #   baud in the home's settings (drive: its process) and the installed program
@@ -28,10 +28,8 @@ readback_image() {
 }
 
 readback_start() {
-  Xvfb "$3" -screen 0 1280x900x24 >/dev/null 2>&1 &
-  screen=$!
-  sleep 2
-  readback_read "$1" "$2" "$3" "$work/ReadBack.mot"
+  shot_free_screen 1280x900x24
+  readback_read "$1" "$2" "$display" "$work/ReadBack.mot"
 }
 
 readback_read() {

@@ -12,9 +12,6 @@
 #   A private user home for one run of the installed program: its settings
 #   folder with the language switch (EIGO 1 English, 0 Japanese) and the given
 #   extra registry lines, its data folder and a projects folder.
-# shot_screen <display>
-#   A 1280x900 virtual screen on <display> without a window manager (screen:
-#   its process).
 # shot_run <home> <LANG> <display>
 #   Starts the installed program in that home on <display> in the background
 #   (app: its process) and points DISPLAY there for xdotool.
@@ -72,12 +69,6 @@ shot_run() {
     KDTQ_CONFIG_HOME="$1/config" "$work/inst/bin/KdTqWorkdesk" >/dev/null 2>&1) &
   app=$!
   export DISPLAY=$3
-}
-
-shot_screen() {
-  Xvfb "$1" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-  screen=$!
-  sleep 2
 }
 
 shot_free_screen() {

@@ -21,7 +21,8 @@ PROVENANCES = ("documented", "derived", "example")
 
 
 def table_rows(page):
-    """[(line number, [patterns], provenance, marker)] of the table after "## The files"."""
+    """[(line number, [patterns], provenance, marker)] of the table after "## The files",
+    its columns found by the names of its heading row."""
     rows = []
     with open(page, encoding="utf-8") as f:
         lines = f.read().splitlines()
@@ -29,15 +30,23 @@ def table_rows(page):
         start = lines.index("## The files")
     except ValueError:
         return rows
+    columns = None
     for number, line in enumerate(lines[start:], start + 1):
-        if not line.startswith("|") or line.startswith("|---") or line.startswith("| files "):
+        if not line.startswith("|") or line.startswith("|---"):
             continue
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if len(cells) < 5:
+        if columns is None:
+            # The heading row names the columns: files, provenance, example marker.
+            if not all(name in cells for name in ("files", "provenance", "example marker")):
+                return rows
+            columns = (cells.index("files"), cells.index("provenance"), cells.index("example marker"), len(cells))
+            continue
+        files, provenance, marker, count = columns
+        if len(cells) != count:
             rows.append((number, [], "", ""))
             continue
-        patterns = re.findall(r"`([^`]+)`", cells[0])
-        rows.append((number, patterns, cells[2], cells[4]))
+        patterns = re.findall(r"`([^`]+)`", cells[files])
+        rows.append((number, patterns, cells[provenance], cells[marker]))
     return rows
 
 

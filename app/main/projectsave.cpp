@@ -317,12 +317,11 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
     if (!HoldForSave(f, path, hold)) return;
     SetHourglass(true);
     DeleteWorkFile("WorkFile", nullptr);
-    kdtq::ClearWriteFailure();
     int r = NoltZipArchive(nullptr, path.c_str(), "ProjectFileList", nullptr);
     SetHourglass(false);
     if (r < 0) {
-      kdtq::MessageBox(WithWriteFailure(GetMsgPtr("MainErr20")), GetMsgPtr("AboutMsg1"),
-                       kdtq::kMbOk | kdtq::kMbIconError);
+      // The archive's own box has named the file and the reason.
+      ShowErrorBox("MainErr20");
     } else {
       KeepSaveHold(f, std::move(hold));
       SetProjectModified(f, false);

@@ -244,7 +244,7 @@ TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothin
   UserIniWriteString("ProjectFile", (Dir() + "afile/Pump.zip").c_str());
   boxes.Clear();
   SaveProject(f.get(), nullptr);
-  EXPECT_TRUE(BoxShown("The project could not be saved (not enough space, or a file could not be written)."));
+  EXPECT_TRUE(BoxShown(LookupMsgText("MainErr20")));
   // Empty project setting: save asks for the name.
   UserIniWriteString("ProjectFile", "");
   SaveProject(f.get(), nullptr);

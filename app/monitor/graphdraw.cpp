@@ -50,17 +50,29 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
 
 // Where a label of the given box goes: below every label placed before that it
 // would cover (traces at one level would otherwise print their labels over each
-// other).
-QRect FreeLabelBox(const std::vector<QRect>& placed, QRect box) {
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const QRect& r : placed)
-      if (r.intersects(box)) {
-        box.moveTop(r.bottom() + 1);
-        moved = true;
-      }
-  }
-  return box;
+// other), or above them where below would leave the picture; always inside the
+// picture's bounds.
+QRect FreeLabelBox(const std::vector<QRect>& placed, QRect box, const QRect& bounds) {
+  box.moveLeft(std::max(bounds.left(), std::min(box.left(), bounds.right() - box.width() + 1)));
+  box.moveTop(std::max(bounds.top(), std::min(box.top(), bounds.bottom() - box.height() + 1)));
+  auto shift = [&](QRect b, bool down) {
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const QRect& r : placed)
+        if (r.intersects(b)) {
+          if (down)
+            b.moveTop(r.bottom() + 1);
+          else
+            b.moveBottom(r.top() - 1);
+          moved = true;
+        }
+    }
+    return b;
+  };
+  const QRect below = shift(box, true);
+  if (below.bottom() <= bounds.bottom()) return below;
+  const QRect above = shift(box, false);
+  return above.top() >= bounds.top() ? above : below;
 }
 
 // The samples of one channel a full redraw places.
@@ -221,7 +233,8 @@ bool TKdMonitor::DrawGraph() {
       const QFontMetrics metrics(p.font());
       std::vector<QRect> left, right;
       auto place = [&](std::vector<QRect>& placed, int x, int y, const QString& label) {
-        const QRect box = FreeLabelBox(placed, QRect(x, y, metrics.horizontalAdvance(label), metrics.height()));
+        const QRect box = FreeLabelBox(placed, QRect(x, y, metrics.horizontalAdvance(label), metrics.height()),
+                                       s.GraphBitmap->rect());
         placed.push_back(box);
         TextAt(p, box.left(), box.top(), label);
       };

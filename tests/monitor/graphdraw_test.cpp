@@ -76,6 +76,17 @@ class GraphDraw : public MonitorTest {
     return static_cast<int>(s.SampleTimeMs[sample] * s.PixelsPerMs + s.GraphLeft);
   }
   static QRgb Colour(int index) { return PaletteColor(index).rgb(); }
+  // Rows of the picture that hold something other than bg in the columns [from, to).
+  static int InkRows(QRgb bg, int from, int to) {
+    int rows = 0;
+    for (int y = 0; y < Picture().height(); ++y)
+      for (int x = from; x < to; ++x)
+        if (Picture().pixel(x, y) != bg) {
+          ++rows;
+          break;
+        }
+    return rows;
+  }
 };
 
 constexpr int kRed = 4, kBlue = 5, kGreen = 8;
@@ -154,17 +165,7 @@ TEST_F(GraphDraw, ChannelsAtOneLevelKeepTheirLabelsApart) {
   Row(w, 0, 0, "1", "5", kRed);
   Row(w, 1, 0, "1", "5", w->CbBkGnd->currentIndex());
   const QRgb bg = Colour(w->CbBkGnd->currentIndex());
-  // Rows of the picture that hold something in the columns [from, to).
-  auto inkRows = [&](int from, int to) {
-    int rows = 0;
-    for (int y = 0; y < Picture().height(); ++y)
-      for (int x = from; x < to; ++x)
-        if (Picture().pixel(x, y) != bg) {
-          ++rows;
-          break;
-        }
-    return rows;
-  };
+  auto inkRows = [&](int from, int to) { return InkRows(bg, from, to); };
   ASSERT_TRUE(w->DrawGraph());
   const int xe = X(RecordSampleCount(State().Record, 2) - 1);
   const int oneLeft = inkRows(0, kGraphLeft - 4), oneRight = inkRows(xe + 2, xe + 20);
@@ -482,4 +483,19 @@ TEST_F(GraphDraw, RedrawAskedByAWorkerRunsOnTheGuiThread) {
   EXPECT_EQ(before, Picture()) << "nothing drawn from the worker";
   QApplication::processEvents();
   EXPECT_NE(before, Picture());
+}
+
+TEST_F(GraphDraw, EightChannelsAtTheBottomKeepTheirLabelsInThePicture) {
+  // Eight flat traces on the lowest 0 level: their labels go one below the
+  // other as far as the picture reaches, then above, never out of it.
+  TKdMonitor* w = Show(8, [](int, int) -> int16_t { return 0; });
+  const int hidden = w->CbBkGnd->currentIndex();
+  for (int c = 0; c < 8; ++c) Row(w, c, 0, "1", "0", c == 0 ? kRed : hidden);
+  auto inkRows = [&](int from, int to) { return InkRows(Colour(hidden), from, to); };
+  ASSERT_TRUE(w->DrawGraph());
+  const int one = inkRows(0, kGraphLeft - 4);
+  ASSERT_GT(one, 0);
+  for (int c = 1; c < 8; ++c) w->ChannelColorBox[c]->setCurrentIndex(kRed);
+  ASSERT_TRUE(w->DrawGraph());
+  EXPECT_GE(inkRows(0, kGraphLeft - 4), 8 * one) << "labels left the picture";
 }

@@ -37,15 +37,28 @@ bool CompareColumns::Add(std::array<const std::string*, kColumns> texts, bool sh
     texts[1] = &pendingName_;
     showOnce = false;
   }
+  const bool nameShown = showOnce && NameShownInGroup(Fit(*texts[1]));
   for (int c = 0; c < kColumns; ++c) {
     const std::string t = Fit(*texts[c]);
-    if (showOnce && c < 2)
+    if (showOnce && c == 0)
       columns_[c].AddUnlessRepeat(t.c_str());
     else
-      columns_[c].AddText(t.c_str());
+      columns_[c].AddText(c == 1 && nameShown ? "" : t.c_str());
   }
   pending_ = false;
   return true;
+}
+
+bool CompareColumns::NameShownInGroup(const std::string& name) const {
+  if (name.empty()) return false;
+  for (int r = RowCount() - 1; r >= 0; --r) {
+    const char* shown = columns_[1].Line(r);
+    if (shown && *shown) return name == shown;
+    // A group label above: the group's rows name their items again.
+    const char* label = columns_[0].Line(r);
+    if (label && *label) return false;
+  }
+  return false;
 }
 
 void CompareColumns::LabelNextRow(const std::string& label, const std::string& name) {

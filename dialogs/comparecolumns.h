@@ -23,7 +23,9 @@ class CompareColumns {
   explicit CompareColumns(std::string cutText = "");
 
   // Texts longer than kMaxText bytes are cut on a character boundary. Label and
-  // name show only on the first row of a run with the same text. false when
+  // name show only on the first row of a run with the same text; a name shows
+  // again on the first row under a new label (each program names its own
+  // circuits). false when
   // the list is full (the row is not added; the cut row ends the list).
   bool AddRow(const std::string& label, const std::string& name, const std::string& current,
               const std::string& compared);
@@ -51,6 +53,8 @@ class CompareColumns {
  private:
   bool Room();
   bool Add(std::array<const std::string*, kColumns> texts, bool showOnce);
+  // Whether name is the last name shown with no label shown since.
+  bool NameShownInGroup(const std::string& name) const;
 
   STRBuf columns_[kColumns];
   std::string cutText_;

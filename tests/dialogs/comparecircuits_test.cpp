@@ -193,4 +193,24 @@ TEST_F(CompareCircuitsStep, ElementLines) {
 }
 
 }  // namespace
+
+// A circuit row under each program is labelled, also where the program before
+// ended with a row of the same circuit.
+TEST_F(CompareCircuitsStep, EachProgramLabelsItsOwnCircuitRows) {
+  const std::string c = Contact(1);
+  for (const std::string& folder : {p.workFolder, p.comparedFolder}) {
+    WriteFile(folder + "Tk1List.txt", "MAIN\r\nSUB\r\n");
+    for (const char* name : {"MAIN", "SUB"}) {
+      WriteProgram(folder, name, folder == p.workFolder ? std::vector<std::pair<std::string, std::string>>{{c, ""}}
+                                                        : std::vector<std::pair<std::string, std::string>>{{c, ""}, {c, ""}});
+      WriteRoomyParFile(folder + name + ".par");
+    }
+  }
+  ComparePrograms(p);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"MAIN", "", "", ""},
+                                      {"", "C2", "absent", "present"},
+                                      {"SUB", "", "", ""},
+                                      {"", "C2", "absent", "present"}}));
+}
+
 }  // namespace kdtq::test

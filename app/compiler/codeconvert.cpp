@@ -1,5 +1,8 @@
 #include "app/compiler/codeconvert.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/compiler/hexbytes.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
@@ -9,13 +12,13 @@ namespace {
 constexpr uint8_t kKind7F = 0x7F;
 
 // "70".."7E" (and "7F" when withLong): the first byte of an operand group.
-bool IsGroupStart(const std::string& f, bool withLong) {
+bool IsGroupStart(std::string_view f, bool withLong) {
   if (f.size() != 2 || f[0] != '7') return false;
   const char k = f[1];
   return (k >= '0' && k <= '9') || (k >= 'A' && k <= 'E') || (withLong && k == 'F');
 }
 
-bool HexByte(const std::string& f, uint8_t* out) {
+bool HexByte(std::string_view f, uint8_t* out) {
   if (f.empty() || f.size() > 2) return false;
   unsigned v = 0;
   for (char c : f) {
@@ -27,26 +30,42 @@ bool HexByte(const std::string& f, uint8_t* out) {
   return true;
 }
 
+// The fields of a line as views into it, split as SplitCodeLine splits; the
+// list is the caller's, kept from line to line so no line allocates.
+using Fields = std::vector<std::string_view>;
+void SplitFields(std::string_view line, Fields& fields) {
+  fields.clear();
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return;
+    }
+    fields.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
 // The field at i, empty beyond the line's end.
-const std::string& Field(const std::vector<std::string>& f, size_t i) {
-  static const std::string kNone;
-  return i < f.size() ? f[i] : kNone;
+std::string_view Field(const Fields& f, size_t i) { return i < f.size() ? f[i] : std::string_view(); }
+
+// Bytes of a line whose every byte ends with a comma: its commas.
+size_t LineBytes(std::string_view line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ',')); }
+
+std::string ByteWord(std::string_view a, std::string_view b) {
+  std::string w;
+  w.reserve(a.size() + b.size() + 2);
+  w.append(a).append(1, ',').append(b).append(1, ',');
+  return w;
 }
 
 }  // namespace
 
 std::vector<std::string> SplitCodeLine(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    if (comma == std::string::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
+  Fields f;
+  SplitFields(line, f);
+  return {f.begin(), f.end()};
 }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {
@@ -66,9 +85,10 @@ std::vector<std::string> SplitTextLines(const std::string& text) {
 std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines, OperandGroupList& groups,
                                           const BlockConstantPlaces& places) {
   std::vector<std::string> out;
+  Fields f;
   for (const std::string& line : lines) {
-    const std::vector<std::string> f = SplitCodeLine(line);
-    const std::string& code = f[0];
+    SplitFields(line, f);
+    const std::string_view code = f[0];
     const size_t end = f.size() - 1;
     // The constants of a function block: from its layout's offset, as many
     // bytes as the layout gives (none for an unknown block).
@@ -87,7 +107,7 @@ std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines,
         std::string joined, text;
         for (size_t k = j; k < j + width; ++k) {
           joined += Field(f, k);
-          text += Field(f, k) + ",";
+          text.append(Field(f, k)).append(1, ',');
         }
         if (groups.seen.insert(joined).second) {
           out.push_back(text);
@@ -95,10 +115,10 @@ std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines,
         }
         j += width;
       } else if (f[j] != "FF") {
-        if (!(f[j] == "00" && f[j + 1] == "00" && code != "26")) out.push_back(f[j] + "," + f[j + 1] + ",");
+        if (!(f[j] == "00" && f[j + 1] == "00" && code != "26")) out.push_back(ByteWord(f[j], f[j + 1]));
         j += 2;
       } else if (code == "26") {
-        out.push_back(f[j] + "," + f[j + 1] + ",");
+        out.push_back(ByteWord(f[j], f[j + 1]));
         j += 2;
       } else {
         j += 1;
@@ -111,7 +131,7 @@ std::vector<std::string> ConvertCodeLines(const std::vector<std::string>& lines,
 
 int CountCodeLineBytes(const std::vector<std::string>& lines) {
   int n = 0;
-  for (const std::string& line : lines) n += static_cast<int>(SplitCodeLine(line).size()) - 1;
+  for (const std::string& line : lines) n += static_cast<int>(LineBytes(line));
   return n;
 }
 
@@ -124,10 +144,10 @@ int CountCodeBytes(const std::string& path) {
 int OperandGroupAllowance(const std::vector<std::string>& lines) {
   int n = 0;
   for (const std::string& line : lines) {
-    const std::vector<std::string> f = SplitCodeLine(line);
-    const size_t bytes = f.size() - 1;
-    if (bytes == 4 && IsGroupStart(f[0], false)) n += 4;
-    if (bytes == 6 && f[0] == "7F") n += 6;
+    const size_t bytes = LineBytes(line);
+    const std::string_view first = std::string_view(line).substr(0, line.find(','));
+    if (bytes == 4 && IsGroupStart(first, false)) n += 4;
+    if (bytes == 6 && first == "7F") n += 6;
   }
   return n;
 }
@@ -144,8 +164,9 @@ bool AssembleCodeImage(const std::vector<std::string>& lines, size_t size, std::
     if (lineIndex) *lineIndex = static_cast<int>(line);
     return false;
   };
+  Fields f;
   for (size_t l = 0; l < lines.size(); ++l) {
-    const std::vector<std::string> f = SplitCodeLine(lines[l]);
+    SplitFields(lines[l], f);
     const size_t count = f.size() - 1;
     const bool groupLine = !f[0].empty() && f[0][0] == '7' && count != 2;
     State s = State::kPlain;

@@ -51,6 +51,19 @@ struct CompileTables {
   // [RlyNAMTBL] or [RegNAMTBL]): each element of a program asks again.
   std::map<int, std::string> areaNames;
   std::map<std::pair<bool, std::string>, int> prefixKinds;
+  // Likewise what opcode.INI gives for each instruction (by table, 0 for
+  // [SPBcode], and key: its decoded entry, or none when it has no good one)
+  // and whether ccode's [OPCODE] defines each mnemonic; each list holds for
+  // the table object it was read from.
+  struct InstructionEntry {
+    bool found = false;
+    std::array<uint8_t, 10> entry{};
+    int returnBytes = 0;
+  };
+  std::map<std::pair<int, std::string>, InstructionEntry> instructions;
+  const kdtq::IniFile* instructionsFrom = nullptr;
+  std::map<std::string, bool> definedOpcodes;
+  const kdtq::IniFile* definedOpcodesFrom = nullptr;
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::shared_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor

@@ -103,6 +103,8 @@ bool LoadCompileTables(CompileState& st) {
   CompileTables& t = st.tables;
   t.ccode = CompileTableFile(ccode);
   t.areaNames.clear();
+  t.instructions.clear();
+  t.definedOpcodes.clear();
   t.prefixKinds.clear();
   // The instruction table split into names once while the file is unchanged.
   static KeptText csTable, spbTable;
@@ -144,6 +146,8 @@ void FreeCompileTables(CompileState& st) {
   t.spbCodeLines.clear();
   t.pRegisterListPath.clear();
   t.areaNames.clear();
+  t.instructions.clear();
+  t.definedOpcodes.clear();
   t.prefixKinds.clear();
   st.codeTable.reset();
   st.codeTableProgram.clear();
@@ -155,7 +159,20 @@ bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
   const size_t line = static_cast<size_t>(record[3]) + 1;
   std::string mnemonic;
   if (line < st.tables.csNames.size()) mnemonic = st.tables.csNames[line].second;
-  if (mnemonic.empty() || !st.tables.ccode || st.tables.ccode->ReadString("OPCODE", mnemonic, "").empty()) {
+  bool defined = false;
+  if (!mnemonic.empty() && st.tables.ccode) {
+    if (st.tables.definedOpcodesFrom != st.tables.ccode.get()) {
+      st.tables.definedOpcodes.clear();
+      st.tables.definedOpcodesFrom = st.tables.ccode.get();
+    }
+    auto known = st.tables.definedOpcodes.find(mnemonic);
+    if (known == st.tables.definedOpcodes.end())
+      known = st.tables.definedOpcodes
+                  .emplace(mnemonic, !st.tables.ccode->ReadString("OPCODE", mnemonic, "").empty())
+                  .first;
+    defined = known->second;
+  }
+  if (!defined) {
     st.PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
     return false;
   }
@@ -182,12 +199,25 @@ bool DecodeInstructionEntry(const std::string& value, int kind, uint8_t entry[10
 
 int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entry[10], int kind,
                           int& returnBytes) {
-  const std::string value =
-      st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
-  if (!DecodeInstructionEntry(value, kind, entry, returnBytes)) {
+  if (st.tables.instructionsFrom != st.tables.opcode.get()) {
+    st.tables.instructions.clear();
+    st.tables.instructionsFrom = st.tables.opcode.get();
+  }
+  const auto slot = std::make_pair(kind == 0 ? 0 : 1, key);
+  auto it = st.tables.instructions.find(slot);
+  if (it == st.tables.instructions.end()) {
+    const std::string value =
+        st.tables.opcode ? st.tables.opcode->ReadString(kind == 0 ? "SPBcode" : "code", key, "") : "";
+    CompileTables::InstructionEntry e;
+    e.found = DecodeInstructionEntry(value, kind, e.entry.data(), e.returnBytes);
+    it = st.tables.instructions.emplace(slot, e).first;
+  }
+  if (!it->second.found) {
     st.PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
     return -12;
   }
+  std::memcpy(entry, it->second.entry.data(), it->second.entry.size());
+  returnBytes = it->second.returnBytes;
   return 0;
 }
 

@@ -27,9 +27,16 @@ const char* BoxName(CompileBox box) {
 
 void MainFormCompileSink::Report(const CompileResult& result, size_t firstNew) {
   if (!main_) return;
-  if (main_->InformationMemo)
-    for (size_t i = firstNew; i < result.memo.size(); ++i)
-      main_->InformationMemo->appendPlainText(ToQ(result.memo[i].text));
+  // The new lines go in as one edit: the list lays itself out once per
+  // report, not once per line.
+  if (main_->InformationMemo && firstNew < result.memo.size()) {
+    QString lines;
+    for (size_t i = firstNew; i < result.memo.size(); ++i) {
+      if (i > firstNew) lines += QLatin1Char('\n');
+      lines += ToQ(result.memo[i].text);
+    }
+    main_->InformationMemo->appendPlainText(lines);
+  }
   // The boxes sit in the compile panel beside the division box.
   QWidget* panel = main_->GroupBox1 ? main_->GroupBox1->parentWidget() : nullptr;
   if (!panel) return;

@@ -40,6 +40,13 @@ struct CompileFolders {
 };
 
 // The compile table set, opened by each pass (LoadCompileTables).
+// The numbers of an address table's value "K,H,L" (kBad where a field is no
+// number) and how many fields it has.
+struct AddressFields {
+  static constexpr int kBad = -0x10000;
+  int count = 0, k = kBad, h = kBad, l = kBad;
+};
+
 struct CompileTables {
   std::shared_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
   std::vector<std::string> csLines;       // CS.CSV of the INI folder
@@ -64,6 +71,8 @@ struct CompileTables {
   const kdtq::IniFile* instructionsFrom = nullptr;
   std::map<std::string, bool> definedOpcodes;
   const kdtq::IniFile* definedOpcodesFrom = nullptr;
+  // Address values already read as numbers (they depend on the text alone).
+  std::map<std::string, AddressFields> addressFields;
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::shared_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor

@@ -105,6 +105,7 @@ bool LoadCompileTables(CompileState& st) {
   t.areaNames.clear();
   t.instructions.clear();
   t.definedOpcodes.clear();
+  t.addressFields.clear();
   t.prefixKinds.clear();
   // The instruction table split into names once while the file is unchanged.
   static KeptText csTable, spbTable;
@@ -148,6 +149,7 @@ void FreeCompileTables(CompileState& st) {
   t.areaNames.clear();
   t.instructions.clear();
   t.definedOpcodes.clear();
+  t.addressFields.clear();
   t.prefixKinds.clear();
   st.codeTable.reset();
   st.codeTableProgram.clear();

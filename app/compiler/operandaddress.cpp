@@ -134,6 +134,24 @@ int LookupBlockArgumentCode(CompileState& st, int argIndex, uint8_t& code, const
   return 0;
 }
 
+namespace {
+// An address table's value read as its K,H,L numbers, once per text and loaded
+// tables: every operand of a program asks for one.
+const AddressFields& ParsedAddress(CompileState& st, const std::string& address) {
+  auto it = st.tables.addressFields.find(address);
+  if (it == st.tables.addressFields.end()) {
+    CommaText c(address.c_str());
+    AddressFields f;
+    f.count = c.Count();
+    f.k = TableInt(c.Get(0), AddressFields::kBad);
+    f.h = TableInt(c.Get(1), AddressFields::kBad);
+    f.l = TableInt(c.Get(2), AddressFields::kBad);
+    it = st.tables.addressFields.emplace(address, f).first;
+  }
+  return it->second;
+}
+}  // namespace
+
 int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10], int kind, int argIndex,
                            const char* block, const std::string& program) {
   uint8_t r[10] = {};
@@ -260,11 +278,11 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
   }
 
   // K,H,L: all three numbers; K a bit number 0..7 for a bit kind.
-  CommaText fields(address.c_str());
-  const int bad = -0x10000;
-  const int k = TableInt(fields.Get(0), bad), h = TableInt(fields.Get(1), bad), l = TableInt(fields.Get(2), bad);
+  const AddressFields& fields = ParsedAddress(st, address);
+  const int bad = AddressFields::kBad;
+  const int k = fields.k, h = fields.h, l = fields.l;
   const bool word = IsWordKind(kind);
-  if (fields.Count() < 3 || k == bad || h == bad || l == bad || k < 0 || (!word && k > 7))
+  if (fields.count < 3 || k == bad || h == bad || l == bad || k < 0 || (!word && k > 7))
     return Error(st, "CompileError7");
   r[0] = word ? static_cast<uint8_t>(NameNumber(name) + (name.size() >= 3 && name[2] == '1' ? 0x80 : 0))
               : static_cast<uint8_t>(1u << k);

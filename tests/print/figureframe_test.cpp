@@ -170,8 +170,17 @@ TEST_F(FigureFrame, InstalledFramesDrawOnTheCurrentPageAndStayUnchanged) {
     PrintJob().frameNumber = "D-12";
     PrintJob().pageCounter = 0;
     DrawFigureFrame();
-    EXPECT_NE(nullptr, surface.FindText("Main_line_A"));
-    EXPECT_NE(nullptr, surface.FindText("D-12/"));
+    // The title and the number stand in their fields (the title above), in
+    // place of the file's placeholders; the field labels stay.
+    const auto* title = surface.FindText("Main_line_A");
+    const auto* number = surface.FindText("D-12/");
+    ASSERT_NE(nullptr, title);
+    ASSERT_NE(nullptr, number);
+    EXPECT_EQ(title->x1, number->x1);
+    EXPECT_LT(title->y1, number->y1);
+    EXPECT_EQ(nullptr, surface.FindText("DWG/"));
+    EXPECT_NE(nullptr, surface.FindText("TITLE"));
+    EXPECT_NE(nullptr, surface.FindText("SHEET"));
     EXPECT_NE(nullptr, surface.FindText("1   "));
     int rectangles = 0;
     for (const auto& call : surface.Calls()) {
@@ -185,10 +194,12 @@ TEST_F(FigureFrame, InstalledFramesDrawOnTheCurrentPageAndStayUnchanged) {
     }
     EXPECT_GE(rectangles, 3);
     EXPECT_EQ(nullptr, surface.FindText("CUSTOMER"));  // extended variant's block
+    EXPECT_EQ(nullptr, surface.FindText("APPROVED"));
     PrintJob().frameVariant = 1;
     surface.Clear();
     DrawFigureFrame();
     EXPECT_NE(nullptr, surface.FindText("CUSTOMER"));
+    EXPECT_NE(nullptr, surface.FindText("APPROVED"));
     PrintJob().frameVariant = 0;
     EXPECT_EQ(before, ReadFile(path));
   }

@@ -9,7 +9,8 @@
 # rendered with Ghostscript (docs/print-pdf-page.png, -ja.png). The new project's
 # programs hold no circuits, so the script stores some in them before the
 # print button (print_page_shot --circuits).
-# Needs xvfb-run, xdotool, ImageMagick's import and Ghostscript.
+# SHOT_PACE stretches the waits (4 for the sanitized build of build-test on a
+# loaded machine). Needs xvfb-run, xdotool, ImageMagick's import and Ghostscript.
 # Usage: bench/print/dialog_screenshot.sh [build-dir]
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
@@ -19,25 +20,26 @@ shoot() {  # <LANG> <EIGO> <picture> <page picture>
   local home="$work/$2"
   shot_home "$home" "$2" COM=sz:COM1
   (cd "$home/projects" && HOME="$home/projects" LANG=$1 XDG_DATA_HOME="$home/data" KDTQ_CONFIG_HOME="$home/config" \
-    SHOT="$BUILD_DIR/bench-bin/print_page_shot" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    SHOT="$BUILD_DIR/bench-bin/print_page_shot" SHOT_PACE="${SHOT_PACE:-1}" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      pace() { sleep "$(awk -v s="$1" -v p="${SHOT_PACE:-1}" "BEGIN { print s * p }")"; }
       "$0" & pid=$!
-      sleep 8
+      pace 8
       xdotool mousemove 368 196 click 1   # the start menu: control block editor
-      sleep 3
+      pace 3
       xdotool key alt+f                   # File
-      sleep 1
+      pace 1
       xdotool key Return                  # New project
-      sleep 3
+      pace 3
       xdotool key Return                  # the first drive kind: Execute
-      sleep 3
+      pace 3
       xdotool type --delay 50 Conveyor.kdpn
       xdotool key Return
-      sleep 4
+      pace 4
       wd=$(ls -d "$XDG_DATA_HOME"/KdTqWorkdesk/Temp/)
       "$SHOT" --circuits "$wd" CONVEYOR_H 12
       "$SHOT" --circuits "$wd" CONVEYOR_L 5
       xdotool mousemove 232 33 click 1    # the editor tool bar: print
-      sleep 3
+      pace 3
       # The dialog: the shown window of its size (its caption is not ASCII in
       # Japanese, which xdotool may not match).
       w=""
@@ -47,27 +49,27 @@ shoot() {  # <LANG> <EIGO> <picture> <page picture>
       done
       [ -n "$w" ] || { echo "the print dialog did not open" >&2; kill $pid; exit 1; }
       xdotool mousemove $((X + 103)) $((Y + 29)) click 1     # circuits: On
-      sleep 1
+      pace 1
       xdotool mousemove $((X + 200)) $((Y + 218)) click 1    # figure frame
-      sleep 1
+      pace 1
       xdotool key Down Return                                # ... with frame
-      sleep 1
+      pace 1
       xdotool mousemove $((X + 180)) $((Y + 294)) click 1    # title
       xdotool type --delay 30 "Main line A"
       xdotool mousemove $((X + 180)) $((Y + 317)) click 1    # drawing number
       xdotool type --delay 30 "D-12"
-      sleep 1
+      pace 1
       import -window "$w" "$1"
       xdotool mousemove $((X + 743)) $((Y + 313)) click 1    # Printer
-      sleep 3
+      pace 3
       import -window root "$2/printer.png"
       xdotool key Return                                     # as it comes
-      sleep 2
+      pace 2
       xdotool mousemove $((X + 583)) $((Y + 313)) click 1    # Go
-      sleep 6
+      pace 6
       import -window root "$2/after.png"
       xdotool mousemove $((X + 663)) $((Y + 313)) click 1    # Close
-      sleep 2
+      pace 2
       kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3" "$home")
   # Landscape with the frame: a page per circuit (12 + 5), in the PDF file Qt's
   # print dialog offered.

@@ -16,14 +16,14 @@ readback_image
 select_range() {
   readback_open_fast_program
   xdotool key F5                        # write mode
-  sleep 2
+  shot_pause 2
   xdotool key Home                      # the first cell of the first line
   xdotool key F8                        # the line page
-  sleep 1
+  shot_pause 1
   xdotool key F2                        # a range from the cursor
-  sleep 1
+  shot_pause 1
   xdotool key Down Right Right Right
-  sleep 1
+  shot_pause 1
 }
 readback_start en_US.UTF-8 1
 select_range

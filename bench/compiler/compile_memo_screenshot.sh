@@ -19,16 +19,16 @@ compile() {
   readback_open_fast_program
   # The message list made taller.
   xdotool mousemove 640 792 mousedown 1 mousemove 640 600 sleep 0.3 mousemove 640 520 mouseup 1
-  sleep 1
+  shot_pause 1
   xdotool mousemove 700 300 click 1
   xdotool key F5                        # write mode
-  sleep 2
+  shot_pause 2
   xdotool key F1                        # leave write mode?
-  sleep 2
+  shot_pause 2
   xdotool key y                         # Yes: the compile runs
-  sleep 6
+  shot_pause 6
   xdotool key Return                    # the project has changed
-  sleep 2
+  shot_pause 2
 }
 readback_start en_US.UTF-8 1
 compile

@@ -57,9 +57,9 @@ readback_read() {
 
 readback_open_fast_program() {
   xdotool key Escape                    # the read-back window closes
-  sleep 2
+  shot_pause 2
   xdotool mousemove 111 241 click --repeat 2 --delay 80 1   # Pump_H from the tree
-  sleep 4
+  shot_pause 4
 }
 
 readback_shot() {

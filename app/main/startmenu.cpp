@@ -44,7 +44,7 @@ namespace {
 struct Launcher {
   const char* button;
   const char* label;
-  const char* title;
+  const char* title;  // message key of its caption
   const char* colour;
   const char* memo;
   const char* seam;  // the tool it opens; null: the program's own
@@ -54,12 +54,12 @@ struct Launcher {
 
 // Console, monitor and help on the left; editor, communication and conversion on the right.
 const Launcher kLaunchers[6] = {
-    {"BitBtn1", "Label1", "Console Dataset ", "red", "Memo1", seam::kConsole, 0, 0, "tb_console.bmp"},
-    {"BitBtn3", "Label3", "Control Block Editor ", "blue", "Memo2", nullptr, 0, 1, "tb_editor.bmp"},
-    {"BitBtn2", "Label2", "Kd Monitor  ", "green", "Memo3", seam::kMonitor, 1, 0, "tb_monitor.bmp"},
-    {"BitBtn4", "Label4", "Communication ", "grey", "Memo4", seam::kCommSettings, 1, 1, "tb_comm.bmp"},
-    {"BitBtn5", "Label5", "KdTq Series Help Tool ", "teal", "Memo5", nullptr, 2, 0, "tb_help.bmp"},
-    {"BitBtn6", "Label7", "Convert from LkSeries ", "purple", "Memo6", seam::kConversion, 2, 1, "tb_convert.bmp"},
+    {"BitBtn1", "Label1", "StartMenuConsole", "red", "Memo1", seam::kConsole, 0, 0, "tb_console.bmp"},
+    {"BitBtn3", "Label3", "StartMenuEditor", "blue", "Memo2", nullptr, 0, 1, "tb_editor.bmp"},
+    {"BitBtn2", "Label2", "StartMenuMonitor", "green", "Memo3", seam::kMonitor, 1, 0, "tb_monitor.bmp"},
+    {"BitBtn4", "Label4", "StartMenuComm", "grey", "Memo4", seam::kCommSettings, 1, 1, "tb_comm.bmp"},
+    {"BitBtn5", "Label5", "StartMenuHelp", "teal", "Memo5", nullptr, 2, 0, "tb_help.bmp"},
+    {"BitBtn6", "Label7", "StartMenuConvert", "purple", "Memo6", seam::kConversion, 2, 1, "tb_convert.bmp"},
 };
 
 struct Lines {
@@ -147,7 +147,10 @@ static std::string HelpNoViewerText(const std::string& path) {
 }
 
 std::string HelpFilePath(TMainForm* f) {
-  return kdtq::path::WithTrailingSep(f ? f->Config().ExeDir : kdtq::path::ExeDir()) + "help/KdTq.html";
+  const std::string help = kdtq::path::WithTrailingSep(f ? f->Config().ExeDir : kdtq::path::ExeDir()) + "help/";
+  // The page in the language of the screens, the English one where there is no other.
+  if (!UseEnglishTexts() && kdtq::path::FileExists(help + "KdTq-ja.html")) return help + "KdTq-ja.html";
+  return help + "KdTq.html";
 }
 
 TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
@@ -164,15 +167,17 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
     const Launcher& l = kLaunchers[i];
     auto* box = new QWidget(this);
     auto* g = new QGridLayout(box);
-    auto* label = new QLabel(l.title, box);
+    // A blank after the caption keeps its italic end clear of the box's edge.
+    const QString caption = MsgQ(l.title) + ' ';
+    auto* label = new QLabel(caption, box);
     label->setObjectName(l.label);
     SetCaptionLook(label, l.colour, 17);
     auto* button = new QToolButton(box);
     button->setObjectName(l.button);
     button->setFixedSize(75, 75);
     // The launcher's picture above its whole first word, in a font that fits.
-    button->setText(QString(l.title).trimmed().section(' ', 0, 0));
-    button->setToolTip(QString(l.title).trimmed());
+    button->setText(caption.trimmed().section(' ', 0, 0));
+    button->setToolTip(caption.trimmed());
     const QPixmap picture(ToQPath(kdtq::DataHome() + "Bmp/" + l.picture));
     if (!picture.isNull()) {
       button->setIcon(QIcon(picture));

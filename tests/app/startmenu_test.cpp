@@ -35,7 +35,8 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   seam::Set(seam::kConsole, [](QObject*) { return 0; });
   EXPECT_TRUE(StartMenu->findChild<QToolButton*>("BitBtn1")->isEnabled());
 
-  // Descriptions follow the registry flag only; titles stay English.
+  // Descriptions follow the registry flag only; titles stay in the language
+  // the start menu was made in.
   struct Case {
     int eigo;
     const char* memo2first;

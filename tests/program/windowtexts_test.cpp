@@ -19,6 +19,7 @@
 #include "app/main/aboutbox.h"
 #include "app/main/componentnames.h"
 #include "app/main/mainform.h"
+#include "app/main/projectstate.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"
@@ -61,6 +62,24 @@ TEST_F(WindowTexts, JapaneseWindowsSpeakJapanese) {
   EXPECT_EQ("通信設定", title);
   ASSERT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(kdtq::test::Sjis("言語を切り替えるには再起動してください。"), boxes.boxes()[0].text);
+
+  // The start menu's launchers and the help page in Japanese.
+  const std::pair<const char*, const char*> launchers[] = {
+      {"Label1", "コンソール データセット "}, {"Label3", "コントロールブロックエディタ "}, {"Label2", "Kd モニタ "},
+      {"Label4", "通信設定 "},               {"Label5", "KdTq シリーズ ヘルプツール "},  {"Label7", "LkSeries からの変換 "}};
+  for (const auto& [name, caption] : launchers) {
+    auto* label = StartMenu->findChild<QLabel*>(name);
+    ASSERT_NE(nullptr, label) << name;
+    EXPECT_EQ(caption, U(label->text()));
+  }
+  std::string help;
+  Services().openDocument = [&help](const std::string& path) {
+    help = path;
+    return true;
+  };
+  StartMenu->BitBtn5Click();
+  EXPECT_EQ("KdTq-ja.html", kdtq::path::FileNameOf(help));
+  EXPECT_NE(std::string::npos, kdtq::test::ReadFile(help).find("<html lang=\"ja\">"));
 
   // The monitor in storage mode; its trace-back block list.
   StartMenu->BitBtn2Click();

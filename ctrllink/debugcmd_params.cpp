@@ -10,6 +10,7 @@
 #include "common/textcopy.h"
 #include "ctrllink/debugcmd.h"
 #include "common/lebytes.h"
+#include "ctrllink/linkask.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/qvdll.h"
@@ -146,7 +147,7 @@ int single_ap(const char* name, const char* value, const char* program, const ch
   CheckNumberText(item.comment, 0);
   if (!item.comment[0]) return 0;
   if (!ConvertItem(item, program, instance)) {
-    ShowErrorBox("err_m[12]");
+    NoticeError("err_m[12]");
     return -1;
   }
   item.valid = 1;
@@ -156,7 +157,7 @@ int single_ap(const char* name, const char* value, const char* program, const ch
   if (IsParameterRow(item.areaRow)) {
     if (setValue) {
       if (!ParseSetValue(item, item.comment)) {
-        ShowErrorBox("err_m[12]");
+        NoticeError("err_m[12]");
         return -1;
       }
       if (AddressSetValue(item, program, instance)) written = WriteMonitorList(&item, 1);
@@ -164,7 +165,7 @@ int single_ap(const char* name, const char* value, const char* program, const ch
     SaveParameters(program, {&item});
   }
   if (!written) {
-    ShowErrorBox("err_m[32]");
+    NoticeError("err_m[32]");
     return -1;
   }
   return 0;
@@ -185,12 +186,12 @@ int dat_tr_pl(MonitorItemRecord* items, int count, const char* program, const ch
     item.valid = 0;
     if (!item.comment[0]) continue;
     if (!ConvertItem(item, program, instance)) {
-      ShowErrorBox("err_m[12]");
+      NoticeError("err_m[12]");
       return -1;
     }
     const bool setValue = item.areaRow >= kAreaTimerSet && item.areaRow <= kAreaCounterSet;
     if (setValue && !ParseSetValue(item, item.comment)) {
-      ShowErrorBox("err_m[12]");
+      NoticeError("err_m[12]");
       return -1;
     }
     item.valid = 1;
@@ -201,7 +202,7 @@ int dat_tr_pl(MonitorItemRecord* items, int count, const char* program, const ch
   const bool written = direct.empty() || WriteMonitorList(direct.data(), static_cast<int>(direct.size()));
   SaveParameters(program, chosen);
   if (!written) {
-    ShowErrorBox("err_m[32]");
+    NoticeError("err_m[32]");
     return -1;
   }
   return 0;
@@ -213,7 +214,7 @@ int SetPtnData(PrmProc* image, int row, int group, const char* program) {
   const bool pi = row == kAreaPiFirst;
   const int groups = pi ? h.pi : h.pr;
   if (group < 0 || group > groups || group >= kPrmGroups) {
-    ShowErrorBox("err_m[33]");
+    NoticeError("err_m[33]");
     return -1;
   }
   const int area = row + group;
@@ -227,7 +228,7 @@ int SetPtnData(PrmProc* image, int row, int group, const char* program) {
     IECBinAddress a;
     if (!FormatRegName(area, static_cast<unsigned>(e), name, sizeof name) ||
         !NoltLabToIECBin(name, &a, program, nullptr)) {
-      ShowErrorBox("err_m[34]");
+      NoticeError("err_m[34]");
       return -1;
     }
     SetItemAddress(item, a);
@@ -236,7 +237,7 @@ int SetPtnData(PrmProc* image, int row, int group, const char* program) {
     item.valid = 1;
   }
   const bool written = WriteMonitorList(items.data(), entries);
-  if (!written) ShowErrorBox("err_m[32]");
+  if (!written) NoticeError("err_m[32]");
   if (program) {
     auto before = std::make_unique<PrmProc>(program);
     if (CodeProc* engine = Engine()) engine->TransferParameters(image, before.get());

@@ -15,12 +15,12 @@
 #include "common/plainmessage.h"
 #include "common/linering.h"
 #include "common/numbertext.h"
+#include "ctrllink/linkask.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"
 #include "ctrllink/qvdll.h"
 #include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/retry.h"
 #include "platform/text.h"
@@ -92,7 +92,7 @@ const char* ReportLoaderError(int command, int result, bool show) {
   std::snprintf(key, sizeof key, "PLC_Error_Code%02X", low);
   text += LookupMsgText(key);
   std::memcpy(g_report, text.data(), std::min(text.size(), sizeof g_report - 1));
-  if (show) kdtq::MessageBox(g_report, LookupMsgText("PLC_Error_Code_Title"), kdtq::kMbIconError);
+  if (show) Notice(kLinkNoticeError, g_report, LookupMsgText("PLC_Error_Code_Title"));
   if (low == kLoaderLinkLost && Link()) Link()->Close();
   return g_report;
 }

@@ -9,8 +9,8 @@
 
 #include "common/programsettings.h"
 #include "common/textcopy.h"
+#include "ctrllink/linkask.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
 #include "platform/text.h"
 
 #ifdef KDTQ_HAVE_QTDBUS
@@ -173,9 +173,7 @@ void ModemList::ShowModemProperty(int device, const char* section, const char* k
   if (config.empty()) return;
   std::string text;
   for (const auto& [k, v] : m.properties) text += k + ": " + v + "\n";
-  const int answer = kdtq::MessageBox(kdtq::Utf8ToCp932(text), kdtq::Utf8ToCp932(m.name),
-                                      kdtq::kMbOkCancel | kdtq::kMbIconInformation);
-  if (answer != kdtq::kIdOk) return;
+  if (!AskText(kLinkAskKeepModemSetup, kdtq::Utf8ToCp932(text), kdtq::Utf8ToCp932(m.name))) return;
   if (kdtq::IniFile* ini = UserIniFile()) ini->WriteString(section, key, Hex(config));
 }
 

@@ -13,7 +13,6 @@
 #include "common/plainmessage.h"
 #include "ctrllink/qvdll.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
 #include "platform/serialport.h"
 #include "platform/text.h"
 

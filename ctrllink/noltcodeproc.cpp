@@ -15,6 +15,7 @@
 #include "common/numbertext.h"
 #include "common/textcopy.h"
 #include "common/lebytes.h"
+#include "ctrllink/linkask.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/progresstext.h"
@@ -22,7 +23,6 @@
 #include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -492,7 +492,7 @@ int NoltCodeProc::WriteParHeader(int kind, const char* program) {
   std::string data;
   if (kdtq::path::FileExists(par) && kdtq::ReadWholeFile(par, data) && data.size() >= 98) {
     PutLe16(reinterpret_cast<uint8_t*>(&data[16]), kind == 4 ? 0 : 1);
-    if (!kdtq::AtomicWriteFile(par, data)) ShowErrorBox("Sym_Msg20");
+    if (!kdtq::AtomicWriteFile(par, data)) NoticeError("Sym_Msg20");
     std::vector<uint8_t> pkt(kPageHeaderBytes + kParImageBase, 0);
     PutLe16(&pkt[0], static_cast<uint16_t>(number));
     PutLe16(&pkt[4], kParImageBase / 2);
@@ -519,7 +519,7 @@ int NoltCodeProc::WriteIOFiles(int32_t* token) {
   std::string io, cpu;
   const std::string ioName = MainIniString("ProjectFileList", "IOFile", "");
   if (ioName.empty() || !kdtq::ReadWholeFile(workDir_ + kdtq::path::ToSlash(ioName), io)) {
-    ShowErrorBox("sHErrorMes1");
+    NoticeError("sHErrorMes1");
     return -1;
   }
   SendLoaderCommand(kCmdPrepareIO, 0xFFFF, token, 2);
@@ -538,7 +538,7 @@ int NoltCodeProc::WriteIOFiles(int32_t* token) {
 
   const std::string cpuName = MainIniString("ProjectFileList", "sHCPUDef", "");
   if (cpuName.empty() || !kdtq::ReadWholeFile(workDir_ + kdtq::path::ToSlash(cpuName), cpu)) {
-    ShowErrorBox("sHErrorMes2");
+    NoticeError("sHErrorMes2");
     return -1;
   }
   for (int r = 0; r < kCpuDefRecords && result == 0; ++r) {
@@ -565,7 +565,7 @@ int NoltCodeProc::WriteIOAssignment() {
     return result;
   }
   RunLoaderSession(kCmdSessionEnd, &token);
-  ShowMsgBox("DownLoad3", "Title", kdtq::kMbIconInformation);
+  NoticeKey(kLinkNoticeInformation, "DownLoad3", "Title");
   const int restart = ApplyBusyRule(link->Restart(), &token);
   Progress(ReportLoaderError(kCmdRestart, restart, true), 1);
   ReadStatus();
@@ -575,11 +575,11 @@ int NoltCodeProc::WriteIOAssignment() {
 
 int NoltCodeProc::DownloadMessages() {
   if (status_ & 4)
-    ShowErrorBox("DownLoadMsg0004");
+    NoticeError("DownLoadMsg0004");
   else if (status_ & 8)
-    ShowMsgBox("DownLoadMsg0008", "Title", kdtq::kMbIconWarning);
+    NoticeKey(kLinkNoticeWarning, "DownLoadMsg0008", "Title");
   else
-    ShowMsgBox("DownLoadMsg0000", "Title", kdtq::kMbIconInformation);
+    NoticeKey(kLinkNoticeInformation, "DownLoadMsg0000", "Title");
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "common/taskini.h"
 #include "common/storefile.h"
 #include "common/lebytes.h"
+#include "ctrllink/linkask.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/loader.h"
 #include "ctrllink/noltcodeproc.h"
@@ -20,7 +21,6 @@
 #include "ctrllink/segmentedsend.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/cp932scan.h"
 
@@ -88,7 +88,7 @@ bool BuildTaskRecords(const ProjectLists& lists, std::vector<TaskRecord>& out) {
     const std::string section = TaskSection(t);
     uint16_t flags = 0, period = 0;
     if (!EncodePeriod(ini.ReadFloat(section.c_str(), "Period", -1), &flags, &period)) {
-      ShowErrorBox("TaskPeriodErr");
+      NoticeError("TaskPeriodErr");
       return false;
     }
     const int level = ini.ReadInteger(section.c_str(), "Level", t);
@@ -276,7 +276,7 @@ int NoltCodeProc::DownloadUserZips() {
     for (;;) {
       const int r = WriteUserFileInfo(static_cast<uint16_t>(n), words.data(), static_cast<int>(size));
       if (Ok(r)) break;
-      if (ShowMsgBox("ReTransmit", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdNo) return r;
+      if (!Ask(kLinkAskTransmitAgain, "ReTransmit", "Title")) return r;
     }
   }
   // Parts of an earlier, larger archive are cleared. A controller that refuses
@@ -436,7 +436,7 @@ int NoltCodeProc::UploadAll() {
                      !kdtq::AtomicWriteFile(workDir_ + kdtq::path::ToSlash(cpuName), cpu)))
     result = -1;
   if (!Ok(result)) {
-    ShowErrorBox("UpLoadErr2");
+    NoticeError("UpLoadErr2");
     return result;
   }
   NoltTask ini;
@@ -454,7 +454,7 @@ int NoltCodeProc::UploadAll() {
     const int r = PlainProgramName(names[i]) ? ReceiveProgram(static_cast<int>(i + 1), names[i]) : kLoaderBadReply;
     if (Ok(r)) continue;
     if (Ok(result)) result = r;
-    if (ShowMsgBox("DownLoadMsg30", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) break;
+    if (Ask(kLinkAskStopUpload, "DownLoadMsg30", "Title")) break;
   }
   Progress("", 15);
   return result;

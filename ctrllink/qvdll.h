@@ -15,7 +15,26 @@ class PlcCommLink;
 // The host's flash-folder callback, kept for the transport's simulator carrier.
 typedef void (*FlashFolderCallback)(const char* path, int mode);
 
+// What the library asks the user, or tells them. The library shows no window:
+// the program installs a callback (SetLinkAskCallback) and its windows ask.
+// text and caption are CP932. A question's answer is 1 (yes, OK) or 0 (no,
+// cancel); a notice's answer is ignored.
+enum LinkAsk {
+  kLinkAskTransmitAgain = 1,  // the user files could not be written: send them again?
+  kLinkAskStopUpload = 2,     // a program could not be read from the controller: stop the upload?
+  kLinkAskKeepModemSetup = 3, // a modem's properties: keep its configuration?
+  kLinkNoticeError = 16,
+  kLinkNoticeWarning = 17,
+  kLinkNoticeInformation = 18,
+};
+typedef int (*LinkAskCallback)(int what, const char* text, const char* caption);
+
 KDTQ_EXTERN_C_BEGIN
+
+// Installs (null removes) the callback through which the library asks and
+// tells. Without one a question takes the answer that transfers nothing
+// further (no, stop, cancel) and a notice is written to standard error.
+QVDLL_EXPORT void SetLinkAskCallback(LinkAskCallback ask);
 
 // Initialisation and shut-down.
 QVDLL_EXPORT void QVDLLInit(ProgressCallback progress, FlashFolderCallback flashFolder);

@@ -9,11 +9,11 @@
 #include "common/commatext.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
+#include "ctrllink/linkask.h"
 #include "ctrllink/linkstate.h"
 #include "ctrllink/progresstext.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
-#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/cp932scan.h"
 
@@ -39,7 +39,7 @@ void ReadIODefFile(IODefRecord* records, const std::string& path) {
   for (int n = 0; n < kIODefRecords && at < data.size(); ++n) {
     IODefRecord& r = records[n];
     if (data.size() - at < kIODefHeadBytes) {
-      ShowErrorBox("Sym_Msg22");
+      NoticeError("Sym_Msg22");
       return;
     }
     IODefRecord head{};
@@ -49,7 +49,7 @@ void ReadIODefFile(IODefRecord* records, const std::string& path) {
     // A count beyond the record's parameter words is a damaged file.
     const size_t bytes = 2u * head.paramWords;
     if (head.paramWords > kIODefMaxParams || data.size() - at < bytes) {
-      ShowErrorBox("Sym_Msg23");
+      NoticeError("Sym_Msg23");
       return;
     }
     r = head;
@@ -65,22 +65,22 @@ namespace {
 bool WriteIODef(const IODefRecord* records, const std::string& path) {
   kdtq::AtomicFileWriter out(path);
   if (!out.ok()) {
-    ShowErrorBox("Sym_Msg20");
+    NoticeError("Sym_Msg20");
     return false;
   }
   for (int n = 0; n < kIODefRecords && records[n].marker == kIODefMarker; ++n) {
     const IODefRecord& r = records[n];
     if (!out.Write(&r, kIODefHeadBytes)) {
-      ShowErrorBox("Sym_Msg24");
+      NoticeError("Sym_Msg24");
       return false;
     }
     if (r.paramWords > kIODefMaxParams || !out.Write(r.params, 2u * r.paramWords)) {
-      ShowErrorBox("Sym_Msg25");
+      NoticeError("Sym_Msg25");
       return false;
     }
   }
   if (!out.Commit()) {
-    ShowErrorBox("Sym_Msg20");
+    NoticeError("Sym_Msg20");
     return false;
   }
   return true;
@@ -219,7 +219,8 @@ class SysDef01 {
     const std::string name = line.substr(tabs, nameEnd == kdtq::cp932::npos ? std::string::npos : nameEnd - tabs);
     const std::string group = name.empty() ? std::string() : t_.GroupOf(name);
     if (group.empty()) {
-      kdtq::MessageBox(name + " " + LookupMsgText("IOConfMsg2"), LookupMsgText("AboutMsg1"), kdtq::kMbIconWarning);
+      const std::string text = name + " " + LookupMsgText("IOConfMsg2");
+      Notice(kLinkNoticeWarning, text, LookupMsgText("AboutMsg1"));
       return;
     }
     const int kind = t_.Int("SystemDef", group, 0);

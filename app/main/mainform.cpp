@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "app/drivelink/linkquestions.h"
 #include "app/main/fatalerror.h"
 #include "app/main/maintitle.h"
 #include "app/main/programcommon.h"
@@ -185,6 +186,8 @@ void TMainForm::FormCreate() {
     NOLTHFILEInit(ProgressCallbackProc);
     ShowStartupStep(nullptr, 0);
     QVDLLInit(ProgressCallbackProc, FlashFolderCallbackProc);
+    // What the link asks or tells, the program's boxes show.
+    SetLinkAskCallback(AskUserForControllerLink);
     ShowStartupStep(nullptr, 0);
     // The user INI is open from here on (its writers write only to an open one).
     OpenUserIni();

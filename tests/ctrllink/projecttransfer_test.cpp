@@ -10,6 +10,7 @@
 #include "common/storefile.h"
 #include "common/lebytes.h"
 #include "ctrllink/loader.h"
+#include "ctrllink/qvdll.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -292,6 +293,27 @@ TEST_F(ProjectTransferTest, DownloadFailuresAreReturned) {
   bool asked = false;
   for (const auto& b : boxes.boxes()) asked |= b.text == LookupMsgText("ReTransmit");
   EXPECT_TRUE(asked);
+
+  // The library asks through the program's callback and shows nothing itself:
+  // the callback gets the typed question; without one the failure ends the
+  // download, sent once and unasked.
+  static std::vector<int> questions;
+  questions.clear();
+  SetLinkAskCallback([](int what, const char*, const char*) {
+    questions.push_back(what);
+    return 0;
+  });
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "callback" : "no callback");
+    if (!installed) SetLinkAskCallback(nullptr);
+    eng.transcript.clear();
+    boxes.Clear();
+    eng.Inject(ctrllink::kCmdWriteUserFileInfo, kLoaderLinkLost);
+    EXPECT_NE(Engine().DownloadAll(), 0);
+    EXPECT_EQ(CountOf(ctrllink::kCmdWriteUserFileInfo), 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+  EXPECT_EQ(std::count(questions.begin(), questions.end(), kLinkAskTransmitAgain), 1);
 }
 
 // An archive larger than the four user files hold is not sent at all.

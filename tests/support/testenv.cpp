@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/drivelink/linkquestions.h"
 #include "circuitfile/enginestate.h"
 #include "common/codetable.h"
 #include "common/exampledata.h"
 #include "common/programsettings.h"
+#include "ctrllink/qvdll.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
 #include "platform/diskname.h"
@@ -27,12 +29,15 @@ MessageBoxRecorder* g_recorder = nullptr;
 void NoSleep(int) {}
 }  // namespace
 
+// The controller link's questions and notices come as the program's boxes.
 MessageBoxRecorder::MessageBoxRecorder() {
   g_recorder = this;
   SetMessageBoxHandler(&MessageBoxRecorder::Handle);
+  SetLinkAskCallback(&AskUserForControllerLink);
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() {
+  SetLinkAskCallback(nullptr);
   SetMessageBoxHandler(nullptr);
   g_recorder = nullptr;
 }

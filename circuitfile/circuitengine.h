@@ -114,9 +114,11 @@ NOLTFILE_EXPORT int Circuitimbuf_set(S_ANALYS* engine, char* row, int index);
 NOLTFILE_EXPORT bool UndoEnable(S_ANALYS* engine);
 // Checks, compiles and stores the image as circuit *circuitNo, then moves by
 // key (33 next, 34 previous, others stay) and draws the circuit landed on.
-// 0 stored; -12 not stored / error shown / new empty circuit appended; -6 empty
-// and the only circuit; -9 the empty circuit was deleted. circuitCount may be
-// null; otherwise it gets the highest circuit number afterwards.
+// A ScrctResult: stored; not stored (error shown) or a new empty circuit
+// appended; empty and the only circuit; the empty circuit was deleted.
+// circuitCount may be null; otherwise it gets the highest circuit number
+// afterwards.
+enum ScrctResult { kScrctStored = 0, kScrctNotStored = -12, kScrctOnlyCircuitEmpty = -6, kScrctEmptyDeleted = -9 };
 NOLTFILE_EXPORT int Scrct(S_ANALYS* engine, int key, int* row, int* col, int* circuitNo, int* circuitCount);
 // Inserts an empty circuit after *circuitNo in the .smb and .msg files named by
 // path (extension replaced), increments *circuitNo and blanks the image: 1, or

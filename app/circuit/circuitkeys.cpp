@@ -467,12 +467,12 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
     const int result = Scrct(circuitModel, key, &storeRow, &storeColumn, &circuitNo, &circuitCount);
     SetHourglass(false);
     if (circuitCount <= 0) circuitCount = 1;
-    if (result == 0 || result == -9) {
+    if (result == kScrctStored || result == kScrctEmptyDeleted) {
       if (Main) SetProjectModified(Main, true);
     }
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
-    if (result == -6) {
+    if (result == kScrctOnlyCircuitEmpty) {
       ReadModeMenuClick(nullptr);
       key = 0;
       return;

@@ -325,8 +325,9 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     storeColumn = CaretColumn();
     CommitCursorCell();
     StoreNotices notices;
-    int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount) : -12;
-    const bool refused = result == -12 || result == -6;
+    int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount)
+                              : kScrctNotStored;
+    const bool refused = result == kScrctNotStored || result == kScrctOnlyCircuitEmpty;
     if (refused && !notices.Texts().empty()) {
       // One message that names the program, circuit and cell, with the
       // cursor on that cell; a refused circuit is not "no circuit".
@@ -340,14 +341,14 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
       if (circuitCount <= 0) ShowWarningBox("Serr_mes[40]");
     }
     if (circuitCount <= 0) circuitCount = 1;
-    if (result == -9 && circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
+    if (result == kScrctEmptyDeleted && circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
     // What was stored belongs to the project now: closing it asks to save.
-    if ((result == 0 || result == -9) && Main) SetProjectModified(Main, true);
+    if ((result == kScrctStored || result == kScrctEmptyDeleted) && Main) SetProjectModified(Main, true);
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
     CircuitGrid->viewport()->update();
     result = RunCompileSequence(Main, result);
-    if (result == -12 || result == -6) {
+    if (CompileKeepsWriteMode(result)) {
       // The cell the store stopped at.
       SetCursorRow(storeRow);
       SetCursorColumn(storeColumn / 2);

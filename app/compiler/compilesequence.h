@@ -14,11 +14,14 @@ namespace kdtq {
 class IniFile;
 }
 
-// storeResult: what the store of the shown circuit gave (0 stored, -12 not
-// stored, -6 the only circuit is empty, -9 an empty circuit was deleted).
-// Result: 0 done, -12 failed (its messages shown), -6 passed on from the store.
-// The window stays in write mode on -12 and -6. A run while another program
-// instance holds the editor folder's tables is refused (-12, its box).
+// How a compile run ends: done; failed (its messages shown); the store's
+// "only circuit empty" passed on. The window stays in write mode unless done.
+enum CompileRunResult { kCompileDone = 0, kCompileFailed = -12, kCompileStoreEmpty = -6 };
+inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed || result == kCompileStoreEmpty; }
+
+// storeResult: what the store of the shown circuit gave (a ScrctResult).
+// Result: a CompileRunResult. A run while another program instance holds the
+// editor folder's tables fails (its box).
 int RunCompileSequence(TMainForm* main, int storeResult);
 
 // The sequence itself over a run state (its sink is the message list), the

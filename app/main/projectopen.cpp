@@ -360,7 +360,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     const bool modelFound = ShowProjectModel(f, work + TreeFileName(f));
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f, ownTree.PortName());
-    SaveTreeFile(Model(f), work + TreeFileName(f));
+    SaveWorkTreeFile(f);
     for (const auto& [file, bytes] : ownLists) {
       std::string now;
       if (!(kdtq::ReadWholeFile(file, now) && now == bytes)) kdtq::AtomicWriteFile(file, bytes);
@@ -427,7 +427,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     const bool modelFound = ShowProjectModel(f, path);
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f, fileTree.PortName());
-    SaveTreeFile(Model(f), work + TreeFileName(f));
+    SaveWorkTreeFile(f);
     // The project's own address lists stand over its model's standard ones.
     kdtq::FolderBatch tables(work);
     for (const char* list : {"RegAdd.INI", "RlyAdd.INI"})

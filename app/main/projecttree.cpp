@@ -262,6 +262,40 @@ std::string ProjectListName(TMainForm* f, const char* key, const char* def) {
 
 std::string TreeFileName(TMainForm* f) { return ProjectListName(f, "NewProject", "newproject.txt"); }
 
+namespace {
+
+// The same tree as saved, but for the labels the program gives its fixed
+// nodes (the communication and model nodes, the group parents and the form
+// nodes), which are in the language the tree was saved in.
+bool SameTreeButFixedLabels(TMainForm* f, const ProjectModel& now, const ProjectModel& saved) {
+  if (now.top.size() != saved.top.size()) return false;
+  SectionMap parents(f, "ProjectParentForm"), forms(f, "ProjectForm");
+  const ProjectNode* root = now.top.empty() ? nullptr : now.top.front().get();
+  auto fixed = [&](const ProjectNode* node) {
+    if (root && node->parent == root && (root->IndexOf(node) == 0 || root->IndexOf(node) == 1)) return true;
+    return ParentKind(parents, node->text) != 0 || !forms.Get(node->text).empty();
+  };
+  std::function<bool(const ProjectNode*, const ProjectNode*)> same = [&](const ProjectNode* a, const ProjectNode* b) {
+    if (a->ChildCount() != b->ChildCount()) return false;
+    if (a->text != b->text && !fixed(a)) return false;
+    for (int i = 0; i < a->ChildCount(); ++i)
+      if (!same(a->Child(i), b->Child(i))) return false;
+    return true;
+  };
+  for (size_t i = 0; i < now.top.size(); ++i)
+    if (!same(now.top[i].get(), saved.top[i].get())) return false;
+  return true;
+}
+
+}  // namespace
+
+bool SaveWorkTreeFile(TMainForm* f) {
+  const std::string path = f->Config().WorkDir + TreeFileName(f);
+  ProjectModel saved;
+  if (LoadTreeFile(saved, path) && SameTreeButFixedLabels(f, Model(f), saved)) return true;
+  return SaveTreeFile(Model(f), path);
+}
+
 // ---- operations ----------------------------------------------------------------------
 
 int ProgramGroupOf(TMainForm* f, const std::string& name, int kind) { return Model(f).ProgramGroupOf(name, kind); }
@@ -414,7 +448,7 @@ void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild) {
     ShowProjectTree(f);
     if (rebuild) {
       const std::string& work = f->Config().WorkDir;
-      bool ok = SaveTreeFile(model, work + TreeFileName(f));
+      bool ok = SaveWorkTreeFile(f);
       ok = WriteListFile(work + ProjectListName(f, "PrintIF1", "Tk1List.txt"), model.Task1Programs) && ok;
       ok = WriteListFile(work + ProjectListName(f, "PrintIF2", "Tk2List.txt"), model.Task2Programs) && ok;
       ok = WriteListFile(work + ProjectListName(f, "PrintIF3", "SubList.txt"), model.Group4Programs) && ok;

@@ -28,6 +28,10 @@ bool LoadTreeFile(ProjectModel& model, const std::string& path);
 std::string TreeFileText(const ProjectModel& model);
 // Writes the tree file whole (a failure keeps the old file).
 bool SaveTreeFile(const ProjectModel& model, const std::string& path);
+// Writes the project's tree to the work folder's tree file, unless that file
+// holds the same tree with only the fixed labels in another interface language
+// (a project saved in one language and looked at in the other keeps its bytes).
+bool SaveWorkTreeFile(TMainForm* f);
 // Lines of a list file (trimmed, empty lines dropped); false when missing.
 bool ReadListFile(const std::string& path, std::vector<std::string>& names);
 bool WriteListFile(const std::string& path, const std::vector<std::string>& names);

@@ -210,6 +210,42 @@ TEST_P(LookingOnly, ExpandingAnArchivesTreeNeverAsksToSaveIt) {
   EXPECT_EQ(bytes, kdtq::test::ReadFile(archive));
 }
 
+// A project saved in one interface language, the program restarted in the
+// other and the project opened and closed: no question, no changed file.
+TEST_P(LookingOnly, AProjectSavedInTheOtherLanguageOpensUnchanged) {
+  MakeProject();
+  Finish();
+  main.reset();
+  Settle();
+  const kdtq::test::TreeState before = kdtq::test::SnapshotTree({Projects()});
+  Start(!GetParam());
+  boxes.Clear();
+
+  for (const std::string& path : {project, archive}) {
+    SCOPED_TRACE(path);
+    Open(path);
+    // The tree as opening a program's window rebuilds it.
+    RefreshProjectTree(main.get(), false, true);
+    Settle();
+    EXPECT_FALSE(IsProjectModified(main.get()));
+    EXPECT_FALSE(ProjectHasUnsavedChanges(main.get()));
+    EXPECT_NE(std::string::npos, TreeText().find("MAIN\n")) << TreeText();
+    boxes.fallback = kdtq::kIdYes;
+    main->Act(ui::ProjectClose)->trigger();
+    Settle();
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    boxes.Clear();
+  }
+  for (const std::string& path : kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree({Projects()})))
+    if (kdtq::path::FileNameOf(path)[0] != '.') ADD_FAILURE() << path << " changed";
+
+  // A program added in this language is a change to save.
+  Open(project);
+  AddProgramToTree(main.get(), 2, "EXTRA", true);
+  Settle();
+  EXPECT_TRUE(ProjectHasUnsavedChanges(main.get()));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LookingOnly, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Japanese" : "English"; });
 

@@ -100,6 +100,15 @@ const char* const kLogFileFilter =
     "\x83\x67\x83\x8C\x83\x93\x83\x68\x83\x74\x83\x40\x83\x43\x83\x8B(*.tre)|*.TRE|"
     "CSV\x83\x74\x83\x40\x83\x43\x83\x8B(*.csv)|*.CSV|BMP File(*.bmp)|*.bmp";
 
+std::string SaveFileFilter(const MonitorShared& s) {
+  std::string filter;
+  for (size_t k : {0u, 1u, 2u, 4u}) {
+    if (s.FilterCaptions[k].empty()) return kLogFileFilter;
+    filter += s.FilterCaptions[k] + "|";
+  }
+  return filter + "BMP File(*.bmp)|*.bmp";
+}
+
 LogWriteResult WriteLogPieces(kdtq::AtomicFileWriter& writer, int mode, const LogDataSet& data,
                               const LogTrailer& trailer, const std::function<void(size_t piece)>& beforeWrite) {
   LogWriteResult r;
@@ -226,7 +235,7 @@ void TKdMonitor::SaveLogFile1Click(QObject*) {
   const int mode = s.MonitorMode;
   if (mode < 0 || mode > 2) return;
   std::string path;
-  if (!AskFile(true, kLogFileFilter, kLogKeys[mode], mode + 1, LogExtensionsLower[mode], path)) return;
+  if (!AskFile(true, SaveFileFilter(s), kLogKeys[mode], mode + 1, LogExtensionsLower[mode], path)) return;
   kdtq::AtomicFileWriter writer(path);
   if (!writer.ok()) {
     WarningBox(WithWriteFailure(CaptionMessage(9) + path, writer.Failure()));
@@ -469,7 +478,7 @@ CsvData TKdMonitor::CurrentCsvData() const {
 
 void TKdMonitor::SaveCsv(bool raw) {
   std::string path;
-  if (!AskFile(true, kLogFileFilter, kCsvKey, kCsvFilterIndex, "csv", path)) return;
+  if (!AskFile(true, SaveFileFilter(State()), kCsvKey, kCsvFilterIndex, "csv", path)) return;
   const std::string text = BuildCsvText(CurrentCsvData(), raw);
   kdtq::AtomicFileWriter writer(path);
   if (!writer.Write(text) || !writer.Commit()) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+#include <string>
+
 namespace kdtq {
 class AtomicFileWriter;
 }
@@ -15,6 +17,10 @@ struct LogTrailer;
 
 // The save dialog's filters (CP932): trace-back, storage, trend, CSV, BMP.
 extern const char* const kLogFileFilter;
+struct MonitorShared;
+// The same in the captions' language (Filter1, 2, 3 and 5, then BMP); the
+// built-in list when a caption is missing.
+std::string SaveFileFilter(const MonitorShared& s);
 
 struct LogWriteResult {
   int Failures = 0;          // writes that failed (a failed write fails the ones after it too)

@@ -82,7 +82,7 @@ void TKdMonitor::LoadMonitorCaptions() {
     RadioGroup1->SetItemIndex(chosen);
     RadioGroup1->OnClick = click;
   }
-  for (int k = 0; k < 4; ++k) s.FilterCaptions[k] = file.Value("Filter" + std::to_string(k + 1));
+  for (int k = 0; k < 5; ++k) s.FilterCaptions[k] = file.Value("Filter" + std::to_string(k + 1));
   *s.CaptionList = ParseCaptionMessages(file.Lines());
 }
 

@@ -80,7 +80,7 @@ struct MonitorShared {
   std::string DefinitionFileName;
   std::string DefinitionPath;  // the file DefinitionList was loaded from
   std::unique_ptr<std::vector<std::string>> CaptionList;  // numbered messages
-  std::array<std::string, 4> FilterCaptions;
+  std::array<std::string, 5> FilterCaptions;  // Filter1..Filter5 of the captions
   int DriveCapacity = 0, DriveControlMode = 0, DriveTopSpeed = 0, DrivePoles = 0;
   int DriveSetBlock = 0;
   // -1 multiplies the top speed by 10, 1 by 0.1, 2 by 0.01, any other value by 1.

@@ -150,7 +150,10 @@ TEST_F(LogWindow, TraceBackLogsOfARecordFromTheSimulatedDriveRoundTrip) {
   ASSERT_EQ(1u, requests.size());
   EXPECT_TRUE(requests[0].save);
   EXPECT_FALSE(requests[0].confirmOverwrite);
-  EXPECT_EQ(kLogFileFilter, requests[0].filter);
+  // The file types in the captions' language, trace-back first and CSV among them.
+  ASSERT_FALSE(s.FilterCaptions[0].empty());
+  EXPECT_EQ(0u, requests[0].filter.find(s.FilterCaptions[0] + "|" + s.FilterCaptions[1] + "|")) << requests[0].filter;
+  EXPECT_NE(std::string::npos, requests[0].filter.find(s.FilterCaptions[4])) << requests[0].filter;
   EXPECT_EQ(1, requests[0].filterIndex);
   EXPECT_EQ("trc", requests[0].defaultExtension);
   std::string file = kdtq::test::ReadFile(path);

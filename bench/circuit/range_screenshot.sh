@@ -3,7 +3,8 @@
 # a virtual screen by keyboard and mouse: the round trip test's project is read
 # back from a simulated drive, its high-speed program opens from the tree, F5
 # enters write mode, F8 shows the line page, F2 starts a range at the cursor on
-# the first cell and the arrow keys stretch it over two lines and four cells.
+# the first cell and a click on the fourth cell of the second line stretches it
+# over two lines and four cells.
 # English (docs/circuit-range.png) and Japanese (docs/circuit-range-ja.png).
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/circuit/range_screenshot.sh [build-dir]
@@ -22,7 +23,7 @@ select_range() {
   shot_pause 1
   xdotool key F2                        # a range from the cursor
   shot_pause 1
-  xdotool key Down Right Right Right
+  xdotool mousemove 504 307 click 1     # its corner: the fourth cell of line 2
   shot_pause 1
 }
 readback_start en_US.UTF-8 1

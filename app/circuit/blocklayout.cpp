@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/commalist.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"

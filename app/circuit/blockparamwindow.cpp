@@ -24,7 +24,7 @@
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/maincommands.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "circuitfile/blockinfo.h"
 #include "common/codetable.h"
 #include "common/messages.h"

@@ -13,7 +13,7 @@
 #include "app/circuit/crossform.h"
 #include "app/circuit/finddialog.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectstate.h"
 #include "common/crossref.h"

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "app/circuit/entrybox.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "common/monitoritem.h"
 
 class CircuitDrawGrid;

@@ -16,7 +16,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuittexts.h"
 #include "app/circuit/headercontrol.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "painter/symbol.h"
 

@@ -27,7 +27,7 @@
 #include "app/compiler/compilesequence.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "common/linksettings.h"
 #include "common/messages.h"

@@ -31,7 +31,7 @@
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/progress.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "ctrllink/monitorread.h"
 #include "painter/colorvalue.h"

@@ -17,7 +17,7 @@
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 
 namespace {
 

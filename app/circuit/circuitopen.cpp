@@ -17,7 +17,7 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittexts.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/intformat.h"
 #include "common/messages.h"

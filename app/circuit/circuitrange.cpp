@@ -26,7 +26,7 @@
 #include "app/circuit/entrymodel.h"
 #include "app/circuit/headercontrol.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/blockargs.h"
 #include "common/cellcode.h"
 #include "painter/colorvalue.h"

@@ -8,7 +8,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 
 TCircuitForm* CreateCircuitForm(TMainForm* f) {
   // The window draws with the main window's glyph tables and edits through its

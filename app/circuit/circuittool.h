@@ -2,7 +2,7 @@
 // The circuit windows as the main window reaches them (its CircuitWindow seam):
 // opening the window of the program the main window chose, and finding the
 // window behind an MDI child.
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 class TCircuitForm;
 class TMainForm;

@@ -20,7 +20,7 @@
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mdichildren.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/codetable.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "platform/cp932scan.h"
 #include "platform/text.h"
 

@@ -3,7 +3,7 @@
 // them: the contract of the ListWindows seam.
 #include <memory>
 
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 // The operand list opens the operand selection dialog as a read-only list of
 // the kind the main window's list command chose; the used-register list opens

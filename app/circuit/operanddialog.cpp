@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/main/maincommands.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"

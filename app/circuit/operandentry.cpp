@@ -23,7 +23,7 @@
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/entrymodel.h"
 #include "app/circuit/operanddialog.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "common/codetable.h"
 #include "common/messages.h"

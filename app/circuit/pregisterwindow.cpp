@@ -15,7 +15,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/workfolder.h"
 #include "common/messages.h"

@@ -16,9 +16,9 @@
 
 #include "app/circuit/crosscsv.h"
 #include "app/circuit/trendgraph.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "circuitfile/monitorregs.h"
 #include "common/linering.h"

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/circuit/trendlogic.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "common/monitoritem.h"
 
 class CommentProcess;

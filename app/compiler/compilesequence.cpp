@@ -19,7 +19,7 @@
 #include "app/compiler/programorder.h"
 #include "app/compiler/scandivision.h"
 #include "app/main/mainform.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "app/main/startmenu.h"
 #include "common/messages.h"
 #include "common/writefailuretext.h"

@@ -6,7 +6,7 @@
 // pass two writes each program's code file, and the run ends with the label
 // comment file, the comment archive and the user-program image. Progress and
 // errors go to the main window's message list.
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 class CompileState;
 class TMainForm;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/compiler/compilestate.h"
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 class CompileSink;
 namespace kdtq {

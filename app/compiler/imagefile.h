@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 namespace kdtq {
 class IniFile;

@@ -5,7 +5,7 @@
 
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "common/messages.h"
 #include "common/workfolder.h"
 #include "platform/text.h"

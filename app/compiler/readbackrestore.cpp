@@ -6,7 +6,7 @@
 
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/zipreader.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "app/main/projecttree.h"
 #include "common/messages.h"
 #include "common/paramfile.h"

@@ -16,7 +16,7 @@
 #include "app/console/consolestate.h"
 #include "app/console/infoini.h"
 #include "app/console/parameterset.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "app/console/setfile.h"
 #include "app/parampages/pagecontext.h"
 #include "app/parampages/pareanames.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/programsettings.h"
 
 QFont ConsoleFont(ConsoleFontRole role) {

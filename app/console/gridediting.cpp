@@ -14,7 +14,7 @@
 #include "app/console/parameterset.h"
 #include "app/console/parametertransfer.h"
 #include "app/console/writemodeform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/parampages/capacityscaling.h"
 #include "app/parampages/valuetext.h"
 #include "common/decimaltext.h"

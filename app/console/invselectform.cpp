@@ -26,7 +26,7 @@
 #include "app/console/parameterset.h"
 #include "app/console/projectformats.h"
 #include "app/console/romversions.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"

@@ -13,12 +13,12 @@
 #include "app/console/consolefonts.h"
 #include "app/main/mainform.h"
 #include "app/main/maincommands.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
-#include "app/main/modelkindlabel.h"
-#include "app/main/seams.h"
-#include "app/main/windowplacement.h"
+#include "app/shared/modelkindlabel.h"
+#include "app/shared/seams.h"
+#include "app/shared/windowplacement.h"
 #include "common/messages.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/console/infoini.h"
 #include "app/console/modeltables.h"
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 // The model selection of the open set; each index is a position in a key list
 // of the model information file.

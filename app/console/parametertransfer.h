@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/console/infoini.h"
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 #include "app/parampages/pagecontext.h"
 
 class TWriteModeForm;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 // Decimal places in bits 4-7 and digits in bits 0-2 of the P register written
 // by an instruction code; 0 for a code that writes none.

@@ -14,7 +14,7 @@
 
 #include "app/console/infoini.h"
 #include "app/console/parameterset.h"
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 struct SetFileContent {
   const BlockValues* block1 = nullptr;

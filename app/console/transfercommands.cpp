@@ -10,7 +10,7 @@
 #include "app/console/conmainform.h"
 #include "app/console/consolestate.h"
 #include "app/console/parameterset.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/startmenu.h"
 
 namespace {

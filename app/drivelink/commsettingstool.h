@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 class QWidget;
 

@@ -4,6 +4,6 @@
 #include <memory>
 
 #include "app/drivelink/firmwarewriter.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 std::shared_ptr<FirmwareWriterTool> MakeFirmwareWriterTool(WriterServices services);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

@@ -29,7 +29,7 @@
 #include "app/main/projectfiles.h"
 #include "common/workfolder.h"
 #include "common/programsettings.h"
-#include "programcommon.h"
+#include "app/shared/programcommon.h"
 #include "platform/cp932scan.h"
 
 namespace kdtq {

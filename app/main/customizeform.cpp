@@ -15,8 +15,8 @@
 
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
-#include "app/main/seams.h"
+#include "app/shared/programcommon.h"
+#include "app/shared/seams.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"

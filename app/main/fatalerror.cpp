@@ -6,7 +6,7 @@
 #include <ios>
 #include <string>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"
 

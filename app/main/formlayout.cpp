@@ -22,8 +22,8 @@
 
 #include "app/main/mainform.h"
 #include "app/main/projecttree.h"
-#include "app/main/componentnames.h"
-#include "app/main/seams.h"
+#include "app/shared/componentnames.h"
+#include "app/shared/seams.h"
 
 namespace {
 

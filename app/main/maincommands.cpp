@@ -3,7 +3,7 @@
 // mode, the settings, compare and list dialogs, the message list, and the form
 // lookups other parts use.
 #include "app/main/maincommands.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,15 +31,15 @@
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/memoplace.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"

@@ -1,6 +1,7 @@
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/unsavedchanges.h"
+#include "app/shared/framewindow.h"
 #include "app/main/projecttree.h"
 
 #include <QAction>
@@ -19,16 +20,16 @@
 #include "app/drivelink/linkquestions.h"
 #include "app/main/fatalerror.h"
 #include "app/main/maintitle.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectstate.h"
 #include "app/main/screentexts.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startcompletion.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "app/main/toolmodes.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "circuitfile/enginestate.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -85,6 +86,7 @@ TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
     : QMainWindow(parent), instance_(instance), useVane_(useVane) {
   setObjectName("MainForm");
   MainForm = this;
+  SetFrameWindow(this);
   BuildComponents();
   QPointer<TMainForm> self(this);
   seam::OnChange([self]() {
@@ -109,6 +111,7 @@ TMainForm::~TMainForm() {
   SplashForm = nullptr;
   if (!startedOk_) FreeMsgFiles();
   if (MainForm == this) MainForm = nullptr;
+  if (FrameWindow() == this) SetFrameWindow(nullptr);
   // The project state is kept by window: a later window at this address starts
   // without this one's project.
   DropProjectState(this);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/folders.h"
+#include "app/shared/folders.h"
 
 class QAction;
 class QComboBox;

@@ -4,8 +4,8 @@
 #include <QMdiSubWindow>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/programcommon.h"
+#include "app/shared/toolwindows.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"

@@ -9,11 +9,11 @@
 
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
-#include "app/main/programcommon.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/programcommon.h"
+#include "app/shared/projectmodel.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/seams.h"
+#include "app/shared/toolwindows.h"
 #include "platform/cp932scan.h"
 #include "platform/text.h"
 

@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "common/addresstables.h"

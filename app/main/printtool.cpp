@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "print/printexports.h"
 
 namespace {

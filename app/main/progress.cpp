@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/startuppicture.h"
 #include "common/messages.h"
 #include "common/programsettings.h"

@@ -1,7 +1,7 @@
 #include "app/main/projectcommands.h"
 #include "app/main/printtool.h"
 #include "app/main/shareddialogs.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -19,11 +19,11 @@
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/startmenu.h"
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "app/main/mainform.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/maincommands.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projecthold.h"
 #include "app/main/projectstate.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projecthold.h"
 #include "app/main/projectstate.h"

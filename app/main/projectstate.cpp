@@ -11,7 +11,7 @@
 
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/shareddialogs.h"
 #include "ctrllink/sysdef.h"

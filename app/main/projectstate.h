@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "platform/filehold.h"
 
 class QWidget;

@@ -1,6 +1,6 @@
 #include "app/main/projecttree.h"
-#include "app/main/modelkindlabel.h"
-#include "app/main/componentnames.h"
+#include "app/shared/modelkindlabel.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QPointer>
@@ -14,7 +14,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/toolmodes.h"
@@ -165,15 +165,6 @@ QTreeWidgetItem* ItemOf(TMainForm* f, const ProjectNode* node) {
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
     if (QTreeWidgetItem* hit = find(tree->topLevelItem(i))) return hit;
   return nullptr;
-}
-
-std::string ModelKindLabel(const std::string& kind) {
-  if (kind.empty() || kind.size() > 40 ||
-      !std::all_of(kind.begin(), kind.end(), [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x7F; }))
-    return kind;
-  const std::string key = "ModelKind_" + kind;
-  const std::string label = GetMsgPtr(key.c_str());
-  return label.empty() || label == key ? kind : label;
 }
 
 static void FitLeftPanelToTree(TMainForm* f);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 
 class QObject;
 class QTreeWidgetItem;

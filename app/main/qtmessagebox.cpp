@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"
 

@@ -13,12 +13,12 @@
 #include <QToolBar>
 
 #include "app/main/commonparamform.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/toolmodes.h"
 #include "common/commalist.h"
 #include "common/messages.h"

@@ -2,8 +2,8 @@
 
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/seams.h"
+#include "app/shared/toolwindows.h"
 #include "common/messages.h"
 #include "common/textcopy.h"
 #include "convert/convertexports.h"

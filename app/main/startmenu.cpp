@@ -1,5 +1,5 @@
 #include "app/main/startmenu.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QColor>
@@ -23,10 +23,10 @@
 
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/toolmodes.h"
 #include "common/messages.h"
 #include "common/programsettings.h"

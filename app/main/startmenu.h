@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "app/main/pareatable.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/pareatable.h"
+#include "app/shared/toolwindows.h"
 
 class QLabel;
 class QPlainTextEdit;

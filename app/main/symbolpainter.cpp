@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "painter/symbol.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/main/toolbars.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QImage>
@@ -16,7 +16,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/palettepainter.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/toolmodes.h"
 #include "common/commalist.h"
 #include "common/messages.h"

@@ -1,5 +1,5 @@
 #include "app/main/toolmodes.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,12 +12,12 @@
 
 #include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/toolbars.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/toolbars.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QTreeWidget>
 
 #include "app/main/maincommands.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/toolmodes.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "circuitfile/projectops.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"

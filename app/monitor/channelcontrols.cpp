@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/dottedline.h"
 #include "app/monitor/graphgeometry.h"

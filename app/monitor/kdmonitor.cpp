@@ -16,7 +16,7 @@
 
 #include "app/drivelink/drivelink.h"
 #include "app/main/aboutbox.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/mdimenus.h"
 #include "app/main/startmenu.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "app/monitor/graphgeometry.h"
 #include "app/monitor/liveplot.h"
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/main/projectstate.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channeldefs.h"

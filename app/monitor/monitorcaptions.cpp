@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"

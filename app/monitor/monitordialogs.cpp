@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/main/projectstate.h"
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/mapfile.h"

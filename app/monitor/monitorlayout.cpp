@@ -25,7 +25,7 @@
 
 #include <algorithm>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/main/sidescroller.h"
 #include "app/monitor/colorswatch.h"
 #include "app/monitor/kdmonitor.h"

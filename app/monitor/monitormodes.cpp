@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/main/mainform.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 #include "app/monitor/kdmonitor.h"
 
 namespace kdmon {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "app/drivelink/drivelink.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"

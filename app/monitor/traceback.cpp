@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
 #include "app/monitor/channellists.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main/pareatable.h"
+#include "app/shared/pareatable.h"
 
 namespace kdtq {
 class IniFile;

@@ -14,7 +14,7 @@
 #include "app/compiler/compilestate.h"
 #include "app/compiler/exectime.h"
 #include "app/compiler/scandivision.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "common/programsettings.h"
 #include "bench/compiler/quietsink.h"
 #include "tests/support/circuitfixture.h"

@@ -46,7 +46,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
 #include "bench/program/benchhome.h"

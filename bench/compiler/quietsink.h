@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/compiler/compilesink.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 
 class QuietSink : public CompileSink {
  public:

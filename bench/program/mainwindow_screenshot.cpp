@@ -18,7 +18,7 @@
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "app/main/symbolpainter.h"
 #include "bench/program/benchhome.h"

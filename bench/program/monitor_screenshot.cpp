@@ -26,9 +26,9 @@
 #include <fstream>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/main/projectfiles.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "app/main/projecttree.h"
 #include "fuzz/files/fuzzhome.h"
 

@@ -9,8 +9,8 @@
 
 #include "app/main/mainform.h"
 #include "app/main/progress.h"
-#include "app/main/programcommon.h"
-#include "app/main/seams.h"
+#include "app/shared/programcommon.h"
+#include "app/shared/seams.h"
 #include "circuitfile/enginestate.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"

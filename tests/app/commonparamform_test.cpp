@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "app/main/commonparamform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/shareddialogs.h"
 #include "dialogs/bitprmform.h"
 #include "platform/atomicfile.h"

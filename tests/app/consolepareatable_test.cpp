@@ -4,7 +4,7 @@
 
 #include "app/console/parameterset.h"
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "tests/app/projectfixture.h"
 

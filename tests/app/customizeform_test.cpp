@@ -8,7 +8,7 @@
 
 #include "app/main/customizeform.h"
 #include "app/main/mainform.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"

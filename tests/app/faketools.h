@@ -13,7 +13,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 namespace faketools {
 

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMdiArea>
 
-#include "app/main/folders.h"
+#include "app/shared/folders.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "circuitfile/enginestate.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -13,7 +13,7 @@
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "common/addresstables.h"
 #include "tests/app/projectfixture.h"
 

@@ -2,7 +2,7 @@
 // simulator's registry key.
 #include <gtest/gtest.h>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"

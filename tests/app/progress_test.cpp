@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/startuppicture.h"
 #include "circuitfile/enginestate.h"

@@ -2,7 +2,7 @@
 // removal, the model's name and the program groups.
 #include <gtest/gtest.h>
 
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 
 TEST(ProjectModelTest, TreeTextRoundTripsAndPositionsFollowIt) {
   ProjectModel m;

@@ -16,7 +16,7 @@
 #include "app/main/unsavedchanges.h"
 #include "app/main/projectstate.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "archive/qvdcl.h"
 #include "circuitfile/enginestate.h"

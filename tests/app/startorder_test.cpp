@@ -17,7 +17,7 @@
 #include "app/main/palettepainter.h"
 #include "app/main/progress.h"
 #include "app/main/projectstate.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolmodes.h"
 #include "circuitfile/enginestate.h"

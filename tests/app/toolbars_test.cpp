@@ -11,7 +11,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/palettepainter.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "circuitfile/editops.h"

@@ -10,7 +10,7 @@
 #include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/main/projecttree.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/toolmodes.h"
 #include "tests/app/appfixture.h"
 #include "tests/app/faketools.h"

@@ -26,7 +26,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "common/commalist.h"
 #include "common/storefile.h"

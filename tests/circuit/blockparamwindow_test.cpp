@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/circuit/operanddialog.h"
-#include "app/main/programcommon.h"
-#include "app/main/seams.h"
-#include "app/main/toolwindows.h"
+#include "app/shared/programcommon.h"
+#include "app/shared/seams.h"
+#include "app/shared/toolwindows.h"
 #include "common/cellcode.h"
 #include "common/messages.h"
 #include "platform/inifile.h"

@@ -27,7 +27,7 @@
 #include "app/circuit/edittag.h"
 #include "app/circuit/elementcontext.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "common/messages.h"
 #include "tests/circuit/windowfixture.h"

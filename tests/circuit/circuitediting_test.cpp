@@ -32,7 +32,7 @@
 #include "app/circuit/operanddialog.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/cellcode.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

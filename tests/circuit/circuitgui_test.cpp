@@ -13,7 +13,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/storefile.h"
 #include "tests/circuit/windowfixture.h"
 

@@ -26,7 +26,7 @@
 #include "app/circuit/keycodes.h"
 #include "app/circuit/operanddialog.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/toolbars.h"
 #include "common/cellcode.h"
 #include "common/storefile.h"

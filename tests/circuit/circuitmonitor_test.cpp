@@ -30,7 +30,7 @@
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/cellcode.h"
 #include "common/numbertext.h"

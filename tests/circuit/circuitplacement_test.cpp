@@ -15,7 +15,7 @@
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/projectcommands.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "common/programsettings.h"
 #include "tests/circuit/windowfixture.h"

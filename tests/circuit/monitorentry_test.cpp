@@ -11,7 +11,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
 #include "app/drivelink/drivelink.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/programsettings.h"
 #include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"

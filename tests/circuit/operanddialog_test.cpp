@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
-#include "app/main/programcommon.h"
+#include "app/shared/radiogroup.h"
+#include "app/shared/programcommon.h"
 #include "common/pregisterlist.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/messages.h"
 #include "common/pregisterlist.h"

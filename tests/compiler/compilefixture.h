@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main/pareatable.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/pareatable.h"
+#include "app/shared/projectmodel.h"
 #include "tests/compiler/imagefixture.h"
 #include "tests/support/circuitfixture.h"
 

@@ -16,9 +16,9 @@
 
 #include "app/compiler/compileresult.h"
 #include "app/compiler/mainformsink.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/projecttree.h"
 #include "circuitfile/enginestate.h"
 #include "tests/compiler/compilefixture.h"

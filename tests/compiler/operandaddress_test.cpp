@@ -7,7 +7,7 @@
 #include "app/compiler/compilelock.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/operandaddress.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "common/addresstables.h"
 #include "common/pregisterlist.h"
 #include "ctrllink/monitorread.h"

@@ -21,7 +21,7 @@
 #include "app/drivelink/bootprotocol.h"
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/srecordimage.h"
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 #include "app/main/projecttree.h"
 #include "app/main/projectstate.h"
 #include "common/messages.h"

@@ -19,7 +19,7 @@
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/drivemodel.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/exampledata.h"
 #include "platform/cp932scan.h"
 #include "platform/inifile.h"

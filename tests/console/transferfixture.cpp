@@ -5,7 +5,7 @@
 #include "app/console/consolestate.h"
 #include "app/console/modeltables.h"
 #include "app/drivelink/drivelink.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/textlines.h"
 
 namespace kdtq::test {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"
 #include "app/monitor/monitorstate.h"

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"

@@ -14,7 +14,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/projectstate.h"
 #include "app/monitor/channellists.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/colorswatch.h"
 #include "app/monitor/mapfile.h"

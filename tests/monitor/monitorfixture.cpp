@@ -12,7 +12,7 @@
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
 #include "circuitfile/enginestate.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
 #include "app/monitor/acquisitionthreads.h"

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
 #include "app/monitor/kdmonitor.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/console/modelselectform.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projectstate.h"

@@ -10,10 +10,10 @@
 
 #include "app/console/conmainform.h"
 #include "app/main/mainform.h"
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectstate.h"
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "app/program/programtools.h"
 #include "circuitfile/enginestate.h"

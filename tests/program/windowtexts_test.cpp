@@ -12,12 +12,12 @@
 
 #include <string>
 
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 #include "app/console/conmainform.h"
 #include "app/console/modelselectform.h"
 #include "app/drivelink/commsettingsform.h"
 #include "app/main/aboutbox.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/projectstate.h"
 #include "app/main/startmenu.h"

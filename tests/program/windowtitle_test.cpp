@@ -11,7 +11,7 @@
 
 #include "app/console/conmainform.h"
 #include "app/console/modelselectform.h"
-#include "app/main/componentnames.h"
+#include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/startmenu.h"

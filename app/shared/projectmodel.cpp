@@ -1,4 +1,4 @@
-#include "app/main/projectmodel.h"
+#include "app/shared/projectmodel.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "app/main/toolwindows.h"
+#include "app/shared/toolwindows.h"
 
 #include <QObject>
 
-#include "app/main/componentnames.h"
-#include "app/main/mainform.h"
+#include "app/shared/componentnames.h"
+#include "app/shared/framewindow.h"
 #include "common/messages.h"
 
 int ListWindowTool::Run(QObject* sender) {
@@ -15,5 +15,5 @@ int FirmwareWriterTool::Run(QObject*) {
   const std::string exec = LookupMsgText("WriteExeBtn");
   const std::string close = LookupMsgText("WriteEndBtn");
   const std::string form = LookupMsgText("WriteForm");
-  return ShowWriter(MainForm, exec, close, form);
+  return ShowWriter(FrameWindow(), exec, close, form);
 }

@@ -1,4 +1,4 @@
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 
 #include <map>
 

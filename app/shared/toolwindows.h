@@ -7,7 +7,7 @@
 // window, or brings the open one back) for the component that fired.
 #include <string>
 
-#include "app/main/seams.h"
+#include "app/shared/seams.h"
 
 class QObject;
 class QWidget;

@@ -1,6 +1,6 @@
-#include "app/main/folders.h"
+#include "app/shared/folders.h"
 
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/programsettings.h"

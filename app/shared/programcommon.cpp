@@ -1,4 +1,4 @@
-#include "app/main/programcommon.h"
+#include "app/shared/programcommon.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "app/main/windowplacement.h"
+#include "app/shared/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

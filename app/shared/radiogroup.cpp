@@ -1,4 +1,4 @@
-#include "app/circuit/radiogroup.h"
+#include "app/shared/radiogroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -5,7 +5,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,6 +14,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
+#include "app/shared/printdialog.h"
 #include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/workfolder.h"
@@ -51,17 +51,7 @@ class PrinterSheet : public PrintSheet {
   QPainter painter_;
 };
 
-bool DesktopPrintDialog(QPrinter& printer, QWidget* parent) {
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
-}
-
 }  // namespace
-
-std::function<bool(QPrinter&, QWidget*)>& TP_RegLst::PrintDialog() {
-  static std::function<bool(QPrinter&, QWidget*)> dialog = DesktopPrintDialog;
-  return dialog;
-}
 
 TP_RegLst::TP_RegLst(QWidget* parent) : QWidget(parent) {
   setObjectName("P_RegLst");
@@ -213,7 +203,7 @@ void TP_RegLst::Button1Click() {
 
 void TP_RegLst::PrintClick() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!PrintDialog() || !PrintDialog()(printer, this)) {
+  if (!PrinterDialog() || !PrinterDialog()(printer, this)) {
     ShowPlainMessage("Print Error!");
     return;
   }

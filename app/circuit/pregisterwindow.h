@@ -5,7 +5,6 @@
 // MDI child of the main window; it frees itself when closed.
 #include <QWidget>
 
-#include <functional>
 #include <string>
 
 class QPainter;
@@ -54,9 +53,6 @@ class TP_RegLst : public QWidget {
   void PrintList(PrintSheet& sheet);
   void PrintPageFrame(PrintSheet& sheet);
   void PrintPageHeader(PrintSheet& sheet, int page);
-
-  // The print dialog: true when confirmed (tests answer it).
-  static std::function<bool(QPrinter& printer, QWidget* parent)>& PrintDialog();
 
  protected:
   void showEvent(QShowEvent* e) override;

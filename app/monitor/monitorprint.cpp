@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/circuit/pregisterwindow.h"
 #include "app/main/projectstate.h"
 #include "app/monitor/graphgeometry.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
 #include "app/monitor/monitortexts.h"
+#include "app/shared/printdialog.h"
 #include "platform/atomicfile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -100,7 +100,7 @@ void TKdMonitor::PrintClick(QObject*) {
 
   const QImage copy = capture;
   QPrinter& printer = MonitorPrinter();
-  const auto& dialog = TP_RegLst::PrintDialog();
+  const auto& dialog = PrinterDialog();
   if (!dialog || !dialog(printer, this)) {
     kdtq::MessageBox(CaptionMessage(20), "Print Error", kdtq::kMbIconError);
     return;

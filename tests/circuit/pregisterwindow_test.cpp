@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shared/printdialog.h"
 #include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "common/messages.h"
@@ -81,7 +82,7 @@ class PRegisterWindow : public OperandTest {
   PRegisterWindow() { UseLanguage(true); }
   ~PRegisterWindow() override {
     ResetProjectServices();
-    TP_RegLst::PrintDialog() = nullptr;
+    PrinterDialog() = nullptr;
   }
   std::string NameFile() { return WorkFile(pregs::kFileName); }
   QPointer<TP_RegLst> Open() {
@@ -220,7 +221,7 @@ TEST_F(PRegisterWindow, PrintsToPdfThroughThePrintDialog) {
     WriteRegisters(rows);
     auto w = Open();
     const QString pdf = dir.filePath(QString("list%1.pdf").arg(rows));
-    TP_RegLst::PrintDialog() = [&](QPrinter& printer, QWidget*) {
+    PrinterDialog() = [&](QPrinter& printer, QWidget*) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(pdf);
       return true;
@@ -232,7 +233,7 @@ TEST_F(PRegisterWindow, PrintsToPdfThroughThePrintDialog) {
     EXPECT_EQ(pages, count) << rows;
     w->close();
   }
-  TP_RegLst::PrintDialog() = [](QPrinter&, QWidget*) { return false; };
+  PrinterDialog() = [](QPrinter&, QWidget*) { return false; };
   Click(Open()->Print);
   EXPECT_TRUE(BoxShown("Print Error!"));
 }

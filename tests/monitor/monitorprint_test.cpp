@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/circuit/pregisterwindow.h"
+#include "app/shared/printdialog.h"
 #include "app/main/projectstate.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorprint.h"
@@ -85,8 +85,8 @@ class MonitorPrint : public MonitorTest {
       chosen = savedName;
       return true;
     };
-    desktopDialog = TP_RegLst::PrintDialog();
-    TP_RegLst::PrintDialog() = [this](QPrinter& printer, QWidget*) {
+    desktopDialog = PrinterDialog();
+    PrinterDialog() = [this](QPrinter& printer, QWidget*) {
       ++printDialogs;
       if (!printOk) return false;
       printer.setOutputFormat(QPrinter::PdfFormat);
@@ -97,7 +97,7 @@ class MonitorPrint : public MonitorTest {
   }
   void TearDown() override {
     ResetProjectServices();
-    TP_RegLst::PrintDialog() = desktopDialog;
+    PrinterDialog() = desktopDialog;
     MonitorTest::TearDown();
   }
   std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }

@@ -33,7 +33,7 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projectstate.h"
 #include "app/shared/seams.h"
-#include "app/main/startmenu.h"
+#include "app/shared/toolwindows.h"
 #include "app/main/toolmodes.h"
 #include "app/parampages/pagedispatch.h"
 #include "common/messages.h"
@@ -285,8 +285,8 @@ bool TConMainForm::FormCreate() {
   ConsoleState.Modified = false;
   Block1Values.fill(0);
   Block2Values.fill(0);
-  if (StartMenu)
-    for (PAreaRecord& r : StartMenu->PAreaTable) r = PAreaRecord{0, 0, 0, 5};
+  if (TheStartMenu())
+    for (PAreaRecord& r : TheStartMenu()->PAreas()) r = PAreaRecord{0, 0, 0, 5};
   ProgramDir = main_ ? main_->Config().ExeDir : kdtq::DataHome();
   ProgramDir = kdtq::path::WithTrailingSep(ProgramDir);
   CpfLines.clear();
@@ -527,7 +527,7 @@ void TConMainForm::ShowHeader() {
 ParameterSetTarget TConMainForm::SetTarget() {
   ParameterSetTarget t;
   t.info = info_.get();
-  t.pAreaTable = StartMenu ? &StartMenu->PAreaTable : nullptr;
+  t.pAreaTable = TheStartMenu() ? &TheStartMenu()->PAreas() : nullptr;
   t.header = &Header;
   t.showMessage = [this](int n) { ShowMessage(n); };
   return t;
@@ -544,7 +544,7 @@ PageContext& TConMainForm::Pages() {
   c.StringGrid2 = gridView_[1].get();
   c.Reporter = reporter_.get();
   c.Info = info_ ? &info_->File() : nullptr;
-  c.PAreaTable = StartMenu ? &StartMenu->PAreaTable : nullptr;
+  c.PAreaTable = TheStartMenu() ? &TheStartMenu()->PAreas() : nullptr;
   c.Block1Values = &Block1Values;
   c.Block2Values = &Block2Values;
   c.ConsoleMessageList = &ConsoleMessageList;
@@ -577,8 +577,8 @@ void TConMainForm::New1Click(QObject*) {
   ChangeMode = false;
   Block1Values.fill(0);
   Block2Values.fill(0);
-  if (StartMenu)
-    for (PAreaRecord& r : StartMenu->PAreaTable) {
+  if (TheStartMenu())
+    for (PAreaRecord& r : TheStartMenu()->PAreas()) {
       r.Dot = 0;
       r.Keta = 5;
     }
@@ -741,10 +741,10 @@ void TConMainForm::Read1Click(QObject*) {
 
 void TConMainForm::About1Click() { ShowAboutBox(this); }
 void TConMainForm::ComSetClick() {
-  if (StartMenu) StartMenu->BitBtn4Click();
+  if (StartMenuWindow* menu = TheStartMenu()) menu->BitBtn4Click();
 }
 void TConMainForm::Help2Click() {
-  if (StartMenu) StartMenu->BitBtn5Click();
+  if (StartMenuWindow* menu = TheStartMenu()) menu->BitBtn5Click();
 }
 
 // ---- saving ---------------------------------------------------------------------------
@@ -800,7 +800,7 @@ int TConMainForm::WriteParameterSetFile(const std::string& path) {
   content.block1 = &Block1Values;
   content.block2 = &Block2Values;
   static PAreaRecords noTable{};
-  content.pArea = StartMenu ? &StartMenu->PAreaTable : &noTable;
+  content.pArea = TheStartMenu() ? &TheStartMenu()->PAreas() : &noTable;
   content.pAreaName = [this](int k) { return PAreaName(k); };
   // The set file and its CSV file are one set: both are written aside, then
   // put in place together. A failure of either leaves the old pair, and a kill

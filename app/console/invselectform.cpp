@@ -27,8 +27,8 @@
 #include "app/console/projectformats.h"
 #include "app/console/romversions.h"
 #include "app/shared/programcommon.h"
+#include "app/shared/toolwindows.h"
 #include "app/main/projectstate.h"
-#include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"
 #include "common/commalist.h"
 #include "common/plainmessage.h"
@@ -518,7 +518,7 @@ void TInvSelectForm::ExecuteClick() {
 
 void TInvSelectForm::ApplyProjectPAreaFormats() {
   static PAreaRecords scratch{};
-  PAreaRecords& table = StartMenu ? StartMenu->PAreaTable : scratch;
+  PAreaRecords& table = TheStartMenu() ? TheStartMenu()->PAreas() : scratch;
   const std::string project = Caption(StaticText1);
   const ProjectFormatsResult r = ApplyProjectCodeFiles(project, table);
   console_->PAreaNameFile = r.pAreaNameFile;

@@ -11,7 +11,7 @@
 #include "app/console/consolestate.h"
 #include "app/console/parameterset.h"
 #include "app/shared/programcommon.h"
-#include "app/main/startmenu.h"
+#include "app/shared/toolwindows.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TransferTarget ConsoleTransferTarget(TConMainForm* console) {
   TransferTarget t;
   t.pages = &console->Pages();
   t.info = &console->Info();
-  t.pAreaTable = StartMenu ? &StartMenu->PAreaTable : nullptr;
+  t.pAreaTable = TheStartMenu() ? &TheStartMenu()->PAreas() : nullptr;
   t.cpfLines = &console->CpfLines;
   t.pageCaption = [console](int block) { return FromQ(console->PageControl1->tabText(block == 1 ? 0 : 1)); };
   return t;

@@ -213,7 +213,12 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
   ConsoleActive = 0;
   MonitorActive = 0;
   StartMenu = this;
+  SetStartMenu(this);
   RefreshLaunchers();
+}
+
+TStartMenu::~TStartMenu() {
+  if (TheStartMenu() == this) SetStartMenu(nullptr);
 }
 
 QWidget* TStartMenu::Frame() const { return ChildFrame(const_cast<TStartMenu*>(this)); }

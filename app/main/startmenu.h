@@ -18,6 +18,7 @@ class TStartMenu : public QWidget, public StartMenuWindow {
   Q_OBJECT
  public:
   explicit TStartMenu(TMainForm* main);
+  ~TStartMenu() override;
   void FormShow();
   void FormActivate();
   void BitBtn1Click() override;  // console
@@ -30,6 +31,7 @@ class TStartMenu : public QWidget, public StartMenuWindow {
   void RefreshLaunchers();
   // The start menu's frame in the main window.
   QWidget* Frame() const override;
+  PAreaRecords& PAreas() override { return PAreaTable; }
 
   std::array<QToolButton*, 6> Buttons{};
   std::array<QPlainTextEdit*, 6> Memos{};

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "app/shared/toolwindows.h"
 
 namespace kdmon {
 
@@ -207,7 +207,7 @@ void TKdMonitor::FormResize() {
 void TKdMonitor::FormCanResize(int, int, bool& resize) { resize = State().ResizeAllowed; }
 
 void TKdMonitor::Help2Click(QObject*) {
-  if (StartMenu) StartMenu->BitBtn5Click();
+  if (StartMenuWindow* menu = TheStartMenu()) menu->BitBtn5Click();
 }
 
 }  // namespace kdmon

@@ -17,9 +17,9 @@
 #include "app/drivelink/drivelink.h"
 #include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
+#include "app/shared/toolwindows.h"
 #include "app/main/mainform.h"
 #include "app/main/mdimenus.h"
-#include "app/main/startmenu.h"
 #include "app/main/toolmodes.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"
@@ -301,7 +301,7 @@ bool TKdMonitor::event(QEvent* e) {
 void TKdMonitor::Com1Click(QObject*) {}
 
 void TKdMonitor::ComSetClick(QObject*) {
-  if (StartMenu) StartMenu->BitBtn4Click();
+  if (StartMenuWindow* menu = TheStartMenu()) menu->BitBtn4Click();
 }
 
 void TKdMonitor::Ver1Click(QObject*) {

@@ -6,6 +6,13 @@
 #include "app/shared/framewindow.h"
 #include "common/messages.h"
 
+namespace {
+StartMenuWindow* g_startMenu = nullptr;
+}  // namespace
+
+StartMenuWindow* TheStartMenu() { return g_startMenu; }
+void SetStartMenu(StartMenuWindow* menu) { g_startMenu = menu; }
+
 int ListWindowTool::Run(QObject* sender) {
   if (sender && sender->objectName() == ui::UsePList) return ShowUsedRegisterList(sender);
   return ShowOperandList(sender);

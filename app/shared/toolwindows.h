@@ -7,6 +7,7 @@
 // window, or brings the open one back) for the component that fired.
 #include <string>
 
+#include "app/shared/pareatable.h"
 #include "app/shared/seams.h"
 
 class QObject;
@@ -209,4 +210,11 @@ class StartMenuWindow {
   virtual void BitBtn6Click() = 0;  // conversion
   // The start menu's frame in the main window.
   virtual QWidget* Frame() const = 0;
+  // The P-area table the start menu keeps for the project.
+  virtual PAreaRecords& PAreas() = 0;
 };
+
+// The start menu while it exists (it names itself when made and goes when it
+// is freed), else null.
+StartMenuWindow* TheStartMenu();
+void SetStartMenu(StartMenuWindow* menu);

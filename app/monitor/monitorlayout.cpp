@@ -26,7 +26,7 @@
 #include <algorithm>
 
 #include "app/shared/radiogroup.h"
-#include "app/main/sidescroller.h"
+#include "app/shared/sidescroller.h"
 #include "app/monitor/colorswatch.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"

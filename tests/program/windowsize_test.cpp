@@ -14,7 +14,7 @@
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
-#include "app/main/sidescroller.h"
+#include "app/shared/sidescroller.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
 #include "tests/program/programfixture.h"

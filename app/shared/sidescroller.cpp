@@ -1,4 +1,4 @@
-#include "app/main/sidescroller.h"
+#include "app/shared/sidescroller.h"
 
 #include <QEvent>
 #include <QScrollBar>

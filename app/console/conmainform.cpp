@@ -26,7 +26,6 @@
 #include "app/console/parametertransfer.h"
 #include "app/console/setfile.h"
 #include "app/console/settingrange.h"
-#include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/mdimenus.h"
@@ -739,7 +738,7 @@ void TConMainForm::Read1Click(QObject*) {
   if (Hooks().read) Hooks().read(this);
 }
 
-void TConMainForm::About1Click() { ShowAboutBox(this); }
+void TConMainForm::About1Click() { seam::Run(seam::kAboutBox, this); }
 void TConMainForm::ComSetClick() {
   if (StartMenuWindow* menu = TheStartMenu()) menu->BitBtn4Click();
 }

@@ -131,8 +131,9 @@ void InstallProjectSeams() {
                                           ReadBackTool* t = seam::Get<ReadBackTool>();
                                           return t ? t->UncarriedElements(image) : -1;
                                         }}));
-  seam::Set(seam::kAboutBox, [](QObject*) {
-    ShowAboutBox(MainForm);
+  // A tool window asks with itself as the box's owner; the menu item with none.
+  seam::Set(seam::kAboutBox, [](QObject* sender) {
+    ShowAboutBox(sender && sender->isWidgetType() ? static_cast<QWidget*>(sender) : MainForm);
     return 0;
   });
   seam::Set(seam::kHelp, [](QObject*) {

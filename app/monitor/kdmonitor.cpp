@@ -15,8 +15,8 @@
 #include <chrono>
 
 #include "app/drivelink/drivelink.h"
-#include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
+#include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
 #include "app/main/mainform.h"
 #include "app/main/mdimenus.h"
@@ -305,8 +305,7 @@ void TKdMonitor::ComSetClick(QObject*) {
 }
 
 void TKdMonitor::Ver1Click(QObject*) {
-  TAboutBox box(this);
-  box.exec();
+  seam::Run(seam::kAboutBox, this);
 }
 
 // ---- handlers of the parts still to come ---------------------------------------------

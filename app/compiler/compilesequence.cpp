@@ -20,7 +20,7 @@
 #include "app/compiler/scandivision.h"
 #include "app/main/mainform.h"
 #include "app/shared/projectmodel.h"
-#include "app/main/startmenu.h"
+#include "app/shared/toolwindows.h"
 #include "common/messages.h"
 #include "common/writefailuretext.h"
 #include "platform/inifile.h"
@@ -195,7 +195,7 @@ int RunCompileSequence(TMainForm* main, int storeResult) {
   if (!ini) return -12;
   // The start menu holds the P-area table of the run; without it the build
   // fills a table of its own.
-  if (StartMenu) return RunCompileSteps(st, storeResult, *ini, StartMenu->PAreaTable);
+  if (StartMenuWindow* menu = TheStartMenu()) return RunCompileSteps(st, storeResult, *ini, menu->PAreas());
   auto attributes = std::make_unique<PAreaRecords>();
   return RunCompileSteps(st, storeResult, *ini, *attributes);
 }

@@ -15,7 +15,7 @@
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/main/progress.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/crossref.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"

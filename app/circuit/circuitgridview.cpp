@@ -21,7 +21,7 @@
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
 #include "common/messages.h"

@@ -18,7 +18,7 @@
 #include "app/circuit/circuittexts.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 

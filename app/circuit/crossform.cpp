@@ -35,7 +35,7 @@
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/circuit/liveoperands.h"
 #include "common/codetable.h"

@@ -16,7 +16,7 @@
 #include "app/main/mdichildren.h"
 #include "app/shared/printdialog.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"

@@ -19,7 +19,7 @@
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "circuitfile/monitorregs.h"
 #include "common/linering.h"
 #include "common/messages.h"

@@ -36,7 +36,7 @@
 #include "app/main/mdichildren.h"
 #include "app/main/mdimenus.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/toolmodes.h"
 #include "circuitfile/monitorregs.h"
 #include "common/linering.h"

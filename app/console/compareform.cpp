@@ -14,7 +14,7 @@
 #include "app/console/conmainform.h"
 #include "app/console/consolefonts.h"
 #include "app/console/consolestate.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/textlines.h"
 #include "painter/screentext.h"
 #include "platform/text.h"

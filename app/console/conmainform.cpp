@@ -30,7 +30,7 @@
 #include "app/main/mainform.h"
 #include "app/main/mdimenus.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
 #include "app/main/toolmodes.h"

@@ -28,7 +28,7 @@
 #include "app/console/romversions.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/toolwindows.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/parampages/pagedispatch.h"
 #include "common/commalist.h"
 #include "common/plainmessage.h"

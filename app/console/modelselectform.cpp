@@ -15,7 +15,7 @@
 #include "app/main/maincommands.h"
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/modelkindlabel.h"
 #include "app/shared/seams.h"
 #include "app/shared/windowplacement.h"

@@ -3,6 +3,7 @@
 // mode, the settings, compare and list dialogs, the message list, and the form
 // lookups other parts use.
 #include "app/main/maincommands.h"
+#include "app/main/frameservices.h"
 #include "app/shared/componentnames.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/startmenu.h"
@@ -175,6 +176,7 @@ void InstallMainCommands() {
     CopyVariantAddFiles(0);
     return 0;
   });
+  InstallFrameProjectServices();
   Services().setProjectMenuState = SetProjectMenuState;
   Services().copyVariantAddFiles = CopyVariantAddFiles;
 }

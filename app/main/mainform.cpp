@@ -22,7 +22,7 @@
 #include "app/main/maintitle.h"
 #include "app/shared/programcommon.h"
 #include "app/main/progress.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/screentexts.h"
 #include "app/shared/seams.h"
 #include "app/main/startcompletion.h"

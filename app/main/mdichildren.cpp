@@ -8,7 +8,7 @@
 
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
 #include "app/shared/toolwindows.h"

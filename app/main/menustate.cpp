@@ -10,7 +10,7 @@
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "common/addresstables.h"
 #include "common/programsettings.h"

@@ -21,7 +21,7 @@
 #include "app/main/mdichildren.h"
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"

@@ -31,9 +31,6 @@ void ShowCommPort(TMainForm* f, const std::string& projectPort = std::string());
 void ShowModelKindInProjectTree(TMainForm* f, const std::string& modelName);
 
 // ---- save ----------------------------------------------------------------------
-// The project file of the open project as last opened or saved (user INI
-// "ProjectFile"); empty for a project never saved.
-std::string ProjectFileSetting();
 void SaveProjectAs(TMainForm* f, QObject* sender);
 void SaveProject(TMainForm* f, QObject* sender);
 void ZipProject(TMainForm* f);

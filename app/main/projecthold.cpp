@@ -2,7 +2,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"

@@ -12,7 +12,7 @@
 #include "app/main/projectfiles.h"
 #include "app/main/projecthold.h"
 #include "app/main/unsavedchanges.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
 #include "app/main/toolmodes.h"

@@ -13,7 +13,7 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projecthold.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/toolmodes.h"
 #include "archive/qvdcl.h"

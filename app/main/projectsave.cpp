@@ -8,7 +8,7 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/main/projecthold.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
 #include "circuitfile/projectops.h"
@@ -66,11 +66,6 @@ bool ProgramFilesPresent(const std::string& work, const std::string& name) {
 }
 
 }  // namespace
-
-std::string ProjectFileSetting() {
-  kdtq::IniFile* u = UserIniObject();
-  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
-}
 
 bool AnyProgramFile(const std::string& work, const std::string& name) {
   for (const char* e : ProjectModel::ProgramFileExts())

@@ -16,7 +16,7 @@
 #include "app/main/mdichildren.h"
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/toolmodes.h"
 #include "common/commatext.h"
 #include "common/filematch.h"

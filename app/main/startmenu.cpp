@@ -24,7 +24,7 @@
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/toolmodes.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/shared/radiogroup.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/channellists.h"

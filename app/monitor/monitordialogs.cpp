@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "app/shared/radiogroup.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/monitor/channeldefs.h"
 #include "app/monitor/mapfile.h"
 #include "app/monitor/monitorstate.h"

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/monitor/graphgeometry.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"

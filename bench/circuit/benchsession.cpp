@@ -5,7 +5,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "circuitfile/enginestate.h"
 #include "painter/symbol.h"

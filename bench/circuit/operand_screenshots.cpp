@@ -42,7 +42,7 @@
 #include "app/circuit/pregisterwindow.h"
 #include "app/shared/radiogroup.h"
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/startmenu.h"

@@ -24,7 +24,7 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "bench/circuit/benchsession.h"
 #include "bench/circuit/programfiles.h"

@@ -17,7 +17,7 @@
 #include "app/circuit/trendgraph.h"
 #include "app/drivelink/drivelink.h"
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "bench/circuit/programfiles.h"
 #include "bench/program/benchhome.h"

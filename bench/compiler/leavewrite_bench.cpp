@@ -47,7 +47,7 @@
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "bench/program/benchhome.h"
 #include "painter/symbol.h"

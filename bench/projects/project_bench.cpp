@@ -21,7 +21,7 @@
 #include "app/main/mainform.h"
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
 #include "tests/support/testenv.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/toolwindows.h"
 
 namespace faketools {

@@ -1,7 +1,7 @@
 // Filters handed to the desktop file dialog.
 #include <gtest/gtest.h>
 
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 
 TEST(FileDialogFilter, StoredFiltersBecomeDesktopFilters) {
   struct Case {

@@ -22,7 +22,7 @@
 #include "app/console/invselectform.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/main/startmenu.h"
 #include "app/parampages/pagedispatch.h"

@@ -19,7 +19,7 @@
 #include "app/main/fatalerror.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/programcommon.h"
 #include "app/main/progress.h"
 #include "app/main/projectcommands.h"

@@ -28,7 +28,7 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projectfiles.h"
 #include "app/shared/toolwindows.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/shareddialogs.h"

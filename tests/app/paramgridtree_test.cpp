@@ -7,7 +7,7 @@
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
 #include "platform/text.h"

@@ -13,7 +13,7 @@
 
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "archive/qvdcl.h"
 #include "common/messages.h"

@@ -12,7 +12,7 @@
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/startmenu.h"

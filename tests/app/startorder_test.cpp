@@ -16,7 +16,7 @@
 #include "app/main/mainform.h"
 #include "app/main/palettepainter.h"
 #include "app/main/progress.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/toolmodes.h"

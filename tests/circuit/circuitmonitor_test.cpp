@@ -31,7 +31,7 @@
 #include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "common/cellcode.h"
 #include "common/numbertext.h"
 #include "common/programsettings.h"

@@ -51,7 +51,7 @@
 #include "app/main/projectcommands.h"
 #include "app/main/projectfiles.h"
 #include "app/shared/projectmodel.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/toolbars.h"

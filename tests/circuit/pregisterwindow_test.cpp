@@ -17,7 +17,8 @@
 
 #include "app/shared/printdialog.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/main/frameservices.h"
+#include "app/shared/projectstate.h"
 #include "common/messages.h"
 #include "common/pregisterlist.h"
 #include "platform/atomicfile.h"

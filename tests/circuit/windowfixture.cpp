@@ -12,7 +12,7 @@
 #include "app/circuit/circuittool.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "circuitfile/enginestate.h"

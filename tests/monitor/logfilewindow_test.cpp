@@ -16,7 +16,8 @@
 
 #include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
-#include "app/main/projectstate.h"
+#include "app/main/frameservices.h"
+#include "app/shared/projectstate.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/generalformat.h"
 #include "app/monitor/acquisitionthreads.h"

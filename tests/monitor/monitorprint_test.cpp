@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/shared/printdialog.h"
-#include "app/main/projectstate.h"
+#include "app/main/frameservices.h"
+#include "app/shared/projectstate.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorprint.h"
 #include "app/monitor/monitorstate.h"

@@ -20,7 +20,7 @@
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/main/projectfiles.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/projecttree.h"
 #include "app/main/startmenu.h"
 #include "app/main/unsavedchanges.h"

@@ -19,7 +19,7 @@
 #include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"

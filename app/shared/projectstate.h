@@ -98,5 +98,10 @@ struct ProjectServices {
 };
 
 ProjectServices& Services();
-// Back to the program's own services (tests call it between cases).
-void ResetProjectServices();
+// The services the desktop gives (the file dialog, the document viewer); the
+// frame adds its own (app/main/frameservices.h).
+ProjectServices DesktopProjectServices();
+
+// The project file of the open project as last opened or saved (user INI
+// "ProjectFile"); empty for a project never saved.
+std::string ProjectFileSetting();

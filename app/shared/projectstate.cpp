@@ -1,4 +1,4 @@
-#include "app/main/projectstate.h"
+#include "app/shared/projectstate.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -9,13 +9,11 @@
 
 #include <map>
 
-#include "app/main/commonparamform.h"
-#include "app/main/mainform.h"
+#include "app/shared/framewindow.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectfiles.h"
-#include "app/main/shareddialogs.h"
-#include "ctrllink/sysdef.h"
+#include "common/programsettings.h"
 #include "platform/diskname.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 
 namespace {
@@ -65,10 +63,10 @@ bool DesktopFileDialog(const FileDialogRequest& req, std::string& chosen) {
   const QStringList filters = QtFilter(req.filter).split(";;");
   QString chosenFilter = req.filterIndex >= 1 && req.filterIndex <= filters.size() ? filters[req.filterIndex - 1] : QString();
   for (;;) {
-    QString r = req.save ? QFileDialog::getSaveFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), &chosenFilter,
+    QString r = req.save ? QFileDialog::getSaveFileName(FrameWindow(), ToQ(req.title), start, QtFilter(req.filter), &chosenFilter,
                                                         req.confirmOverwrite ? QFileDialog::Options()
                                                                              : QFileDialog::DontConfirmOverwrite)
-                         : QFileDialog::getOpenFileName(MainForm, ToQ(req.title), start, QtFilter(req.filter), &chosenFilter);
+                         : QFileDialog::getOpenFileName(FrameWindow(), ToQ(req.title), start, QtFilter(req.filter), &chosenFilter);
     if (r.isEmpty()) return false;
     if (!req.defaultExtension.empty() && QFileInfo(r).suffix().isEmpty()) r += "." + ToQ(req.defaultExtension);
     // A new name must have a form in the project's files; an existing folder
@@ -102,20 +100,19 @@ std::string FileDialogStartFolder(const FileDialogRequest& req) {
 ProjectState& Project(TMainForm* f) { return States()[f]; }
 void DropProjectState(TMainForm* f) { States().erase(f); }
 
-static ProjectServices DefaultServices() {
+ProjectServices DesktopProjectServices() {
   ProjectServices d;
   d.fileDialog = DesktopFileDialog;
-  d.inputQuery = SharedInputQuery;
-  d.treeAddDialog = SharedTreeAddDialog;
-  d.requiredFilesPresent = [](int n) { return ProjectUnZipFileExists(n); };
   d.openDocument = OpenInDesktopViewer;
-  d.createParamForm = OpenParamForm;
   return d;
 }
 
 ProjectServices& Services() {
-  static ProjectServices s = DefaultServices();
+  static ProjectServices s = DesktopProjectServices();
   return s;
 }
 
-void ResetProjectServices() { Services() = DefaultServices(); }
+std::string ProjectFileSetting() {
+  kdtq::IniFile* u = UserIniObject();
+  return u ? u->ReadString("Save", "ProjectFile", "") : std::string();
+}

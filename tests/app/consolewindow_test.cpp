@@ -188,6 +188,18 @@ TEST_F(ConsoleWindowTest, TheOpenDialogNamesSetFilesInTheLanguageOfTheTexts) {
             filters);
 }
 
+TEST_F(ConsoleWindowTest, AboutAsksTheMainWindowsAboutBoxWithTheConsoleAsItsOwner) {
+  TConMainForm* w = Open();
+  QObject* owner = nullptr;
+  seam::Set(seam::kAboutBox, [&owner](QObject* sender) {
+    owner = sender;
+    return 0;
+  });
+  w->About1Click();
+  EXPECT_EQ(w, owner);
+  seam::Set(seam::kAboutBox, nullptr);
+}
+
 TEST_F(ConsoleWindowTest, MessagesCaptionsAndSmallHelpers) {
   const std::string path = home.Path("texts.smg");
   WriteFile(path, "[ConsoleCaptions]\r\nfile= First \r\n[IndicateMessage]\r\n0=zero\r\n1=one\r\n3=three\r\n[X]\r\nFILE=second\r\n");

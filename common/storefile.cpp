@@ -19,6 +19,7 @@
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
+#include "platform/processhub.h"
 #include "platform/retry.h"
 
 namespace {
@@ -42,6 +43,13 @@ struct OpenFile {
   bool stray = false;
   std::vector<int64_t> offsetOf;
   std::vector<int64_t> sizeOf;
+  // The run of lookups (see kdtq::IniFileRun) in which the name was last
+  // compared with this version; 0: none.
+  uint64_t checkedInRun = 0;
+  // The whole file, read at the first circuit read from it when it is small
+  // enough: the circuits of a compile are read one after the other.
+  std::string bytes;
+  bool bytesRead = false;
   OpenFile() = default;
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -97,18 +105,36 @@ int OpenForRead(const char* file, struct stat* st) {
   return -1;
 }
 
+// The number of the thread's run of lookups, 0 outside one.
+uint64_t CurrentRun() {
+  const kdtq::IniRunState& run = kdtq::SharedProcessHub().threadIniRun();
+  return run.depth > 0 ? run.number : 0;
+}
+
+// A store file written: every file of the run is compared with its name again
+// at its next use, as after an INI file's write.
+void WrittenInRun() {
+  kdtq::IniRunState& run = kdtq::SharedProcessHub().threadIniRun();
+  if (run.depth > 0) run.number = ++kdtq::SharedProcessHub().iniRunNumbers;
+}
+
 // The store files read lately, kept open with their index while they stay the
 // version read: a circuit window reads its two files circuit after circuit,
 // and each read then costs the record. Every use looks at the name once: the
 // open file still stands for it while the file there is the same one (device
 // and inode) with the same size and times. Another program may replace, patch
-// or remove the file at any moment; a removed file reads as missing.
-OpenRef Opened(const char* file) {
+// or remove the file at any moment; a removed file reads as missing. A read
+// within a run of lookups (a compile) looks at the name at the run's first
+// use only; writes always look.
+OpenRef Opened(const char* file, bool reading = false) {
   static std::vector<std::pair<std::string, OpenRef>> recent;  // most recent last
   constexpr size_t kKept = 8;
+  const uint64_t run = CurrentRun();
   auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == file; });
   if (it != recent.end()) {
-    if (kdtq::io::StampOf(kdtq::disk::Name(file)) == it->second->stamp) {
+    if ((reading && run != 0 && it->second->checkedInRun == run) ||
+        kdtq::io::StampOf(kdtq::disk::Name(file)) == it->second->stamp) {
+      it->second->checkedInRun = run;
       std::rotate(it, it + 1, recent.end());
       return recent.back().second;
     }
@@ -120,6 +146,7 @@ OpenRef Opened(const char* file) {
   if (fd < 0) return nullptr;
   f->fd = fd;
   f->stamp = kdtq::io::StampOfStat(st);
+  f->checkedInRun = run;
   recent.emplace_back(file, f);
   if (recent.size() > kKept) recent.erase(recent.begin());
   return f;
@@ -159,11 +186,11 @@ void WorkOut(OpenFile& f) {
 // The open file with its index read; the state tells a missing or short file
 // (no message) from one that could not be read (after the error box). Null
 // unless the index was read.
-OpenRef IndexOf(const char* file, IndexState* state, int64_t* length) {
+OpenRef IndexOf(const char* file, IndexState* state, int64_t* length, bool reading = false) {
   *state = IndexState::kMissing;
   *length = 0;
   if (!file) return nullptr;
-  OpenRef f = Opened(file);
+  OpenRef f = Opened(file, reading);
   if (!f) {
     if (errno == ENOENT || errno == EISDIR || errno == ENOTDIR) return nullptr;
     *state = IndexState::kUnreadable;
@@ -223,7 +250,9 @@ bool CommitWithRetry(const char* file, kdtq::FileUpdate& update) {
   int tries = 0;
   for (;;) {
     ClearReadOnly(file);
-    if (update.Commit()) return true;
+    const bool done = update.Commit();
+    WrittenInRun();
+    if (done) return true;
     if (!kdtq::io::TransientError(errno) || ++tries >= kdtq::kRetryCount) return false;
     kdtq::RetrySleep(kdtq::kRetryPauseMs);
   }
@@ -245,8 +274,11 @@ bool CommitIndex(const char* file, const SfileIndex& block, int64_t length, cons
   u.Put(std::string_view(reinterpret_cast<const char*>(&block), sizeof block));
   if (length >= kSfileIndexSize) u.KeepRest(kSfileIndexSize);
   ClearReadOnly(file);
-  if (u.Commit()) return true;
-  IndexWriteFailed(errno);
+  const bool done = u.Commit();
+  const int err = errno;
+  WrittenInRun();
+  if (done) return true;
+  IndexWriteFailed(err);
   return false;
 }
 
@@ -327,6 +359,10 @@ long RangeIn(const Store& s, int from, int to, long* offset) {
   return RangeOf(s.e, [](const Entry& x) { return x.no; }, from, to, offset);
 }
 
+// The largest store file read whole at its first circuit read (a program of
+// the drive's 1024 circuits of a few elements each stays well below it).
+constexpr int64_t kWholeReadMax = 1 << 20;
+
 bool ValidRange(int from, int to) { return from >= 1 && from <= to && to <= kSfileMaxCircuit; }
 
 // Reads size bytes at offset into buffer (8192 bytes zeroed first), tried
@@ -355,7 +391,7 @@ int ReadCircuit(const char* file, int n, void* buffer) {
   if (!file || !buffer || n < 1 || n > kSfileMaxCircuit) return -1;
   IndexState state;
   int64_t length = 0;
-  OpenRef open = IndexOf(file, &state, &length);
+  OpenRef open = IndexOf(file, &state, &length, true);
   if (state == IndexState::kUnreadable) return -1;
   if (state != IndexState::kOk) {
     // No circuit in it: what every index access does to a missing file (made)
@@ -383,6 +419,15 @@ int ReadCircuit(const char* file, int n, void* buffer) {
     size = kSfileRecordMax;
   }
   if (size <= 0) return -1;
+  if (open && !open->bytesRead && open->stamp.size <= kWholeReadMax) {
+    std::string whole(static_cast<size_t>(open->stamp.size), '\0');
+    if (kdtq::io::ReadAllAt(open->fd, 0, whole.data(), whole.size())) open->bytes = std::move(whole);
+    open->bytesRead = true;  // a failed read falls back to reading each record
+  }
+  if (open && !open->bytes.empty() && offset + size <= static_cast<long>(open->bytes.size())) {
+    std::memcpy(buffer, open->bytes.data() + offset, static_cast<size_t>(size));
+    return static_cast<int>(size);
+  }
   if (!ReadData(file, open ? open->fd : -1, offset, static_cast<int>(size), buffer)) return -1;
   return static_cast<int>(size);
 }

@@ -16,6 +16,7 @@
 #include "platform/atomicfile.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/common/bytefields.h"
@@ -570,5 +571,45 @@ TEST_F(StoreFile, OutsideReplaceDeleteAndRecreateAreSeenAtOnce) {
     EXPECT_EQ("eighth!!!", Read(file, 8));
     EXPECT_EQ(static_cast<uintmax_t>(kSfileIndexSize + 7 * 5 + 9), std::filesystem::file_size(file));
   }
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A compile reads a program's circuits one after the other within one run of
+// lookups: the store file is compared with the disk at the run's first read
+// only. A change another program makes meanwhile is read by the next run; a
+// write through the store functions is read at once, and starts from the file
+// as it is on disk.
+TEST_F(StoreFile, ARunComparesTheFileOnceAndTheNextRunSeesAChange) {
+  Fill(3);
+  // Circuit 2's bytes (was) rewritten in place (c), as a tool outside the program would.
+  auto patchCircuit2 = [&](const std::string& was, char c) {
+    std::string bytes = ReadFile(file);
+    const size_t at = bytes.find(was, kSfileIndexSize);
+    ASSERT_NE(std::string::npos, at);
+    bytes.replace(at, 20, std::string(20, c));
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  };
+  {
+    kdtq::IniFileRun run;
+    EXPECT_EQ(Record(2, 20), Read(file, 2));
+    patchCircuit2(Record(2, 20), '#');
+    EXPECT_EQ(Record(2, 20), Read(file, 2));
+    EXPECT_EQ(Record(3, 30), Read(file, 3));
+  }
+  {
+    kdtq::IniFileRun run;
+    EXPECT_EQ(std::string(20, '#'), Read(file, 2));
+    patchCircuit2(std::string(20, '#'), '$');
+    ASSERT_EQ(0, sfilewrite(file.c_str(), 1, 5, "first", 0));
+    EXPECT_EQ("first", Read(file, 1));
+    EXPECT_EQ(std::string(20, '$'), Read(file, 2));
+    EXPECT_EQ(Record(3, 30), Read(file, 3));
+  }
+  // Outside a run every read compares.
+  patchCircuit2(std::string(20, '$'), '%');
+  EXPECT_EQ(std::string(20, '%'), Read(file, 2));
   EXPECT_TRUE(boxes.boxes().empty());
 }

@@ -49,13 +49,19 @@ struct PassRun {
 
 void Box(CompileState& st, const std::string& text) { st.PlainBox(text); }
 
+// A code line: each byte as two upper-case hex digits and a comma.
 void AppendLine(std::string& out, const uint8_t* code, size_t n) {
-  char hex[4];
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const size_t at = out.size();
+  out.resize(at + n * 3 + 2);
+  char* p = out.data() + at;
   for (size_t i = 0; i < n; ++i) {
-    std::snprintf(hex, sizeof hex, "%02X,", code[i]);
-    out += hex;
+    *p++ = kDigits[code[i] >> 4];
+    *p++ = kDigits[code[i] & 0x0F];
+    *p++ = ',';
   }
-  out += "\r\n";
+  *p++ = '\r';
+  *p = '\n';
 }
 
 void AppendBreak(PassRun& run, uint16_t where) {

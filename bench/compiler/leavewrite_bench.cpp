@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   int reps = 21;
   std::vector<int> sizes = {1, 10, 256, 1024};
   bool list = false, memo = false;
+  char only = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--reps=", 7) == 0) reps = std::max(1, std::atoi(argv[i] + 7));
     if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
@@ -251,6 +252,9 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--files") == 0) list = true;
     if (std::strcmp(argv[i], "--memo") == 0) memo = true;
+    // For a profiler: the rounds time only the leave or only the store + draw.
+    if (std::strcmp(argv[i], "--only=leave") == 0) only = 'l';
+    if (std::strcmp(argv[i], "--only=store") == 0) only = 's';
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::setenv("LANG", "en_US.UTF-8", 1);
@@ -283,12 +287,12 @@ int main(int argc, char** argv) {
     std::vector<double> leave, storeDraw, floor;
     bool failed = false;
     for (int r = 0; r < reps; ++r) {
-      bool ok = false;
-      leave.push_back(s.Leave(&ok));
+      bool ok = only != 's';
+      leave.push_back(only == 's' ? 1.0 : s.Leave(&ok));
       if (!ok) std::fprintf(stderr, "the leave of %d circuits failed\n", n);
       failed = failed || !ok;
-      storeDraw.push_back(s.StoreAndDraw());
-      floor.push_back(s.Floor());
+      storeDraw.push_back(only == 'l' ? 1.0 : s.StoreAndDraw());
+      floor.push_back(only ? 1.0 : s.Floor());
     }
     if (memo) std::printf("message list after %d circuits:\n%s\n", n, s.MessageList().c_str());
     rows.push_back({n, Median(leave), Median(storeDraw), Median(floor), s.Read().size(), s.Written().size(), failed});

@@ -46,8 +46,9 @@ struct OpenFile {
   // The run of lookups (see kdtq::IniFileRun) in which the name was last
   // compared with this version; 0: none.
   uint64_t checkedInRun = 0;
-  // The whole file, read at the first circuit read from it when it is small
-  // enough: the circuits of a compile are read one after the other.
+  // The whole file, read at the first circuit read from it within a run of
+  // lookups when it is small enough: the circuits of a compile are read one
+  // after the other.
   std::string bytes;
   bool bytesRead = false;
   OpenFile() = default;
@@ -359,8 +360,9 @@ long RangeIn(const Store& s, int from, int to, long* offset) {
   return RangeOf(s.e, [](const Entry& x) { return x.no; }, from, to, offset);
 }
 
-// The largest store file read whole at its first circuit read (a program of
-// the drive's 1024 circuits of a few elements each stays well below it).
+// The largest store file read whole at its first circuit read in a run (a
+// program of the drive's 1024 circuits of a few elements each stays well
+// below it).
 constexpr int64_t kWholeReadMax = 1 << 20;
 
 bool ValidRange(int from, int to) { return from >= 1 && from <= to && to <= kSfileMaxCircuit; }
@@ -419,7 +421,7 @@ int ReadCircuit(const char* file, int n, void* buffer) {
     size = kSfileRecordMax;
   }
   if (size <= 0) return -1;
-  if (open && !open->bytesRead && open->stamp.size <= kWholeReadMax) {
+  if (open && !open->bytesRead && open->stamp.size <= kWholeReadMax && CurrentRun() != 0) {
     std::string whole(static_cast<size_t>(open->stamp.size), '\0');
     if (kdtq::io::ReadAllAt(open->fd, 0, whole.data(), whole.size())) open->bytes = std::move(whole);
     open->bytesRead = true;  // a failed read falls back to reading each record

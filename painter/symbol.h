@@ -86,6 +86,10 @@ class SYMBOL {
   // byte) at x, or two single bytes half a tag apart, the font the tag's height.
   // Blank and control bytes print nothing. Returns the tag.
   int DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size);
+  // A cell larger than the tags (a diagram printed across the page of a fine
+  // printer): a symbol from the table of 24, drawn size / 24 times as large
+  // with squares of that side; a text cell as above with the font `size` high.
+  void DrawLargeCellOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size);
   // The power rails of a printed circuit (columns 1 and 49): a line down the
   // middle of the cell, on element rows of column 1 with the stub to the right.
   void DrawSymbolOnCanvas(PrintSurface& surface, float x, float y, int column, int row, int size);
@@ -132,6 +136,9 @@ class SYMBOL {
   int CellSize = 0;
 
  private:
+  // One text cell on a page: a double-byte character, or two bytes half the
+  // height apart, the font `height` high.
+  static void DrawCellText(PrintSurface& surface, uint16_t code, float x, float y, int height);
   void DrawText(QPainter* canvas, int x, int y, const char* cp932, int length, int height, const QColor& fore,
                 const QColor& back, bool background) const;
 

@@ -25,6 +25,15 @@ class CellFont {
   std::string family_;
   int height_;
 };
+// Every set pixel of a glyph as a black square of `side`, `scale` apart.
+void FillGlyph(PrintSurface& surface, const uint16_t* bits, float x, float y, int scale, int side) {
+  for (int c = 0; c < GlyphTable::kBitmapSide; ++c)
+    for (int r = 0; r < GlyphTable::kBitmapSide; ++r)
+      if (GlyphPixel(bits, c, r))
+        surface.FillSquare(TruncCoordinate(x + static_cast<float>(scale * c)),
+                           TruncCoordinate(y + static_cast<float>(scale * r)), side, Qt::black);
+}
+
 }  // namespace
 
 int SYMBOL::DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size) {
@@ -35,27 +44,36 @@ int SYMBOL::DrawSymbolOnSurface(PrintSurface& surface, uint16_t code, float x, f
     const int scale = g <= 24 ? 1 : g <= 48 ? 2 : 4;
     const int side = scale == 4 ? 3 : 2;
     const GlyphTable* table = SharedGlyphTable(g / scale);
-    const uint16_t* bits = table ? table->Find(code) : nullptr;
-    if (!bits) return g;
-    for (int c = 0; c < GlyphTable::kBitmapSide; ++c)
-      for (int r = 0; r < GlyphTable::kBitmapSide; ++r)
-        if (GlyphPixel(bits, c, r))
-          surface.FillSquare(TruncCoordinate(x + static_cast<float>(scale * c)),
-                             TruncCoordinate(y + static_cast<float>(scale * r)), side, Qt::black);
+    if (const uint16_t* bits = table ? table->Find(code) : nullptr) FillGlyph(surface, bits, x, y, scale, side);
     return g;
   }
+  DrawCellText(surface, code, x, y, g);
+  return g;
+}
+
+void SYMBOL::DrawLargeCellOnSurface(PrintSurface& surface, uint16_t code, float x, float y, int size) {
+  if (code == 0x2020 || size < GlyphTable::kBitmapSide) return;
+  if (!IsSymbolCode(code)) {
+    DrawCellText(surface, code, x, y, size);
+    return;
+  }
+  const int scale = size / GlyphTable::kBitmapSide;
+  const GlyphTable* table = SharedGlyphTable(GlyphTable::kBitmapSide);
+  if (const uint16_t* bits = table ? table->Find(code) : nullptr) FillGlyph(surface, bits, x, y, scale, scale);
+}
+
+void SYMBOL::DrawCellText(PrintSurface& surface, uint16_t code, float x, float y, int height) {
   const auto first = static_cast<unsigned char>(code >> 8), second = static_cast<unsigned char>(code & 0xFF);
-  const CellFont font(surface, g);
+  const CellFont font(surface, height);
   const int x0 = TruncCoordinate(x), y0 = TruncCoordinate(y);
   if (IsLeadByte(first) && IsTrailByte(second)) {
     surface.Text(x0, y0, std::string{static_cast<char>(first), static_cast<char>(second)});
-    return g;
+    return;
   }
   // Blanks and control bytes show nothing.
   if (first > 0x20) surface.Text(x0, y0, std::string(1, static_cast<char>(first)));
   if (second > 0x20)
-    surface.Text(TruncCoordinate(x + static_cast<float>(g / 2)), y0, std::string(1, static_cast<char>(second)));
-  return g;
+    surface.Text(TruncCoordinate(x + static_cast<float>(height / 2)), y0, std::string(1, static_cast<char>(second)));
 }
 
 void SYMBOL::DrawSymbolOnCanvas(PrintSurface& surface, float x, float y, int column, int row, int size) {

@@ -11,6 +11,7 @@
 #include "common/cellcode.h"
 #include "common/crossref.h"
 #include "common/programsettings.h"
+#include "painter/glyphtable.h"
 #include "painter/printsurface.h"
 #include "painter/symbol.h"
 #include "platform/text.h"
@@ -40,6 +41,11 @@ bool IsJumpSymbol(unsigned char second) {
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
+// Each range of page width / 100 maps to the cell size below its lower bound.
+constexpr std::pair<int, int> kSteps[] = {{96, 88}, {88, 80}, {80, 72}, {72, 64}, {64, 56}, {56, 48}, {48, 44}, {44, 40},
+                                          {40, 36}, {36, 32}, {32, 28}, {28, 24}, {24, 22}, {22, 20}, {20, 18}, {18, 16},
+                                          {16, 14}, {14, 12}, {12, 10}, {10, 8},  {8, 5},   {5, 3}};
+
 // Blocks looked at in one circuit at most (the argument table is smaller).
 constexpr int kMaxBlockIndex = 4096;
 
@@ -55,13 +61,14 @@ void pCircuit::SetBlockHookForTest(BlockHook hook) { Blocks() = std::move(hook);
 
 float pCircuit::Unit(int pageWidth) {
   const int w = pageWidth / 100;
-  // Each range maps to the step below its lower bound.
-  static constexpr std::pair<int, int> kSteps[] = {{96, 88}, {88, 80}, {80, 72}, {72, 64}, {64, 56}, {56, 48},
-                                                   {48, 44}, {44, 40}, {40, 36}, {36, 32}, {32, 28}, {28, 24},
-                                                   {24, 22}, {22, 20}, {20, 18}, {18, 16}, {16, 14}, {14, 12},
-                                                   {12, 10}, {10, 8},  {8, 5},   {5, 3}};
   for (auto [from, unit] : kSteps)
     if (w >= from) return static_cast<float>(unit);
+  return 1;
+}
+
+float pCircuit::FittingUnit(int pixels) {
+  for (const auto& step : kSteps)
+    if (step.second <= pixels) return static_cast<float>(step.second);
   return 1;
 }
 
@@ -82,7 +89,7 @@ pCircuit::pCircuit(PrintDocument& document, const std::vector<CircuitSelection>&
     pageWidth_ = surface_.PageSize().width();
     pageHeight_ = surface_.PageSize().height();
   }
-  unit_ = Unit(pageWidth_);
+  tableUnit_ = unit_ = Unit(pageWidth_);
   state_ = 5;
   slotX_ = slotY_ = 0;
   lower_ = false;
@@ -112,15 +119,19 @@ void pCircuit::Print(const std::string& program, int first, int last) {
   for (int j = std::max(first, 1); j <= last; ++j) {
     SetPrintStatus(caption, program, std::to_string(j) + "/" + std::to_string(last));
     if (!doc_.LetEventsThrough()) break;
-    PlaceCircuit();
-    surface_.SetFontHeight(Round(unit_));
     ImConv(engine_, j);
     dechex(engine_, PrintJob().numberBase == 16 ? 16 : 10);
     if (Hook()) Hook()(j, rowPtr_);
     ApplyJumpOption();
+    // A circuit with block tables shares the page with them; one without
+    // takes the page's width (and, on a portrait page, the whole page).
+    const bool tables = HasBlockTables(j);
+    unit_ = tables ? tableUnit_ : WideUnit();
+    PlaceCircuit(tables);
+    surface_.SetFontHeight(Round(unit_));
     PaintImage();
     if (PrintJob().stop) break;
-    AfterCircuit();
+    AfterCircuit(tables);
     // The circuit number two rows above the first image row.
     surface_.SetTextColor(Qt::black);
     surface_.SetFontHeight(Round(unit_));
@@ -132,8 +143,30 @@ void pCircuit::Print(const std::string& program, int first, int last) {
   CircuitProcessingDelete(&engine_);
 }
 
-void pCircuit::PlaceCircuit() {
+float pCircuit::WideUnit() const {
+  // The diagram from the line numbers (1.5 cells left of its origin) to the
+  // end of an output's comment (cell 55), and its 57 rows, inside the page
+  // with margins as wide as the diagram's left one; never smaller than the
+  // cell of a page with tables.
+  const float right = static_cast<float>(pageWidth_ - pageWidth_ / 15) - X0();
+  const float bottom = static_cast<float>(pageHeight_ - pageHeight_ / 15) - Y0();
+  const int fit = static_cast<int>(std::min(right / kWideCells, bottom / kImageRowsPrinted));
+  // Above the table's steps, a whole multiple of the largest glyph (sharp).
+  const int glyph = GlyphTable::kBitmapSide;
+  if (fit > kLargestTableUnit + glyph) return static_cast<float>(fit / glyph * glyph);
+  return std::max(tableUnit_, FittingUnit(fit));
+}
+
+void pCircuit::PlaceCircuit(bool tables) {
   const bool landscape = PrintJob().landscape;
+  if (!tables) {
+    // The whole width: a page of its own (the first circuit of a program
+    // breaks the page only when the document has one already).
+    StartPage();
+    lower_ = false;
+    slotY_ = 0;
+    return;
+  }
   if (state_ == 5) {
     // The first circuit of the program: a new page (none before the document's first).
     StartPage();
@@ -148,8 +181,12 @@ void pCircuit::PlaceCircuit() {
   slotY_ = lower_ ? kLowerHalf : 0;
 }
 
-void pCircuit::AfterCircuit() {
-  if (PrintJob().landscape) {
+void pCircuit::AfterCircuit(bool tables) {
+  if (!tables && !PrintJob().landscape) {
+    // The page is full: the next circuit starts a new one.
+    state_ = 3;
+    slotX_ = kTableColumn, slotY_ = 0;
+  } else if (PrintJob().landscape) {
     state_ = 6;
     slotX_ = kTableColumn, slotY_ = 0;
   } else if (!lower_) {
@@ -224,6 +261,13 @@ void pCircuit::PaintCell(uint16_t code, float x, float y, int size) {
   painter_->DrawSymbolOnSurface(surface_, code, x, y, size);
 }
 
+void pCircuit::PaintImageCell(uint16_t code, float x, float y, int size) {
+  if (size > kLargestTableUnit)
+    painter_->DrawLargeCellOnSurface(surface_, code, x, y, size);
+  else
+    PaintCell(code, x, y, size);
+}
+
 void pCircuit::PaintImage() {
   const int size = Round(unit_);
   const float slotTop = Y0() + unit_ * static_cast<float>(slotY_);
@@ -235,8 +279,8 @@ void pCircuit::PaintImage() {
     for (int l = 1; l <= 50; ++l) {
       const float x = unit_ * static_cast<float>(l) + X0();
       const uint16_t code = ReadCellCode(rows_[k], 2 * (l - 1));
-      if ((kind == 0 && l < 48) || (kind == 1 && l <= 48)) PaintCell(code, x, y, size);
-      if (kind == 2 && l <= 40 && SYMBOL::IsSymbolCode(code)) PaintCell(code, x, y, size);
+      if ((kind == 0 && l < 48) || (kind == 1 && l <= 48)) PaintImageCell(code, x, y, size);
+      if (kind == 2 && l <= 40 && SYMBOL::IsSymbolCode(code)) PaintImageCell(code, x, y, size);
       if (l == 1 || l == 49)
         painter_->DrawSymbolPlain(surface_, unit_ * static_cast<float>(l - 1) + X0(), y, l, k, size);
       if (kind == 1 && l == 1) {
@@ -250,25 +294,37 @@ void pCircuit::PaintImage() {
   }
 }
 
-void pCircuit::PrintBlockTables(int circuit) {
+int pCircuit::ReadBlock(int circuit, int index, FuncInfRecord& info) {
   const int base = PrintJob().numberBase == 16 ? 16 : 10;
+  std::memset(&info, 0, sizeof info);
+  std::memset(labelText_, 0, sizeof labelText_);
+  std::memset(valueText_, 0, sizeof valueText_);
+  for (int m = 0; m < FuncInfRecord::kArgs; ++m) {
+    info.names[m] = labelText_[m];
+    info.values[m] = valueText_[m];
+  }
+  const int found = Blocks() ? Blocks()(circuit, index, info)
+                             : FuncInfGetIndex(index, &info, engine_, rowPtr_, base, program_.c_str(), nullptr);
+  if (found == 1) return 1;
+  return info.row == 0 && info.column == 0 ? -1 : 0;
+}
+
+bool pCircuit::HasBlockTables(int circuit) {
+  FuncInfRecord info;
+  for (int i = 0; i < kMaxBlockIndex; ++i) {
+    const int found = ReadBlock(circuit, i, info);
+    if (found != 0) return found == 1;
+  }
+  return false;
+}
+
+void pCircuit::PrintBlockTables(int circuit) {
   for (int i = 0; i < kMaxBlockIndex; ++i) {
     if (PrintJob().stop) return;
     FuncInfRecord info;
-    std::memset(&info, 0, sizeof info);
-    std::memset(labelText_, 0, sizeof labelText_);
-    std::memset(valueText_, 0, sizeof valueText_);
-    for (int m = 0; m < FuncInfRecord::kArgs; ++m) {
-      info.names[m] = labelText_[m];
-      info.values[m] = valueText_[m];
-    }
-    const int found = Blocks() ? Blocks()(circuit, i, info)
-                               : FuncInfGetIndex(i, &info, engine_, rowPtr_, base, program_.c_str(), nullptr);
-    if (found != 1) {
-      if (info.row == 0 && info.column == 0) return;
-      continue;
-    }
-    PrintBlockTable(circuit, info);
+    const int found = ReadBlock(circuit, i, info);
+    if (found < 0) return;
+    if (found == 1) PrintBlockTable(circuit, info);
   }
 }
 

@@ -6,7 +6,8 @@
 // portrait page holds two circuits (upper and lower half), a landscape page
 // one; the block tables fill the room right of a circuit and flow on into the
 // free slots of the page (upper right, lower left, lower right) and then onto
-// new pages.
+// new pages. A circuit without block tables is printed larger, across the
+// page's width as far as the page's height allows, on a page of its own.
 //
 // Coordinates are printer pixels: a cell is `unit` pixels, the diagram starts
 // at page width / 15 + Figure_X across and (page height / 60) x 9 + Figure_Y
@@ -36,6 +37,9 @@ class pCircuit {
   static constexpr int kLowerHalf = 63;
   static constexpr int kTableColumn = 56;
   static constexpr int kTableRows = 56;
+  // Cells across and rows down of a diagram printed without tables.
+  static constexpr float kWideCells = 56.5f;
+  static constexpr float kImageRowsPrinted = 57.0f;
 
   // Prints circuits first..last of the program of selection `index` (index 0:
   // the document's first program) on the open document, and returns.
@@ -47,8 +51,15 @@ class pCircuit {
   // The cell size of a page width: width / 100 stepped down (see the table in
   // the source).
   static float Unit(int pageWidth);
+  // The largest of those cell sizes that is at most `pixels`.
+  static float FittingUnit(int pixels);
   // One cell at (x, y) in printer pixels, black on white, by the painter.
   void PaintCell(uint16_t code, float x, float y, int size);
+  // A cell of the circuit image: as PaintCell up to the largest cell of the
+  // table above, larger ones (a circuit across a fine printer's page) drawn
+  // as large as the cell.
+  void PaintImageCell(uint16_t code, float x, float y, int size);
+  static constexpr int kLargestTableUnit = 88;
 
   // Layout state and slot (for checks).
   int LayoutState() const { return state_; }
@@ -66,10 +77,13 @@ class pCircuit {
 
  private:
   void Print(const std::string& program, int first, int last);
-  void PlaceCircuit();
+  void PlaceCircuit(bool tables);
+  float WideUnit() const;
+  int ReadBlock(int circuit, int index, FuncInfRecord& info);
+  bool HasBlockTables(int circuit);
   void ApplyJumpOption();
   void PaintImage();
-  void AfterCircuit();
+  void AfterCircuit(bool tables);
   void MoveTableSlot(int arguments);
   void PrintBlockTables(int circuit);
   void PrintBlockTable(int circuit, const FuncInfRecord& info);
@@ -86,7 +100,8 @@ class pCircuit {
   S_ANALYS* engine_ = nullptr;
   float originX_ = 30;
   float originY_ = 5;
-  float unit_ = 1;
+  float unit_ = 1;       // cell of the circuit being printed
+  float tableUnit_ = 1;  // cell of a circuit that shares its page with tables
   int pageWidth_ = 0;
   int pageHeight_ = 0;
   int slotX_ = 0;

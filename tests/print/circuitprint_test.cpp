@@ -1,5 +1,6 @@
 // Circuit diagrams on paper: the cell size, where cells, rails and texts land,
 // the glyphs, the page slots of the block tables and the jump option.
+#include <algorithm>
 #include <cstring>
 
 #include "painter/glyphtable.h"
@@ -30,11 +31,12 @@ class CircuitPrint : public PrintTest {
     pCircuit::SetBlockHookForTest({});
   }
   // Prints circuits first..last of a program on the recording.
-  void PrintProgram(const std::string& program, int first, int last, bool landscape = false) {
+  void PrintProgram(const std::string& program, int first, int last, bool landscape = false, int pageW = kPageW,
+                    int pageH = kPageH) {
     if (landscape)
-      OpenRecording(kPageH, kPageW, true);
+      OpenRecording(pageH, pageW, true);
     else
-      OpenRecording(kPageW, kPageH);
+      OpenRecording(pageW, pageH);
     PrintDocument doc(surface);
     PrintSelection().circuits = {{program, first, last}};
     pCircuit print(doc, PrintSelection().circuits, 0);
@@ -58,6 +60,16 @@ class CircuitPrint : public PrintTest {
     std::vector<std::pair<std::string, std::string>> circuits;
     for (int i = 0; i < n; ++i) circuits.push_back({ElementRecord().Line(1, i, i).Bytes(), ""});
     kdtq::test::WriteProgram(home.WorkDir(), program, circuits);
+  }
+  // One block of one argument in every circuit: each shares its page with
+  // its table.
+  static void OneBlock() {
+    pCircuit::SetBlockHookForTest([](int, int index, FuncInfRecord& info) {
+      if (index > 0) return 0;
+      info.row = 1, info.column = 10, info.code = 0xEBCB, info.count = 1;
+      std::strcpy(info.blockName, "DIF");
+      return 1;
+    });
   }
   // Five blocks of `arguments` arguments in every circuit.
   static void FiveBlocks(int arguments) {
@@ -91,6 +103,7 @@ TEST(CircuitPrintUnit, PageWidthsStepDownToTheCellSize) {
 
 TEST_F(CircuitPrint, CellsRailsAndLineNumbersLandOnTheGrid) {
   WriteLines("MAIN", 1);
+  OneBlock();
   pCircuit::SetImageHookForTest([](int, char** rows) {
     std::memcpy(rows[3] + 2 * 9, "AB", 2);                        // text-above row, cell 9
     std::memcpy(rows[7] + 2 * 20, kdtq::Utf8ToCp932("ポ").data(), 2);  // element row: one character
@@ -166,6 +179,21 @@ TEST_F(CircuitPrint, GlyphsScaleFromTheirTableAndUnknownCellsPrintNothing) {
   EXPECT_EQ(3, squares[1].x2);
   EXPECT_EQ(112, squares[1].x1);
   surface.Clear();
+  // A cell above the table's steps in the diagram: the table of 24 drawn
+  // 144 / 24 = 6 times as large; a text cell at the cell's height.
+  surface.Clear();
+  painter.PaintImageCell(0xEBCB, 100, 200, 144);
+  squares = Of(Op::kFillSquare);
+  ASSERT_EQ(2u, squares.size());
+  EXPECT_EQ(6, squares[1].x2);
+  EXPECT_EQ(100 + 6 * 3, squares[1].x1);
+  EXPECT_EQ(200 + 6 * 5, squares[1].y1);
+  surface.Clear();
+  painter.PaintImageCell(0x4142, 100, 200, 144);
+  ASSERT_EQ(2u, Of(Op::kText).size());
+  EXPECT_EQ(100 + 72, Of(Op::kText)[1].x1);
+  EXPECT_EQ(144, Of(Op::kText)[1].fontHeight);
+  surface.Clear();
   painter.PaintCell(0xEBCB, 100, 200, 96);
   painter.PaintCell(0x2020, 100, 200, 44);
   painter.PaintCell(0xEBCC, 100, 200, 44);  // not in the table
@@ -237,6 +265,7 @@ TEST_F(CircuitPrint, TwentyArgumentTablesFlowThroughTheSlotsOfThePage) {
 
 TEST_F(CircuitPrint, TwoCircuitsShareAPortraitPageAndLandscapeTakesOne) {
   WriteLines("MAIN", 3);
+  OneBlock();
   PrintProgram("MAIN", 1, 3);
   EXPECT_EQ(2, surface.Pages());
   EXPECT_EQ(1, surface.FindText("Circuit:2")->page);
@@ -250,6 +279,68 @@ TEST_F(CircuitPrint, TwoCircuitsShareAPortraitPageAndLandscapeTakesOne) {
   const int unit = 56;
   EXPECT_EQ(3, surface.FindText("Circuit:3")->page);
   EXPECT_EQ(unit * 0 + (kPageW / 60) * 9 + 5 - 2 * unit, surface.FindText("Circuit:3")->y1);
+}
+
+// A circuit without block tables is printed across the page, larger, on a page
+// of its own; one with tables keeps its half beside them. Portrait: the width
+// bounds the cell (72 at 600 dpi, 144 at 1200 dpi); landscape: the height (64).
+TEST_F(CircuitPrint, ACircuitWithoutTablesIsPrintedAcrossThePage) {
+  WriteLines("MAIN", 3);
+  // Circuit 2 has a block; 1 and 3 have none. An output's comment of 12
+  // characters stands right of the rail.
+  pCircuit::SetBlockHookForTest([](int circuit, int index, FuncInfRecord& info) {
+    if (circuit != 2 || index > 0) return 0;
+    info.row = 1, info.column = 10, info.code = 0xEBCB, info.count = 1;
+    std::strcpy(info.blockName, "DIF");
+    return 1;
+  });
+  pCircuit::SetImageHookForTest([](int, char** rows) { std::memcpy(rows[1] + 96, "PUMP-RUNNING", 12); });
+  struct Case {
+    bool landscape;
+    int width, height, unit;
+  } cases[] = {{false, kPageW, kPageH, 72}, {true, kPageH, kPageW, 64}, {false, 9917, 14033, 144}};
+  for (const Case& c : cases) {
+    surface.Clear();
+    PrintProgram("MAIN", 1, 3, c.landscape, c.landscape ? c.height : c.width, c.landscape ? c.width : c.height);
+    const std::string side = (c.landscape ? "landscape " : "portrait ") + std::to_string(c.width);
+    EXPECT_EQ(3, surface.Pages()) << side;
+    const int x0 = c.width / 15 + 30, y0 = (c.height / 60) * 9 + 5;
+    for (int circuit : {1, 3}) {
+      const auto* number = surface.FindText("Circuit:" + std::to_string(circuit));
+      ASSERT_NE(nullptr, number) << side;
+      EXPECT_EQ(circuit, number->page) << side;
+      EXPECT_EQ(c.unit, number->fontHeight) << side;
+      EXPECT_EQ(y0 - 2 * c.unit, number->y1) << side;
+    }
+    // Everything of circuits 1 and 3 inside the page's margins; their right
+    // rail and the comment beyond it reach far into the page.
+    int right = 0, bottom = 0, rail = 0;
+    for (const auto& call : surface.Calls()) {
+      if (call.page == 2 || call.page == 0) continue;
+      if (call.op == Op::kText && call.y1 >= y0) {
+        if (call.text == "PUMP-RUNNING") {
+          EXPECT_EQ(x0 + c.unit + 48 * c.unit, call.x1) << side;
+          right = std::max(right, call.x1 + 12 * c.unit / 2);
+        }
+        bottom = std::max(bottom, call.y1 + c.unit);
+      }
+      if (call.op == Op::kLine && call.x1 == call.x2) {
+        rail = std::max(rail, call.x1);
+        bottom = std::max(bottom, call.y2);
+      }
+    }
+    EXPECT_EQ(x0 + 48 * c.unit + c.unit / 2 + 1, rail) << side;
+    EXPECT_LE(right, c.width - c.width / 15) << side;
+    EXPECT_LE(bottom, c.height - c.height / 15) << side;
+    if (!c.landscape) EXPECT_GT(right, c.width * 3 / 4) << side;
+    if (c.landscape) EXPECT_GT(bottom, c.height * 3 / 4) << side;
+    // Circuit 2 beside its table, on a page of its own, at the page's cell.
+    const auto* second = surface.FindText("Circuit:2");
+    ASSERT_NE(nullptr, second) << side;
+    EXPECT_EQ(2, second->page) << side;
+    EXPECT_EQ(pCircuit::Unit(c.width), second->fontHeight) << side;
+    surface.End();
+  }
 }
 
 TEST_F(CircuitPrint, JumpOptionBlanksOrWritesWhereTheContactIsSet) {
@@ -273,6 +364,7 @@ TEST_F(CircuitPrint, JumpOptionBlanksOrWritesWhereTheContactIsSet) {
     std::memcpy(rows[6] + 8, "MR00FF", 6);
     std::memcpy(rows[8] + 8, "GHIJKL", 6);
   });
+  OneBlock();
   struct Case {
     int option;
     bool abcdef, keep, ghijkl, location;

@@ -459,16 +459,17 @@ TEST_F(PrintDialog, EveryCategoryGoesIntoOnePdfWithItsPagesAndNumbersInOrder) {
       last = c;
       ++perCategory[c];
     }
-    // Circuits: MAIN on two pages (two circuits a page), SUB on one. System
+    // Circuits: MAIN's three on a page each (none has block tables, so each
+    // is printed across its page), SUB on one. System
     // definition: the configuration, the system and CPU operation page, the
     // memory map and the project tree. Constants: ki, TS and pi of MAIN, the
     // TS and TR of a new program in SUB. Cross reference: MAIN and SUB.
     // Comments: MAIN's.
-    const std::map<int, int> expected = {{kPrintCircuits, 3}, {kPrintSystemDefinition, 4}, {kPrintConstants, 5},
+    const std::map<int, int> expected = {{kPrintCircuits, 4}, {kPrintSystemDefinition, 4}, {kPrintConstants, 5},
                                          {kPrintCrossReference, 2}, {kPrintComments, 1}};
     EXPECT_EQ(expected, perCategory) << (english ? "English" : "Japanese");
-    EXPECT_EQ(15, PdfPageCount(pdf));
-    EXPECT_EQ(15, PrintJob().pageCounter);
+    EXPECT_EQ(16, PdfPageCount(pdf));
+    EXPECT_EQ(16, PrintJob().pageCounter);
   }
 }
 

@@ -130,11 +130,12 @@ TEST_F(PrintRun, PrintToFileKeepsEveryCategoryInTheOneFile) {
   PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
   const bool on[kPrintCategoryCount] = {true, false, false, true, false};
   EXPECT_TRUE(RunPrintJobs(on, {}));
-  // Two circuit pages and the cross reference: none replaced by a later one.
+  // Three circuit pages (circuits without block tables each across a page)
+  // and the cross reference: none replaced by a later one.
   const std::vector<std::string> texts = kdtq::test::PdfPageTexts(pdf);
-  ASSERT_EQ(3u, texts.size());
-  const char* titles[3] = {"Circuitdiagram", "Circuitdiagram", "Crossreference"};
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(4u, texts.size());
+  const char* titles[4] = {"Circuitdiagram", "Circuitdiagram", "Circuitdiagram", "Crossreference"};
+  for (int i = 0; i < 4; ++i) {
     EXPECT_NE(std::string::npos, texts[i].find("PAGE:" + std::to_string(i + 1))) << texts[i];
     EXPECT_NE(std::string::npos, texts[i].find(titles[i])) << texts[i];
   }
@@ -273,10 +274,10 @@ TEST_F(PrintRun, TheSampleProjectPrintsCircuitsConstantsAndCrossReferenceToPdf) 
   PrintSelection().items[kPrintCrossReference - 1] = {"MAIN"};
   const bool on[kPrintCategoryCount] = {true, false, true, true, false};
   RunPrintJobs(on, {});
-  EXPECT_EQ(2, PdfPageCount(base + "-1.pdf"));  // three circuits, two a page
+  EXPECT_EQ(3, PdfPageCount(base + "-1.pdf"));  // three circuits without block tables, a page each
   EXPECT_EQ(3, PdfPageCount(base + "-2.pdf"));  // ki, TS, pi
   EXPECT_EQ(1, PdfPageCount(base + "-3.pdf"));  // MR and YR of MAIN
-  EXPECT_EQ(6, PrintJob().pageCounter);
+  EXPECT_EQ(7, PrintJob().pageCounter);
 }
 
 TEST_F(PrintRun, StopAfterTheFirstProgramEndsTheRun) {

@@ -19,6 +19,7 @@
 #include "app/parampages/valuetext.h"
 #include "common/decimaltext.h"
 #include "common/plainmessage.h"
+#include "platform/cp932scan.h"
 
 namespace {
 
@@ -181,7 +182,11 @@ void TConMainForm::SetMarker(QFrame* panel, bool red) {
 
 void TConMainForm::OneShotBlockClick(int block) {
   ConsoleState.TransferMode = 'o';
-  const std::string text = FromQ(PageControl1->tabText(block - 1)) + FromQ(Item("BlkChg")->text());
+  // The block's caption and the command's, joined as the language writes them.
+  std::string text = CaptionOf("OneShotNotice");
+  if (text.empty()) text = "%1%2";
+  kdtq::cp932::ReplaceFirst(text, "%1", FromQ(PageControl1->tabText(block - 1).trimmed()));
+  kdtq::cp932::ReplaceFirst(text, "%2", FromQ(Item("BlkChg")->text()));
   ShowPlainMessage(text.c_str());
   AddMemoLine(text);
   Item("Blk1")->setChecked(block == 1);

@@ -366,7 +366,8 @@ TEST_F(GridEditingTest, OneShotInputWritesEachAcceptedValueToTheDrive) {
   EXPECT_TRUE(w->Item("Blk1")->isChecked());
   EXPECT_TRUE(w->Item("OneIn1")->isEnabled());
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(Tab(1) + FromQ(w->Item("BlkChg")->text()), boxes.boxes()[0].text);
+  // The block's caption (without the tab's padding) and the command's.
+  EXPECT_EQ("1st Setting Block: " + FromQ(w->Item("BlkChg")->text()), boxes.boxes()[0].text);
   // The other block: the marker and the enabled grid follow.
   w->Item("Blk2")->trigger();
   EXPECT_FALSE(w->StringGrid1->isEnabled());

@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "tests/support/consolefixture.h"
 
 namespace {
 
@@ -108,6 +109,19 @@ void WholeProgram::Finish() {
   boxes.fallback = kdtq::kIdYes;
   main->close();
   Settle();
+}
+
+TConMainForm* WholeProgram::ConsoleOnSet(const std::string& path) {
+  kdtq::path::MakeDirs(kdtq::path::DirOf(path));
+  kdtq::test::WriteFile(path, kdtq::test::SetFileText(kdtq::test::SetFixture{}));
+  StartMenu->BitBtn1Click();
+  Settle();
+  TConMainForm* console = ConsoleForm();
+  if (!console) return nullptr;
+  AnswerDialog(path);
+  console->Open1Click(nullptr);
+  Settle();
+  return console;
 }
 
 void WholeProgram::Settle() {

@@ -13,6 +13,7 @@
 #include "tests/support/testenv.h"
 
 class QWidget;
+class TConMainForm;
 class TMainForm;
 
 class WholeProgram : public ::testing::Test {
@@ -26,6 +27,9 @@ class WholeProgram : public ::testing::Test {
   // Closes the main window as the user would, answering each box with its
   // default (Yes for the quit question).
   void Finish();
+  // The console from the start menu, on a parameter set written at `path`
+  // (its folder made) and opened through its file dialog; null without it.
+  TConMainForm* ConsoleOnSet(const std::string& path);
   // Handles pending events (deferred deletes and posted layouts included).
   static void Settle();
   // The screen's area for windows.

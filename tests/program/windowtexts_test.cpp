@@ -97,16 +97,8 @@ TEST_F(WindowTexts, JapaneseWindowsSpeakJapanese) {
   Settle();
 
   // The console on a set: its run mode in Japanese, and Save as CSV offered.
-  const std::string set = Projects() + "sets/Pump.cds";
-  kdtq::path::MakeDirs(Projects() + "sets/");
-  kdtq::test::WriteFile(set, kdtq::test::SetFileText(kdtq::test::SetFixture{}));
-  StartMenu->BitBtn1Click();
-  Settle();
-  TConMainForm* console = ConsoleForm();
+  TConMainForm* console = ConsoleOnSet(Projects() + "sets/Pump.cds");
   ASSERT_NE(nullptr, console);
-  AnswerDialog(set);
-  console->Open1Click(nullptr);
-  Settle();
   EXPECT_EQ("詳細モード", U(console->Fields[0][3]->text()));
   QAction* csv = console->findChild<QAction*>("CSV1");
   ASSERT_NE(nullptr, csv);

@@ -317,9 +317,11 @@ MODEL_CHOICES = [
 ]
 
 # Captions beside those of [ConsoleCaptions]: the model dialog's ROM version
-# label and the file dialogs' filters.
+# label, the file dialogs' filters and the one-shot input notice.
 MORE_CAPTIONS = [
     ("INVsl_ROM", "ROMバージョン :", "ROM Version :"),
     ("SetFileFilter", "パラメータセット (*.cds)|*.cds", "Parameter set (*.cds)|*.cds"),
     ("CsvFileFilter", "CSVファイル (*.csv)|*.csv", "CSV (*.csv)|*.csv"),
+    # The notice of one-shot input: %1 the block's tab caption, %2 the menu's.
+    ("OneShotNotice", "%1%2", "%1: %2"),
 ]

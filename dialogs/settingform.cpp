@@ -138,12 +138,15 @@ void TSettingForm::FormCreate() {
     panelsRight = std::max(panelsRight, left + widths[i]);
     panelsBottom = std::max(panelsBottom, top + kFontSize + 10);
   }
-  // The form grows to show every panel; the buttons stay right of them.
+  // The form grows to show every panel; the buttons stay right of them, one
+  // width for the column, wide enough for the longest caption.
+  int buttonWidth = 90;
+  for (QPushButton* b : {DefaultButton, RouteButton, CloseBitBtn}) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
   const int buttonsLeft = std::max(285, panelsRight + 15);
-  DefaultButton->move(buttonsLeft, 16);
-  RouteButton->move(buttonsLeft, 48);
-  CloseBitBtn->move(buttonsLeft, 80);
-  setFixedSize(std::max(407, buttonsLeft + 90 + 32), std::max(126, panelsBottom + 10));
+  DefaultButton->setGeometry(buttonsLeft, 16, buttonWidth, 30);
+  RouteButton->setGeometry(buttonsLeft, 48, buttonWidth, 30);
+  CloseBitBtn->setGeometry(buttonsLeft, 80, buttonWidth, 30);
+  setFixedSize(std::max(407, buttonsLeft + buttonWidth + 32), std::max(126, panelsBottom + 10));
 
   setWindowTitle(ToQ(GetMsgPtr("Environment")));
   for (const DefaultColour& d : Defaults()) UserIniReadInt(d.key, d.colour);

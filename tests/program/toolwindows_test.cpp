@@ -81,5 +81,17 @@ TEST_P(ToolWindows, OneShotInputNoticeReadsAsTheLanguageWritesIt) {
   }
 }
 
+// Every button of the settings dialog shows its caption whole.
+TEST_P(ToolWindows, SettingsButtonsShowTheirCaptionsWhole) {
+  Start(Japanese());
+  WithSettings([&](TSettingForm* form) {
+    for (QPushButton* b : {form->DefaultButton, form->RouteButton, form->CloseBitBtn}) {
+      EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << Language();
+      EXPECT_TRUE(form->rect().contains(b->geometry())) << b->text().toStdString() << Language();
+    }
+    EXPECT_EQ(form->RouteButton->width(), form->CloseBitBtn->width());
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Japanese" : "English"; });

@@ -84,7 +84,9 @@ const std::vector<TSettingForm::DefaultColour>& TSettingForm::Defaults() {
   return defaults;
 }
 
-TSettingForm::TSettingForm(QWidget* parent) : QDialog(parent) {
+// Stays on top like the other dialogs of the views: opened while the renaming
+// or block window (which stay on top) is shown, it comes up in front of them.
+TSettingForm::TSettingForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName("SettingForm");
   // The design captions; the close button's is the system's own, in its language.
   const bool english = UseEnglishTexts();

@@ -93,5 +93,33 @@ TEST_P(ToolWindows, SettingsButtonsShowTheirCaptionsWhole) {
   });
 }
 
+// Settings opened from the menu while the renaming window (which stays on top
+// of the other windows) is open come up in front of it.
+TEST_P(ToolWindows, SettingsComeUpInFrontOfTheRenamingWindow) {
+  Start(Japanese());
+  StartMenu->BitBtn3Click();
+  QTimer::singleShot(0, [] {
+    if (TModelSelectForm* form = ModelSelectForm()) form->MdlSltExeBtn->click();
+  });
+  AnswerDialog(Projects() + "Pump.kdpn");
+  main->Act(ui::FileNewProject)->trigger();
+  Settle();
+  OpenCircuitForm(main.get(), "PUMP_H");
+  Settle();
+  QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
+  ASSERT_NE(nullptr, sub);
+  auto* circuit = qobject_cast<TCircuitForm*>(sub->widget());
+  ASSERT_NE(nullptr, circuit);
+  circuit->ReplaceClick();
+  Settle();
+  ASSERT_NE(nullptr, CrossForm.data());
+  ASSERT_TRUE(CrossForm->isVisible());
+  ASSERT_TRUE(CrossForm->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  WithSettings([&](TSettingForm* form) {
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << Language();
+    EXPECT_TRUE(form->isVisible());
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Japanese" : "English"; });

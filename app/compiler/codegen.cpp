@@ -120,7 +120,7 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
     std::snprintf(key, sizeof key, "%02d", area);
     const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
     if (value.empty()) {
-      st.PlainBox(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"));
+      st.PlainBox(LookupMsgText("CompileNoAreaName"));
       return -12;
     }
     CommaText fields(value.c_str());
@@ -201,7 +201,7 @@ int MakeConnectorInstruction(CompileState& st, const std::string& mnemonic, cons
                              const std::string&, int size, uint8_t* out) {
   uint8_t entry[10] = {};
   if (const int r = Begin(st, mnemonic, el, size, out, entry, 1); r != 0) {
-    st.Memo(kdtq::Utf8ToCp932("結合子・局所変数ローカルiの実行ｺｰﾄﾞ未生成"));
+    st.MemoKey("CompileNoConnectorCode");
     return r;
   }
   if (size != 4) {
@@ -215,7 +215,7 @@ int MakePlainInstruction(CompileState& st, const std::string& mnemonic, const Co
                          const std::string&, int size, uint8_t* out) {
   uint8_t entry[10] = {};
   if (const int r = Begin(st, mnemonic, el, size, out, entry, 1); r != 0) {
-    st.Memo(kdtq::Utf8ToCp932("演算ﾌﾞﾛｯｸの実行ｺｰﾄﾞ未生成"));
+    st.MemoKey("CompileNoBlockCode");
     return r;
   }
   if (entry[0] == 0x43) Put(out, size, 1, el.bytes[3]);
@@ -268,7 +268,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     if (returnBytes != 0 && !text.empty() && IsUpper(text[0])) {
       // The block has room for returnBytes bit positions, no more.
       if (j >= returnBytes) {
-        st.PlainBox(kdtq::Utf8ToCp932("BIT位置ﾃﾞｰﾀ数超過(@SPBcode_make)"));
+        st.PlainBox(LookupMsgText("CompileTooManyBits"));
       } else {
         Put(out, size, 2 * argumentCount + 4 + j, alloc[0]);
       }

@@ -146,7 +146,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   } else if (groups == 1 && !slow.empty()) {
     base = slow;
   } else {
-    sink.PlainBox("Compile Error!");
+    sink.PlainBox(LookupMsgText("CompileFailedBox"));
     return -12;
   }
   const std::string folder = kdtq::path::DirOf(base);
@@ -166,7 +166,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   int last2 = 0;
   if (groups == 2) {
     if (slow.empty() || !kdtq::path::FileExists(slow)) {
-      sink.PlainBox("Make Zip file error2");
+      sink.PlainBox(LookupMsgText("CompileArchiveFailed"));
       return -12;
     }
     last2 = AppendProgram(secondStore, hex);

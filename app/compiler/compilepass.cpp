@@ -15,6 +15,7 @@
 #include "app/compiler/exectime.h"
 #include "common/codetable.h"
 #include "common/commatext.h"
+#include "common/intformat.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "common/storefile.h"
@@ -70,8 +71,6 @@ void AppendBreak(PassRun& run, uint16_t where) {
   AppendLine(run.mcf, line, 4);
 }
 
-bool English() { return UseEnglishTexts(); }
-
 // Execution time of one instruction (a block adds its own).
 int64_t TimeOf(const CompileState& st, const std::vector<uint8_t>& code) {
   if (code.empty()) return 0;
@@ -96,8 +95,9 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     int returnBytes = 0;
     const int looked = LookupInstructionCode(st, block, entry, 0, returnBytes);
     if (looked == -12 || returnBytes < 0) {
-      Box(st, returnBytes < 0 ? kdtq::Utf8ToCp932("戻り値Byte数が負になっている")
-                              : program + "\n" + block + kdtq::Utf8ToCp932("というSPBはない"));
+      Box(st, returnBytes < 0 ? std::string(LookupMsgText("CompileNegativeReturn"))
+                              : program + "\n" + FormatTextArgs(LookupMsgText("CompileNoSuchBlock"),
+                                                                {TextArg::Text(block.c_str())}));
       FreeCompileTables(st);
       return -12;
     }
@@ -163,7 +163,7 @@ int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) 
     return 0;
   }
   if (!code.empty() && code[0] == kOpBreak) {
-    Box(st, "Cannot setting 'PLCBRK' on PLCL Circuit.");
+    Box(st, LookupMsgText("CompileBreakInLow"));
     FreeCompileTables(st);
     return -12;
   }
@@ -191,10 +191,9 @@ void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const Compi
       const std::string slot = std::to_string(el.bytes[2] / 8 + 1);
       const std::string sum = MicrosecondText(static_cast<uint64_t>(std::max<int64_t>(run.running + t, 0)));
       const std::string circuit = std::to_string(circuitNo);
-      st.Memo(English() ? st.programName + "  Page:" + circuit + " PLCBRK was inserted after [" + line + "][" + slot +
-                              "] automatically.(SUM Time=" + sum + "us)"
-                        : st.programName + kdtq::Utf8ToCp932("  回路:") + circuit + " [" + line + "][" + slot + "] " +
-                              kdtq::Utf8ToCp932("の後にPLCBRKを自動挿入しました。(合計時間=") + sum + "us)");
+      st.Memo(FormatTextArgs(LookupMsgText("CompileBreakInserted"),
+                             {TextArg::Text(st.programName.c_str()), TextArg::Text(circuit.c_str()),
+                              TextArg::Text(line.c_str()), TextArg::Text(slot.c_str()), TextArg::Text(sum.c_str())}));
       AppendBreak(run, where);
       ++run.breaks;
       ++run.autoBreaks;
@@ -232,12 +231,12 @@ void TopUpBreaks(CompileState& st, PassRun& run) {
   }
   const uint16_t where = LocationWord(page, row, column);
   const std::string line = std::to_string(row / 3 + 1), slot = std::to_string(column / 8 + 1);
-  const std::string head =
-      st.programName + (English() ? std::string("  Page:") : kdtq::Utf8ToCp932("  回路:")) + std::to_string(page);
+  const std::string pageText = std::to_string(page);
   for (int k = 1; k < st.plchDivisions - run.breaks; ++k) {
     AppendBreak(run, where);
-    st.Memo(English() ? head + " [" + line + "][" + slot + "] additional PLCBRK inserted."
-                      : head + " [" + line + "][" + slot + "] " + kdtq::Utf8ToCp932("にPLCBRKを追加自動挿入しました。"));
+    st.Memo(FormatTextArgs(LookupMsgText("CompileBreakAdded"),
+                           {TextArg::Text(st.programName.c_str()), TextArg::Text(pageText.c_str()),
+                            TextArg::Text(line.c_str()), TextArg::Text(slot.c_str())}));
   }
 }
 
@@ -279,16 +278,16 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   const std::string smb = kdtq::path::ChangeExt(programPath, ".smb");
   const std::string mcfPath = kdtq::path::ChangeExt(programPath, ".mcf");
   if (second && !kdtq::path::DirExists(kdtq::path::DirOf(mcfPath))) {
-    Box(st, "MCF File not found.");
+    Box(st, LookupMsgText("CompileNoCodeFile"));
     return -12;
   }
   if (!second && !kdtq::path::FileExists(smb)) {
-    Box(st, "SMB File not found.");
+    Box(st, LookupMsgText("CompileNoStoreFile"));
     return -12;
   }
   st.parPath = kdtq::path::ChangeExt(programPath, ".par");
   if (!second && !kdtq::path::FileExists(st.parPath)) {
-    Box(st, "PAR File not found.");
+    Box(st, LookupMsgText("CompileNoParFile"));
     return -12;
   }
   // A program's first pass loads the tables; its second takes them as the
@@ -300,7 +299,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   if (!st.tables.IsOpen() && !LoadCompileTables(st)) {
     st.codeTable.reset();
     st.codeTableProgram.clear();
-    Box(st, "Compile Error!");
+    Box(st, LookupMsgText("CompileFailedBox"));
     return -12;
   }
   st.circuitBuffer.assign(CSTBL::kCircuitSize, 0);

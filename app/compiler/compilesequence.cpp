@@ -171,7 +171,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     if (hold) hold->PutInto(outputs);
     if (outputs.Commit() != 0) {
       why = WriteFailureText(outputs.Failure());
-      st.PlainBox(WithWriteFailure("MCF File not found.", outputs.Failure()));
+      st.PlainBox(WithWriteFailure(LookupMsgText("CompileNoCodeFile"), outputs.Failure()));
       result = -12;
       if (hold) hold->Discard();
     } else if (hold) {

@@ -175,7 +175,7 @@ bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
     defined = known->second;
   }
   if (!defined) {
-    st.PlainBox(kdtq::Utf8ToCp932("CCODE.ini[OPCODE]に未定義"));
+    st.PlainBox(LookupMsgText("CompileNoOpcode"));
     return false;
   }
   return true;
@@ -215,7 +215,7 @@ int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entr
     it = st.tables.instructions.emplace(slot, e).first;
   }
   if (!it->second.found) {
-    st.PlainBox(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"));
+    st.PlainBox(LookupMsgText("CompileNoBlockDefinition"));
     return -12;
   }
   std::memcpy(entry, it->second.entry.data(), it->second.entry.size());

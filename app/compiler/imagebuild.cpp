@@ -12,6 +12,8 @@
 #include "app/compiler/imagefile.h"
 #include "app/compiler/labelcomment.h"
 #include "app/main/projectfiles.h"
+#include "common/intformat.h"
+#include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
@@ -64,9 +66,9 @@ void CopyForDebug(CompileSink& sink, const std::string& plch, const std::string&
   };
   const bool h = copy(plch), l = copy(plcl);
   if (h || l)
-    sink.PlainBox(kdtq::Utf8ToCp932("デバッグ用ファイル生成 PLCH:") + (h ? "1" : "0") + "PLCL:" + (l ? "1" : "0"));
+    sink.PlainBox(FormatTextArgs(LookupMsgText("CompileDebugFiles"), {TextArg::Text(h ? "1" : "0"), TextArg::Text(l ? "1" : "0")}));
   else
-    sink.PlainBox(kdtq::Utf8ToCp932("デバッグ用ファイル未生成"));
+    sink.PlainBox(LookupMsgText("CompileNoDebugFiles"));
 }
 
 // The file's bytes, from the run's set when it holds them.
@@ -88,7 +90,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   const bool highMissing = !hasH;
   if (!hasH) {
     if (!hasL) {
-      sink.PlainBox("Not found Circuit file.");
+      sink.PlainBox(LookupMsgText("CompileNoCircuitFile"));
       return -12;
     }
     sizeH = 4;  // the bare end word stands in for the missing program
@@ -128,7 +130,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   UserProgramImage img;
   int badField = 0, badLine = 0;
   if (!AssembleCodeImage(list, static_cast<size_t>(sizeH + sizeL + 2), img.code, &badField, &badLine)) {
-    sink.PlainBox(kdtq::Utf8ToCp932("MOT読込みエラー") + "\na=" + std::to_string(badField) + "\nb=" +
+    sink.PlainBox(std::string(LookupMsgText("CompileImageReadError")) + "\na=" + std::to_string(badField) + "\nb=" +
                   std::to_string(badLine));
     return -12;
   }

@@ -6,13 +6,14 @@
 #include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
+#include "common/messages.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 
 namespace {
 int CannotWrite(CompileState& st) {
   st.labelFileOpen = false;
-  st.PlainBox("LCT File not found.");
+  st.PlainBox(LookupMsgText("CompileNoLabelFile"));
   return -12;
 }
 }  // namespace

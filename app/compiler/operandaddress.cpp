@@ -15,8 +15,9 @@ namespace {
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 bool BlockIs(const char* block, const char* prefix) { return block && std::strncmp(block, prefix, 3) == 0; }
 
-void Plain(CompileState& st, const char* utf8) {
-  st.PlainBox(kdtq::Utf8ToCp932(utf8));
+// A message of the message files, with the place that found it.
+void Plain(CompileState& st, const char* key, const char* where) {
+  st.PlainBox(std::string(LookupMsgText(key)) + "\n" + where);
 }
 int Error(CompileState& st, const char* key) {
   st.ErrorBox(key);
@@ -54,7 +55,7 @@ int TakePoolEntry(CompileState& st, kdtq::IniFile& f, const Pool& pool, const ch
                   const std::string& name, bool autoRegisters) {
   const int n = UsedCount(f.ReadString(pool.used, "used", ""));
   if (n >= pool.limit) {
-    if (autoRegisters) Plain(st, "g0/p0レジスタ使用点数を越えました。");
+    if (autoRegisters) st.PlainBox(LookupMsgText("CompileRegistersFull"));
     return Error(st, pool.limitKey);
   }
   const std::string value = f.ReadString(pool.section, std::to_string(n), "");
@@ -126,7 +127,7 @@ int LookupBlockArgumentCode(CompileState& st, int argIndex, uint8_t& code, const
   }
   // A block without a row, or an argument without a code, has no encoding.
   if (value.empty()) {
-    Plain(st, "CnvSPBcodeがNULL。ﾃﾞｰﾀ未定義かSPB名が一致していない。\nCnvSPBcodeset()(PLCcompile)");
+    Plain(st, "CompileNoBlockArgCode", "CnvSPBcodeset()(PLCcompile)");
     return -1;
   }
   CommaText c(value.c_str());
@@ -272,7 +273,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
       address = reg.ReadString("register", name, "");
     }
     if (address.empty()) {
-      Plain(st, "アドレス定義部で定義が未完了\naddressget()(PLCcompile)");
+      Plain(st, "CompileAddressIncomplete", "addressget()(PLCcompile)");
       return -12;
     }
   }

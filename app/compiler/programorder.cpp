@@ -11,9 +11,7 @@
 #include "platform/text.h"
 
 namespace {
-void Box(CompileState& st, const char* utf8) {
-  st.PlainBox(kdtq::Utf8ToCp932(utf8));
-}
+void Box(CompileState& st, const char* key) { st.PlainBox(LookupMsgText(key)); }
 
 const ProjectModel* TreeOf(CompileState& st) {
   const ProjectModel* t = st.sink ? st.sink->Tree() : nullptr;
@@ -23,7 +21,7 @@ const ProjectModel* TreeOf(CompileState& st) {
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 
 int NotFound(CompileState& st) {
-  Box(st, "ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、回路が認識されなかった。(PLCcompile)");
+  Box(st, "CompileOrderNoCircuit");
   return -12;
 }
 }  // namespace
@@ -55,7 +53,7 @@ int CountCircuitGroups(CompileState& st) {
     }
   }
   if (!broken && (groups == 1 || groups == 2)) return groups;
-  Box(st, "ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、TreeView異常。(PLCcompile)");
+  Box(st, "CompileOrderNoTree");
   return -12;
 }
 
@@ -148,7 +146,7 @@ int SymbolRangeCheck(CompileState& st, const std::string& operand, int row, int 
     if ((c0 == 'L' || c0 == 'U' || c0 == 'D') && value > 0xF) r = fault("CompileComment15");
     return r;
   }
-  Box(st, "関係のないフォームです。(PLCcompile)");
+  Box(st, "CompileOrderNotRelated");
   return 0;
 }
 

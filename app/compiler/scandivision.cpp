@@ -6,6 +6,8 @@
 #include "app/compiler/codegen.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
+#include "common/intformat.h"
+#include "common/messages.h"
 #include "platform/text.h"
 
 namespace {
@@ -58,8 +60,7 @@ int ComputeScanDivision(CompileState& st) {
         st.ErrorBox("CompileError1");
         result = -12;
       } else {
-        st.PlainBox(kdtq::Utf8ToCp932("PLCL処理周期を") + std::to_string(factor * 5) +
-                    kdtq::Utf8ToCp932("[ms]に変更しました。"));
+        st.PlainBox(FormatTextArgs(LookupMsgText("CompileSlowPeriod"), {TextArg::Number(factor * 5)}));
       }
     }
     st.plchDivisions = n;

@@ -130,6 +130,9 @@ void LoadScreenTexts(TMainForm* f) {
   for (const char* n : kOwnNameHints) SetComponentText(f, n, MsgQ(n), true);
   for (const KeyedText& t : kOtherTexts)
     SetComponentText(f, t.component, MsgQ(t.key) + QString::fromUtf8(t.suffix), t.hint);
+  // The compile setting's first choice (the scan division worked out by the
+  // compile); the others are the division's numbers.
+  if (f->PLCBRK && f->PLCBRK->count() > 0) f->PLCBRK->setItemText(0, MsgQ("CompileDivisionAuto"));
   SetCommandEnabled(f->Act("CPUType"), !f->UseVane());
   kdtq::IniFile* ini = f->Config().MainIni.get();
   // 4. Handlers and Tags.

@@ -69,7 +69,7 @@ TEST_F(CodeGenTest, OperandTextsAndTheirKinds) {
   std::string text;
   EXPECT_EQ(-12, OperandText(*st, Element(ElementRecord().Reg(1, 2, 0, 200, 1).Bytes()), text, 1, 0));
   ASSERT_EQ(1u, sink.boxes.size());
-  EXPECT_EQ(kdtq::Utf8ToCp932("mm_nmにﾒﾓﾘ名定義されていない。"), sink.boxes[0]);
+  EXPECT_EQ("The memory area has no name in mm_nm.", sink.boxes[0]);
 }
 
 TEST_F(CodeGenTest, OperandInstructionBytes) {
@@ -203,7 +203,7 @@ TEST_F(CodeGenTest, MoreRelayArgumentsThanBitPlacesWriteNothingPastThem) {
   EXPECT_EQ(1 << 3, code[13]);
   EXPECT_EQ(5, code[14]);  // the scan byte stays the period
   ASSERT_EQ(1u, sink.boxes.size());
-  EXPECT_EQ(kdtq::Utf8ToCp932("BIT位置ﾃﾞｰﾀ数超過(@SPBcode_make)"), sink.boxes[0]);
+  EXPECT_EQ("Too many bit positions (@SPBcode_make).", sink.boxes[0]);
 }
 
 TEST_F(CodeGenTest, BlockArgumentFailuresNameTheBlock) {

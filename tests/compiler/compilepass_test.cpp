@@ -7,6 +7,7 @@
 #include "app/compiler/compilepass.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/exectime.h"
+#include "common/messages.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -65,8 +66,8 @@ TEST_F(CompilePassTest, MissingFilesAndEntriesAreRefusedWithTheirBoxes) {
   Program(kFast, {BlockElement(1, 10, "ZZZ1", {{kAreaMR, 1}})});
   EXPECT_EQ(-12, CompilePassOne(*st, Path(kFast), 1));
   ASSERT_EQ(2u, sink.boxes.size());
-  EXPECT_EQ(kdtq::Utf8ToCp932("SPBcode/codeが未定義。"), sink.boxes[0]);
-  EXPECT_EQ(std::string(kFast) + "\n" + kdtq::Utf8ToCp932("ZZZ1というSPBはない"), sink.boxes[1]);
+  EXPECT_EQ("SPBcode/code is not defined.", sink.boxes[0]);
+  EXPECT_EQ(std::string(kFast) + "\nThere is no SPB ZZZ1.", sink.boxes[1]);
 
   // An instruction without its [code] entry: three boxes, in both passes.
   kdtq::IniFile(Editor("opcode.INI")).WriteString("code", "AND", "");
@@ -188,8 +189,11 @@ TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
   EXPECT_FALSE(sink.places[2].Known());
   EXPECT_NE(std::string::npos, Mcf(kFast).find("\r\n"));
 
-  // Japanese texts.
+  // Japanese texts (the message files of the Japanese screens; the run's
+  // state stays).
+  home.WriteStandardRegistry(false);
   kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", 0);
+  FreeMsgFiles();
   sink.memo.clear();
   ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
   ASSERT_EQ(3u, sink.memo.size());

@@ -327,7 +327,7 @@ TEST_F(ImageBuild, FailuresKeepTheOldImage) {
   sink.boxes.clear();
   Program("P_H", {"31,05,00,00,", "31,05,07,"});
   EXPECT_EQ(-12, Build(Work() + "P_H.smb", "", 1));
-  EXPECT_EQ(Lines{kdtq::Utf8ToCp932("MOT読込みエラー") + "\na=1\nb=2"}, sink.boxes);
+  EXPECT_EQ(Lines{"MOT read error\na=1\nb=2"}, sink.boxes);
   EXPECT_EQ("31,05,\r\n31,05,\r\n07,,\r\n42,00,00,00,\r\n", ReadFile(Work() + "P_H.mcf"));
   unchanged();
   // Code that does not fit its memory.
@@ -351,7 +351,7 @@ TEST_F(ImageBuild, DebugCopiesTheCodeFilesFirst) {
   kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "Debug", 1);
   Program("P_H", {"31,05,00,00,"});
   ASSERT_EQ(0, Build(Work() + "P_H.smb", "", 1));
-  EXPECT_EQ(Lines{kdtq::Utf8ToCp932("デバッグ用ファイル生成 PLCH:1PLCL:0")}, sink.boxes);
+  EXPECT_EQ(Lines{"Debug files written PLCH:1 PLCL:0"}, sink.boxes);
   EXPECT_EQ("31,05,00,00,\r\n", ReadFile(Work() + "P_H.debug"));
   EXPECT_EQ("31,05,\r\n42,00,00,00,\r\n", ReadFile(Work() + "P_H.mcf"));
 }

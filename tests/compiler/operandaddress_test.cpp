@@ -150,7 +150,7 @@ TEST_F(AllocationTest, FixedRelaysAndRegistersEncodeTheirValue) {
   EXPECT_EQ(-12, Alloc("mi9999", 29));
   EXPECT_EQ(-12, Alloc("xx0000", 139));
   ASSERT_EQ(1u, sink.boxes.size());  // kind 139: no message
-  EXPECT_EQ(kdtq::Utf8ToCp932("アドレス定義部で定義が未完了\naddressget()(PLCcompile)"), sink.boxes[0]);
+  EXPECT_EQ("The address definitions are not complete.\naddressget()(PLCcompile)", sink.boxes[0]);
 }
 
 TEST_F(AllocationTest, TemporaryRelaysTakeSlotsPerGroup) {
@@ -227,7 +227,7 @@ TEST_F(AllocationTest, PRegisterArgumentsAndTheirList) {
   EXPECT_EQ(-12, Alloc("p00007", 103, 0, "XYZ1"));
   EXPECT_EQ(-12, Alloc("p00007", 103, 12, "PID1"));
   EXPECT_EQ(4u, sink.boxes.size());
-  EXPECT_EQ(0, sink.boxes[0].find(kdtq::Utf8ToCp932("CnvSPBcodeがNULL。")));
+  EXPECT_EQ(0, sink.boxes[0].find("CnvSPBcode is empty"));
   uint8_t code = 0xAA;
   EXPECT_EQ(100, LookupBlockArgumentCode(*st, 7, code, "DSE1"));
   EXPECT_EQ(0xAA, code);
@@ -268,7 +268,7 @@ TEST_F(AllocationTest, PoolLimits) {
   st->tables.address.reg->WriteString("UsedAdd", "used", used);
   sink.boxes.clear();
   EXPECT_EQ(-12, Alloc("g00001", 27));
-  EXPECT_EQ((std::vector<std::string>{kdtq::Utf8ToCp932("g0/p0レジスタ使用点数を越えました。"), "key:CompileError5"}),
+  EXPECT_EQ((std::vector<std::string>{"More g0/p0 registers are used than there are.", "key:CompileError5"}),
             sink.boxes);
   st->tables.address.reg->WriteString("UsedAdd", "used", used.substr(0, used.find(",128")));
   sink.boxes.clear();

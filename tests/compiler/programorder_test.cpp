@@ -38,9 +38,11 @@ class ProgramOrderTest : public CompilerTest, public ::testing::WithParamInterfa
   }
   ProjectNode* Task(int i) { return Model(main.get()).top[0]->Child(2 + i); }
   ProjectNode* ProgramOf(int task) { return const_cast<ProjectNode*>(TaskMainProgram(Model(main.get()), task)); }
-  bool Shown(const char* utf8) {
+  // A box with the English or the Japanese text, as the language is.
+  bool Shown(const char* english, const char* japanese) {
+    const std::string text = GetParam() ? english : kdtq::Utf8ToCp932(japanese);
     for (const auto& b : recorder.boxes())
-      if (b.text == kdtq::Utf8ToCp932(utf8)) return true;
+      if (b.text == text) return true;
     return false;
   }
 
@@ -77,7 +79,8 @@ TEST_P(ProgramOrderTest, OnlyALowSpeedProgram) {
   EXPECT_EQ(2, OrderCircuitsForCompile(*st, buffer, 7));  // any other mode acts as 0
   EXPECT_TRUE(recorder.boxes().empty());
   EXPECT_EQ(-12, OrderCircuitsForCompile(*st, buffer, 1));
-  EXPECT_TRUE(Shown("ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、回路が認識されなかった。(PLCcompile)"));
+  EXPECT_TRUE(Shown("Ordering the circuits before the compile: a circuit was not recognised. (PLCcompile)",
+                    "ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、回路が認識されなかった。(PLCcompile)"));
   recorder.Clear();
   buffer = "NEWPROJECT_H";
   EXPECT_EQ(-12, OrderCircuitsForCompile(*st, buffer, 3));
@@ -88,7 +91,8 @@ TEST_P(ProgramOrderTest, ThreeProgramsOrNoneBreakTheTree) {
   Task(1)->Add("EXTRA_L");
   RefreshProjectTree(main.get(), false, true);
   EXPECT_EQ(-12, CountCircuitGroups(*st));
-  EXPECT_TRUE(Shown("ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、TreeView異常。(PLCcompile)"));
+  EXPECT_TRUE(Shown("Ordering the circuits before the compile: the project tree is not valid. (PLCcompile)",
+                    "ｺﾝﾊﾟｲﾙ前回路並び替えにおいて、TreeView異常。(PLCcompile)"));
   recorder.Clear();
   Model(main.get()).Remove(ProgramOf(0));
   while (ProgramOf(1)) Model(main.get()).Remove(ProgramOf(1));

@@ -27,7 +27,7 @@ TEST_F(ScanDivisionTest, SlicesPeriodLoadAndErrors) {
       {0, 1000, 45, 0, 1, "5ms", 1000, "1.009", nullptr},
       {0, 400000, 1000000, 0, 3, "10ms", 133333, nullptr, nullptr},
       {1, 900000, 100000, 0, 2, "5ms", 450000, nullptr, nullptr},
-      {1, 1000000, 900000, 0, 2, "10ms", 500000, nullptr, "PLCL処理周期を10[ms]に変更しました。"},
+      {1, 1000000, 900000, 0, 2, "10ms", 500000, nullptr, "The PLCL period was changed to 10 ms."},
       {0, 1000000, 0, 0, 4, "10ms", 250000, "250.000", nullptr},
       {0, 1200000, 0, -12, 5, "10ms", 0, nullptr, "key:CompileError1"},
       // The low-speed load alone fills the ticks: no slicing fits.

@@ -121,5 +121,17 @@ TEST_P(ToolWindows, SettingsComeUpInFrontOfTheRenamingWindow) {
   });
 }
 
+// The compile setting's choices and the compile result's captions in the
+// language of the screens.
+TEST_P(ToolWindows, CompileBoxesSpeakTheLanguage) {
+  Start(Japanese());
+  ASSERT_NE(nullptr, main->PLCBRK);
+  const QStringList choices = Japanese() ? QStringList{"自動", "2", "3", "4"} : QStringList{"Auto", "2", "3", "4"};
+  ASSERT_EQ(choices.size(), main->PLCBRK->count());
+  for (int i = 0; i < choices.size(); ++i) EXPECT_EQ(choices[i], main->PLCBRK->itemText(i)) << i << Language();
+  EXPECT_EQ(Japanese() ? "コンパイル設定" : "Compile setting", main->GroupBox1->title().toStdString());
+  EXPECT_EQ(Japanese() ? "コンパイル結果" : "Compile result", main->GroupBox2->title().toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ToolWindows, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Japanese" : "English"; });

@@ -149,7 +149,8 @@ void TConvertForm::closeEvent(QCloseEvent* e) {
 }
 
 void TConvertForm::ApplyTexts() {
-  setWindowTitle("ConsoleDataConvert");
+  setWindowTitle(ToQ(texts_.title));
+  Panel1->setText(ToQ(texts_.title));
   GroupBox1->setTitle(ToQ(texts_.Caption(1)));
   Label1->setText(ToQ(texts_.Caption(2)));
   Button2->setText(ToQ(texts_.Caption(3)));

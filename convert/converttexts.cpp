@@ -15,8 +15,8 @@ const char* const kJapaneseCaptions[kCaptionCount] = {
     "\x8e\x51\x8f\xc6",                                                        // 参照
     "\x8b\x40\x8e\xed\x91\x49\x91\xf0",                                        // 機種選択
     "\x91\x80\x8d\xec\x83\x82\x81\x5b\x83\x68\x91\x49\x91\xf0",                // 操作モード選択
-    "Simple Mode",
-    "Full Mode",
+    "\x8a\xc8\x88\xd5\x83\x82\x81\x5b\x83\x68",  // 簡易モード
+    "\x8f\xda\x8d\xd7\x83\x82\x81\x5b\x83\x68",  // 詳細モード
     "\x95\xcf\x8a\xb7\x82\xb3\x82\xea\x82\xbd\x43\x44\x53\xcc\xa7\xb2\xd9(KdTqSeries)",  // 変換されたCDSﾌｧｲﾙ(KdTqSeries)
     "\x95\xcf\x8a\xb7\x8c\xe3\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc",  // 変換後ファイル名
     "\x95\xdb\x91\xb6",                                                  // 保存
@@ -25,6 +25,9 @@ const char* const kJapaneseCaptions[kCaptionCount] = {
     "\x95\xc2\x82\xb6\x82\xe9",                                          // 閉じる
     "\x95\xcf\x8a\xb7\x97\x9a\x97\xf0",                                  // 変換履歴
 };
+const char* const kEnglishTitle = "ConsoleDataConvert";
+const char* const kJapaneseTitle =
+    "\x83\x52\x83\x93\x83\x5c\x81\x5b\x83\x8b\x83\x66\x81\x5b\x83\x5e\x95\xcf\x8a\xb7";  // コンソールデータ変換
 const char* const kMessages[kRuleMessageCount] = {
     "Initialize.", "Demical point change.", "Set to upper bound value.", "Set to lower bound value.",
     "Changes to a prescribed value.", "G-06=3.And 'IOTq-AIN3' is necessary."};
@@ -40,6 +43,7 @@ ConvertTexts DefaultConvertTexts(bool english) {
   ConvertTexts t;
   for (int k = 0; k < kCaptionCount; ++k) t.captions[static_cast<size_t>(k)] = english ? kEnglishCaptions[k] : kJapaneseCaptions[k];
   for (int k = 0; k < kRuleMessageCount; ++k) t.messages[static_cast<size_t>(k)] = kMessages[k];
+  t.title = english ? kEnglishTitle : kJapaneseTitle;
   return t;
 }
 
@@ -54,6 +58,7 @@ ConvertTexts LoadConvertTexts(const std::string& home, bool english) {
     std::string& c = t.captions[static_cast<size_t>(k)];
     c = ini.ReadString("Caption", "CaptionLabel" + std::to_string(k + 1), c);
   }
+  t.title = ini.ReadString("Caption", "Title", t.title);
   for (int k = 0; k < kRuleMessageCount; ++k) {
     std::string& m = t.messages[static_cast<size_t>(k)];
     const std::string v = ini.ReadString("Message", std::to_string(k), m);

@@ -15,6 +15,7 @@ struct ConvertTexts {
   bool fileFound = false;
   std::string path;                                // the caption file looked for
   std::array<std::string, kCaptionCount> captions;  // CaptionLabel1..14
+  std::string title;                               // the window's title and heading
   ConvertMessages messages;                        // [Message] "0".."5"
   std::map<int, std::string> results;              // [Message] "-1".."-13"
 

@@ -22,6 +22,9 @@
 namespace {
 
 constexpr size_t kMaxTextFileBytes = 1u << 20;
+// The heading and the file name labels when the console's texts have none.
+constexpr const char* kHeading = "FileCompare";
+constexpr const char* kFileNameLabel = "FileName";
 
 // What a run writes into the console window and this dialog.
 class DialogRunView : public CompareRunView {
@@ -65,7 +68,8 @@ TCompare::TCompare(TConMainForm* owner) : QDialog(owner), console_(owner) {
   Panel1->setObjectName("Panel1");
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
-  auto* title = new QLabel("FileCompare", Panel1);
+  auto* title = new QLabel(kHeading, Panel1);
+  Heading = title;
   QFont titleFont = title->font();
   titleFont.setPixelSize(20);
   titleFont.setBold(true);
@@ -80,7 +84,7 @@ TCompare::TCompare(TConMainForm* owner) : QDialog(owner), console_(owner) {
     auto* box = new QGroupBox(QString("File%1").arg(k + 1), this);
     box->setObjectName(QString("GroupBox%1").arg(k + 1));
     auto* row = new QHBoxLayout(box);
-    auto* label = new QLabel("FileName", box);
+    auto* label = new QLabel(kFileNameLabel, box);
     label->setObjectName(QString("Label%1").arg(k + 1));
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QString("Edit%1").arg(k + 1));
@@ -141,6 +145,8 @@ void TCompare::FormShow() {
     GroupBox[0]->setTitle(ToQ(ConsoleCaption(lines, "Fc_GB1")));
     Button1->setText(ToQ(ConsoleCaption(lines, "Fc_Button1")));
     Button2->setText(ToQ(ConsoleCaption(lines, "Fc_Button2")));
+    Heading->setText(ToQ(ConsoleCaptionOr(lines, "Fc_Title", kHeading)));
+    for (QLabel* label : Label) label->setText(ToQ(ConsoleCaptionOr(lines, "Fc_FileName", kFileNameLabel)));
   }
   for (int k = 0; k < kCompareSlots; ++k) {
     CompareFilePaths[static_cast<size_t>(k)].clear();

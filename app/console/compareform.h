@@ -38,6 +38,7 @@ class TCompare : public QDialog {
   void Button2Click();
 
   QFrame* Panel1 = nullptr;
+  QLabel* Heading = nullptr;  // the title inside Panel1
   std::array<QGroupBox*, kCompareSlots> GroupBox{};  // GroupBox1..GroupBox4
   std::array<QLabel*, kCompareSlots> Label{};        // Label1..Label4
   std::array<QLineEdit*, kCompareSlots> Edit{};      // Edit1..Edit4

@@ -97,7 +97,7 @@ QString Sj(const char* utf8) { return ToQ(kdtq::Utf8ToCp932(utf8)); }
 
 TConMainForm::TConMainForm(TMainForm* main) : QWidget(nullptr), main_(main) {
   setObjectName(ui::ConMainForm);
-  setWindowTitle(kCaption);
+  ShowTitle();
   resize(916, 535);
   BuildControls();
   BuildMenus();
@@ -312,6 +312,14 @@ bool TConMainForm::FormCreate() {
 
 std::string TConMainForm::CaptionOf(const char* key) const { return ConsoleCaption(textLines_, key); }
 
+std::string TConMainForm::FormCaption() const { return ConsoleCaptionOr(textLines_, "ConsoleForm", kCaption); }
+
+void TConMainForm::ShowTitle() {
+  QString title = ToQ(FormCaption());
+  if (!titleFile_.empty()) title += " - [" + ToQPath(kdtq::path::FileNameOf(titleFile_)) + "]";
+  setWindowTitle(title);
+}
+
 std::string TConMainForm::FileFilter(const char* key, const char* design) const {
   const std::string filter = CaptionOf(key);
   return filter.empty() ? design : filter;
@@ -335,6 +343,7 @@ void TConMainForm::ApplyConsoleTexts() {
                           "OneIn1", "InvChg1", "BlkChg", "Blk1", "Blk2", "ComSet", "Help2", "About1"})
     if (QAction* a = Item(key)) a->setText(ToQ(CaptionOf(key)));
   Item("CSV1")->setText(ToQ(CaptionOf("FileCompCSV")));
+  ShowTitle();
   // Left positions: a missing or non-numeric key leaves the control where it is.
   auto position = [this](const char* key, std::initializer_list<QWidget*> widgets) {
     std::string v;
@@ -595,7 +604,8 @@ void TConMainForm::New1Click(QObject*) {
 void TConMainForm::SetFileCaption(const std::string& path) {
   f_path->clear();
   f_path->setText(ToQPath(path));
-  setWindowTitle(QString(kCaption) + " - [" + ToQPath(kdtq::path::FileNameOf(path)) + "]");
+  titleFile_ = path;
+  ShowTitle();
 }
 
 void TConMainForm::Open1Click(QObject*) {
@@ -639,7 +649,7 @@ void TConMainForm::Open1Click(QObject*) {
 
 bool TConMainForm::Close1Click() {
   if (ConsoleState.Modified) {
-    if (kdtq::MessageBox(Message(70), kCaption, kdtq::kMbYesNo | kdtq::kMbIconWarning) == kdtq::kIdYes) {
+    if (kdtq::MessageBox(Message(70), FormCaption(), kdtq::kMbYesNo | kdtq::kMbIconWarning) == kdtq::kIdYes) {
       SaveAs1Click(nullptr);
       // Cancelled or failed: the set stays open with its changes.
       if (ConsoleState.Modified) return false;
@@ -662,7 +672,8 @@ bool TConMainForm::Close1Click() {
   Panel9->setPalette(QPalette());
   Panel10->setPalette(QPalette());
   ConsoleState.TransferMode = 'r';
-  setWindowTitle(kCaption);
+  titleFile_.clear();
+  ShowTitle();
   StringGrid1->setEnabled(false);
   StringGrid2->setEnabled(false);
   Item("Blk1")->setChecked(false);
@@ -677,7 +688,7 @@ bool TConMainForm::Close1Click() {
 bool TConMainForm::FormCloseQuery() {
   if (CloseConfirmed) return true;
   if (ConsoleState.Modified) {
-    if (kdtq::MessageBox(Message(10), kCaption, kdtq::kMbYesNo | kdtq::kMbIconWarning) != kdtq::kIdYes) {
+    if (kdtq::MessageBox(Message(10), FormCaption(), kdtq::kMbYesNo | kdtq::kMbIconWarning) != kdtq::kIdYes) {
       CloseConfirmed = false;
       return false;
     }
@@ -761,7 +772,7 @@ bool TConMainForm::AskSaveName(const char* ext, std::string& path) {
   if (kdtq::path::Exists(path)) {
     std::string question;
     GetMsgText(question, "ProjectMes1");
-    if (kdtq::MessageBox(path + "\r\n" + question, kCaption, kdtq::kMbYesNo | kdtq::kMbIconWarning) != kdtq::kIdYes)
+    if (kdtq::MessageBox(path + "\r\n" + question, FormCaption(), kdtq::kMbYesNo | kdtq::kMbIconWarning) != kdtq::kIdYes)
       return false;
   }
   return true;

@@ -209,6 +209,11 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   void SetFileCaption(const std::string& path);
   bool AskSaveName(const char* ext, std::string& path);
   std::string CaptionOf(const char* key) const;
+  // The window's own caption (CP932): its title without a file, and the
+  // title of its questions.
+  std::string FormCaption() const;
+  // The title: the caption, and the open set's file name in brackets.
+  void ShowTitle();
   // A file dialog's filter in the language's texts; design when the key is missing.
   std::string FileFilter(const char* key, const char* design) const;
   // Around a block-1 page build from source (before it, after it): the
@@ -223,6 +228,7 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   std::unique_ptr<PageReporter> reporter_;
   std::map<std::string, QAction*> items_;
   std::vector<std::string> textLines_;
+  std::string titleFile_;  // the set the title names; "" for none
   int menuState_ = 4;
   // The P-area names of the open set (what a save writes to P_INFO): the names
   // the pages loaded, kept through builds that show other texts there.

@@ -147,3 +147,8 @@ std::string ConsoleCaption(const std::vector<std::string>& lines, const std::str
   ValueOfName(lines, key, value);
   return value;
 }
+
+std::string ConsoleCaptionOr(const std::vector<std::string>& lines, const std::string& key, const char* design) {
+  std::string value = ConsoleCaption(lines, key);
+  return value.empty() ? design : value;
+}

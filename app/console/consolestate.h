@@ -85,6 +85,8 @@ bool ListChangedSettings(const std::vector<std::string>& oldValues, const std::v
 // order (Fund, A, b, c, d, E, F, G, H, i, J, L, n, o, P).
 extern const char* const kAreaCaptionKeys[15];
 
+// The most a console text file may hold.
+inline constexpr size_t kMaxConsoleTextBytes = 1u << 20;
 // The console text file in the texts folder.
 std::string ConsoleTextFile();
 // The numbered messages: as many entries as [IndicateMessage] has keys; entry
@@ -94,6 +96,8 @@ std::vector<std::string> LoadConsoleMessages(const std::string& path);
 // A window text: the value of the first "key=value" line of the file with
 // that key (any section, any letter case), untrimmed; "" when there is none.
 std::string ConsoleCaption(const std::vector<std::string>& lines, const std::string& key);
+// The same, the window's design text (ASCII) when the key is missing or empty.
+std::string ConsoleCaptionOr(const std::vector<std::string>& lines, const std::string& key, const char* design);
 // A name of the model information file's choice lists ([Apply], [Control], ...)
 // as the model dialog shows it: its text in [ModelChoiceTexts] of the language's
 // console text file, else the name itself.

@@ -9,6 +9,7 @@
 #include "app/console/parameterset.h"
 #include "app/parampages/capacityscaling.h"
 #include "app/parampages/valuetext.h"
+#include "common/textlines.h"
 #include "platform/paths.h"
 
 std::array<std::string, kCompareSlots> CompareFilePaths;
@@ -19,7 +20,7 @@ constexpr int kLastComparedParameter = 498;  // parameter 499 has no row
 constexpr int kJudgeColumn = 7;
 constexpr int kFirstValueColumn = 3;
 constexpr const char* kUntitledRow = "-";
-constexpr const char* kColumnTitles[5] = {"File1", "File2", "File3", "File4", "Judge"};
+constexpr const char* kColumnTitles[4] = {"File1", "File2", "File3", "File4"};
 constexpr const char* kHeaderLabels[5] = {"File1", "File2", "File3", "File4", ""};
 
 // Shows each distinct box text once per run (a model without a list for a
@@ -117,6 +118,9 @@ CompareRunEnd RunFileCompare(const std::array<std::string, kCompareSlots>& paths
 
   ConsoleState.CompareView = true;
   view.SetButtonsEnabled(false);
+  // The judgement column's heading and the closing notice in the console's language.
+  std::vector<std::string> texts;
+  ReadTextLines(ConsoleTextFile(), texts, kMaxConsoleTextBytes);
   const auto abort = [&view] {
     view.SetButtonsEnabled(true);
     return CompareRunEnd::kAborted;
@@ -124,7 +128,8 @@ CompareRunEnd RunFileCompare(const std::array<std::string, kCompareSlots>& paths
   ParameterGrid* grids[2] = {pages.StringGrid1, pages.StringGrid2};
   for (ParameterGrid* g : grids) {
     if (!g) continue;
-    for (int c = 0; c < 5; ++c) g->SetCell(kFirstValueColumn + c, 0, kColumnTitles[c]);
+    for (int c = 0; c < 4; ++c) g->SetCell(kFirstValueColumn + c, 0, kColumnTitles[c]);
+    g->SetCell(kJudgeColumn, 0, ConsoleCaptionOr(texts, "Fc_Judge", "Judge"));
     // A run shows only what it compared: no value or mark of an earlier run.
     for (int row = 1; row <= kLastComparedParameter + 1; ++row)
       for (int c = kFirstValueColumn; c <= kJudgeColumn; ++c) g->SetCell(c, row, "");
@@ -207,7 +212,7 @@ CompareRunEnd RunFileCompare(const std::array<std::string, kCompareSlots>& paths
     }
   }
   view.SetProgressPosition(maximum);
-  ShowReport(pages, kCompareFinished);
+  ShowReport(pages, ConsoleCaptionOr(texts, "Fc_Finished", kCompareFinished));
   view.SetButtonsEnabled(true);
   view.EnableGrids();
   return CompareRunEnd::kFinished;

@@ -21,6 +21,7 @@ extern std::array<std::string, kCompareSlots> CompareFilePaths;
 inline constexpr int kMessageCompareNoReference = 61;  // File1 not chosen
 inline constexpr int kMessageCompareNoOther = 62;      // no file to compare with
 inline constexpr int kMessageCompareFileMissing = 39;  // a chosen file cannot be read (after its path)
+// The closing notice when the console's texts have none.
 inline constexpr const char* kCompareFinished = "FileCompare Finish!";
 
 // What the run writes besides the grids: the console's block headers and the

@@ -1,7 +1,11 @@
 #include "app/main/shareddialogs.h"
 
+#include <QAction>
+#include <QLabel>
+
 #include "app/main/commonparamform.h"
 #include "app/main/mainform.h"
+#include "app/shared/componentnames.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
 #include "common/messages.h"
@@ -67,6 +71,12 @@ void InstallResourceMonitorSeam() {
 void InstallConversionSeam() {
   seam::Set(seam::kConversion, [](QObject*) {
     CreateConvertForm();
+    // The window is closed again: the hint of its command, left in the status
+    // bar when the pointer went from the button to the window, no longer
+    // stands for anything on screen.
+    if (MainForm && MainForm->StatusPanels[3] && MainForm->Act(ui::Convert) &&
+        MainForm->StatusPanels[3]->text() == MainForm->Act(ui::Convert)->statusTip())
+      MainForm->StatusPanels[3]->clear();
     return 0;
   });
 }

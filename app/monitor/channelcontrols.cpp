@@ -104,7 +104,7 @@ void TKdMonitor::CbScale0Change(QObject* sender) {
     QScrollBar* bar = ScrollBox1->horizontalScrollBar();
     const int scrolled = bar->value();
     if (!DrawGraph()) {
-      kdtq::MessageBox(CaptionMessage(22), "Error message", kdtq::kMbIconError);
+      kdtq::MessageBox(CaptionMessage(22), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
       CbHScale->setCurrentIndex(LastHScaleIndex < CbHScale->count() ? LastHScaleIndex : -1);
       DrawGraph();
     }

@@ -136,7 +136,7 @@ void TKdMonitor::FormCreate() {
   // 6.-7. Settings.
   const std::string settingsFile = kdtq::path::FindCaseInsensitive(s.SettingsPath);
   if (!kdtq::path::FileExists(settingsFile) || !s.Settings->LoadFromFile(settingsFile)) {
-    kdtq::MessageBox(CaptionMessage(0), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(0), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     creationEndedAt_ = 6;
     return;
   }
@@ -173,7 +173,7 @@ void TKdMonitor::FormCreate() {
   std::string defPath;
   s.DefinitionList = std::make_unique<SettingsList>();
   if (!ReadDefinitionFile(s.ExeFolder, file, *s.DefinitionList, defPath)) {
-    kdtq::MessageBox(CaptionMessage(1), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(1), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     creationEndedAt_ = 11;
     return;
   }

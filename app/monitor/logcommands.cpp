@@ -46,7 +46,7 @@ constexpr const char* kSaveFailed[3] = {"TraceBack save data is abnormal.Please 
                                         "Strage save data is abnormal.Please save again.[",
                                         "Trend save data is abnormal.Please save again.["};
 
-void WarningBox(const std::string& cp932) { kdtq::MessageBox(cp932, "Warning", kdtq::kMbOk); }
+void WarningBox(const std::string& cp932) { kdtq::MessageBox(cp932, BoxTitleText(BoxTitle::Warning), kdtq::kMbOk); }
 
 std::string Cp932(const QString& s) { return kdtq::Utf8ToCp932(s.toStdString()); }
 
@@ -106,7 +106,7 @@ std::string SaveFileFilter(const MonitorShared& s) {
     if (s.FilterCaptions[k].empty()) return kLogFileFilter;
     filter += s.FilterCaptions[k] + "|";
   }
-  return filter + "BMP File(*.bmp)|*.bmp";
+  return filter + BitmapFilter();
 }
 
 LogWriteResult WriteLogPieces(kdtq::AtomicFileWriter& writer, int mode, const LogDataSet& data,

@@ -58,7 +58,7 @@ std::string SettingsValue(const char* key) {
   return l ? l->Value(key) : std::string();
 }
 
-void ErrorBox(const std::string& text) { kdtq::MessageBox(text, "Error message", kdtq::kMbIconError); }
+void ErrorBox(const std::string& text) { kdtq::MessageBox(text, BoxTitleText(BoxTitle::Error), kdtq::kMbIconError); }
 
 }  // namespace
 

@@ -33,7 +33,7 @@ constexpr const char* kDefaultDefinitionFile = "TraceBkTq.mes";
 
 void Notice(const char* utf8) { ShowPlainMessage(kdtq::Utf8ToCp932(utf8).c_str()); }
 
-void Warning(const std::string& cp932) { kdtq::MessageBox(cp932, "Warning", kdtq::kMbOk); }
+void Warning(const std::string& cp932) { kdtq::MessageBox(cp932, BoxTitleText(BoxTitle::Warning), kdtq::kMbOk); }
 
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -216,7 +216,7 @@ void TKdMonitor::LoadModelDefinitions() {
   s.DefinitionList = std::make_unique<SettingsList>();
   s.DefinitionPath.clear();
   if (!ReadDefinitionFile(s.ExeFolder, file, *s.DefinitionList, path)) {
-    kdtq::MessageBox(CaptionMessage(1), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(1), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     return;
   }
   s.DefinitionPath = path;
@@ -279,7 +279,7 @@ bool TKdMonitor::ReadDriveRatings() {
   const bool ch = IsChFamily(ModelText(CB_Mac));
   read16(ch ? "A04ADRS" : "POLADRS", s.DrivePoles);
   if (!ch) read16("N02ADRS", s.DriveSpeedScaleCode);
-  if (!allRead) Warning("Rs232c cable has been cut!(2)");
+  if (!allRead) Warning(CableCutText(2));
   return allRead;
 }
 

@@ -65,7 +65,7 @@ std::string SaveDialogFilter() {
     if (text.empty()) text = kdtq::Utf8ToCp932(e.design);
     filter += text + "|";
   }
-  return filter + "BMP File(*.bmp)|*.bmp";
+  return filter + BitmapFilter();
 }
 
 QPrinter& MonitorPrinter() {
@@ -83,9 +83,9 @@ void TKdMonitor::PrintClick(QObject*) {
   // The window's client area as the screen shows it.
   const QImage capture = grab().toImage();
 
-  if (kdtq::MessageBox(CaptionMessage(21), "Print", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) {
+  if (kdtq::MessageBox(CaptionMessage(21), BoxTitleText(BoxTitle::Print), kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes) {
     FileDialogRequest req;
-    req.title = "Print";
+    req.title = BoxTitleText(BoxTitle::Print);
     req.filter = SaveDialogFilter();
     req.filterIndex = kSaveDialogBitmapFilter;
     req.save = true;
@@ -94,7 +94,7 @@ void TKdMonitor::PrintClick(QObject*) {
       const std::string path = PictureFileName(chosen);
       // A picture that cannot be saved is reported; printing is still offered.
       if (!SavePictureFile(capture, path))
-        kdtq::MessageBox(CaptionMessage(9) + "\n" + path, "Warning", kdtq::kMbIconWarning);
+        kdtq::MessageBox(CaptionMessage(9) + "\n" + path, BoxTitleText(BoxTitle::Warning), kdtq::kMbIconWarning);
     }
   }
 
@@ -102,14 +102,14 @@ void TKdMonitor::PrintClick(QObject*) {
   QPrinter& printer = MonitorPrinter();
   const auto& dialog = PrinterDialog();
   if (!dialog || !dialog(printer, this)) {
-    kdtq::MessageBox(CaptionMessage(20), "Print Error", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(20), BoxTitleText(BoxTitle::PrintError), kdtq::kMbIconError);
     return;
   }
   printer.setDocName("Kd Monitor");
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter page;
   if (!page.begin(&printer)) {
-    kdtq::MessageBox(CaptionMessage(20), "Print Error", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(20), BoxTitleText(BoxTitle::PrintError), kdtq::kMbIconError);
     return;
   }
   // A picture that cannot be converted leaves the page empty.

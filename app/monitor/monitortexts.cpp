@@ -101,6 +101,22 @@ std::string CaptionOr(const char* key, const char* design) {
   return kdtq::Utf8ToCp932(design);
 }
 
+std::string BoxTitleText(BoxTitle which) {
+  switch (which) {
+    case BoxTitle::Warning: return CaptionOr("TitleWarningBox", "Warning");
+    case BoxTitle::Print: return CaptionOr("TitlePrintBox", "Print");
+    case BoxTitle::PrintError: return CaptionOr("TitlePrintErrorBox", "Print Error");
+    case BoxTitle::Error: break;
+  }
+  return CaptionOr("TitleErrorBox", "Error message");
+}
+
+std::string BitmapFilter() { return CaptionOr("FilterBmp", "BMP File(*.bmp)|*.bmp"); }
+
+std::string CableCutText(int place) {
+  return CaptionOr("CableCut", "Rs232c cable has been cut!") + "(" + std::to_string(place) + ")";
+}
+
 std::string MissingCaptionFileNotice() {
   return kdtq::Utf8ToCp932(
       "モニタの表示文ファイル MoniIndicateMsg.smg がありません。\n"

@@ -57,6 +57,17 @@ std::string FixedText(Fixed which);
 // is missing. CP932.
 std::string CaptionOr(const char* key, const char* design);
 
+// The titles of the window's message boxes and of its print dialog (keys
+// TitleErrorBox, TitleWarningBox, TitlePrintBox, TitlePrintErrorBox); a
+// missing key gives the English title. CP932.
+enum class BoxTitle { Error, Warning, Print, PrintError };
+std::string BoxTitleText(BoxTitle which);
+// The bitmap entry of the save and print file dialogs' filters (key FilterBmp).
+std::string BitmapFilter();
+// The notice of a drive transfer broken at place n (key CableCut; the place's
+// number follows it in brackets).
+std::string CableCutText(int place);
+
 // The flag words the flag view offers, as designed (the caption file's keys
 // FlagWord1..FlagWord4 name them in the program's language); each is the name
 // of that word's signal in the definition files of the same language.

@@ -71,11 +71,11 @@ void TKdMonitor::BuExecClick(QObject*) {
   CursorOff();
   if (DriveLinkPort::Instance().IsOpen()) {
     AddMemoLine(CaptionMessage(7));
-    kdtq::MessageBox(CaptionMessage(7), "Error message", kdtq::kMbOk);
+    kdtq::MessageBox(CaptionMessage(7), BoxTitleText(BoxTitle::Error), kdtq::kMbOk);
     return;
   }
   if (OpenDriveLinkFor(s.MonitorTitle) != 0) {
-    kdtq::MessageBox(CaptionMessage(8), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(8), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     return;
   }
   // 4.-5. The connected drive.

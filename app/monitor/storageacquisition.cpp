@@ -74,7 +74,7 @@ std::array<uint16_t, kStorageSetupWords> StorageSetupWords(const TraceRecord& re
 
 void TKdMonitor::StartStorage(int modelCode) {
   MonitorShared& s = State();
-  auto fail = [](const std::string& text, const char* caption, unsigned flags) {
+  auto fail = [](const std::string& text, const std::string& caption, unsigned flags) {
     kdtq::MessageBox(text, caption, flags);
     CloseDriveLink();
   };
@@ -88,7 +88,7 @@ void TKdMonitor::StartStorage(int modelCode) {
     failed = true;
   }
   if (failed) {
-    fail("Rs232c cable has been cut!(4)", "Warning", kdtq::kMbOk);
+    fail(CableCutText(4), BoxTitleText(BoxTitle::Warning), kdtq::kMbOk);
     return;
   }
   s.TraceBlockSize = size;
@@ -116,7 +116,7 @@ void TKdMonitor::StartStorage(int modelCode) {
   int samples = 0;
   const int channels = FillStorageSetup(s.Record, t, ChosenChannelAddresses(), samples);
   if (channels == 0) {
-    fail(CaptionMessage(11), "Error message", kdtq::kMbIconError);
+    fail(CaptionMessage(11), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     return;
   }
   s.ChannelCount = channels;

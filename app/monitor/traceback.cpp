@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint32_t kStoredBlocksOffset = 0x40000;
 
-void Warning(const char* text) { kdtq::MessageBox(text, "Warning", 0); }
+void Warning(const std::string& text) { kdtq::MessageBox(text, BoxTitleText(BoxTitle::Warning), 0); }
 
 // Models 16 and 17 keep the 3320-byte form, every other model 3312 bytes.
 bool KeepsLongForm(int code) { return code == kIdNPlx || code == kIdNPlxR; }
@@ -74,11 +74,11 @@ void TKdMonitor::LoadfromKdTq1Click(QObject*) {
   // 2.-3. The link.
   if (DriveLinkPort::Instance().IsOpen()) {
     AddMemoLine(CaptionMessage(7));
-    kdtq::MessageBox(CaptionMessage(7), "Error message", 0);
+    kdtq::MessageBox(CaptionMessage(7), BoxTitleText(BoxTitle::Error), 0);
     return;
   }
   if (OpenDriveLinkFor(s.MonitorTitle) != 0) {
-    kdtq::MessageBox(CaptionMessage(8), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(8), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     return;
   }
   LinkCloser closer;
@@ -146,7 +146,7 @@ bool TKdMonitor::ChooseTraceBlock(TForm3& dialog, int code) {
   // 1. Where the stored blocks begin.
   int32_t eeprom = 0;
   if (ReadDefinitionValue("EEPADRS", 4, eeprom) != 0) {
-    kdtq::MessageBox(CaptionMessage(2), "Warning", 0);
+    kdtq::MessageBox(CaptionMessage(2), BoxTitleText(BoxTitle::Warning), 0);
     return false;
   }
   s.TraceBlockBase = static_cast<int32_t>(static_cast<uint32_t>(eeprom) + kStoredBlocksOffset);
@@ -160,7 +160,7 @@ bool TKdMonitor::ChooseTraceBlock(TForm3& dialog, int code) {
     if (count < 0 || count > kMaxTraceBlocks || size != expected) {
       if (count < 0 || count > kMaxTraceBlocks) AddMemoLine(FixedText(Fixed::TraceBlockCountBad) + std::to_string(count));
       if (size != expected) AddMemoLine(FixedText(Fixed::TraceBlockSizeBad) + std::to_string(size));
-      Warning("Rs232c cable has been cut!(2)");
+      Warning(CableCutText(2));
       return false;
     }
     s.TraceBlockSize = size;
@@ -176,7 +176,7 @@ bool TKdMonitor::ChooseTraceBlock(TForm3& dialog, int code) {
   }
   // 4.
   if (failed) {
-    Warning("Rs232c cable has been cut!(2)");
+    Warning(CableCutText(2));
     return false;
   }
   // 5. Newest first.
@@ -221,7 +221,7 @@ bool TKdMonitor::ReadTraceBlock(TForm3& dialog, int code) {
   });
   if (result != 0) {
     if (status) status->clearMessage();
-    Warning("Rs232c cable has been cut!(3)");
+    Warning(CableCutText(3));
     return false;
   }
   // 4. The form.

@@ -21,7 +21,7 @@ void TKdMonitor::StartTrend() {
   // 1. The set-up block from the signals chosen in the name boxes.
   const TrendSetup setup = MakeTrendSetup(ChosenChannelAddresses());
   if (setup.ChannelCount == 0) {
-    kdtq::MessageBox(CaptionMessage(11), "Error message", kdtq::kMbIconError);
+    kdtq::MessageBox(CaptionMessage(11), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     CloseDriveLink();
     return;
   }
@@ -61,7 +61,7 @@ void RunTrendSampling(thrdTrend& worker) {
   hooks.StopPressed = [] { return ExecState() == AcquisitionState::Next; };
   hooks.GiveUp = [&worker] {
     worker.SetTimer1(false);
-    worker.ShowMessage(CaptionMessage(2), "Error message", kdtq::kMbIconError);
+    worker.ShowMessage(CaptionMessage(2), BoxTitleText(BoxTitle::Error), kdtq::kMbIconError);
     worker.SetExecState(AcquisitionState::Next);
   };
   hooks.Finished = [&worker](bool gaveUp) {

@@ -111,6 +111,18 @@ TEST_F(ConvertWindow, CaptionsAndMessagesComeFromTheFileOfTheLanguage) {
   japanese.show();
   EXPECT_EQ(QString::fromUtf8("閉じる"), japanese.Button4->text());
   EXPECT_EQ(Sjis("小数点位置を変更しました。"), japanese.Texts().messages[1]);
+  // The title, the heading and the mode choices in each language.
+  struct Row {
+    TConvertForm* form;
+    const char *title, *simple, *full;
+  } const rows[] = {{&english, "ConsoleDataConvert", "Simple mode", "Full mode"},
+                    {&japanese, "コンソールデータ変換", "簡易モード", "詳細モード"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(QString::fromUtf8(r.title), r.form->windowTitle());
+    EXPECT_EQ(QString::fromUtf8(r.title), r.form->Panel1->text());
+    EXPECT_EQ(QString::fromUtf8(r.simple), r.form->RadioGroup2->Item(0)->text());
+    EXPECT_EQ(QString::fromUtf8(r.full), r.form->RadioGroup2->Item(1)->text());
+  }
 }
 
 TEST_F(ConvertWindow, AFailedRunLogsTheTextOfItsNumberAndTheCount) {

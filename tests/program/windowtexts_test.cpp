@@ -8,17 +8,24 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTimer>
 
+#include <iterator>
 #include <string>
 
 #include "app/shared/radiogroup.h"
+#include "app/console/compareform.h"
 #include "app/console/conmainform.h"
+#include "app/console/consolestate.h"
+#include "app/console/filecompare.h"
 #include "app/console/modelselectform.h"
 #include "app/drivelink/commsettingsform.h"
 #include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
+#include "app/main/mdichildren.h"
+#include "app/shared/printdialog.h"
 #include "app/shared/projectstate.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
@@ -126,3 +133,136 @@ TEST_F(WindowTexts, TheCompareDialogStartsBesideTheOpenProject) {
   ASSERT_EQ(1u, dialogFolders.size());
   EXPECT_EQ(folder, kdtq::path::WithTrailingSep(dialogFolders[0]));
 }
+
+// The texts each window family shows, in both languages: the English ones as
+// the English interface has always shown them, the Japanese from the
+// Japanese message files.
+namespace {
+
+class WindowTextsInLanguage : public WholeProgram, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Japanese() const { return GetParam(); }
+  // The text for this language, CP932 as boxes carry it.
+  std::string Pick(const char* japanese, const char* english) const {
+    return kdtq::test::Sjis(Japanese() ? japanese : english);
+  }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsInLanguage, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Japanese" : "English");
+                         });
+
+// The monitor's boxes and its print's file dialog.
+TEST_P(WindowTextsInLanguage, MonitorBoxesAndPrintDialog) {
+  Start(Japanese());
+  StartMenu->BitBtn2Click();
+  kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
+  ASSERT_NE(nullptr, monitor);
+  Settle();
+  boxes.Clear();
+
+  // Print: the picture question (Yes), a file dialog whose picture cannot be
+  // saved, then no printer.
+  FileDialogRequest asked;
+  Services().fileDialog = [&](const FileDialogRequest& req, std::string& chosen) {
+    asked = req;
+    chosen = home.Dir() + "no-such-folder/shot.bmp";
+    return true;
+  };
+  PrinterDialog() = [](QPrinter&, QWidget*) { return false; };
+  boxes.Answer(kdtq::kIdYes);
+  monitor->PrintClick(nullptr);
+  PrinterDialog() = nullptr;
+  // A user signal without its address.
+  {
+    kdmon::TForm4 signal(monitor);
+    signal.Edit1->setText("Speed");
+    signal.Button1Click();
+  }
+
+  const std::pair<const char*, const char*> expected[] = {
+      {"印刷", "Print"}, {"警告", "Warning"}, {"印刷エラー", "Print Error"}, {"エラー", "Error message"}};
+  ASSERT_EQ(std::size(expected), boxes.boxes().size());
+  for (size_t k = 0; k < std::size(expected); ++k)
+    EXPECT_EQ(Pick(expected[k].first, expected[k].second), boxes.boxes()[k].caption) << k;
+  EXPECT_EQ(Pick("印刷", "Print"), asked.title);
+  EXPECT_NE(std::string::npos,
+            asked.filter.find(Pick("ビットマップファイル(*.bmp)|*.bmp", "BMP File(*.bmp)|*.bmp")));
+}
+
+// The console's title and question, and its file compare window.
+TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
+  const std::string caption = Japanese() ? "コンソールデータセット" : "ConsoleDataset";
+  Start(Japanese());
+  const std::string set = Projects() + "Pump.cds";
+  kdtq::path::MakeDirs(Projects());
+  kdtq::test::WriteFile(set, kdtq::test::SetFileText(kdtq::test::SetFixture{}));
+  StartMenu->BitBtn1Click();
+  Settle();
+  TConMainForm* console = ConsoleForm();
+  ASSERT_NE(nullptr, console);
+  EXPECT_EQ(caption, U(console->windowTitle()));
+  AnswerDialog(set);
+  console->Open1Click(nullptr);
+  Settle();
+  EXPECT_EQ(caption + " - [Pump.cds]", U(console->windowTitle()));
+
+  // Closing a changed set asks under the window's caption.
+  boxes.Clear();
+  ConsoleState.Modified = true;
+  boxes.Answer(kdtq::kIdNo);
+  console->Close1Click();
+  ASSERT_FALSE(boxes.boxes().empty());
+  EXPECT_EQ(kdtq::test::Sjis(caption), boxes.boxes()[0].caption);
+  EXPECT_EQ(caption, U(console->windowTitle()));
+
+  // The file compare window, and a run of the set with itself.
+  TCompare compare(console);
+  compare.show();
+  Settle();
+  EXPECT_EQ(Japanese() ? "ファイルコンペア" : "FileCompare", U(compare.Heading->text()));
+  for (QLabel* label : compare.Label) EXPECT_EQ(Japanese() ? "ファイル名" : "FileName", U(label->text()));
+  CompareFilePaths = {set, set, "", ""};
+  boxes.Clear();
+  EXPECT_EQ(CompareRunEnd::kFinished, compare.Button1Click());
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_EQ(Pick("ファイルコンペアが終了しました。", "FileCompare Finish!"), boxes.boxes()[0].text);
+  EXPECT_EQ(Pick("判定", "Judge"), console->Cell(1, 7, 0));
+  compare.Button2Click();
+}
+
+// The conversion window closed again: the status bar no longer names it.
+TEST_P(WindowTextsInLanguage, TheConversionLeavesNoHintBehind) {
+  Start(Japanese());
+  QTimer::singleShot(0, [] {
+    if (TModelSelectForm* form = ModelSelectForm()) form->MdlSltExeBtn->click();
+  });
+  AnswerDialog(Projects() + "Pump.kdpn");
+  kdtq::path::MakeDirs(Projects());
+  main->Act(ui::FileNewProject)->trigger();
+  Settle();
+  OpenCircuitForm(main.get(), "PUMP_H");
+  Settle();
+  // The pointer over the command's button.
+  QAction* convert = main->Act(ui::Convert);
+  ASSERT_NE(nullptr, convert);
+  QStatusTipEvent tip(convert->statusTip());
+  QApplication::sendEvent(main.get(), &tip);
+  ASSERT_FALSE(convert->statusTip().isEmpty());
+  ASSERT_EQ(convert->statusTip(), main->StatusPanels[3]->text());
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      shown = true;
+      w->close();
+    }
+  });
+  convert->trigger();
+  Settle();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ("", U(main->StatusPanels[3]->text()));
+}
+

@@ -23,14 +23,14 @@
 namespace {
 
 struct Names {
-  std::string program, editor, monitor;
+  std::string program, editor, monitor, console;
 };
 
 class WindowTitle : public WholeProgram, public ::testing::WithParamInterface<bool> {
  protected:
   Names names() const {
-    if (GetParam()) return {"KdTq ワークデスク", "コントロールブロックエディタ", "Kd Monitor_トレースバック"};
-    return {"KdTq Workdesk", "Control Block Editor", "Kd Monitor_TraceBack"};
+    if (GetParam()) return {"KdTq ワークデスク", "コントロールブロックエディタ", "Kd Monitor_トレースバック", "コンソールデータセット"};
+    return {"KdTq Workdesk", "Control Block Editor", "Kd Monitor_TraceBack", "ConsoleDataset"};
   }
   void ExpectTitle(const std::string& step, const std::string& expected) {
     Settle();
@@ -68,14 +68,14 @@ TEST_P(WindowTitle, NamesTheActiveToolAndItsDocument) {
   const std::string set = Projects() + "ポンプ設定.cds";
   kdtq::test::WriteFile(set, kdtq::test::SetFileText(kdtq::test::SetFixture{}));
   StartMenu->BitBtn1Click();
-  ExpectTitle("console", n.program + " - [ConsoleDataset]");
+  ExpectTitle("console", n.program + " - [" + n.console + "]");
   AnswerDialog(Projects() + kdtq::test::Sjis("ポンプ設定.cds"));
   ConsoleForm()->Open1Click(nullptr);
-  ExpectTitle("console on a set", n.program + " - [ConsoleDataset - [ポンプ設定.cds]]");
+  ExpectTitle("console on a set", n.program + " - [" + n.console + " - [ポンプ設定.cds]]");
   auto console = [] { return qobject_cast<QMdiSubWindow*>(ConsoleForm()->parentWidget()); };
   ASSERT_NE(nullptr, console());
   console()->showNormal();
-  ExpectTitle("console not maximised", n.program + " - [ConsoleDataset - [ポンプ設定.cds]]");
+  ExpectTitle("console not maximised", n.program + " - [" + n.console + " - [ポンプ設定.cds]]");
 
   main->MdiArea()->setActiveSubWindow(circuit);
   circuit->showMaximized();
@@ -86,7 +86,7 @@ TEST_P(WindowTitle, NamesTheActiveToolAndItsDocument) {
   kdmon::KdMonitor()->SubWindow()->close();
   Settle();
   main->MdiArea()->setActiveSubWindow(console());
-  ExpectTitle("console again", n.program + " - [ConsoleDataset - [ポンプ設定.cds]]");
+  ExpectTitle("console again", n.program + " - [" + n.console + " - [ポンプ設定.cds]]");
 
   // Closing the project closes the windows (the maximised circuit window
   // active); the editor stays in use.

@@ -137,6 +137,8 @@ MESSAGES = [
 
 # Window captions: (key, Japanese, English), looked up by key over the whole file.
 CAPTIONS = [
+    # The console window's title and the title of its questions.
+    ("ConsoleForm", "コンソールデータセット", "ConsoleDataset"),
     # Console window: block headers, file and area selector, tabs, menus.
     ("Machine", "機種", "Model"),
     ("CtrlMode", "制御モード", "Control mode"),
@@ -237,6 +239,10 @@ CAPTIONS = [
     ("Fc_GB1", "File1(基準ファイル)", "File1 (reference)"),
     ("Fc_Button1", "実行", "Run"),
     ("Fc_Button2", "閉じる", "Close"),
+    ("Fc_Title", "ファイルコンペア", "FileCompare"),
+    ("Fc_FileName", "ファイル名", "FileName"),
+    ("Fc_Judge", "判定", "Judge"),
+    ("Fc_Finished", "ファイルコンペアが終了しました。", "FileCompare Finish!"),
     # Print dialog and pages.
     ("PrintForm", "印刷", "Print"),
     ("P_Label1", "タイトル：", "Title:"),

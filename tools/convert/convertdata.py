@@ -83,8 +83,8 @@ CAPTIONS = [
     ("CaptionLabel3", "参照", "Apply"),
     ("CaptionLabel4", "機種選択", "Machine select"),
     ("CaptionLabel5", "操作モード選択", "Apply select"),
-    ("CaptionLabel6", "Simple Mode", "Simple mode"),
-    ("CaptionLabel7", "Full Mode", "Full mode"),
+    ("CaptionLabel6", "簡易モード", "Simple mode"),
+    ("CaptionLabel7", "詳細モード", "Full mode"),
     ("CaptionLabel8", "変換されたCDSﾌｧｲﾙ(KdTqSeries)", "KdTqFile"),
     ("CaptionLabel9", "変換後ファイル名", ""),
     ("CaptionLabel10", "保存", "Save"),
@@ -92,6 +92,8 @@ CAPTIONS = [
     ("CaptionLabel12", "実行", "Exec"),
     ("CaptionLabel13", "閉じる", "Close"),
     ("CaptionLabel14", "変換履歴", "Change tracking"),
+    # The window's title and heading.
+    ("Title", "コンソールデータ変換", "ConsoleDataConvert"),
 ]
 MESSAGES = [
     ("0", "初期値を設定しました。", "Initialize."),

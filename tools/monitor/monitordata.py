@@ -414,6 +414,17 @@ FILTERS = [
     ("Filter4", "ログファイル(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE",
      "Log File(*.trc;*.str;*.tre)|*.TRC;*.STR;*.TRE"),
     ("Filter5", "CSVファイル(*.csv)|*.CSV", "CSV File(*.csv)|*.CSV"),
+    ("FilterBmp", "ビットマップファイル(*.bmp)|*.bmp", "BMP File(*.bmp)|*.bmp"),
+]
+# The titles of the window's message boxes and of its print dialog, and the
+# notice of a broken drive transfer (the place's number follows it): the
+# English is what the window shows when the key is missing.
+BOX_TITLES = [
+    ("TitleErrorBox", "エラー", "Error message"),
+    ("TitleWarningBox", "警告", "Warning"),
+    ("TitlePrintBox", "印刷", "Print"),
+    ("TitlePrintErrorBox", "印刷エラー", "Print Error"),
+    ("CableCut", "インバータとの通信が途切れました。通信ケーブルを確認してください。", "Rs232c cable has been cut!"),
 ]
 # The fixed texts of the window and its dialogs: Japanese is the text the
 # window shows when the key is missing.

@@ -3,6 +3,8 @@
 #include "app/main/shareddialogs.h"
 #include "app/shared/componentnames.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -149,7 +151,8 @@ void InstallProjectSeams() {
       QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(menu);
       sub->setObjectName(ui::StartMenuFrame);
       sub->installEventFilter(menu);
-      sub->resize(649, 477);
+      // Wider where a launcher is (a long word in the language): nothing is cut.
+      sub->resize(std::max(649, sub->minimumSizeHint().width()), 477);
       QObject::connect(menu, &QObject::destroyed, []() { StartMenu = nullptr; });
       seam::OnChange([]() {
         if (StartMenu) StartMenu->RefreshLaunchers();

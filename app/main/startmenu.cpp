@@ -111,6 +111,10 @@ void SetCaptionLook(QLabel* label, const char* colour, int pixelSize) {
   label->setPalette(p);
 }
 
+// A launcher button's side, and the width its word may take inside it.
+constexpr int kLauncherSide = 75;
+constexpr int kLauncherTextWidth = 69;
+
 // The font in which text is at most `width` pixels wide: the font itself, else
 // smaller in steps of half a point, not below 6 points. The size is worked out
 // from the text's width at the font's own size (a width grows with the size) and
@@ -174,7 +178,7 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
     SetCaptionLook(label, l.colour, 17);
     auto* button = new QToolButton(box);
     button->setObjectName(l.button);
-    button->setFixedSize(75, 75);
+    button->setFixedSize(kLauncherSide, kLauncherSide);
     // The launcher's picture above its whole first word, in a font that fits.
     button->setText(caption.trimmed().section(' ', 0, 0));
     button->setToolTip(caption.trimmed());
@@ -184,7 +188,11 @@ TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
       button->setIconSize(QSize(32, 32));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    button->setFont(FontThatFits(button->font(), button->text(), 69));
+    button->setFont(FontThatFits(button->font(), button->text(), kLauncherTextWidth));
+    // A word too long even in the smallest font (a Japanese caption has no
+    // blank to end its first word at) widens the button to show it whole.
+    const int wordWidth = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    if (wordWidth > kLauncherTextWidth) button->setFixedWidth(wordWidth + kLauncherSide - kLauncherTextWidth);
     auto* memo = new QPlainTextEdit(box);
     memo->setObjectName(l.memo);
     memo->setReadOnly(true);

@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolButton>
+#include <QFontMetrics>
 
 #include <iterator>
 #include <string>
@@ -266,3 +269,17 @@ TEST_P(WindowTextsInLanguage, TheConversionLeavesNoHintBehind) {
   EXPECT_EQ("", U(main->StatusPanels[3]->text()));
 }
 
+// Each start menu launcher shows its word whole, however long it is in the language.
+TEST_P(WindowTextsInLanguage, StartMenuLaunchersShowTheirWordsWhole) {
+  Start(Japanese());
+  ASSERT_NE(nullptr, StartMenu);
+  for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6"}) {
+    auto* b = StartMenu->findChild<QToolButton*>(name);
+    ASSERT_NE(nullptr, b) << name;
+    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 6, b->width()) << name << " " << U(b->text());
+    EXPECT_EQ(75, b->height()) << name;
+  }
+  // Nothing beside them is cut by the window's edge.
+  for (auto* memo : StartMenu->findChildren<QPlainTextEdit*>())
+    EXPECT_LE(memo->mapTo(StartMenu, QPoint(memo->width(), 0)).x(), StartMenu->width()) << U(memo->objectName());
+}

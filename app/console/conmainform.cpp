@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -27,13 +28,13 @@
 #include "app/console/setfile.h"
 #include "app/console/settingrange.h"
 #include "app/shared/componentnames.h"
-#include "app/main/mainform.h"
-#include "app/main/mdimenus.h"
+#include "app/shared/folders.h"
+#include "app/shared/commandstate.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
-#include "app/main/toolmodes.h"
+#include "app/shared/toolframe.h"
 #include "app/parampages/pagedispatch.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -95,7 +96,7 @@ QString Sj(const char* utf8) { return ToQ(kdtq::Utf8ToCp932(utf8)); }
 
 }  // namespace
 
-TConMainForm::TConMainForm(TMainForm* main) : QWidget(nullptr), main_(main) {
+TConMainForm::TConMainForm(ToolFrame* main) : QWidget(nullptr), main_(main) {
   setObjectName(ui::ConMainForm);
   ShowTitle();
   resize(916, 535);
@@ -107,9 +108,9 @@ TConMainForm::~TConMainForm() {
   if (g_console == this) g_console = nullptr;
   // FormDestroy: the main window as it was before the console.
   if (main_) {
-    SetChildMenus(main_, this, {});
-    main_->InformationMemo->clear();
-    SetToolMode(main_, 3);
+    main_->SetChildMenusOf(this, {});
+    main_->MessageList()->clear();
+    main_->EnterToolMode(3);
     FormDeactivate();  // the editor's panels back when the editor is open
   }
 }
@@ -266,9 +267,11 @@ void TConMainForm::BuildMenus() {
   AddItem(Help1, "Help2", &TConMainForm::Help2Click);
   AddItem(Help1, "About1", &TConMainForm::About1Click);
   if (main_)
-    SetChildMenus(main_, this,
-                  {{File1, main_->MainMenuFile}, {Show1, main_->MainMenuEdit}, {Exec1, main_->MainMenuOnline},
-                   {Comm1, main_->MainMenuTool}, {Help1, main_->MainMenuHelp}});
+    main_->SetChildMenusOf(this, {{File1, main_->Menu(FrameMenu::File)},
+                                  {Show1, main_->Menu(FrameMenu::Edit)},
+                                  {Exec1, main_->Menu(FrameMenu::Online)},
+                                  {Comm1, main_->Menu(FrameMenu::Tool)},
+                                  {Help1, main_->Menu(FrameMenu::Help)}});
 }
 
 QAction* TConMainForm::Item(const std::string& name) const {
@@ -402,26 +405,26 @@ void TConMainForm::UpdateConsoleMenus(int state) {
 void TConMainForm::FormShow() {
   PageControl1->setCurrentIndex(0);
   if (!main_) return;
-  SetToolMode(main_, -20);
-  SetToolMode(main_, 2);
-  SetToolMode(main_, 5);
+  main_->EnterToolMode(-20);
+  main_->EnterToolMode(2);
+  main_->EnterToolMode(5);
   // The console buttons as the console's state has them (also in compare view,
   // where Write stays off).
   for (int i = 0; i < 7; ++i) {
     const char* name = kConsoleMenuItemNames[kConsoleMenuItems - 7 + i];
     SetCommandEnabled(main_->Act(name), buttons_[i] == 1 && ConsoleMenuItemHooked(name));
   }
-  main_->LeftPanel->hide();
-  if (QAction* v = main_->Act(ui::ProjectTreeView1)) v->setChecked(!main_->LeftPanel->isHidden());
-  if (QWidget* memo = main_->findChild<QWidget*>("Panel4")) memo->show();
+  main_->ProjectPanel()->hide();
+  if (QAction* v = main_->Act(ui::ProjectTreeView1)) v->setChecked(!main_->ProjectPanel()->isHidden());
+  if (QWidget* memo = main_->FrameMainWindow()->findChild<QWidget*>("Panel4")) memo->show();
 }
 
 void TConMainForm::FormDeactivate() {
-  if (!main_ || EditorActive != 1 || !main_->LeftPanel->isHidden()) return;
-  main_->LeftPanel->show();
-  if (main_->Splitter2) main_->Splitter2->show();
-  if (QAction* v = main_->Act(ui::ProjectTreeView1)) v->setChecked(!main_->LeftPanel->isHidden());
-  SetToolMode(main_, 20);
+  if (!main_ || EditorActive != 1 || !main_->ProjectPanel()->isHidden()) return;
+  main_->ProjectPanel()->show();
+  if (auto* beside = qobject_cast<QWidget*>(main_->Component(ui::Splitter2))) beside->show();
+  if (QAction* v = main_->Act(ui::ProjectTreeView1)) v->setChecked(!main_->ProjectPanel()->isHidden());
+  main_->EnterToolMode(20);
 }
 
 bool TConMainForm::DataSetLoaded() const { return !Cell(1, 0, 1).empty() && !Cell(2, 0, 1).empty(); }
@@ -440,7 +443,7 @@ void TConMainForm::ShowMessage(int n, bool memo) {
 }
 
 void TConMainForm::AddMemoLine(const std::string& text) {
-  if (main_) main_->InformationMemo->appendPlainText(ToQ(text));
+  if (main_) main_->MessageList()->appendPlainText(ToQ(text));
 }
 
 // ---- grids ----------------------------------------------------------------------------
@@ -678,7 +681,7 @@ bool TConMainForm::Close1Click() {
   StringGrid2->setEnabled(false);
   Item("Blk1")->setChecked(false);
   Item("Blk2")->setChecked(false);
-  if (main_) main_->InformationMemo->clear();
+  if (main_) main_->MessageList()->clear();
   ConsoleState.Modified = false;
   for (int b = 1; b <= 2; ++b) Grid(b)->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ApplyConsoleTexts();
@@ -709,7 +712,7 @@ void TConMainForm::closeEvent(QCloseEvent* e) {
 
 void TConMainForm::Exit1Click() {
   if (!FormCloseQuery()) return;
-  if (main_) SetToolMode(main_, 3);
+  if (main_) main_->EnterToolMode(3);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
     sub->close();
   else
@@ -955,7 +958,7 @@ void TConMainForm::MonitorInputClick(int block) {
 
 TConMainForm* ConsoleForm() { return g_console; }
 
-TConMainForm* CreateConsoleWindow(TMainForm* main) {
+TConMainForm* CreateConsoleWindow(ToolFrame* main) {
   if (g_console) return g_console;
   auto* w = new TConMainForm(main);
   if (!w->FormCreate()) {
@@ -989,7 +992,7 @@ class ConsoleSeam : public ConsoleTool {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
       return 0;
     }
-    if (!CreateConsoleWindow(MainForm)) {
+    if (!CreateConsoleWindow(TheFrame())) {
       ConsoleActive = 0;
       return -1;
     }

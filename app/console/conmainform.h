@@ -29,13 +29,13 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QTableWidget;
-class TMainForm;
+class ToolFrame;
 
 class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHandlers {
   Q_OBJECT
  public:
   // Use CreateConsoleWindow: it refuses when the console's files are missing.
-  explicit TConMainForm(TMainForm* main);
+  explicit TConMainForm(ToolFrame* main);
   ~TConMainForm() override;
 
   // ---- the main window's contract
@@ -195,7 +195,7 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   QMenu* BlkChg = nullptr;
   QMenu* PopupMenu[2] = {};
 
-  TMainForm* Main() const { return main_; }
+  ToolFrame* Main() const { return main_; }
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -221,7 +221,7 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
   void KeepPAreaNames(int source, bool before);
   std::string PAreaName(int k) const;
 
-  TMainForm* main_;
+  ToolFrame* main_;
   std::unique_ptr<InfoIni> info_;
   PageContext pages_;
   std::unique_ptr<ParameterGrid> gridView_[2];
@@ -240,7 +240,7 @@ class TConMainForm : public QWidget, public ConsoleWindow, public ConsoleGridHan
 
 // Creates the console window as a maximised child of the main window; null
 // (after the message) when its files are missing.
-TConMainForm* CreateConsoleWindow(TMainForm* main);
+TConMainForm* CreateConsoleWindow(ToolFrame* main);
 // The open console window or null.
 TConMainForm* ConsoleForm();
 // Fills the seam "Console": it creates the one window or brings it back.

@@ -11,13 +11,12 @@
 #include <memory>
 
 #include "app/console/consolefonts.h"
-#include "app/main/mainform.h"
-#include "app/main/maincommands.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectfiles.h"
 #include "app/shared/projectstate.h"
+#include "app/shared/framewindow.h"
 #include "app/shared/modelkindlabel.h"
 #include "app/shared/seams.h"
+#include "app/shared/toolframe.h"
 #include "app/shared/windowplacement.h"
 #include "common/messages.h"
 
@@ -84,7 +83,7 @@ void TModelSelectForm::SetItemIndex(int k) {
 void TModelSelectForm::ExecuteClick() {
   const int k = ItemIndex();
   ShowModelKindInProjectTree(k);
-  CopyVariantAddFiles(k);
+  if (ToolFrame* frame = TheFrame()) frame->TakeVariantLists(k);
   accept();
 }
 
@@ -98,9 +97,9 @@ void TModelSelectForm::closeEvent(QCloseEvent* e) {
 }
 
 void ShowModelKindInProjectTree(int k) {
-  if (!MainForm || k < 0 || k >= static_cast<int>(TModelSelectForm::Items().size())) return;
+  if (!TheFrame() || k < 0 || k >= static_cast<int>(TModelSelectForm::Items().size())) return;
   // A tree with fewer than three nodes has no place for the kind: nothing is added.
-  ShowModelKindInProjectTree(MainForm, TModelSelectForm::Items()[k]);
+  TheFrame()->ShowModelKind(TModelSelectForm::Items()[k]);
 }
 
 TModelSelectForm* ModelSelectForm() { return g_form; }
@@ -108,7 +107,7 @@ TModelSelectForm* ModelSelectForm() { return g_form; }
 void InstallModelSelectSeam() {
   auto create = []() {
     if (!g_form) {
-      g_form = new TModelSelectForm(MainForm);
+      g_form = new TModelSelectForm(FrameWindow());
       // The window goes with its owner; forget it then.
       QObject::connect(g_form, &QObject::destroyed, []() { g_form = nullptr; });
     }
@@ -122,7 +121,7 @@ void InstallModelSelectSeam() {
   Services().showModelSelect = [create](TMainForm*) {
     TModelSelectForm* form = create();
     form->setResult(0);
-    PlaceInsideScreen(form, MainForm);
+    PlaceInsideScreen(form, FrameWindow());
     form->exec();
   };
 }

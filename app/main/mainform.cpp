@@ -19,6 +19,8 @@
 
 #include "app/drivelink/linkquestions.h"
 #include "app/main/fatalerror.h"
+#include "app/main/maincommands.h"
+#include "app/main/mdimenus.h"
 #include "app/main/maintitle.h"
 #include "app/shared/programcommon.h"
 #include "app/main/progress.h"
@@ -39,36 +41,6 @@
 #include "platform/paths.h"
 
 TMainForm* MainForm = nullptr;
-int EditorActive = 0;
-int ConsoleActive = 0;
-int MonitorActive = 0;
-
-// ---- component helpers ------------------------------------------------------
-
-int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : 0; }
-void SetTag(QObject* o, int tag) {
-  if (o) o->setProperty("Tag", tag);
-}
-
-void BindSeam(QAction* a, const char* seamName) {
-  a->setProperty("seam", QString(seamName));
-  QObject::connect(a, &QAction::triggered, a, [a, seamName]() { seam::Run(seamName, a); });
-}
-
-static void ApplyEnabled(QAction* a) {
-  bool want = a->property("wantEnabled").toBool();
-  QString s = a->property("seam").toString();
-  bool filled = s.isEmpty() || !seam::IsOpen(s.toStdString());
-  a->setEnabled(want && filled);
-}
-
-void SetCommandEnabled(QAction* a, bool on) {
-  if (!a) return;
-  a->setProperty("wantEnabled", on);
-  ApplyEnabled(a);
-}
-
-bool CommandWanted(const QAction* a) { return a && a->property("wantEnabled").toBool(); }
 
 // The simulator's flash memory folders are prepared by the project part of the
 // program; until it is there the request is refused.
@@ -87,6 +59,7 @@ TMainForm::TMainForm(int instance, bool useVane, QWidget* parent)
   setObjectName("MainForm");
   MainForm = this;
   SetFrameWindow(this);
+  SetFrame(this);
   BuildComponents();
   QPointer<TMainForm> self(this);
   seam::OnChange([self]() {
@@ -112,6 +85,7 @@ TMainForm::~TMainForm() {
   if (!startedOk_) FreeMsgFiles();
   if (MainForm == this) MainForm = nullptr;
   if (FrameWindow() == this) SetFrameWindow(nullptr);
+  if (TheFrame() == this) SetFrame(nullptr);
   // The project state is kept by window: a later window at this address starts
   // without this one's project.
   DropProjectState(this);
@@ -122,6 +96,24 @@ QObject* TMainForm::Component(const QString& name) const {
   return findChild<QObject*>(name);
 }
 QAction* TMainForm::Act(const QString& name) const { return findChild<QAction*>(name); }
+
+QMenu* TMainForm::Menu(FrameMenu menu) const {
+  switch (menu) {
+    case FrameMenu::File: return MainMenuFile;
+    case FrameMenu::Edit: return MainMenuEdit;
+    case FrameMenu::View: return MainMenuView;
+    case FrameMenu::Online: return MainMenuOnline;
+    case FrameMenu::Tool: return MainMenuTool;
+    case FrameMenu::Help: return MainMenuHelp;
+  }
+  return nullptr;
+}
+
+void TMainForm::EnterToolMode(int mode) { SetToolMode(this, mode); }
+void TMainForm::SetChildMenusOf(QWidget* child, const QList<ChildMenu>& menus) { SetChildMenus(this, child, menus); }
+ProjectState& TMainForm::FrameProject() { return Project(this); }
+void TMainForm::ShowModelKind(const std::string& modelName) { ShowModelKindInProjectTree(this, modelName); }
+void TMainForm::TakeVariantLists(int variant) { CopyVariantAddFiles(variant); }
 QToolBar* TMainForm::Bar(const QString& name) const { return findChild<QToolBar*>(name); }
 
 void TMainForm::SetStatusPanelText(const std::string& text, int panel) {
@@ -163,7 +155,7 @@ QWidget* TMainForm::ActiveChild() const {
 
 void TMainForm::RefreshSeamStates() {
   for (QAction* a : findChildren<QAction*>())
-    if (!a->property("seam").toString().isEmpty()) ApplyEnabled(a);
+    if (!a->property("seam").toString().isEmpty()) ApplyCommandEnabled(a);
 }
 
 // Creation: progress window, exception handling, folders, texts, libraries, the

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shared/commandstate.h"
 #include "app/shared/folders.h"
+#include "app/shared/toolframe.h"
 
 class QAction;
 class QComboBox;
@@ -39,7 +41,7 @@ class QGroupBox;
 class TSplashForm;
 class CellSymbolPainter;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public ToolFrame {
   Q_OBJECT
  public:
   static constexpr int kToolBarCount = 7;
@@ -63,16 +65,16 @@ class TMainForm : public QMainWindow {
   void OpenStartMenu();
   int Instance() const { return instance_; }
   bool UseVane() const { return useVane_; }
-  const MainConfig& Config() const { return config_; }
-  QMdiArea* MdiArea() const { return mdi_; }
+  const MainConfig& Config() const override { return config_; }
+  QMdiArea* MdiArea() const override { return mdi_; }
 
   // A component by name (menu item, tool button, toolbar, panel ...), or null.
-  QObject* Component(const QString& name) const;
-  QAction* Act(const QString& name) const;
+  QObject* Component(const QString& name) const override;
+  QAction* Act(const QString& name) const override;
   QToolBar* Bar(const QString& name) const;
 
   // Status bar panel text (panels 0..3); text is CP932.
-  void SetStatusPanelText(const std::string& text, int panel);
+  void SetStatusPanelText(const std::string& text, int panel) override;
   QString StatusPanelText(int panel) const;
   // The trend sample time shown by SampleTimeUpDown.
   void SetSampleTimeValue(int ms);
@@ -82,7 +84,7 @@ class TMainForm : public QMainWindow {
   void SetLeftPanelWidth(int w);
 
   // The active MDI child's widget (null when none).
-  QWidget* ActiveChild() const;
+  QWidget* ActiveChild() const override;
 
   // The window's own caption: the program's title, with the editor and its
   // project while the editor is in use. The title shown is composed from it
@@ -91,9 +93,20 @@ class TMainForm : public QMainWindow {
   void SetCaption(const QString& caption);
   const QString& Caption() const { return caption_; }
   // Re-applies the rules that keep actions in step with the active child.
-  void UpdateActions();
+  void UpdateActions() override;
   // Enabled state of commands bound to a seam: wanted state and seam filled.
   void RefreshSeamStates();
+
+  // ---- what the tool windows ask of the frame (toolframe.h) ---------------
+  QMainWindow* FrameMainWindow() override { return this; }
+  QMenu* Menu(FrameMenu menu) const override;
+  void EnterToolMode(int mode) override;
+  void SetChildMenusOf(QWidget* child, const QList<ChildMenu>& menus) override;
+  QWidget* ProjectPanel() const override { return LeftPanel; }
+  QPlainTextEdit* MessageList() const override { return InformationMemo; }
+  ProjectState& FrameProject() override;
+  void ShowModelKind(const std::string& modelName) override;
+  void TakeVariantLists(int variant) override;
 
   // ---- components -------------------------------------------------------
   QMenu* MainMenuFile = nullptr;
@@ -196,10 +209,6 @@ class TMainForm : public QMainWindow {
 
 // The one main window (null before it exists and after it is gone).
 extern TMainForm* MainForm;
-// Which tools of the start menu run (set by the start menu and the tools).
-extern int EditorActive;
-extern int ConsoleActive;
-extern int MonitorActive;
 // Set before the list dialog opens; its show step clears it.
 extern unsigned char ListViewPending;
 
@@ -208,10 +217,3 @@ extern unsigned char ListViewPending;
 // properties "path" and "mode".
 void FlashFolderCallbackProc(const char* path, int mode);
 
-// Component helpers: the "Tag" of a component, its command seam, and the
-// enabled state a command asks for (shown only while its seam is filled).
-int TagOf(const QObject* o);
-void SetTag(QObject* o, int tag);
-void BindSeam(QAction* a, const char* seamName);
-void SetCommandEnabled(QAction* a, bool on);
-bool CommandWanted(const QAction* a);

@@ -14,15 +14,11 @@
 // before the Window menu.
 #include <QList>
 
+#include "app/shared/toolframe.h"
+
 class QMenu;
 class QWidget;
 class TMainForm;
-
-struct ChildMenu {
-  ChildMenu(QMenu* m, QMenu* standsFor = nullptr) : menu(m), replaces(standsFor) {}  // NOLINT: a bare menu converts
-  QMenu* menu;
-  QMenu* replaces;  // the main window's menu of the same group, or null
-};
 
 // Registers (or, with an empty list, forgets) the menus of child, the widget
 // inside an MDI sub-window of f.

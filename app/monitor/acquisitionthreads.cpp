@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/main/mainform.h"
+#include <QMainWindow>
+
+#include "app/shared/toolframe.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
@@ -168,9 +170,9 @@ void TKdMonitor::SetExecState(AcquisitionState state) {
 void TKdMonitor::SetStatusText(const std::string& cp932) {
   if (!main_) return;
   if (cp932.empty())
-    main_->statusBar()->clearMessage();
+    main_->FrameMainWindow()->statusBar()->clearMessage();
   else
-    main_->statusBar()->showMessage(Screen(cp932));
+    main_->FrameMainWindow()->statusBar()->showMessage(Screen(cp932));
 }
 
 void TKdMonitor::SetSaveItemsEnabled(bool enabled) {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -18,9 +19,7 @@
 #include "app/shared/componentnames.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
-#include "app/main/mainform.h"
-#include "app/main/mdimenus.h"
-#include "app/main/toolmodes.h"
+#include "app/shared/toolframe.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/monitormodel.h"
@@ -61,7 +60,7 @@ int StarterSetting(const char* key) {
   return 0;
 }
 
-TKdMonitor::TKdMonitor(TMainForm* main, QWidget* parent) : QWidget(parent), main_(main) {
+TKdMonitor::TKdMonitor(ToolFrame* main, QWidget* parent) : QWidget(parent), main_(main) {
   setObjectName("KdMonitor");
   setAttribute(Qt::WA_DeleteOnClose, false);
   BuildControls();
@@ -83,16 +82,16 @@ TKdMonitor::~TKdMonitor() {
     JoinWorker();
   }
   // The main window may be going away with its children.
-  if (main_ != MainForm) main_ = nullptr;
+  if (main_ != TheFrame()) main_ = nullptr;
   if (!destroyed_) FormDestroy();
-  if (main_) SetChildMenus(main_, this, {});
+  if (main_) main_->SetChildMenusOf(this, {});
 }
 
 QMdiSubWindow* TKdMonitor::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 void TKdMonitor::AddMemoLine(const std::string& text) {
-  if (main_ && main_->InformationMemo)
-    main_->InformationMemo->appendPlainText(QString::fromStdString(kdtq::Cp932ToUtf8(text)));
+  if (main_ && main_->MessageList())
+    main_->MessageList()->appendPlainText(QString::fromStdString(kdtq::Cp932ToUtf8(text)));
 }
 
 int TKdMonitor::SettingInt(const char* key, int fallback) {
@@ -206,13 +205,14 @@ void TKdMonitor::ResetChannelRow(int i) {
 
 void TKdMonitor::FormActivate() {
   if (!main_) return;
-  SetToolMode(main_, -20);
-  SetToolMode(main_, 3);
-  SetToolMode(main_, 4);
-  if (main_->LeftPanel) main_->LeftPanel->hide();
-  if (auto* p4 = qobject_cast<QWidget*>(main_->Component(ui::Panel4)))
-    p4->setVisible(main_->LeftPanel && main_->LeftPanel->isVisibleTo(main_));
-  if (QAction* a = main_->Act(ui::ProjectTreeView1)) a->setChecked(main_->LeftPanel && main_->LeftPanel->isVisibleTo(main_));
+  main_->EnterToolMode(-20);
+  main_->EnterToolMode(3);
+  main_->EnterToolMode(4);
+  QWidget* panel = main_->ProjectPanel();
+  if (panel) panel->hide();
+  const bool panelShown = panel && panel->isVisibleTo(main_->FrameMainWindow());
+  if (auto* p4 = qobject_cast<QWidget*>(main_->Component(ui::Panel4))) p4->setVisible(panelShown);
+  if (QAction* a = main_->Act(ui::ProjectTreeView1)) a->setChecked(panelShown);
 }
 
 void TKdMonitor::FormClose() {
@@ -253,11 +253,12 @@ void TKdMonitor::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (main_) {
-    SetToolMode(main_, 5);
-    if (EditorActive == 1 && main_->LeftPanel && !main_->LeftPanel->isVisibleTo(main_)) {
-      main_->LeftPanel->show();
+    main_->EnterToolMode(5);
+    QWidget* panel = main_->ProjectPanel();
+    if (EditorActive == 1 && panel && !panel->isVisibleTo(main_->FrameMainWindow())) {
+      panel->show();
       if (QAction* a = main_->Act(ui::ProjectTreeView1)) a->setChecked(true);
-      SetToolMode(main_, 20);
+      main_->EnterToolMode(20);
     }
   }
   State().CaptionList.reset();
@@ -274,7 +275,7 @@ bool TKdMonitor::MayDiscardCapture() {
 void TKdMonitor::EXit1Click() {
   if (!closed_ && !MayDiscardCapture()) return;
   discardAsked_ = true;
-  if (main_) SetToolMode(main_, 5);
+  if (main_) main_->EnterToolMode(5);
   if (QMdiSubWindow* sub = SubWindow())
     sub->close();
   else
@@ -314,16 +315,15 @@ void TKdMonitor::Ver1Click(QObject*) {
 
 // ---- opening ---------------------------------------------------------------------------
 
-TKdMonitor* CreateMonitorWindow(TMainForm* main) {
+TKdMonitor* CreateMonitorWindow(ToolFrame* main) {
   auto* w = new TKdMonitor(main);
   if (main && main->MdiArea()) {
     QMdiSubWindow* sub = main->MdiArea()->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
     w->InstallGraphEvents();
-    SetChildMenus(main, w,
-                  {{w->File1, main->MainMenuFile}, w->Copy1Menu, w->Data2, w->Mode1, w->Com1,
-                   {w->Help1, main->MainMenuHelp}});
+    main->SetChildMenusOf(w, {{w->File1, main->Menu(FrameMenu::File)}, w->Copy1Menu, w->Data2, w->Mode1, w->Com1,
+                              {w->Help1, main->Menu(FrameMenu::Help)}});
     sub->showMaximized();
   } else {
     w->setAttribute(Qt::WA_DeleteOnClose);

@@ -36,7 +36,7 @@ class QScrollArea;
 class QSlider;
 class QTimer;
 class QFrame;
-class TMainForm;
+class ToolFrame;
 class TRadioGroup;
 
 namespace kdmon {
@@ -55,10 +55,10 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   Q_OBJECT
  public:
   // Creates the window's controls and runs FormCreate. main may be null (tests).
-  explicit TKdMonitor(TMainForm* main, QWidget* parent = nullptr);
+  explicit TKdMonitor(ToolFrame* main, QWidget* parent = nullptr);
   ~TKdMonitor() override;
 
-  TMainForm* Main() const { return main_; }
+  ToolFrame* Main() const { return main_; }
   QMdiSubWindow* SubWindow() const;
 
   // ---- MonitorWindow --------------------------------------------------------
@@ -340,7 +340,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void StopPress();
   void NextPress();
 
-  TMainForm* main_;
+  ToolFrame* main_;
   QObject* graphEvents_ = nullptr;
   std::unique_ptr<thrd> worker_;
   int creationEndedAt_ = 0;
@@ -352,7 +352,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
 
 // Creates the monitor as a maximised MDI child of main, its menus merged into
 // the main menu, and shows it. Returns the window.
-TKdMonitor* CreateMonitorWindow(TMainForm* main);
+TKdMonitor* CreateMonitorWindow(ToolFrame* main);
 // The value of a general settings key in the starter settings file, taken when
 // the saved value cannot be read.
 int StarterSetting(const char* key);

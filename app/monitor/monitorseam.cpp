@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/main/mainform.h"
+#include "app/shared/toolframe.h"
 #include "app/shared/toolwindows.h"
 #include "app/monitor/kdmonitor.h"
 
@@ -22,8 +22,8 @@ class MonitorSeam : public MonitorTool {
       if (QMdiSubWindow* sub = w->SubWindow()) sub->showMaximized();
       return 0;
     }
-    if (!MainForm) return -1;
-    CreateMonitorWindow(MainForm);
+    if (!TheFrame()) return -1;
+    CreateMonitorWindow(TheFrame());
     return 0;
   }
   MonitorWindow* Of(QWidget* child) override {

@@ -12,7 +12,8 @@
 
 #include "app/drivelink/drivelink.h"
 #include "app/shared/componentnames.h"
-#include "app/main/mainform.h"
+#include "app/shared/commandstate.h"
+#include "app/shared/toolframe.h"
 #include "app/monitor/acquisitionthreads.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"

@@ -11,7 +11,9 @@
 
 #include "app/shared/radiogroup.h"
 #include "app/drivelink/drivelink.h"
-#include "app/main/mainform.h"
+#include <QMainWindow>
+
+#include "app/shared/toolframe.h"
 #include "app/monitor/channellists.h"
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"
@@ -203,7 +205,7 @@ bool TKdMonitor::ReadTraceBlock(TForm3& dialog, int code) {
   MonitorShared& s = State();
   // 1.
   s.ChosenBlock = dialog.RadioGroup1->ItemIndex();
-  QStatusBar* status = main_ ? main_->statusBar() : nullptr;
+  QStatusBar* status = main_ ? main_->FrameMainWindow()->statusBar() : nullptr;
   QString statusText = Screen(CaptionMessage(6));
   if (status) status->showMessage(statusText);
   // 2.-3. Pieces of 32 bytes, each word's bytes exchanged.

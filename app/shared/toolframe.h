@@ -1,0 +1,79 @@
+#pragma once
+// The main window as its tool windows see it: the MDI area they open in, the
+// tool mode they put the frame in, the menus a child hands over, the frame's
+// components by name, its status bar and message list, the project panel and
+// the project the frame holds. The main window implements it and names itself
+// while it exists (TheFrame()); a tool window reaches the frame only through
+// these operations.
+#include <QList>
+#include <QString>
+
+#include <string>
+
+class QAction;
+class QMainWindow;
+class QMdiArea;
+class QMenu;
+class QObject;
+class QPlainTextEdit;
+class QWidget;
+struct MainConfig;
+struct ProjectState;
+
+// A menu of an MDI child that stands in the frame's menu bar while the child is
+// current (mdimenus.h of the frame does the merging).
+struct ChildMenu {
+  ChildMenu(QMenu* m, QMenu* standsFor = nullptr) : menu(m), replaces(standsFor) {}  // NOLINT: a bare menu converts
+  QMenu* menu;
+  QMenu* replaces;  // the frame's menu of the same group, or null
+};
+
+// The frame's own menus, which a child's menu may stand for.
+enum class FrameMenu { File, Edit, View, Online, Tool, Help };
+
+class ToolFrame {
+ public:
+  virtual ~ToolFrame() = default;
+  // The frame as a window: the owner of the tools' dialogs, with its status
+  // and menu bar.
+  virtual QMainWindow* FrameMainWindow() = 0;
+  virtual QMdiArea* MdiArea() const = 0;
+  // The program's folders and main INI file as the frame read them at start.
+  virtual const MainConfig& Config() const = 0;
+  // A component by name (menu item, tool button, toolbar, panel ...), or null.
+  virtual QObject* Component(const QString& name) const = 0;
+  virtual QAction* Act(const QString& name) const = 0;
+  virtual QMenu* Menu(FrameMenu menu) const = 0;
+  // The active MDI child's widget (null when none).
+  virtual QWidget* ActiveChild() const = 0;
+  // Re-applies the rules that keep the frame's actions in step with the active child.
+  virtual void UpdateActions() = 0;
+  // Status bar panel text (panels 0..3); text is CP932.
+  virtual void SetStatusPanelText(const std::string& text, int panel) = 0;
+  // Modes -20, 0, 1 to 6, 10, 15 and 20 (which tool buttons are enabled,
+  // whether the element palettes show); any other value changes nothing.
+  virtual void EnterToolMode(int mode) = 0;
+  // Registers (or, with an empty list, forgets) the menus of child, the widget
+  // inside an MDI sub-window of the frame.
+  virtual void SetChildMenusOf(QWidget* child, const QList<ChildMenu>& menus) = 0;
+  // The left panel with the project tree and the compile boxes.
+  virtual QWidget* ProjectPanel() const = 0;
+  // The message list below the child area.
+  virtual QPlainTextEdit* MessageList() const = 0;
+  // The project the frame holds.
+  virtual ProjectState& FrameProject() = 0;
+  // The drive model chosen for the project (a name of the model selection):
+  // shown in the project tree, and its standard address lists (variant 0 to 3)
+  // made the project's.
+  virtual void ShowModelKind(const std::string& modelName) = 0;
+  virtual void TakeVariantLists(int variant) = 0;
+};
+
+// The frame while it exists, else null.
+ToolFrame* TheFrame();
+void SetFrame(ToolFrame* frame);
+
+// Which tools of the start menu run (set by the start menu and the tools).
+extern int EditorActive;
+extern int ConsoleActive;
+extern int MonitorActive;

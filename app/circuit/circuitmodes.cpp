@@ -347,7 +347,7 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
     CircuitGrid->viewport()->update();
-    result = RunCompileSequence(Main, result);
+    result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
     if (CompileKeepsWriteMode(result)) {
       // The cell the store stopped at.
       SetCursorRow(storeRow);

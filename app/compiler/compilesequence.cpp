@@ -8,7 +8,6 @@
 #include "app/compiler/compilelock.h"
 #include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilepass.h"
-#include "app/compiler/compilerun.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
 #include "app/compiler/compiletables.h"
@@ -18,7 +17,6 @@
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/programorder.h"
 #include "app/compiler/scandivision.h"
-#include "app/main/mainform.h"
 #include "app/shared/projectmodel.h"
 #include "app/shared/toolwindows.h"
 #include "common/messages.h"
@@ -185,13 +183,12 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   return result;
 }
 
-int RunCompileSequence(TMainForm* main, int storeResult) {
-  if (!main) return storeResult == -12 || storeResult == -6 ? storeResult : 0;
-  CompileState& st = CompileStateOf(main);
+int RunCompileSequence(CompileState* run, kdtq::IniFile* ini, int storeResult) {
+  if (!run) return storeResult == -12 || storeResult == -6 ? storeResult : 0;
+  CompileState& st = *run;
   // The editor folder's tables belong to this run until it ends.
   CompileLock lock;
   if (LockCompileFolder(st, lock) != 0) return -12;
-  kdtq::IniFile* ini = main->Config().MainIni.get();
   if (!ini) return -12;
   // The start menu holds the P-area table of the run; without it the build
   // fills a table of its own.

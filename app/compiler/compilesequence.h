@@ -9,7 +9,6 @@
 #include "app/shared/pareatable.h"
 
 class CompileState;
-class TMainForm;
 namespace kdtq {
 class IniFile;
 }
@@ -21,8 +20,10 @@ inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed 
 
 // storeResult: what the store of the shown circuit gave (a ScrctResult).
 // Result: a CompileRunResult. A run while another program instance holds the
-// editor folder's tables fails (its box).
-int RunCompileSequence(TMainForm* main, int storeResult);
+// editor folder's tables fails (its box). run: the state of the main window's
+// runs (its sink is the message list); without one nothing compiles and the
+// store's failures pass on. mainIni: the main window's INI object.
+int RunCompileSequence(CompileState* run, kdtq::IniFile* mainIni, int storeResult);
 
 // The sequence itself over a run state (its sink is the message list), the
 // main window's INI object and the P-area table the image build fills.

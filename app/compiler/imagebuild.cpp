@@ -11,7 +11,7 @@
 #include "app/compiler/compilesink.h"
 #include "app/compiler/imagefile.h"
 #include "app/compiler/labelcomment.h"
-#include "app/main/projectfiles.h"
+#include "app/shared/motversion.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "common/programsettings.h"

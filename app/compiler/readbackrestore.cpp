@@ -7,7 +7,7 @@
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/zipreader.h"
 #include "app/shared/projectmodel.h"
-#include "app/main/projecttree.h"
+#include "app/shared/treefiles.h"
 #include "common/messages.h"
 #include "common/paramfile.h"
 #include "platform/atomicfile.h"

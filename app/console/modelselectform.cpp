@@ -17,6 +17,7 @@
 #include "app/shared/modelkindlabel.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolframe.h"
+#include "app/shared/variantlists.h"
 #include "app/shared/windowplacement.h"
 #include "common/messages.h"
 
@@ -83,7 +84,7 @@ void TModelSelectForm::SetItemIndex(int k) {
 void TModelSelectForm::ExecuteClick() {
   const int k = ItemIndex();
   ShowModelKindInProjectTree(k);
-  if (ToolFrame* frame = TheFrame()) frame->TakeVariantLists(k);
+  CopyVariantAddFiles(k);
   accept();
 }
 

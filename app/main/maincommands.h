@@ -11,6 +11,8 @@
 // The commands reach the tools' windows through their contracts (toolwindows.h).
 #include <string>
 
+#include "app/shared/variantlists.h"
+
 class QObject;
 struct ProjectNode;
 class QWidget;
@@ -67,15 +69,6 @@ void ClearCompileResults(TMainForm* f);
 // ---- services ----------------------------------------------------------------------
 // Project states: 1 new, 2 opened, 3 read back from the drive, -1 no project.
 void SetProjectMenuState(TMainForm* f, int state);
-// Makes drive variant 0 to 3 (its installed lists, else the "_original" ones)
-// this instance's model: its register and relay address tables become the
-// instance's (AddressFilePath), its operand list the one ModelOperandListPath
-// gives. Nothing installed is written.
-void CopyVariantAddFiles(int variant);
-// The function-block operand list of this instance's model (the operand
-// dialog's install copy, merged into a project's list at its opening): the
-// variant's list chosen last, else the INI folder's "SPBList.lst".
-std::string ModelOperandListPath();
 // The P-register check list of this instance: its work folder's "P_Check.ini",
 // else the installed one (which is never written).
 std::string PCheckListPath();

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "app/drivelink/linkquestions.h"
+#include "app/main/compilerun.h"
 #include "app/main/fatalerror.h"
 #include "app/main/maincommands.h"
 #include "app/main/mdimenus.h"
@@ -113,7 +114,11 @@ void TMainForm::EnterToolMode(int mode) { SetToolMode(this, mode); }
 void TMainForm::SetChildMenusOf(QWidget* child, const QList<ChildMenu>& menus) { SetChildMenus(this, child, menus); }
 ProjectState& TMainForm::FrameProject() { return Project(this); }
 void TMainForm::ShowModelKind(const std::string& modelName) { ShowModelKindInProjectTree(this, modelName); }
-void TMainForm::TakeVariantLists(int variant) { CopyVariantAddFiles(variant); }
+int TMainForm::ModelIndex() { return ProjectModelIndex(); }
+bool TMainForm::OpenProjectFile(const std::string& path) { return OpenProject(this, path); }
+void TMainForm::SelectProjectNode(ProjectNode* node) { SelectNode(this, node); }
+void TMainForm::ShowProjectMenuState(int state) { SetProjectMenuState(this, state); }
+int TMainForm::CompileProject(int storeResult) { return RunCompileSequence(this, storeResult); }
 QToolBar* TMainForm::Bar(const QString& name) const { return findChild<QToolBar*>(name); }
 
 void TMainForm::SetStatusPanelText(const std::string& text, int panel) {

@@ -106,7 +106,11 @@ class TMainForm : public QMainWindow, public ToolFrame {
   QPlainTextEdit* MessageList() const override { return InformationMemo; }
   ProjectState& FrameProject() override;
   void ShowModelKind(const std::string& modelName) override;
-  void TakeVariantLists(int variant) override;
+  int ModelIndex() override;
+  bool OpenProjectFile(const std::string& path) override;
+  void SelectProjectNode(ProjectNode* node) override;
+  void ShowProjectMenuState(int state) override;
+  int CompileProject(int storeResult) override;
 
   // ---- components -------------------------------------------------------
   QMenu* MainMenuFile = nullptr;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/shared/motversion.h"
+
 class QObject;
 class TMainForm;
 
@@ -16,10 +18,6 @@ void ProjectOpenClick(TMainForm* f);
 // as they were, unless the open had begun (a fallback is made only to a last
 // project that exists).
 bool OpenProject(TMainForm* f, const std::string& path);
-// Firmware version from the last 28 bytes of a ".mot" file (eight hexadecimal
-// digits, most significant first). 0 done; -1 missing or shorter than 28 bytes;
-// -2 the digits are not hexadecimal.
-int ReadMotVersion(const std::string& path, uint32_t* version);
 // Prepares the three flash memory folders (path: a buffer of at least 3 bytes,
 // rewritten in mode 1 to the drive). true when the folders are ready.
 bool PrepareFlashFolders(char* path, size_t pathSize, int mode);

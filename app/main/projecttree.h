@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shared/projectmodel.h"
+#include "app/shared/treefiles.h"
 
 class QObject;
 class QTreeWidgetItem;
@@ -19,33 +20,10 @@ class TMainForm;
 ProjectModel& Model(TMainForm* f);
 
 // ---- tree and list files ----------------------------------------------------
-// Largest tree or list file read (bigger files are refused as bad input).
-inline constexpr size_t kMaxTreeFileBytes = 4u << 20;
-// Replaces the tree's nodes with the file's; false (tree unchanged) when the
-// file is missing, too large or holds no node.
-bool LoadTreeFile(ProjectModel& model, const std::string& path);
-// The tree in the file format (CP932, CR LF).
-std::string TreeFileText(const ProjectModel& model);
-// Writes the tree file whole (a failure keeps the old file).
-bool SaveTreeFile(const ProjectModel& model, const std::string& path);
 // Writes the project's tree to the work folder's tree file, unless that file
 // holds the same tree with only the fixed labels in another interface language
 // (a project saved in one language and looked at in the other keeps its bytes).
 bool SaveWorkTreeFile(TMainForm* f);
-// Lines of a list file (trimmed, empty lines dropped); false when missing.
-bool ReadListFile(const std::string& path, std::vector<std::string>& names);
-bool WriteListFile(const std::string& path, const std::vector<std::string>& names);
-
-// ---- nodes ---------------------------------------------------------------------
-std::string NodeText(const ProjectNode* node);  // CP932
-void SetNodeText(ProjectNode* node, const std::string& text);
-int NodeImage(const ProjectNode* node);
-void SetNodeImage(ProjectNode* node, int image, int selected);
-int NodeCount(const ProjectModel& model);
-// The node at a depth-first position (null past the end).
-ProjectNode* NodeAtPosition(const ProjectModel& model, int position);
-// The depth-first order of all nodes.
-std::vector<ProjectNode*> AllNodes(const ProjectModel& model);
 
 // ---- the widget ------------------------------------------------------------------
 // Builds the tree widget from the model (texts, pictures, expanded nodes, the

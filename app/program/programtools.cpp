@@ -4,7 +4,7 @@
 #include "app/circuit/crossform.h"
 #include "app/circuit/editormenus.h"
 #include "app/circuit/trendgraph.h"
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 #include "app/console/compareform.h"
 #include "app/console/conmainform.h"
 #include "app/console/gridediting.h"

@@ -18,6 +18,7 @@ class QObject;
 class QPlainTextEdit;
 class QWidget;
 struct MainConfig;
+struct ProjectNode;
 struct ProjectState;
 
 // A menu of an MDI child that stands in the frame's menu bar while the child is
@@ -62,11 +63,23 @@ class ToolFrame {
   virtual QPlainTextEdit* MessageList() const = 0;
   // The project the frame holds.
   virtual ProjectState& FrameProject() = 0;
-  // The drive model chosen for the project (a name of the model selection):
-  // shown in the project tree, and its standard address lists (variant 0 to 3)
-  // made the project's.
+  // The drive model chosen for the project (a name of the model selection),
+  // shown in the project tree.
   virtual void ShowModelKind(const std::string& modelName) = 0;
-  virtual void TakeVariantLists(int variant) = 0;
+  // Index 0 to 3 of the project's drive model, -1 when it is none of them.
+  virtual int ModelIndex() = 0;
+  // Opens a project file as the project's open command does; false when it was
+  // not opened.
+  virtual bool OpenProjectFile(const std::string& path) = 0;
+  // Selects a node of the project tree.
+  virtual void SelectProjectNode(ProjectNode* node) = 0;
+  // The enabled states of the project commands for a project state (1 new,
+  // 2 opened, 3 read back from the drive, -1 no project).
+  virtual void ShowProjectMenuState(int state) = 0;
+  // The compile of the whole project after a circuit window stored its circuit
+  // on leaving write mode (storeResult: the store's ScrctResult); a
+  // CompileRunResult. Its messages go to the frame's message list.
+  virtual int CompileProject(int storeResult) = 0;
 };
 
 // The frame while it exists, else null.

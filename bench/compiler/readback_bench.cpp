@@ -13,7 +13,7 @@
 #include "app/compiler/commentarchive.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 #include "app/drivelink/drivelink.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"

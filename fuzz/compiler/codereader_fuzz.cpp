@@ -11,7 +11,7 @@
 
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/codereader.h"
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 #include "common/storefile.h"
 #include "fuzz/files/fuzzhome.h"
 #include "platform/atomicfile.h"

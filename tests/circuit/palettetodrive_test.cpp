@@ -40,7 +40,7 @@
 #include "app/compiler/carriedoperands.h"
 #include "app/compiler/codereader.h"
 #include "app/compiler/compilestate.h"
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 #include "app/drivelink/bootdownload.h"
 #include "app/drivelink/bootprotocol.h"
 #include "app/drivelink/drivelink.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/compiler/compileresult.h"
-#include "app/compiler/mainformsink.h"
+#include "app/main/mainformsink.h"
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/compiler/compilelock.h"
-#include "app/compiler/compilerun.h"
+#include "app/main/compilerun.h"
 #include "app/compiler/compilesequence.h"
-#include "app/compiler/mainformsink.h"
+#include "app/main/mainformsink.h"
 #include "app/compiler/programorder.h"
 #include "app/main/mainform.h"
 #include "app/main/projecttree.h"

@@ -16,7 +16,7 @@
 
 #include "app/compiler/autoaddress.h"
 #include "app/compiler/readbackrestore.h"
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 #include "app/drivelink/bootdownload.h"
 #include "app/drivelink/bootprotocol.h"
 #include "app/drivelink/drivelink.h"

@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QWidget;
-class TMainForm;
+class ToolFrame;
 
 // Drive addresses of the user-program area's header words.
 inline constexpr int kUserAreaStart = 0x4000;
@@ -56,7 +56,7 @@ class TUnLoadForm : public QDialog, public ReadBackView {
  public:
   // main: the main window whose project the read-back replaces (null in tests
   // of the window alone: nothing is opened then).
-  TUnLoadForm(QWidget* owner, TMainForm* main);
+  TUnLoadForm(QWidget* owner, ToolFrame* main);
   ~TUnLoadForm() override;
 
   void FormCreate();
@@ -108,7 +108,7 @@ class TUnLoadForm : public QDialog, public ReadBackView {
   // Opens the rebuilt project in the main window.
   void OpenReadBackProject();
 
-  TMainForm* main_;
+  ToolFrame* main_;
   ReadBackRun run_;
   ReverseLoadLink link_;
   std::string editorFolder_;

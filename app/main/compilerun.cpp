@@ -1,11 +1,12 @@
-#include "app/compiler/compilerun.h"
+#include "app/main/compilerun.h"
 
 #include <QObject>
 
 #include <memory>
 
 #include "app/compiler/compilestate.h"
-#include "app/compiler/mainformsink.h"
+#include "app/main/mainformsink.h"
+#include "app/compiler/compilesequence.h"
 #include "app/main/mainform.h"
 #include "common/programsettings.h"
 #include "common/workfolder.h"
@@ -27,4 +28,10 @@ CompileState& CompileStateOf(TMainForm* main) {
   holder->state.folders = CompileFolders::Of(main->Config().ExeDir, ReadRegString("IniDir", nullptr, ""),
                                              ReadRegStringWorkDir(nullptr, nullptr));
   return holder->state;
+}
+
+int RunCompileSequence(TMainForm* main, int storeResult) {
+  if (!main) return RunCompileSequence(nullptr, nullptr, storeResult);
+  CompileState& st = CompileStateOf(main);
+  return RunCompileSequence(&st, main->Config().MainIni.get(), storeResult);
 }

@@ -1,4 +1,4 @@
-#include "app/compiler/mainformsink.h"
+#include "app/main/mainformsink.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "app/compiler/unloadform.h"
+#include "app/readback/unloadform.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -25,14 +25,14 @@
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/srecordimage.h"
-#include "app/main/maincommands.h"
-#include "app/main/mainform.h"
-#include "app/main/projectfiles.h"
 #include "app/shared/projectstate.h"
-#include "app/main/projecttree.h"
+#include "app/shared/componentnames.h"
+#include "app/shared/framewindow.h"
 #include "app/shared/seams.h"
-#include "app/main/toolmodes.h"
+#include "app/shared/toolframe.h"
 #include "app/shared/toolwindows.h"
+#include "app/shared/treefiles.h"
+#include "app/shared/variantlists.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -239,7 +239,7 @@ bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const s
 
 // ---- the window ------------------------------------------------------------------
 
-TUnLoadForm::TUnLoadForm(QWidget* owner, TMainForm* main) : QDialog(owner), main_(main) {
+TUnLoadForm::TUnLoadForm(QWidget* owner, ToolFrame* main) : QDialog(owner), main_(main) {
   setObjectName("UnLoadForm");
   setModal(true);
   auto* top = new QVBoxLayout(this);
@@ -460,7 +460,7 @@ bool TUnLoadForm::ReadCommand() {
     return false;
   }
   const int variant = VariantOfMachine(MatchMachineNumber(0));
-  const int previous = ProjectModelIndex();
+  const int previous = TheFrame() ? TheFrame()->ModelIndex() : -1;
   FileDialogRequest req;
   req.filter = K("ProjectFilter");
   req.title = K("MainFileNew");
@@ -489,8 +489,8 @@ bool TUnLoadForm::ReadCommand() {
   }
   link_.close();
   if (main_ && opened) {
-    SaveTreeFile(Model(main_), p.filePath);
-    main_->ProjectTree->setEnabled(true);
+    SaveTreeFile(main_->FrameProject().Model, p.filePath);
+    if (auto* tree = qobject_cast<QWidget*>(main_->Component(ui::ProjectTree))) tree->setEnabled(true);
   } else if (previous >= 0) {
     // The open project keeps its own model's address tables.
     CopyVariantAddFiles(previous);
@@ -512,7 +512,7 @@ void TUnLoadForm::RunReverseLoad() {
   const std::string gaps = ReadBackEndText(run_);
   if (gaps.empty()) return;
   if (main_) {
-    QPlainTextEdit* memo = main_->InformationMemo;
+    QPlainTextEdit* memo = main_->MessageList();
     memo->appendPlainText(QString());
     memo->appendPlainText(Q(run_.project.fileName + " " + K(run_.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead")));
     for (const std::string& line : ReadBackGapLines(run_)) memo->appendPlainText(Q(line));
@@ -522,16 +522,16 @@ void TUnLoadForm::RunReverseLoad() {
 
 void TUnLoadForm::OpenReadBackProject() {
   const ReadBackProject& p = run_.project;
-  SetProjectMenuState(main_, -1);
-  SetToolMode(main_, 15);
+  main_->ShowProjectMenuState(-1);
+  main_->EnterToolMode(15);
   const std::string addressFolder = CompileFolders::Current().AddressFolder();
   for (const char* name : {"RegAdd.INI", "RlyAdd.INI"})
     kdtq::path::CopyFile(kdtq::path::FindCaseInsensitive(addressFolder + name), p.folder + name, true);
-  if (OpenProject(main_, p.filePath)) {
+  if (main_->OpenProjectFile(p.filePath)) {
     opened_ = true;
-    if (ProjectNode* first = Model(main_).NodeAt(0)) SelectNode(main_, first);
-    SetProjectMenuState(main_, 3);
-    SetToolMode(main_, 10);
+    if (ProjectNode* first = main_->FrameProject().Model.NodeAt(0)) main_->SelectProjectNode(first);
+    main_->ShowProjectMenuState(3);
+    main_->EnterToolMode(10);
   } else {
     Box(K("UnLoadComment27"));
   }
@@ -543,7 +543,7 @@ namespace {
 class ReadBack : public ReadBackTool {
  public:
   int Run(QObject*) override {
-    TUnLoadForm form(MainForm, MainForm);
+    TUnLoadForm form(FrameWindow(), TheFrame());
     form.setWindowTitle(Q(K("UnLoadForm")));
     form.Label1->setText(Q(K("UnLbl1")));
     form.Label6->setText(Q(K("UnLbl6")));

@@ -8,3 +8,6 @@ class TMainForm;
 // window's data home, registry "IniDir" and the instance's work folder as they
 // stand now.
 CompileState& CompileStateOf(TMainForm* main);
+// The compile of the whole project over the main window's run state and INI
+// object (compilesequence.h); a null window compiles nothing.
+int RunCompileSequence(TMainForm* main, int storeResult);

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Firmware version from the last 28 bytes of a ".mot" file (eight hexadecimal
+// digits, most significant first). 0 done; -1 missing or shorter than 28 bytes;
+// -2 the digits are not hexadecimal.
+int ReadMotVersion(const std::string& path, uint32_t* version);

@@ -15,10 +15,10 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/elementcontext.h"
 #include "app/shared/componentnames.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/progress.h"
-#include "app/main/toolbars.h"
+#include "app/circuit/circuittrace.h"
+#include "app/shared/commandstate.h"
+#include "app/shared/toolframe.h"
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
 #include "platform/text.h"
@@ -29,10 +29,10 @@ void TCircuitForm::FormActivate() {
       if (auto* w = qobject_cast<QWidget*>(Main->Component(name))) w->show();
     if (QAction* v = Main->Act(ui::ProjectTreeView1)) {
       v->setCheckable(true);
-      v->setChecked(!Main->LeftPanel->isHidden());
+      v->setChecked(!Main->ProjectPanel()->isHidden());
     }
   }
-  ProgressCallbackProc("EditorFormActivate", 8);
+  CircuitTrace("EditorFormActivate");
   if (workText) {
     const RangeEnableState s = RangeEnables();
     rangePhase = s.phase;
@@ -81,11 +81,12 @@ void TCircuitForm::CircuitGridSelectCell(int, int row, bool& canSelect) { canSel
 
 void TCircuitForm::ToolBarToggleClick(QAction* item) {
   if (!Main || !item) return;
-  QToolBar* bars[4] = {Main->ToolBarLadder, Main->ToolBarCalculation, Main->ToolBarFunction, Main->ToolBarFunction2};
+  QToolBar* bars[4] = {Main->Bar(ui::ToolBarLadder), Main->Bar(ui::ToolBarCalculation), Main->Bar(ui::ToolBarFunction),
+                       Main->Bar(ui::ToolBarFunction2)};
   const int i = TagOf(item);
   if (i < 0 || i > 3) return;
   bars[i]->setVisible(bars[i]->isHidden());
-  ToolBarLayout(Main, 0);  // the main window's own rules may keep a bar hidden
+  Main->LayOutToolBars();  // the main window's own rules may keep a bar hidden
   item->setCheckable(true);
   item->setChecked(!bars[i]->isHidden());
 }

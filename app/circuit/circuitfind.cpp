@@ -12,10 +12,11 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/crossform.h"
 #include "app/circuit/finddialog.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/progress.h"
 #include "app/shared/projectstate.h"
+#include "app/circuit/circuittrace.h"
+#include "app/shared/toolframe.h"
+#include "app/shared/commandstate.h"
 #include "common/crossref.h"
 #include "common/messages.h"
 #include "platform/msgbox.h"
@@ -43,7 +44,7 @@ void TCircuitForm::FindDialogShow() {
   findHit = -1;
   lastFindText = text;
   SetCursorBlink(true, false);
-  ProgressCallbackProc("FindDialogShow", 8);
+  CircuitTrace("FindDialogShow");
 }
 
 int TCircuitForm::HitCircuit(int i) const {
@@ -88,7 +89,7 @@ void TCircuitForm::FindDialogFind() {
   ScrollBarPage->setValue(HitCircuit(findHit));
   char trace[64];
   std::snprintf(trace, sizeof trace, "Find Line %d Clmn %d", line, slot);
-  ProgressCallbackProc(trace, 8);
+  CircuitTrace(trace);
   CircuitGrid->SetTopRow((line - 1) * 3 + 1);
   CircuitGrid->SetCell((slot - 1) * 4 + 3, (line - 1) * 3 + 2);
   if (circuitModel) RepaintVisibleCells();
@@ -100,7 +101,7 @@ void TCircuitForm::FindDialogClose() {
   if (!circuitModel) return;
   SetCursorBlink(false, false);
   RepaintVisibleCells();
-  ProgressCallbackProc("FindDialogClose", 8);
+  CircuitTrace("FindDialogClose");
 }
 
 void TCircuitForm::ReplaceClick() { OpenCrossReference(); }

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -37,13 +38,11 @@
 #include "app/circuit/circuittexts.h"
 #include "app/circuit/headercontrol.h"
 #include "app/circuit/onlinethread.h"
-#include "app/main/mainform.h"
-#include "app/main/mdichildren.h"
-#include "app/main/mdimenus.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projecttree.h"
 #include "app/shared/seams.h"
-#include "app/main/toolmodes.h"
+#include "app/shared/toolframe.h"
+#include "app/shared/commandstate.h"
+#include "app/shared/componentnames.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "common/programsettings.h"
@@ -79,7 +78,7 @@ int LineItemTag(int key, int mode) { return static_cast<int>((static_cast<unsign
 
 }  // namespace
 
-TCircuitForm::TCircuitForm(TMainForm* main, QWidget* parent) : QWidget(parent), Main(main) {
+TCircuitForm::TCircuitForm(ToolFrame* main, QWidget* parent) : QWidget(parent), Main(main) {
   setObjectName("CircuitForm");
   setAttribute(Qt::WA_DeleteOnClose, false);  // the MDI sub-window frees the window
   BuildComponents();
@@ -215,7 +214,7 @@ void TCircuitForm::BuildComponents() {
   if (Main)
     connect(Main->MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
       // Nothing while the main window is being destroyed around its children.
-      if (!w || MainForm != Main) return;
+      if (!w || TheFrame() != Main) return;
       const bool mine = w == SubWindow();
       if (mine && !activeChild_) {
         activeChild_ = true;
@@ -343,7 +342,10 @@ void TCircuitForm::FormCreate() {
   const std::string code = kdtq::path::FindCaseInsensitive(IniDirPath() + "CCODE.INI");
   if (!kdtq::path::FileExists(code)) ShowPlainMessage("CCODE.ini nothing.");
   codeIni = std::make_unique<kdtq::IniFile>(code);
-  if (Main) SetChildMenus(Main, this, {{File, Main->MainMenuFile}, {CircuitEdit, Main->MainMenuEdit}, {View, Main->MainMenuView}});
+  if (Main)
+    Main->SetChildMenusOf(this, {{File, Main->Menu(FrameMenu::File)},
+                                 {CircuitEdit, Main->Menu(FrameMenu::Edit)},
+                                 {View, Main->Menu(FrameMenu::View)}});
 }
 
 void TCircuitForm::InitialiseWindow() {
@@ -389,13 +391,14 @@ void TCircuitForm::InitialiseWindow() {
   connect(Comment, &QAction::triggered, this, [this]() { CommentClick(); });
   connect(CrossReferenceMenu, &QAction::triggered, this, [this]() { CrossReferenceSearch(); });
   if (Main) {
-    connect(GlobalCross, &QAction::triggered, this, [this]() { GlobalCrossClick(Main); });
+    connect(GlobalCross, &QAction::triggered, this, [this]() { Main->CrossReferenceAll(); });
     GlobalCross->setEnabled(!seam::IsOpen(seam::kCrossReference));
   }
   for (QAction* a : toolBarItems) {
     connect(a, &QAction::triggered, this, [this, a]() { ToolBarToggleClick(a); });
     if (Main) {
-      QToolBar* bars[4] = {Main->ToolBarLadder, Main->ToolBarCalculation, Main->ToolBarFunction, Main->ToolBarFunction2};
+      QToolBar* bars[4] = {Main->Bar(ui::ToolBarLadder), Main->Bar(ui::ToolBarCalculation), Main->Bar(ui::ToolBarFunction),
+                           Main->Bar(ui::ToolBarFunction2)};
       a->setChecked(!bars[TagOf(a)]->isHidden());
     }
   }
@@ -506,22 +509,22 @@ void TCircuitForm::FormShow() {
     int top = 20 * static_cast<int>(Main->MdiArea()->subWindowList().size());
     int left = 0;
     const int size = std::max(sizeTag, 1);
-    const int height = UserIniReadInt("CircuitFormHeight", (Main->height() - 110) / size * size);
-    const int width = UserIniReadInt("CircuitFormWidth", (Main->width() - 20) / size * size);
-    PlaceMdiChild(Main, frame, top, left, width, height, MinimumFrameSize());
+    const int height = UserIniReadInt("CircuitFormHeight", (Main->FrameMainWindow()->height() - 110) / size * size);
+    const int width = UserIniReadInt("CircuitFormWidth", (Main->FrameMainWindow()->width() - 20) / size * size);
+    Main->PlaceChild(frame, top, left, width, height, MinimumFrameSize());
   }
   PlaceHeader(UserIniReadInt("HeaderControl->Align", 1) == 2);
   if (Main) {
-    InitCircuitToolBarMenu(Main, ToolBar);
+    Main->WireToolBarMenu(ToolBar, true);
     // The four editor tool bar items toggle through the window's own handler.
-    for (QAction* a : toolBarItems) QObject::disconnect(a, &QAction::triggered, Main, nullptr);
+    for (QAction* a : toolBarItems) QObject::disconnect(a, &QAction::triggered, Main->FrameMainWindow(), nullptr);
   }
   headerMode = 0;
   ReadModeMenuClick(nullptr);
   if (OpenCircuitContext() == -1) WriteModeMenuClick(nullptr);
   SetCursorRow(1);
   SetCursorColumn(0);
-  if (Main) AddMdiChildWindow(Main, this, &windowMenuSlot);
+  if (Main) Main->AddWindowMenuEntry(this, &windowMenuSlot);
   SetMonitoringFlag(CircuitGroup(), false);
   if (Main) Main->UpdateActions();
 }
@@ -546,15 +549,15 @@ QSize TCircuitForm::MinimumFrameSize() const {
 
 int TCircuitForm::CircuitGroup() {
   if (!Main) return -1;
-  return CSParentCheck(Main, TextInBrackets(FromQ(windowTitle())));
+  return Main->ProgramTask(TextInBrackets(FromQ(windowTitle())));
 }
 
 void TCircuitForm::MainStatusSimpleText(const QString& text) {
   if (!Main) return;
   if (text.isEmpty())
-    Main->statusBar()->clearMessage();
+    Main->FrameMainWindow()->statusBar()->clearMessage();
   else
-    Main->statusBar()->showMessage(text);
+    Main->FrameMainWindow()->statusBar()->showMessage(text);
 }
 
 // ---- closing ----------------------------------------------------------------------------
@@ -593,7 +596,7 @@ void TCircuitForm::FormClose() {
   monitorAddresses.reset();
   monitorSlotFlags.reset();
   CircuitProcessingDelete(&circuitModel);
-  if (Main) RemoveMdiChildWindow(Main, this, windowMenuSlot);
+  if (Main) Main->RemoveWindowMenuEntry(this, windowMenuSlot);
   SetHourglass(false);
   codeIni.reset();
 }

@@ -62,7 +62,7 @@ class QTimer;
 class S_ANALYS;
 class SYMBOL;
 class TCircuitForm;
-class TMainForm;
+class ToolFrame;
 class TOnlineThread;
 namespace kdtq {
 class IniFile;
@@ -146,7 +146,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // Creates the window for the program the main window chose (its project
   // state's CircuitProgramName and group-4 index); FormShow runs when it is
   // first shown.
-  explicit TCircuitForm(TMainForm* main, QWidget* parent = nullptr);
+  explicit TCircuitForm(ToolFrame* main, QWidget* parent = nullptr);
   ~TCircuitForm() override;
 
   // ---- what the main window asks (CircuitWindow) -----------------------------------
@@ -438,7 +438,7 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void StopRefreshThread();
 
   // ---- components (names as the rest of the program looks them up) -------------
-  TMainForm* Main = nullptr;
+  ToolFrame* Main = nullptr;
   CircuitDrawGrid* CircuitGrid = nullptr;
   CircuitEntryBox* Edit = nullptr;
   CircuitHeaderControl* HeaderControl = nullptr;

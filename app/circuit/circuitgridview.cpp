@@ -18,12 +18,11 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/keycodes.h"
-#include "app/main/maincommands.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
+#include "app/shared/toolframe.h"
 #include "common/messages.h"
 #include "platform/cp932scan.h"
 #include "platform/text.h"
@@ -208,11 +207,11 @@ void TCircuitForm::SPBListSelect(int index) {
 }
 
 void TCircuitForm::CirRlyClick() {
-  if (Main) RlyListClick(Main, CirRly);
+  if (Main) Main->RelayListClick(CirRly);
 }
 
 void TCircuitForm::CirRegClick() {
-  if (Main) RegListClick(Main, CirReg);
+  if (Main) Main->RegisterListClick(CirReg);
 }
 
 void TCircuitForm::CirP_RegClick() {

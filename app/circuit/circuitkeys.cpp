@@ -25,11 +25,10 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/headercontrol.h"
 #include "app/circuit/keycodes.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectfiles.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolwindows.h"
+#include "app/shared/toolframe.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
 #include "ctrllink/qvdll.h"
@@ -105,7 +104,7 @@ void TCircuitForm::ReadKey(int& key) {
       circuitNo = number;
       ScrollBarPage->setMaximum(circuitCount);
       ScrollBarPage->setValue(number);
-      if (Main) SetProjectModified(Main, true);
+      if (Main) Main->MarkProjectModified(true);
       WriteModeMenuClick(nullptr);
       return;
     }
@@ -468,7 +467,7 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
     SetHourglass(false);
     if (circuitCount <= 0) circuitCount = 1;
     if (result == kScrctStored || result == kScrctEmptyDeleted) {
-      if (Main) SetProjectModified(Main, true);
+      if (Main) Main->MarkProjectModified(true);
     }
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);

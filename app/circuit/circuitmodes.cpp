@@ -26,9 +26,8 @@
 #include "app/circuit/headercontrol.h"
 #include "app/compiler/compilesequence.h"
 #include "app/drivelink/drivelink.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
-#include "app/main/projectfiles.h"
+#include "app/shared/toolframe.h"
 #include "common/linksettings.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -114,7 +113,7 @@ void TCircuitForm::InstallModeHandlers(const CircuitModeTable& t) {
   if (t.timerTick) handlers_.timerTick = *t.timerTick;
   if (t.editPopup) {
     handlers_.editPopup = *t.editPopup;
-    CircuitGrid->popupMenu = handlers_.editPopup && Main ? Main->PopupMenuEdit : nullptr;
+    CircuitGrid->popupMenu = handlers_.editPopup && Main ? Main->EditPopupMenu() : nullptr;
   }
 }
 
@@ -289,7 +288,7 @@ void TCircuitForm::ReportStoreFault(const std::vector<std::string>& texts) {
   std::string located;
   for (const std::string& text : texts) {
     const std::string line = CellPlaceText(storeRow, storeColumn) + " " + text;
-    if (Main && Main->InformationMemo) Main->InformationMemo->appendPlainText(ToQ(line));
+    if (Main && Main->MessageList()) Main->MessageList()->appendPlainText(ToQ(line));
     located += (located.empty() ? "" : "\n") + line;
   }
   // The cursor already stands on the cell the message names.
@@ -343,7 +342,7 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     if (circuitCount <= 0) circuitCount = 1;
     if (result == kScrctEmptyDeleted && circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
     // What was stored belongs to the project now: closing it asks to save.
-    if ((result == kScrctStored || result == kScrctEmptyDeleted) && Main) SetProjectModified(Main, true);
+    if ((result == kScrctStored || result == kScrctEmptyDeleted) && Main) Main->MarkProjectModified(true);
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
     CircuitGrid->viewport()->update();
@@ -368,7 +367,7 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   SetCursorRow(CursorRow() / 3 * 3 + 1);
   SetCursorColumn(0);
   InstallModeHandlers(ReadModeTable());
-  if (Main && IsProjectModified(Main) && wasWrite) {
+  if (Main && Main->ProjectModified() && wasWrite) {
     SetReadModeMenus(true);
     ShowInfoBox("Sym_Msg70");
   }

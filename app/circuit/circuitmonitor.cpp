@@ -30,8 +30,8 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
-#include "app/main/progress.h"
 #include "app/shared/programcommon.h"
+#include "app/circuit/circuittrace.h"
 #include "common/cellcode.h"
 #include "ctrllink/monitorread.h"
 #include "painter/colorvalue.h"
@@ -153,7 +153,7 @@ bool TCircuitForm::LoadMonitorCircuit() {
   rly_a_set(circuitModel, imageRowPointers, monitorItems.get(), monitorAddresses.get(),
             reinterpret_cast<char*>(monitorSlotFlags.get()), circuitNo);
   const std::string trace = kdtq::Utf8ToCp932("モニタデータ数 ") + std::to_string(MonitorItemsInUse());
-  ProgressCallbackProc(trace.c_str(), 8);
+  CircuitTrace(trace.c_str());
   for (int r = 0; r < kRowsWithState; ++r) std::fill_n(StateRow(r), circuit::kStateEntries, painter->FontColor);
   RedrawMonitorAll();
   ShowCircuitCaption();

@@ -21,7 +21,7 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/headercontrol.h"
-#include "app/main/mdichildren.h"
+#include "app/shared/toolframe.h"
 #include "common/cellcode.h"
 #include "ctrllink/qvdll.h"
 #include "platform/inifile.h"
@@ -156,7 +156,7 @@ void TCircuitForm::OpenCalledProgram() {
   const std::string name = Trimmed(std::string(imageRows[row - 1] + 2 * (column - 1), 6));
   const std::string descriptor = programName + "," + name + "," + std::to_string(circuitNo) + "," +
                                  std::to_string(row / 3 + 1) + "," + std::to_string(2 * caret / 8 + 1);
-  OpenCircuitForm(Main, descriptor);
+  Main->OpenCircuitWindow(descriptor);
 }
 
 void TCircuitForm::OpenMonitorBlockWindow() {

@@ -16,9 +16,10 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittexts.h"
-#include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
+#include "app/shared/toolframe.h"
+#include "app/shared/commandstate.h"
 #include "common/intformat.h"
 #include "common/messages.h"
 
@@ -28,7 +29,7 @@ int TCircuitForm::OpenCircuitContext() {
   std::string descriptor;
   int storeMode = -1;
   if (Main) {
-    const ProjectState& st = Project(Main);
+    const ProjectState& st = Main->FrameProject();
     descriptor = st.CircuitProgramName;
     storeMode = st.CircuitProgramGroup4Index;
   }

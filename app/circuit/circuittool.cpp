@@ -7,10 +7,10 @@
 
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
-#include "app/main/mainform.h"
 #include "app/shared/seams.h"
+#include "app/shared/toolframe.h"
 
-TCircuitForm* CreateCircuitForm(TMainForm* f) {
+TCircuitForm* CreateCircuitForm(ToolFrame* f) {
   // The window draws with the main window's glyph tables and edits through its
   // popup menu: the start is complete first.
   f->CompleteStart();
@@ -29,17 +29,17 @@ TCircuitForm* CircuitFormOf(QWidget* child) {
   return qobject_cast<TCircuitForm*>(child);
 }
 
-TMainForm* CircuitFormTool::Main() const { return f_ ? f_ : MainForm; }
+ToolFrame* CircuitFormTool::Main() const { return f_ ? f_ : TheFrame(); }
 
 int CircuitFormTool::Run(QObject*) {
-  TMainForm* f = Main();
+  ToolFrame* f = Main();
   return f && CreateCircuitForm(f) ? 0 : -1;
 }
 
 CircuitWindow* CircuitFormTool::Of(QWidget* child) { return CircuitFormOf(child); }
 
 CircuitWindow* CircuitFormTool::Current() {
-  TMainForm* f = Main();
+  ToolFrame* f = Main();
   if (!f) return nullptr;
   const QList<QMdiSubWindow*> subs = f->MdiArea()->subWindowList(QMdiArea::CreationOrder);
   for (auto it = subs.rbegin(); it != subs.rend(); ++it)

@@ -5,13 +5,13 @@
 #include "app/shared/toolwindows.h"
 
 class TCircuitForm;
-class TMainForm;
+class ToolFrame;
 
 class CircuitFormTool : public CircuitWindowTool {
  public:
   // f: the main window whose windows these are; null: the program's main
-  // window of the moment (MainForm).
-  explicit CircuitFormTool(TMainForm* f = nullptr) : f_(f) {}
+  // window of the moment (TheFrame()).
+  explicit CircuitFormTool(ToolFrame* f = nullptr) : f_(f) {}
   // Creates and shows the window of the program in the main window's project
   // state (CircuitProgramName, CircuitProgramGroup4Index).
   int Run(QObject* sender) override;
@@ -19,8 +19,8 @@ class CircuitFormTool : public CircuitWindowTool {
   CircuitWindow* Current() override;
 
  private:
-  TMainForm* Main() const;
-  TMainForm* f_;
+  ToolFrame* Main() const;
+  ToolFrame* f_;
 };
 
 // Puts the circuit windows into the main window's CircuitWindow seam: a
@@ -30,6 +30,6 @@ void InstallCircuitWindowSeam();
 // Creates the circuit window of the program the main window chose as an MDI
 // child of f, makes it the most recently created window (CircuitForm), shows
 // and activates it.
-TCircuitForm* CreateCircuitForm(TMainForm* f);
+TCircuitForm* CreateCircuitForm(ToolFrame* f);
 // The circuit window behind an MDI child (the sub-window or its widget), or null.
 TCircuitForm* CircuitFormOf(QWidget* child);

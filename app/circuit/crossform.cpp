@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -32,12 +33,12 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
 #include "app/circuit/onlinethread.h"
-#include "app/main/mainform.h"
-#include "app/main/mdichildren.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "app/circuit/liveoperands.h"
+#include "app/shared/toolframe.h"
+#include "app/shared/commandstate.h"
 #include "common/codetable.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
@@ -110,8 +111,8 @@ TCrossForm::~TCrossForm() {
 }
 
 TCircuitForm* TCrossForm::Circuit() const { return qobject_cast<TCircuitForm*>(owner_.data()); }
-TMainForm* TCrossForm::MainWindow() const {
-  if (auto* m = qobject_cast<TMainForm*>(owner_.data())) return m;
+ToolFrame* TCrossForm::MainWindow() const {
+  if (ToolFrame* f = TheFrame(); f && owner_.data() && owner_.data() == f->FrameMainWindow()) return f;
   if (TCircuitForm* c = Circuit()) return c->Main;
   return nullptr;
 }
@@ -582,7 +583,7 @@ void TCrossForm::JumpToCircuit(int col, int row) {
   if (mode_ == 1) {
     std::string program;
     for (int r = row; r >= 0 && program.empty(); --r) program = CellText(1, r);
-    TMainForm* main = MainWindow();
+    ToolFrame* main = MainWindow();
     if (!main || program.empty()) return;
     for (QMdiSubWindow* sub : main->MdiArea()->subWindowList(QMdiArea::CreationOrder)) {
       TCircuitForm* w = CircuitFormOf(sub);
@@ -720,20 +721,20 @@ namespace {
 
 class CrossReferenceWindows : public CrossReferenceTool {
  public:
-  explicit CrossReferenceWindows(TMainForm* f) : f_(f) {}
+  explicit CrossReferenceWindows(ToolFrame* f) : f_(f) {}
   int Run(QObject*) override { return -1; }
   int CreateCrossForm(const std::string& symbol) override {
-    TMainForm* f = f_ ? f_ : MainForm;
+    ToolFrame* f = f_ ? f_ : TheFrame();
     if (!f) return -1;
-    return ::CreateCrossForm(f, symbol, false);
+    return ::CreateCrossForm(f->FrameMainWindow(), symbol, false);
   }
 
  private:
-  TMainForm* f_;
+  ToolFrame* f_;
 };
 
 }  // namespace
 
-void InstallCrossReferenceSeam(TMainForm* f) {
+void InstallCrossReferenceSeam(ToolFrame* f) {
   seam::Install<CrossReferenceTool>(std::make_shared<CrossReferenceWindows>(f));
 }

@@ -39,7 +39,7 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 class TCircuitForm;
-class TMainForm;
+class ToolFrame;
 class TOnlineThread;
 
 class TCrossForm : public QWidget {
@@ -175,7 +175,7 @@ class TCrossForm : public QWidget {
   void OKButtonClick();
   void OnCellChanged(int row, int col);
   TCircuitForm* Circuit() const;
-  TMainForm* MainWindow() const;
+  ToolFrame* MainWindow() const;
 
   QPointer<QWidget> owner_;
   int mode_ = 0;
@@ -217,4 +217,4 @@ int CreateCrossForm(QWidget* owner, const std::string& symbol, bool unusedMessag
 
 // Puts the project-wide cross reference into the main window's seam; f: the
 // main window whose project it searches (null: the program's main window).
-void InstallCrossReferenceSeam(TMainForm* f = nullptr);
+void InstallCrossReferenceSeam(ToolFrame* f = nullptr);

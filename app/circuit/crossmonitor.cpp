@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -19,8 +20,8 @@
 #include "app/circuit/crossform.h"
 #include "app/circuit/liveoperands.h"
 #include "app/circuit/onlinethread.h"
-#include "app/main/mdichildren.h"
 #include "app/shared/programcommon.h"
+#include "app/shared/toolframe.h"
 #include "common/codetable.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
@@ -170,7 +171,8 @@ void TCrossForm::StopMonitor() {
 
 void TCrossForm::RefreshCommentMonitor() {
   if (!monitorRunning_) return;
-  if (!CanRedrawForm(MainWindow(), this, monitorRunning_)) return;
+  ToolFrame* main = MainWindow();
+  if (!CanRedrawChild(main ? main->FrameMainWindow() : nullptr, this, monitorRunning_)) return;
   TCircuitForm* c = Circuit();
   if (c && c->IsMonitoring()) {
     // A new block of the circuit monitor: the drive answers, read with it.

@@ -1,18 +1,20 @@
 #include "app/circuit/listwindowstool.h"
 
+#include <QMainWindow>
+
 #include "app/circuit/operanddialog.h"
 #include "app/circuit/pregisterwindow.h"
-#include "app/main/mainform.h"
+#include "app/shared/toolframe.h"
 
 namespace {
 
 class ListWindows : public ListWindowTool {
  public:
   int ShowOperandList(QObject*) override {
-    if (!MainForm) return -1;
-    const int kind = MainForm->ListViewKind;
-    ListViewPending = 0;
-    ::ShowOperandList(MainForm, kind);
+    ToolFrame* f = TheFrame();
+    if (!f) return -1;
+    const int kind = f->TakeListKind();
+    ::ShowOperandList(f->FrameMainWindow(), kind);
     return 0;
   }
   int ShowUsedRegisterList(QObject*) override { return OpenPRegisterList() ? 0 : -1; }

@@ -12,8 +12,9 @@
 #include <QVBoxLayout>
 
 #include "app/shared/radiogroup.h"
-#include "app/main/maincommands.h"
 #include "app/shared/programcommon.h"
+#include "app/shared/toolframe.h"
+#include "app/shared/variantlists.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -170,7 +171,7 @@ void TSPB_Input::FormShow() {
   }
   WorkListPath = std::string(ReadRegStringWorkDir(nullptr, "")) + kListFile;
   IniListPath = ModelOperandListPath();  // the install copy of this instance's model
-  setWindowTitle(MsgQ(CaptionKey(ProjectModelIndex())));
+  setWindowTitle(MsgQ(CaptionKey(TheFrame() ? TheFrame()->ModelIndex() : -1)));
 
   // A fresh working copy of the installed list at every opening.
   UsingIniList = false;

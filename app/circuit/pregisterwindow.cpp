@@ -12,11 +12,10 @@
 
 #include <algorithm>
 
-#include "app/main/mainform.h"
-#include "app/main/mdichildren.h"
 #include "app/shared/printdialog.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
+#include "app/shared/toolframe.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -124,7 +123,7 @@ void TP_RegLst::SetCells(int col, int row, const std::string& text) {
 
 void TP_RegLst::closeEvent(QCloseEvent* e) {
   QWidget::closeEvent(e);
-  if (MainForm && WindowMenuSlot > 0) RemoveMdiChildWindow(MainForm, this, WindowMenuSlot);
+  if (TheFrame() && WindowMenuSlot > 0) TheFrame()->RemoveWindowMenuEntry(this, WindowMenuSlot);
   WindowMenuSlot = -1;
 }
 
@@ -291,12 +290,13 @@ void TP_RegLst::PrintList(PrintSheet& sheet) {
 }
 
 TP_RegLst* OpenPRegisterList() {
-  if (!MainForm) return nullptr;
+  ToolFrame* f = TheFrame();
+  if (!f) return nullptr;
   auto* window = new TP_RegLst;
   // No border icons: the window's own button closes it.
-  QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
+  QMdiSubWindow* sub = f->MdiArea()->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
   sub->resize(720, 460);
-  AddMdiChildWindow(MainForm, window, &window->WindowMenuSlot);
+  f->AddWindowMenuEntry(window, &window->WindowMenuSlot);
   window->show();
   return window;
 }

@@ -22,22 +22,19 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/circuit/crosscsv.h"
-#include "app/circuit/editormenus.h"
 #include "app/circuit/onlinethread.h"
 #include "app/drivelink/drivelink.h"
 #include "app/shared/componentnames.h"
-#include "app/main/mainform.h"
-#include "app/main/mdichildren.h"
-#include "app/main/mdimenus.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
-#include "app/main/toolmodes.h"
+#include "app/shared/toolframe.h"
 #include "circuitfile/monitorregs.h"
 #include "common/linering.h"
 #include "common/messages.h"
@@ -93,7 +90,7 @@ TTrendGraphForm::Hooks& TTrendGraphForm::Hook() {
 
 void TTrendGraphForm::ResetHooks() { Hook() = DefaultHooks(); }
 
-TTrendGraphForm::TTrendGraphForm(TMainForm* main, const std::string& program)
+TTrendGraphForm::TTrendGraphForm(ToolFrame* main, const std::string& program)
     : QWidget(nullptr), main_(main), programName_(program) {
   setObjectName(ui::TrendGraphForm);
   BuildComponents();
@@ -102,7 +99,7 @@ TTrendGraphForm::TTrendGraphForm(TMainForm* main, const std::string& program)
 
 TTrendGraphForm::~TTrendGraphForm() {
   FormClose();
-  if (main_) SetChildMenus(main_, this, {});
+  if (main_) main_->SetChildMenusOf(this, {});
 }
 
 // ---- components --------------------------------------------------------------------
@@ -254,9 +251,11 @@ void TTrendGraphForm::FormCreate() {
   pacer_.Reset();
   sinceRelabelMs_ = 0;
   phase_ = 0;
-  if (main_) LoadToolButtonImages(main_, this, MainMenu);
+  if (main_) main_->LoadMenuPictures(this, MainMenu);
   if (main_)
-    SetChildMenus(main_, this, {{File, main_->MainMenuFile}, {Edit, main_->MainMenuEdit}, {View, main_->MainMenuView}});
+    main_->SetChildMenusOf(this, {{File, main_->Menu(FrameMenu::File)},
+                                  {Edit, main_->Menu(FrameMenu::Edit)},
+                                  {View, main_->Menu(FrameMenu::View)}});
 }
 
 void TTrendGraphForm::FormShow() {
@@ -285,11 +284,11 @@ void TTrendGraphForm::FormShow() {
     running_ = false;
   }
   if (main_) {
-    InitTrendToolBarMenu(main_, ToolBar);
+    main_->WireToolBarMenu(ToolBar, false);
     // The pause and grid buttons, the sampling time and the history scroll
     // bar serve this window.
-    main_->ToolBarTrend->setEnabled(true);
-    main_->ToolBarTrend->show();
+    main_->Bar(ui::ToolBarTrend)->setEnabled(true);
+    main_->Bar(ui::ToolBarTrend)->show();
     for (const auto& [button, key] : {std::pair{ui::PauseButton, "TrendMenu1"}, std::pair{ui::KeisenButton, "TrendMenu9"}})
       if (QAction* b = main_->Act(button)) b->setText(MsgQ(key).remove(QRegularExpression("\\(&.\\)")).remove('&').remove("..."));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this);
@@ -297,8 +296,8 @@ void TTrendGraphForm::FormShow() {
     const int left = UserIniReadInt("TrendGraphFormLeft", frame->x());
     const int height = UserIniReadInt("TrendGraphFormHeight", std::max(frame->height(), trend::kUnitsDown + 40));
     const int width = UserIniReadInt("TrendGraphFormWidth", std::max(frame->width(), trend::kUnitsAcross + 16));
-    PlaceMdiChild(main_, frame, top, left, width, height, QSize(200, 150));
-    AddMdiChildWindow(main_, this, &windowMenuSlot_);
+    main_->PlaceChild(frame, top, left, width, height, QSize(200, 150));
+    main_->AddWindowMenuEntry(this, &windowMenuSlot_);
     main_->UpdateActions();
   }
   ApplyPause(false);
@@ -353,7 +352,7 @@ void TTrendGraphForm::TrendTimerTick() {
     return;
   }
   if (!running_ || asking_) return;
-  if (CanRedrawForm(main_, this, true)) {
+  if (CanRedrawChild(main_ ? main_->FrameMainWindow() : nullptr, this, true)) {
     windowState_ = kStateDrawing;
   } else if (windowState_ == kStateDrawing) {
     // Just minimised: one question.
@@ -414,7 +413,7 @@ void TTrendGraphForm::AppendTrendSample() {
     return;
   }
   if (IsActiveForm()) ShowStatus();
-  if (!pacer_.Pace(Hook().clock ? Hook().clock() : SteadyMs(), main_ ? main_->SampleTimeMs : 0)) return;
+  if (!pacer_.Pace(Hook().clock ? Hook().clock() : SteadyMs(), main_ ? main_->SampleTime() : 0)) return;
   PrepareScaling();
   DrawLegend();
   DrawRegisterTraces(phase_, 0);
@@ -424,7 +423,7 @@ void TTrendGraphForm::AppendTrendSample() {
   phase_ = (phase_ + 1) % 4;
   samplingAllowed_ = true;
   if (phase_ == 0) ScrollGraph();
-  if (CanRedrawForm(main_, this, true) || !main_) {
+  if (CanRedrawChild(main_ ? main_->FrameMainWindow() : nullptr, this, true) || !main_) {
     CopyToPicture();
     if (GridOn()) DrawGrid();
   }
@@ -629,7 +628,7 @@ void TTrendGraphForm::Displaysetting2Click() {
 }
 
 void TTrendGraphForm::SamplingTimeMenuClick() {
-  std::string value = std::to_string(main_ ? main_->SampleTimeMs : 100);
+  std::string value = std::to_string(main_ ? main_->SampleTime() : 100);
   if (!Services().inputQuery || !Services().inputQuery(Text("TrendMenu8"), Text("TrendSam1"), value)) return;
   char* end = nullptr;
   const long ms = std::strtol(value.c_str(), &end, 10);
@@ -679,7 +678,7 @@ void TTrendGraphForm::FormClose() {
   running_ = false;
   MonitorProcessingDelete(&table_, &comments_);
   if (main_ && shown_) {
-    RemoveMdiChildWindow(main_, this, windowMenuSlot_);
+    main_->RemoveWindowMenuEntry(this, windowMenuSlot_);
     // The trend controls of the main tool bar serve trend windows only: the
     // last one to close takes them away.
     bool otherTrend = false;
@@ -688,8 +687,8 @@ void TTrendGraphForm::FormClose() {
       otherTrend = otherTrend || (t && t != this && !t->closed_);
     }
     if (!otherTrend) {
-      main_->ToolBarTrend->hide();
-      main_->ToolBarTrend->setEnabled(false);
+      main_->Bar(ui::ToolBarTrend)->hide();
+      main_->Bar(ui::ToolBarTrend)->setEnabled(false);
     }
   }
   SetHourglass(false);
@@ -710,7 +709,7 @@ TTrendGraphForm* TrendGraphFormOf(QWidget* child) {
   return qobject_cast<TTrendGraphForm*>(child);
 }
 
-TTrendGraphForm* OpenTrendGraphForm(TMainForm* f, const std::string& program) {
+TTrendGraphForm* OpenTrendGraphForm(ToolFrame* f, const std::string& program) {
   if (!f || program.empty()) return nullptr;
   auto* w = new TTrendGraphForm(f, program);
   QMdiSubWindow* sub = f->MdiArea()->addSubWindow(w);
@@ -727,16 +726,16 @@ namespace {
 class TrendGraphTool : public TrendTool {
  public:
   int Open(const std::string& programName, QObject*) override {
-    return OpenTrendGraphForm(MainForm, programName) ? 0 : -1;
+    return OpenTrendGraphForm(TheFrame(), programName) ? 0 : -1;
   }
   int Run(QObject* sender) override {
-    TMainForm* f = MainForm;
+    ToolFrame* f = TheFrame();
     if (!f) return -1;
-    return Open(Project(f).CircuitProgramName, sender);
+    return Open(f->FrameProject().CircuitProgramName, sender);
   }
   TrendWindow* Of(QWidget* child) override { return TrendGraphFormOf(child); }
   TrendWindow* Current() override {
-    TMainForm* f = MainForm;
+    ToolFrame* f = TheFrame();
     if (!f) return nullptr;
     const QList<QMdiSubWindow*> subs = f->MdiArea()->subWindowList(QMdiArea::CreationOrder);
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)

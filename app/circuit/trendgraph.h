@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/circuit/trendlogic.h"
+#include "app/shared/toolframe.h"
 #include "app/shared/toolwindows.h"
 #include "common/monitoritem.h"
 
@@ -40,7 +41,7 @@ class QPainter;
 class QScrollBar;
 class QTimer;
 class STRBuf;
-class TMainForm;
+class ToolFrame;
 class TOnlineThread;
 
 class TTrendGraphForm : public QWidget, public TrendWindow {
@@ -70,7 +71,7 @@ class TTrendGraphForm : public QWidget, public TrendWindow {
   static void ResetHooks();
 
   // main: the main window; program: the program whose trend this is (CP932).
-  TTrendGraphForm(TMainForm* main, const std::string& program);
+  TTrendGraphForm(ToolFrame* main, const std::string& program);
   ~TTrendGraphForm() override;
 
   // TrendWindow
@@ -196,7 +197,7 @@ class TTrendGraphForm : public QWidget, public TrendWindow {
                        const std::array<bool, 8>& present);
   void RememberBounds();
 
-  QPointer<TMainForm> main_;
+  FramePointer main_;
   std::string programName_;
   CSTBL* table_ = nullptr;
   CommentProcess* comments_ = nullptr;
@@ -235,7 +236,7 @@ class TTrendGraphForm : public QWidget, public TrendWindow {
 
 // Opens the trend window of a program as an MDI child of f, shows and
 // activates it (null for an empty program name).
-TTrendGraphForm* OpenTrendGraphForm(TMainForm* f, const std::string& program);
+TTrendGraphForm* OpenTrendGraphForm(ToolFrame* f, const std::string& program);
 // The trend windows as the main window reaches them (its TrendGraph seam).
 void InstallTrendGraphSeam();
 // The trend window behind an MDI child (the sub-window or its widget), or null.

@@ -371,7 +371,4 @@ bool IsCircuitReadMode(QWidget* w) {
   return c && c->IsLoaded() && c->IsReadMode();
 }
 
-bool CurrentCircuitReadMode() {
-  CircuitWindow* c = CurrentWindow<CircuitWindowTool>();
-  return c && c->IsLoaded() && c->IsReadMode();
-}
+

@@ -11,6 +11,7 @@
 // The commands reach the tools' windows through their contracts (toolwindows.h).
 #include <string>
 
+#include "app/shared/toolwindows.h"
 #include "app/shared/variantlists.h"
 
 class QObject;
@@ -80,4 +81,3 @@ int ProjectModelIndex();
 bool IsFormOpen(TMainForm* f, const char* name);
 QObject* FindFormComponent(QObject* form, const char* name);
 bool IsCircuitReadMode(QWidget* circuitWindow);
-bool CurrentCircuitReadMode();

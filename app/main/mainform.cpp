@@ -21,6 +21,8 @@
 #include "app/main/compilerun.h"
 #include "app/main/fatalerror.h"
 #include "app/main/maincommands.h"
+#include "app/main/editormenus.h"
+#include "app/main/mdichildren.h"
 #include "app/main/mdimenus.h"
 #include "app/main/maintitle.h"
 #include "app/shared/programcommon.h"
@@ -118,6 +120,30 @@ int TMainForm::ModelIndex() { return ProjectModelIndex(); }
 bool TMainForm::OpenProjectFile(const std::string& path) { return OpenProject(this, path); }
 void TMainForm::SelectProjectNode(ProjectNode* node) { SelectNode(this, node); }
 void TMainForm::ShowProjectMenuState(int state) { SetProjectMenuState(this, state); }
+void TMainForm::AddWindowMenuEntry(QWidget* child, int* slot) { AddMdiChildWindow(this, child, slot); }
+void TMainForm::RemoveWindowMenuEntry(QWidget* child, int slot) { RemoveMdiChildWindow(this, child, slot); }
+void TMainForm::PlaceChild(QWidget* frame, int top, int left, int width, int height, QSize minimum) {
+  PlaceMdiChild(this, frame, top, left, width, height, minimum);
+}
+void TMainForm::OpenCircuitWindow(const std::string& name) { OpenCircuitForm(this, name); }
+void TMainForm::CrossReferenceAll() { GlobalCrossClick(this); }
+void TMainForm::WireToolBarMenu(QMenu* childToolBarMenu, bool circuitWindow) {
+  if (circuitWindow)
+    InitCircuitToolBarMenu(this, childToolBarMenu);
+  else
+    InitTrendToolBarMenu(this, childToolBarMenu);
+}
+void TMainForm::LayOutToolBars() { ToolBarLayout(this, 0); }
+void TMainForm::LoadMenuPictures(QWidget* window, QWidget* menu) { LoadToolButtonImages(this, window, menu); }
+void TMainForm::MarkProjectModified(bool modified) { SetProjectModified(this, modified); }
+bool TMainForm::ProjectModified() { return IsProjectModified(this); }
+int TMainForm::ProgramTask(const std::string& program) { return CSParentCheck(this, program); }
+void TMainForm::RelayListClick(QObject* sender) { RlyListClick(this, sender); }
+void TMainForm::RegisterListClick(QObject* sender) { RegListClick(this, sender); }
+int TMainForm::TakeListKind() {
+  ListViewPending = 0;
+  return ListViewKind;
+}
 int TMainForm::CompileProject(int storeResult) { return RunCompileSequence(this, storeResult); }
 QToolBar* TMainForm::Bar(const QString& name) const { return findChild<QToolBar*>(name); }
 

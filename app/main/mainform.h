@@ -58,7 +58,7 @@ class TMainForm : public QMainWindow, public ToolFrame {
   // Builds what the first frame does not show (startcompletion.h); once, after
   // the first frame or at the first use of a part of it, whichever comes first.
   // Nothing happens before a successful creation or after the close.
-  void CompleteStart();
+  void CompleteStart() override;
   bool StartCompleted() const { return startCompleted_; }
   // The first part of that: the start menu, the first tool window, seen in the
   // frame after the first. CompleteStart opens it too; once.
@@ -71,13 +71,13 @@ class TMainForm : public QMainWindow, public ToolFrame {
   // A component by name (menu item, tool button, toolbar, panel ...), or null.
   QObject* Component(const QString& name) const override;
   QAction* Act(const QString& name) const override;
-  QToolBar* Bar(const QString& name) const;
+  QToolBar* Bar(const QString& name) const override;
 
   // Status bar panel text (panels 0..3); text is CP932.
   void SetStatusPanelText(const std::string& text, int panel) override;
-  QString StatusPanelText(int panel) const;
+  QString StatusPanelText(int panel) const override;
   // The trend sample time shown by SampleTimeUpDown.
-  void SetSampleTimeValue(int ms);
+  void SetSampleTimeValue(int ms) override;
 
   // Width of the left panel, kept while the panel is hidden.
   int LeftPanelWidth() const;
@@ -110,6 +110,22 @@ class TMainForm : public QMainWindow, public ToolFrame {
   bool OpenProjectFile(const std::string& path) override;
   void SelectProjectNode(ProjectNode* node) override;
   void ShowProjectMenuState(int state) override;
+  int SampleTime() const override { return SampleTimeMs; }
+  void AddWindowMenuEntry(QWidget* child, int* slot) override;
+  void RemoveWindowMenuEntry(QWidget* child, int slot) override;
+  void PlaceChild(QWidget* frame, int top, int left, int width, int height, QSize minimum) override;
+  void OpenCircuitWindow(const std::string& name) override;
+  void CrossReferenceAll() override;
+  void WireToolBarMenu(QMenu* childToolBarMenu, bool circuitWindow) override;
+  void LayOutToolBars() override;
+  void LoadMenuPictures(QWidget* window, QWidget* menu) override;
+  QMenu* EditPopupMenu() const override { return PopupMenuEdit; }
+  void MarkProjectModified(bool modified) override;
+  bool ProjectModified() override;
+  int ProgramTask(const std::string& program) override;
+  void RelayListClick(QObject* sender) override;
+  void RegisterListClick(QObject* sender) override;
+  int TakeListKind() override;
   int CompileProject(int storeResult) override;
 
   // ---- components -------------------------------------------------------

@@ -20,14 +20,7 @@
 #include "platform/text.h"
 #include "platform/cp932scan.h"
 
-bool CanRedrawForm(TMainForm* main, QWidget* form, bool flag) {
-  if (!flag || !form) return false;
-  QWidget* top = form;
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) top = sub;
-  if (top->isMinimized()) return false;
-  QWidget* app = main ? static_cast<QWidget*>(main) : QApplication::activeWindow();
-  return !(app && app->isMinimized());
-}
+bool CanRedrawForm(TMainForm* main, QWidget* form, bool flag) { return CanRedrawChild(main, form, flag); }
 
 void AddMdiChildWindow(TMainForm* main, QWidget* child, int* slot) {
   QMdiSubWindow* active = main->MdiArea()->activeSubWindow();

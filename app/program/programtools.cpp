@@ -2,7 +2,7 @@
 
 #include "app/circuit/circuittool.h"
 #include "app/circuit/crossform.h"
-#include "app/circuit/editormenus.h"
+#include "app/main/editormenus.h"
 #include "app/circuit/trendgraph.h"
 #include "app/readback/unloadform.h"
 #include "app/console/compareform.h"

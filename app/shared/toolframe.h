@@ -6,6 +6,8 @@
 // while it exists (TheFrame()); a tool window reaches the frame only through
 // these operations.
 #include <QList>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -16,6 +18,7 @@ class QMdiArea;
 class QMenu;
 class QObject;
 class QPlainTextEdit;
+class QToolBar;
 class QWidget;
 struct MainConfig;
 struct ProjectNode;
@@ -35,6 +38,9 @@ enum class FrameMenu { File, Edit, View, Online, Tool, Help };
 class ToolFrame {
  public:
   virtual ~ToolFrame() = default;
+  // Builds what the frame's first showing left out (at the latest before a
+  // tool window opens in it).
+  virtual void CompleteStart() = 0;
   // The frame as a window: the owner of the tools' dialogs, with its status
   // and menu bar.
   virtual QMainWindow* FrameMainWindow() = 0;
@@ -76,11 +82,64 @@ class ToolFrame {
   // The enabled states of the project commands for a project state (1 new,
   // 2 opened, 3 read back from the drive, -1 no project).
   virtual void ShowProjectMenuState(int state) = 0;
+
+  // ---- the circuit editor's and the trend graph's windows -----------------
+  virtual QToolBar* Bar(const QString& name) const = 0;
+  // A status bar panel's text as shown (panels 0..3).
+  virtual QString StatusPanelText(int panel) const = 0;
+  // The trend sample time (ms) of the frame's spin box, and setting it.
+  virtual int SampleTime() const = 0;
+  virtual void SetSampleTimeValue(int ms) = 0;
+  // The Window menu's entry of a child (its slot), placement of a child's frame
+  // inside the child area (bounds kept inside it, never below minimum).
+  virtual void AddWindowMenuEntry(QWidget* child, int* slot) = 0;
+  virtual void RemoveWindowMenuEntry(QWidget* child, int slot) = 0;
+  virtual void PlaceChild(QWidget* frame, int top, int left, int width, int height, QSize minimum) = 0;
+  // Opens the circuit window of a program (a second of the same program is refused).
+  virtual void OpenCircuitWindow(const std::string& name) = 0;
+  // The cross reference over the whole project.
+  virtual void CrossReferenceAll() = 0;
+  // Wires a child's own ToolBar submenu to the frame's toolbars; the circuit
+  // window's variant also hides the unused ones.
+  virtual void WireToolBarMenu(QMenu* childToolBarMenu, bool circuitWindow) = 0;
+  // Lays the toolbars out again (the frame's own rules may keep a bar hidden).
+  virtual void LayOutToolBars() = 0;
+  // The pictures of a window's menu items, as the main INI file names them.
+  virtual void LoadMenuPictures(QWidget* window, QWidget* menu) = 0;
+  // The circuit editor's popup menu.
+  virtual QMenu* EditPopupMenu() const = 0;
+  virtual void MarkProjectModified(bool modified) = 0;
+  virtual bool ProjectModified() = 0;
+  // The task of a program: 0 task 1, 1 task 2, -1 not found (after its messages).
+  virtual int ProgramTask(const std::string& program) = 0;
+  // The relay and register list commands, and the kind the list dialog shows
+  // (1 relays, 0 registers), taking the list request the frame set before.
+  virtual void RelayListClick(QObject* sender) = 0;
+  virtual void RegisterListClick(QObject* sender) = 0;
+  virtual int TakeListKind() = 0;
   // The compile of the whole project after a circuit window stored its circuit
   // on leaving write mode (storeResult: the store's ScrctResult); a
   // CompileRunResult. Its messages go to the frame's message list.
   virtual int CompileProject(int storeResult) = 0;
 };
+
+// A frame a window may outlive: null once the frame's window is gone.
+class FramePointer {
+ public:
+  FramePointer(ToolFrame* frame = nullptr);  // NOLINT: a frame converts
+  ToolFrame* get() const;
+  ToolFrame* operator->() const { return get(); }
+  operator ToolFrame*() const { return get(); }  // NOLINT
+
+ private:
+  ToolFrame* frame_;
+  QPointer<QObject> window_;
+};
+
+// Whether a child window (form, inside its MDI sub-window or alone) may draw
+// now: not while it or the frame window (else the active window) is minimised,
+// and never without flag.
+bool CanRedrawChild(QWidget* frameWindow, QWidget* form, bool flag);
 
 // The frame while it exists, else null.
 ToolFrame* TheFrame();

@@ -10,6 +10,12 @@ namespace {
 StartMenuWindow* g_startMenu = nullptr;
 }  // namespace
 
+bool CurrentCircuitReadMode() {
+  auto* tool = seam::Get<CircuitWindowTool>();
+  CircuitWindow* c = tool ? tool->Current() : nullptr;
+  return c && c->IsLoaded() && c->IsReadMode();
+}
+
 StartMenuWindow* TheStartMenu() { return g_startMenu; }
 void SetStartMenu(StartMenuWindow* menu) { g_startMenu = menu; }
 

@@ -214,6 +214,9 @@ class StartMenuWindow {
   virtual PAreaRecords& PAreas() = 0;
 };
 
+// True when the most recent circuit window has a circuit loaded and is in read mode.
+bool CurrentCircuitReadMode();
+
 // The start menu while it exists (it names itself when made and goes when it
 // is freed), else null.
 StartMenuWindow* TheStartMenu();

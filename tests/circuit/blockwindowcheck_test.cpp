@@ -23,7 +23,7 @@
 #include "app/circuit/blocklayout.h"
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
-#include "app/circuit/editormenus.h"
+#include "app/main/editormenus.h"
 #include "app/circuit/edittag.h"
 #include "app/circuit/elementcontext.h"
 #include "app/main/mainform.h"

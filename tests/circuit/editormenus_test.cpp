@@ -21,7 +21,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
-#include "app/circuit/editormenus.h"
+#include "app/main/editormenus.h"
 #include "app/circuit/functionmenu.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"

@@ -32,7 +32,7 @@
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/circuittool.h"
-#include "app/circuit/editormenus.h"
+#include "app/main/editormenus.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/edittag.h"
 #include "app/circuit/operanddialog.h"

@@ -1,4 +1,4 @@
-#include "app/circuit/editormenus.h"
+#include "app/main/editormenus.h"
 #include "common/blockargs.h"
 
 #include <QAction>

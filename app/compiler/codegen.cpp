@@ -256,10 +256,10 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     uint8_t alloc[10] = {};
     const int r = AllocateOperandAddress(st, text, alloc, kind, k, block.c_str(), program);
     if (r != 0) {
-      const char* key = r == -13 ? "CompileComment33"
-                        : r == -14 ? "CompileComment13"
-                        : r == -15 ? "CompileComment14"
-                                   : "CompileComment16";
+      const char* key = r == kOperandRestrictedIo          ? "CompileComment33"
+                        : r == kOperandOutOfHighSpeedRange ? "CompileComment13"
+                        : r == kOperandOutOfLowSpeedRange  ? "CompileComment14"
+                                                           : "CompileComment16";
       MemoKeyed(st, program + "  " + block + " " + text, key);
       return -12;
     }
@@ -301,7 +301,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     if (2 * n + 4 * count > kWorkLimit) {
       st.MemoKey("CompileComment17");
       st.MemoKey("CompileComment18");
-      return -13;
+      return kBlockWorkMemoryFull;
     }
   }
   return 0;

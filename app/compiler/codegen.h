@@ -67,7 +67,9 @@ int MakeConnectorInstruction(CompileState& st, const std::string& mnemonic, cons
 // Every other code except 128. 0 or the lookup's -12.
 int MakePlainInstruction(CompileState& st, const std::string& mnemonic, const CompileElement& el,
                          const std::string& program, int size, uint8_t* out);
-// Code 128. 0, -12, or -13 when the blocks' work memory is used up.
+// Code 128: a BlockCodeResult (done; failed after its message; the blocks' work
+// memory used up).
+enum BlockCodeResult { kBlockCodeDone = 0, kBlockCodeFailed = -12, kBlockWorkMemoryFull = -13 };
 int MakeFunctionBlockCode(CompileState& st, const std::string& block, const CompileElement& el,
                           const std::string& program, int size, uint8_t* out);
 

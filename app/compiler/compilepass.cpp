@@ -103,7 +103,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     }
     code.assign(static_cast<size_t>(BlockLayout::Of(entry, returnBytes, el.bytes[4]).size), 0);
     const int r = MakeFunctionBlockCode(st, block, el, program, static_cast<int>(code.size()), code.data());
-    if (r == -13 && !run.second) {
+    if (r == kBlockWorkMemoryFull && !run.second) {
       FreeCompileTables(st);
       return -12;
     }

@@ -163,11 +163,11 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
       (BlockIs(block, "FNC") && argIndex == 1)) {
     if (StartsWith(name, "i") || StartsWith(name, "p")) {
       Error(st, "Serr_mes[41]");
-      return -13;
+      return kOperandRestrictedIo;
     }
     const int range = CheckBlockArgumentRange(name, parent);
-    if (range == -1) return -14;
-    if (range == -2) return -15;
+    if (range == -1) return kOperandOutOfHighSpeedRange;
+    if (range == -2) return kOperandOutOfLowSpeedRange;
   }
   if (kind > kKindLastRegister || kind < 0) return -12;
 

@@ -34,9 +34,17 @@ inline constexpr int kTempRelayLimit = 64;
 // name: the six-character operand name, rewritten for temporary relays (their
 // slot) and registers (the group digit). argIndex: position among the block's
 // arguments (0 for a plain instruction); block: the block's name, or null.
-// 0, or -12 (message shown, or none for kinds 139 and above), -13 (restricted
-// argument names an "i" or "p" operand), -14 / -15 (restricted argument out of
-// range in the high-speed / low-speed program).
+// An OperandAddressResult: allocated; refused (message shown, or none for
+// kinds 139 and above); a restricted argument that names an "i" or "p"
+// operand; a restricted argument out of range in the high-speed / low-speed
+// program.
+enum OperandAddressResult {
+  kOperandAllocated = 0,
+  kOperandRefused = -12,
+  kOperandRestrictedIo = -13,
+  kOperandOutOfHighSpeedRange = -14,
+  kOperandOutOfLowSpeedRange = -15,
+};
 int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10], int kind, int argIndex,
                            const char* block, const std::string& program);
 // The range of a restricted block argument: 0, -1 (parent 0) or -2 (parent 1).

@@ -387,3 +387,31 @@ TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
   EXPECT_TRUE(f->Act("VersionInformation")->isEnabled());
   Close(*f);
 }
+
+TEST_F(Lifecycle, TheToolWindowsReachTheMainWindowAsTheirFrameWhileItExists) {
+  EXPECT_EQ(nullptr, TheFrame());
+  auto f = Start();
+  ASSERT_TRUE(f->StartedOk());
+  ToolFrame* frame = TheFrame();
+  ASSERT_EQ(static_cast<ToolFrame*>(f.get()), frame);
+  EXPECT_EQ(f.get(), frame->FrameMainWindow());
+  // The frame's menus a child's menu stands for, by group.
+  const std::pair<FrameMenu, QMenu*> menus[] = {{FrameMenu::File, f->MainMenuFile}, {FrameMenu::Edit, f->MainMenuEdit},
+                                               {FrameMenu::View, f->MainMenuView}, {FrameMenu::Online, f->MainMenuOnline},
+                                               {FrameMenu::Tool, f->MainMenuTool}, {FrameMenu::Help, f->MainMenuHelp}};
+  for (const auto& [group, menu] : menus) {
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(menu, frame->Menu(group)) << menu->objectName().toStdString();
+  }
+  EXPECT_EQ(f->LeftPanel, frame->ProjectPanel());
+  EXPECT_EQ(f->InformationMemo, frame->MessageList());
+  EXPECT_EQ(&Project(f.get()), &frame->FrameProject());
+  // A window that outlives the frame (a trend graph while the main window
+  // goes away around it) holds a frame no longer once the window is gone.
+  FramePointer held(frame);
+  EXPECT_EQ(frame, held.get());
+  Close(*f);
+  f.reset();
+  EXPECT_EQ(nullptr, TheFrame());
+  EXPECT_EQ(nullptr, held.get());
+}

@@ -150,7 +150,10 @@ TEST(SimulatedDriveCommand, DownloadsReadsBackAndMonitorsOnThePrintedPort) {
   BootWriterView view;
   ASSERT_TRUE(PrepareBootModeWrite(job, view));
   EXPECT_EQ(job.programPath.rfind(dataHome, 0), 0u) << job.programPath;
-  EXPECT_EQ(RunBootModeWrite(job, view), BootWriteOutcome::kWritten);
+  const BootWriteOutcome written = RunBootModeWrite(job, view);
+  std::string shown;  // what the writer told the user, for a failure's report
+  for (const RecordedBox& box : boxes.boxes()) shown += "[" + box.caption + "] " + box.text + "\n";
+  EXPECT_EQ(written, BootWriteOutcome::kWritten) << shown;
   boot::BootLink(job.token).Close();
   boot::SetWaitScaleForTest(100);
 

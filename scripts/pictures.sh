@@ -2,14 +2,18 @@
 # Retakes every picture in docs/ from the program as installed, each on a
 # virtual X server in English and in Japanese: runs every picture script in
 # turn on one build folder (the argument or BUILD_DIR, default build; it gets
-# the tests and benchmarks the scripts use). Run it whenever a window changes;
-# a script that fails is named at the end and the command fails.
+# the tests and benchmarks the scripts use). Every program the scripts use is
+# built once before the first script, and the scripts then build nothing.
+# Run it whenever a window changes; a script that fails is named at the end
+# and the command fails; the time of each script and of the whole run is shown.
 # Needs Xvfb, xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-${BUILD_DIR:-build}}")
 source bench/lib/shot.sh
 shot_configure "$BUILD_DIR"
+# Every run of the program in the scripts has a data home of its own.
+unset KDTQ_HOME
 scripts=(
   bench/program/screenshot.sh
   bench/program/window_screenshot.sh
@@ -40,11 +44,24 @@ scripts=(
   bench/print/screenshot.sh
   bench/print/dialog_screenshot.sh
 )
+targets=(
+  KdTqWorkdesk kdtq_data simdrive_serve compiler_tests param_print_shot print_page_shot
+  operand_screenshots compare_shot dialogs_shot env_shot monitor_screenshot mainwindow_screenshot
+  glyphs_picture
+)
+if [ -z "${NO_BUILD:-}" ]; then
+  echo "== building ${targets[*]}"
+  cmake --build "$BUILD_DIR" --target "${targets[@]}" >/dev/null
+fi
+export NO_BUILD=1
 failed=()
 for s in "${scripts[@]}"; do
   echo "== $s"
+  began=$SECONDS
   bash "$s" "$BUILD_DIR" || failed+=("$s")
+  echo "   $((SECONDS - began)) s"
 done
+echo "all scripts: $SECONDS s"
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'failed: %s\n' "${failed[@]}" >&2
   exit 1

@@ -8,7 +8,7 @@
 set -euo pipefail
 BUILD_DIR=${1:-build}
 cd "$(dirname "$0")/../.."
-cmake --build "$BUILD_DIR" --target operand_screenshots kdtq_data >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target operand_screenshots kdtq_data >/dev/null
 mkdir -p docs
 for lang in en ja; do
   KDTQ_BUILT_DATA="$BUILD_DIR/bin/" QT_QPA_PLATFORM=offscreen \

@@ -20,17 +20,8 @@ shoot() {  # <LANG> <EIGO> <picture> <comments x4>
   shot_free_screen 1280x900x24
   shot_run "$home" "$1" "$display"
   sleep 12
-  xdotool mousemove 368 196 click 1   # the start menu: control block editor
-  sleep 4
-  xdotool mousemove 20 8 click 1      # File
-  sleep 1
-  xdotool mousemove 78 29 click 1     # New project
-  sleep 6
-  xdotool mousemove 629 475 click 1   # drive kind: Execute
-  sleep 6
-  xdotool type --delay 50 Fan.kdpn    # the project's file name
-  xdotool key Return
-  sleep 6
+  shot_new_project Fan.kdpn           # the first drive kind
+  shot_pause 3
   # The trend channels of FAN_H: iw0000 and iw0001 (-100 .. 100), relays
   # MR0008 and MR0011, with their comments and pens.
   printf '%-6s%6s%6s%s;%-6s%6s%6s%s;;;;;;;%-6s%s;%-6s%s;;;;;;;255;32768;0;0;0;0;0;0;16711935;255;0;0;0;0;0;0;\r\n' \

@@ -7,10 +7,10 @@
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 cd "$(dirname "$0")/../.."
-cmake --build "$BUILD_DIR" --target dialogs_shot >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target dialogs_shot >/dev/null
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench-bin/dialogs_shot" en docs/dialogs.png
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench-bin/dialogs_shot" ja docs/dialogs-ja.png
-cmake --build "$BUILD_DIR" --target env_shot >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target env_shot >/dev/null
 for shot in settings:settings route:route resources:resource-monitor; do
   QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench-bin/env_shot" "${shot%%:*}" "docs/${shot##*:}.png"
 done

@@ -6,7 +6,7 @@
 # Usage: bench/drivelink/screenshot.sh [build-dir]
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
-shot_begin "${1:-build}" all
+shot_begin "${1:-build}" KdTqWorkdesk kdtq_data
 
 shoot() {  # <LANG> <EIGO> <picture>
   shot_home "$work/$2" "$2" COM=sz:COM1

@@ -2,9 +2,11 @@
 #
 # shot_begin <build-dir> [target...]
 #   BUILD_DIR: the build folder made absolute; the working folder becomes the
-#   source tree; work: a scratch folder removed when the script ends; the given
-#   targets are built (unless NO_BUILD is set or none are given) and the program
-#   is installed into $work/inst; docs/ exists.
+#   source tree; work: a scratch folder removed when the script ends, when also
+#   the program, drive and screen still running (app, drive, screen) end; the
+#   given targets are built (unless NO_BUILD is set or none are given) and the
+#   program is installed into $work/inst; docs/ exists; KDTQ_HOME is unset, so
+#   each run's data home is its XDG_DATA_HOME.
 # shot_configure <build-dir>
 #   Configures the folder with the tests and benchmarks the picture scripts
 #   use when it is missing or lacks them (run from the source tree).
@@ -36,8 +38,12 @@ shot_begin() {
   BUILD_DIR=$(realpath "$1")
   shift
   cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+  # The program's data home is the one each run gives through XDG_DATA_HOME: a
+  # data home set for the caller's own runs would be shared by every run here.
+  unset KDTQ_HOME
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  # A script that stops early ends the program, drive and screen it started.
+  trap 'kill ${app:-} ${drive:-} ${screen:-} 2>/dev/null || true; rm -rf "$work"' EXIT
   if [ $# -gt 0 ] && [ -z "${NO_BUILD:-}" ]; then
     shot_configure "$BUILD_DIR"
     cmake --build "$BUILD_DIR" --target "$@" >/dev/null

@@ -8,7 +8,7 @@
 set -euo pipefail
 BUILD_DIR=$(realpath "${1:-build}")
 cd "$(dirname "$0")/../.."
-cmake --build "$BUILD_DIR" --target print_page_shot kdtq_data >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target print_page_shot kdtq_data >/dev/null
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench-bin/print_page_shot" docs/print-page.png en
 QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench-bin/print_page_shot" docs/print-page-ja.png ja

@@ -7,7 +7,7 @@
 # Usage: bench/program/monitor_screenshot.sh [build-dir]
 set -euo pipefail
 BUILD_DIR=${1:-build}
-cmake --build "$BUILD_DIR" --target monitor_screenshot kdtq_data >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target monitor_screenshot kdtq_data >/dev/null
 mkdir -p docs
 shot() {  # window.png dialogs.png language record.png traceback.png
   if command -v xvfb-run >/dev/null; then

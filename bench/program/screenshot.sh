@@ -5,7 +5,7 @@
 # Usage: bench/program/screenshot.sh [build-dir]
 set -euo pipefail
 BUILD_DIR=${1:-build}
-cmake --build "$BUILD_DIR" --target mainwindow_screenshot kdtq_data >/dev/null
+[ -n "${NO_BUILD:-}" ] || cmake --build "$BUILD_DIR" --target mainwindow_screenshot kdtq_data >/dev/null
 mkdir -p docs
 shot() {  # file mode language
   if command -v xvfb-run >/dev/null; then

@@ -367,11 +367,10 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   SetCursorRow(CursorRow() / 3 * 3 + 1);
   SetCursorColumn(0);
   InstallModeHandlers(ReadModeTable());
-  if (Main && Main->ProjectModified() && wasWrite) {
-    SetReadModeMenus(true);
-    ShowInfoBox("Sym_Msg70");
-  }
+  // The menus are those of read mode before the note on the stored project
+  // shows (once: the note's box changes none of them).
   SetReadModeMenus(true);
+  if (Main && Main->ProjectModified() && wasWrite) ShowInfoBox("Sym_Msg70");
   ShowReadCursor();
   PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
   CircuitGrid->setFocus();

@@ -312,10 +312,8 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
     // The program's sum as far as the pass got goes to its box.
     (group == 1 ? st.result.figures.fastTimeNs : st.result.figures.slowTimeNs) =
         group == 1 ? st.plchTimeSum : st.plclTimeSum;
-    st.Report();
     return looped != 0 || run.failed ? -12 : 0;
   }
-  st.Report();
   if (looped != 0) return -12;
 
   FreeCompileTables(st);

@@ -32,6 +32,27 @@ bool AddressTablesPresent(const CompileState& st) {
          kdtq::path::FileExists(kdtq::path::FindCaseInsensitive(folder + kRlyAddFile));
 }
 
+// The run's sink as the comment archive and the image build see it: the lines
+// the run has made so far reach the window before any of their boxes, so the
+// run need not hand them over beforehand.
+class LinesBeforeBoxes : public CompileSink {
+ public:
+  LinesBeforeBoxes(CompileState& st, CompileSink& sink) : st_(st), sink_(sink) {}
+  void Report(const CompileResult& result, size_t firstNew) override { sink_.Report(result, firstNew); }
+  int PlcBreakIndex() const override { return sink_.PlcBreakIndex(); }
+  void PlainBox(const std::string& text) override { st_.PlainBox(text); }
+  void ErrorBox(const char* key) override { st_.ErrorBox(key); }
+  const ProjectModel* Tree() const override { return sink_.Tree(); }
+  int ParentCheck(const std::string& program) override {
+    st_.Report();
+    return sink_.ParentCheck(program);
+  }
+
+ private:
+  CompileState& st_;
+  CompileSink& sink_;
+};
+
 void ResetAddressTables(const CompileState& st) { UpdateAutoAddressTables(st.folders.AddressFolder(), 0); }
 
 // Both programs: pass one of each (the second also when the first failed),
@@ -116,8 +137,8 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
       if (OrderCircuitsForCompile(st, projectName, 4) == -12) {
         st.MemoKey("CompileComment24");
       } else {
-        st.Report();  // the archive and the image tell their faults in boxes of their own
-        result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, *st.sink, st.outputs);
+        LinesBeforeBoxes boxes(st, *st.sink);
+        result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, boxes, st.outputs);
         if (result == -12 || result == -6) {
           st.MemoKey("CompileComment23");
         } else {
@@ -125,7 +146,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
           if (timesLoaded == -12) {
             st.MemoKey("CompileComment22");
           } else {
-            ImageBuildEnv env{*st.sink, st.folders, mainIni, attributes, st.outputs};
+            ImageBuildEnv env{boxes, st.folders, mainIni, attributes, st.outputs};
             ImageBuildRequest rq;
             rq.projectName = projectName;
             rq.plchPath = plchPath;

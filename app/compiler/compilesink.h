@@ -14,9 +14,9 @@ class CompileSink {
  public:
   virtual ~CompileSink() = default;
   // The result of the run so far: its lines from firstNew on are new since
-  // the last report, and the figures are the run's as they stand. Called at
-  // the end of each program's pass, at the scan division, before a message
-  // box and at the run's end.
+  // the last report, and the figures are the run's as they stand. Called
+  // before a message box or question (the lines that lead to it are shown
+  // first) and at the run's end: a run without boxes reports once.
   virtual void Report(const CompileResult& result, size_t firstNew) = 0;
   // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices
   // (read once, when a run starts).

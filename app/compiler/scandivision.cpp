@@ -76,7 +76,6 @@ int ComputeScanDivision(CompileState& st) {
   shown.fastSlices = st.plchDivisions;
   shown.slowPeriodMs = st.plclPeriodFactor * 5;
   shown.loadNs = static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions);
-  st.Report();
   if (st.plchDivisions > kMaxSlices && result == 0) {
     st.ErrorBox("CompileError1");
     result = -12;

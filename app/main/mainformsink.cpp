@@ -40,8 +40,12 @@ void MainFormCompileSink::Report(const CompileResult& result, size_t firstNew) {
   // The boxes sit in the compile panel beside the division box.
   QWidget* panel = main_->GroupBox1 ? main_->GroupBox1->parentWidget() : nullptr;
   if (!panel) return;
+  // A box that already shows its text is left alone (no new layout).
   for (const auto& [box, text] : CompileBoxTexts(result.figures))
-    if (auto* e = panel->findChild<QLineEdit*>(QString::fromLatin1(BoxName(box)))) e->setText(ToQ(text));
+    if (auto* e = panel->findChild<QLineEdit*>(QString::fromLatin1(BoxName(box)))) {
+      const QString shown = ToQ(text);
+      if (e->text() != shown) e->setText(shown);
+    }
 }
 
 int MainFormCompileSink::PlcBreakIndex() const {

@@ -25,6 +25,18 @@ class CompilePassTest : public CompileProjectTest {
     for (int k = 0; k < n; ++k) e.Reg(1, 2 + 8 * k, 0, kAreaMR, k + 1);
     return e.Bytes();
   }
+  // A pass, with what it made handed to the window as the run does before
+  // its next box or at its end.
+  int PassOne(const std::string& path, int group) {
+    const int result = CompilePassOne(*st, path, group);
+    st->Report();
+    return result;
+  }
+  int PassTwo(const std::string& path, int group) {
+    const int result = CompilePassTwo(*st, path, group);
+    st->Report();
+    return result;
+  }
   bool Boxed(const std::string& utf8) const {
     for (const std::string& b : sink.boxes)
       if (b == kdtq::Utf8ToCp932(utf8)) return true;
@@ -42,7 +54,7 @@ TEST(LocationWord, PageRowColumn) {
 TEST_F(CompilePassTest, EmptyCircuitsGiveZeroSums) {
   Program(kFast, {"", "", ""});
   st->plchTimeSum = 777;
-  EXPECT_EQ(0, CompilePassOne(*st, Path(kFast), 1));
+  EXPECT_EQ(0, PassOne(Path(kFast), 1));
   EXPECT_EQ(0u, st->plchTimeSum);
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_TRUE(sink.memo.empty());
@@ -52,11 +64,11 @@ TEST_F(CompilePassTest, UserBreakCountsInTheHighSpeedProgramAndStopsTheLowSpeedO
   const std::string circuit = ElementRecord().Reg(1, 2, 0, kAreaMR, 1).Plain(1, 86, 136).Bytes();
   Program(kFast, {circuit});
   Program(kSlow, {circuit});
-  EXPECT_EQ(0, CompilePassOne(*st, Path(kFast), 1));
+  EXPECT_EQ(0, PassOne(Path(kFast), 1));
   EXPECT_EQ(static_cast<uint32_t>(ExecTimeOf(*st, 0x00, 0) + ExecTimeOf(*st, 0x41, 0)), st->plchTimeSum);
   EXPECT_EQ(std::to_string(st->plchTimeSum), sink.EditText(1));
   FreeCompileTables(*st);
-  EXPECT_EQ(-12, CompilePassOne(*st, Path(kSlow), 2));
+  EXPECT_EQ(-12, PassOne(Path(kSlow), 2));
   EXPECT_TRUE(Boxed("Cannot setting 'PLCBRK' on PLCL Circuit."));
   EXPECT_FALSE(st->tables.IsOpen());
 }
@@ -64,7 +76,7 @@ TEST_F(CompilePassTest, UserBreakCountsInTheHighSpeedProgramAndStopsTheLowSpeedO
 TEST_F(CompilePassTest, MissingFilesAndEntriesAreRefusedWithTheirBoxes) {
   // A block the tables do not know.
   Program(kFast, {BlockElement(1, 10, "ZZZ1", {{kAreaMR, 1}})});
-  EXPECT_EQ(-12, CompilePassOne(*st, Path(kFast), 1));
+  EXPECT_EQ(-12, PassOne(Path(kFast), 1));
   ASSERT_EQ(2u, sink.boxes.size());
   EXPECT_EQ("SPBcode/code is not defined.", sink.boxes[0]);
   EXPECT_EQ(std::string(kFast) + "\nThere is no SPB ZZZ1.", sink.boxes[1]);
@@ -74,7 +86,7 @@ TEST_F(CompilePassTest, MissingFilesAndEntriesAreRefusedWithTheirBoxes) {
   Program(kFast, {ElementRecord().Reg(1, 2, 0, kAreaMR, 1).Reg(1, 10, 1, kAreaMR, 2).Bytes()});
   for (int pass = 1; pass <= 2; ++pass) {
     sink.boxes.clear();
-    EXPECT_EQ(-12, pass == 1 ? CompilePassOne(*st, Path(kFast), 1) : CompilePassTwo(*st, Path(kFast), 1));
+    EXPECT_EQ(-12, pass == 1 ? PassOne(Path(kFast), 1) : PassTwo(Path(kFast), 1));
     ASSERT_EQ(3u, sink.boxes.size());
     EXPECT_EQ(std::to_string(pass) + ":rtn=8,[1]=1,[2]=10,[3]=1,[4]=0", sink.boxes[0]);
     EXPECT_EQ("1", sink.boxes[1]);
@@ -84,9 +96,9 @@ TEST_F(CompilePassTest, MissingFilesAndEntriesAreRefusedWithTheirBoxes) {
 
   // Missing store and parameter files.
   sink.boxes.clear();
-  EXPECT_EQ(-12, CompilePassOne(*st, Work() + "NONE.smb", 1));
+  EXPECT_EQ(-12, PassOne(Work() + "NONE.smb", 1));
   kdtq::test::WriteProgram(Work(), "NOPAR", {{Contacts(1), ""}});
-  EXPECT_EQ(-12, CompilePassOne(*st, Work() + "NOPAR.smb", 1));
+  EXPECT_EQ(-12, PassOne(Work() + "NOPAR.smb", 1));
   EXPECT_EQ(std::vector<std::string>({"SMB File not found.", "PAR File not found."}), sink.boxes);
 }
 
@@ -135,9 +147,9 @@ TEST_F(CompilePassTest, EveryOtherElementIsItsOpcodeAndPlace) {
     expected.push_back(line);
   }
   Program(kSlow, circuits);
-  ASSERT_EQ(0, CompilePassOne(*st, Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
+  ASSERT_EQ(0, PassOne(Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
   FreeCompileTables(*st);
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
+  ASSERT_EQ(0, PassTwo(Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
   EXPECT_EQ(expected, McfLines(kSlow));
   EXPECT_TRUE(sink.boxes.empty());
   // Pass two names each of them, as its operand does not reach the drive.
@@ -148,11 +160,11 @@ TEST_F(CompilePassTest, IndexFormsOfLoadAndStoreTakeTheirOwnLines) {
   // Area 0x5D is the temporary register of a word network.
   Program(kFast, {ElementRecord().Reg(1, 2, 14, 0x5D, 0x1001).Reg(1, 10, 16, 0x5D, 0x1002).Bytes(),
                   ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, kAreaYW, 2).Bytes()});
-  ASSERT_EQ(0, CompilePassOne(*st, Path(kFast), 1)) << (sink.memo.empty() ? "" : sink.memo[0]);
+  ASSERT_EQ(0, PassOne(Path(kFast), 1)) << (sink.memo.empty() ? "" : sink.memo[0]);
   FreeCompileTables(*st);
   st->plchDivisions = 1;
   st->plchSliceLimit = st->plchTimeSum;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   const std::vector<std::string> lines = McfLines(kFast);
   ASSERT_EQ(4u, lines.size());
   EXPECT_EQ("44,", lines[0].substr(0, 3));  // LDWI
@@ -166,12 +178,12 @@ TEST_F(CompilePassTest, IndexFormsOfLoadAndStoreTakeTheirOwnLines) {
 // the breaks are topped up to the slice count at the end.
 TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
   Program(kFast, {Contacts(5)});
-  ASSERT_EQ(0, CompilePassOne(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassOne(Path(kFast), 1));
   ASSERT_EQ(200u, st->plchTimeSum);
   FreeCompileTables(*st);
   st->plchDivisions = 3;
   st->plchSliceLimit = 80;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   const std::vector<std::string> lines = McfLines(kFast);
   ASSERT_EQ(7u, lines.size());
   EXPECT_EQ("41,EE,20,92,", lines[2]);  // before the third contact (row 1, column 18)
@@ -195,7 +207,7 @@ TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
   kdtq::reg::WriteInt(kdtq::reg::kProgramKey, "EIGO", 0);
   FreeMsgFiles();
   sink.memo.clear();
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   ASSERT_EQ(3u, sink.memo.size());
   EXPECT_EQ(kdtq::Utf8ToCp932("NEWPROJECT_H  回路:1 [1][3] の後にPLCBRKを自動挿入しました。(合計時間=.120us)"),
             sink.memo[0]);
@@ -207,13 +219,13 @@ TEST_F(CompilePassTest, OneSliceGetsNoBreakAndALowSpeedProgramNone) {
   Program(kSlow, {Contacts(4)});
   st->plchDivisions = 1;
   st->plchSliceLimit = 160;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   EXPECT_EQ(4u, McfLines(kFast).size());
   EXPECT_EQ(std::vector<std::string>({"PLCBRK:Setting=1 Count=0"}), sink.memo);
   sink.memo.clear();
   st->plchDivisions = 4;
   st->plchSliceLimit = 1;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kSlow), 2));
+  ASSERT_EQ(0, PassTwo(Path(kSlow), 2));
   EXPECT_EQ(4u, McfLines(kSlow).size());
   EXPECT_TRUE(sink.memo.empty());
 }
@@ -227,7 +239,7 @@ TEST_F(CompilePassTest, UserBreaksCountAmongTheSlices) {
   Program(kFast, {e.Bytes()});
   st->plchDivisions = 2;
   st->plchSliceLimit = 40;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   const std::string mcf = Mcf(kFast);
   EXPECT_EQ(std::string::npos, mcf.find("41,EE,"));
   EXPECT_NE(std::string::npos, mcf.find("41,00,"));
@@ -238,12 +250,12 @@ TEST_F(CompilePassTest, AFailedPassKeepsTheOldCodeFile) {
   Program(kFast, {Contacts(2)});
   st->plchDivisions = 1;
   st->plchSliceLimit = 80;
-  ASSERT_EQ(0, CompilePassTwo(*st, Path(kFast), 1));
+  ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   const std::string good = Mcf(kFast);
   // A store into an area the code table does not name.
   Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
   sink.memo.clear();
-  EXPECT_EQ(-12, CompilePassTwo(*st, Path(kFast), 1));
+  EXPECT_EQ(-12, PassTwo(Path(kFast), 1));
   EXPECT_EQ(good, Mcf(kFast));
   ASSERT_FALSE(sink.memo.empty());
   EXPECT_EQ("NEWPROJECT_H  " + K("CompileComment1"), sink.memo[0]);

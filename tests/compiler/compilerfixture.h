@@ -25,13 +25,20 @@ class RecordingSink : public CompileSink {
   void Report(const CompileResult& result, size_t firstNew) override;
   std::string EditText(int n) const;
   int PlcBreakIndex() const override { return plcbrk; }
-  void PlainBox(const std::string& text) override { boxes.push_back(text); }
-  void ErrorBox(const char* key) override { boxes.push_back(std::string("key:") + key); }
+  void PlainBox(const std::string& text) override {
+    boxes.push_back(text);
+    linesAtBox.push_back(memo.size());
+  }
+  void ErrorBox(const char* key) override {
+    boxes.push_back(std::string("key:") + key);
+    linesAtBox.push_back(memo.size());
+  }
   const ProjectModel* Tree() const override { return tree; }
   int ParentCheck(const std::string& program) override { return parent ? parent(program) : 0; }
 
   std::vector<std::string> memo, boxes;
   std::vector<CompilePlace> places;  // beside memo
+  std::vector<size_t> linesAtBox;     // beside boxes: how many lines the list held when it showed
   std::map<int, std::string> edits;
   int reports = 0;
   int plcbrk = 0;

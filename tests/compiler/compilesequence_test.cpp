@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -342,6 +343,48 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   sink.memo.clear();
   EXPECT_EQ(-12, Run());
   EXPECT_EQ(Lines({26}), sink.memo);
+}
+
+// The window is handed the run's lines before each question and box (with
+// every line made until then) and at the end, not at every pass and the
+// division; in the end it holds the run's lines in order, each once.
+TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
+  ElementRecord five;
+  for (int k = 0; k < 4; ++k) five.Reg(1 + 3 * k, 2, 0, kAreaMR, k + 1).Plain(1 + 3 * k, 86, 136);
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    int code;
+    int reports;  // one before each program's task group is asked, one per box, one at the end
+    std::vector<std::string> afterLastBox;  // the lines the list gets after the last box
+  };
+  const std::vector<Case> cases = {
+      {"two programs compile", [&] { GoldenProject(); }, 0, 3, {}},
+      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 4, Lines({31, 26})},
+      {"a code file that cannot be written",
+       [&] {
+         GoldenProject();
+         std::remove((Work() + "NEWPROJECT_H.mcf").c_str());
+         ASSERT_TRUE(kdtq::path::MakeDirs(Work() + "NEWPROJECT_H.mcf"));
+       },
+       -12, 4, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp();
+    sink.memo.clear();
+    sink.places.clear();
+    sink.boxes.clear();
+    sink.linesAtBox.clear();
+    sink.reports = 0;
+    EXPECT_EQ(c.code, Run()) << ::testing::PrintToString(sink.boxes);
+    EXPECT_EQ(c.reports, sink.reports);
+    EXPECT_EQ(Memo(), sink.memo);
+    ASSERT_EQ(sink.boxes.size(), sink.linesAtBox.size());
+    if (!sink.boxes.empty() && !c.afterLastBox.empty())
+      EXPECT_EQ(c.afterLastBox, std::vector<std::string>(sink.memo.begin() + static_cast<long>(sink.linesAtBox.back()),
+                                                         sink.memo.end()));
+  }
 }
 
 // Elements whose operand the drive's code does not carry compile to their

@@ -46,6 +46,7 @@ TEST_F(ScanDivisionTest, SlicesPeriodLoadAndErrors) {
     st->plchTimeSum = c.h;
     st->plclTimeSum = c.l;
     EXPECT_EQ(c.result, ComputeScanDivision(*st));
+    st->Report();  // as the run does before its next box or at its end
     EXPECT_EQ(c.slices, st->plchDivisions);
     EXPECT_EQ(std::to_string(c.slices), sink.EditText(2));
     EXPECT_EQ(c.period, sink.EditText(4));

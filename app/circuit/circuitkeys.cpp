@@ -516,7 +516,7 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
   CircuitGrid->setFocus();
   std::memset(workText.get(), 0, kWorkTextBytes);
   if (Main && CircuitGroup() == 1 && Edit->Bytes() == "PLCBRK") {
-    ShowPlainMessage(kdtq::Utf8ToCp932("PLCBRKはPLCLには配置できません。").c_str());
+    ShowPlainMessage(std::string(LookupMsgText("PlcbrkInLowCircuit")).c_str());
     Edit->clear();
     return false;
   }

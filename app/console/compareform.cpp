@@ -143,6 +143,10 @@ void TCompare::FormShow() {
   if (ReadTextLines(ConsoleTextFile(), lines, kMaxTextFileBytes)) {
     setWindowTitle(ToQ(ConsoleCaption(lines, "FileCompForm")));
     GroupBox[0]->setTitle(ToQ(ConsoleCaption(lines, "Fc_GB1")));
+    for (int k = 1; k < 4; ++k) {
+      const std::string title = ConsoleCaption(lines, "Fc_GB" + std::to_string(k + 1));
+      if (!title.empty()) GroupBox[k]->setTitle(ToQ(title));
+    }
     Button1->setText(ToQ(ConsoleCaption(lines, "Fc_Button1")));
     Button2->setText(ToQ(ConsoleCaption(lines, "Fc_Button2")));
     Heading->setText(ToQ(ConsoleCaptionOr(lines, "Fc_Title", kHeading)));

@@ -266,7 +266,7 @@ TEST_F(CircuitKeys, PlcbrkIsRefusedInTheLowSpeedProgram) {
   boxes.Clear();
   Key(w, Qt::Key_Return);
   ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(kdtq::Utf8ToCp932("PLCBRKはPLCLには配置できません。"), boxes.boxes()[0].text);
+  EXPECT_EQ("PLCBRK cannot be placed in a PLCL circuit.", boxes.boxes()[0].text);  // English screens
   EXPECT_EQ("", FromQ(w->Edit->text()));
 }
 

@@ -228,6 +228,10 @@ TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
   Settle();
   EXPECT_EQ(Japanese() ? "ファイルコンペア" : "FileCompare", U(compare.Heading->text()));
   for (QLabel* label : compare.Label) EXPECT_EQ(Japanese() ? "ファイル名" : "FileName", U(label->text()));
+  for (int k = 0; k < 4; ++k) {
+    const std::string file = (Japanese() ? "ファイル" : "File") + std::to_string(k + 1);
+    EXPECT_EQ(0u, U(compare.GroupBox[k]->title()).rfind(file, 0)) << U(compare.GroupBox[k]->title());
+  }
   CompareFilePaths = {set, set, "", ""};
   boxes.Clear();
   EXPECT_EQ(CompareRunEnd::kFinished, compare.Button1Click());

@@ -236,7 +236,10 @@ CAPTIONS = [
     ("W_RG2", "書込み選択1", "Blocks to write"),
     # File compare dialog.
     ("FileCompForm", "ファイルコンペア", "Compare"),
-    ("Fc_GB1", "File1(基準ファイル)", "File1 (reference)"),
+    ("Fc_GB1", "ファイル1(基準ファイル)", "File1 (reference)"),
+    ("Fc_GB2", "ファイル2", "File2"),
+    ("Fc_GB3", "ファイル3", "File3"),
+    ("Fc_GB4", "ファイル4", "File4"),
     ("Fc_Button1", "実行", "Run"),
     ("Fc_Button2", "閉じる", "Close"),
     ("Fc_Title", "ファイルコンペア", "FileCompare"),

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The conversion window's pictures in docs/, taken from the installed program
 # on a virtual screen as a user works it: the start menu's conversion button,
-# Browse, a sample old parameter file typed into the file dialog, Exec, and
-# the window with its log (docs/convert.png, docs/convert-ja.png). Needs
-# xvfb-run, xdotool and ImageMagick's import.
+# Browse, a sample old parameter file typed into the file dialog, Exec, Yes to
+# the question about example data, and the window with its log
+# (docs/convert.png, docs/convert-ja.png). Needs xvfb-run, xdotool, xprop and
+# ImageMagick's import.
 # Usage: bench/convert/convert_screenshot.sh [build-dir] [seconds to start]
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
@@ -13,16 +14,25 @@ START=${2:-12}
 # Inside the virtual screen: <picture> <old file>.
 steps='
   "$0" & pid=$!
+  # The visible window whose title matches the pattern whole (xprop reads
+  # the title as UTF-8; xdotool cannot match a Japanese one here).
+  titled() { for t in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    LC_ALL=C.UTF-8 xprop -id "$t" _NET_WM_NAME 2>/dev/null | grep -qE "= \"($1)\"$" && { echo "$t"; return; }
+  done; }
   sleep '"$START"'
   xdotool mousemove 368 467 click 1
   sleep 3
-  w=$(xdotool search --name "^ConsoleDataConvert$" | head -1)
+  w=$(titled "ConsoleDataConvert|コンソールデータ変換")
+  [ -n "$w" ] || { echo "the conversion window did not open" >&2; kill $pid; exit 1; }
   xdotool mousemove --window "$w" 503 83 click 1
   sleep 3
   xdotool type --delay 20 "$2"
   xdotool key Return
   sleep 2
   xdotool mousemove --window "$w" 409 531 click 1
+  sleep 3
+  # The sample is example data: the conversion asks before it writes the set.
+  xdotool key y
   sleep 3
   import -window root "$1"
   kill $pid'

@@ -105,7 +105,7 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
   int area = 0, high = 0, low = 0;
   if (mode == 0) {
     const int at = 11 + 4 * argIndex;
-    if (at + 3 >= CompileElement::kSize) return -12;
+    if (at + 3 >= CompileElement::kSize) return kCompileFailed;
     area = el.bytes[at];
     high = el.bytes[at + 3];
     low = el.bytes[at + 2];
@@ -121,7 +121,7 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
     const std::string value = st.tables.ccode ? st.tables.ccode->ReadString("mm_nm", key, "") : "";
     if (value.empty()) {
       st.PlainBox(LookupMsgText("CompileNoAreaName"));
-      return -12;
+      return kCompileFailed;
     }
     CommaText fields(value.c_str());
     char name[8];
@@ -134,21 +134,22 @@ int OperandText(CompileState& st, const CompileElement& el, std::string& text, i
     text += kHex[(b >> 4) & 0xF];
     text += kHex[b & 0xF];
   }
-  return SymbolRangeCheck(st, text, el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]) == -12 ? -12 : 0;
+  const int checked = SymbolRangeCheck(st, text, el.bytes[1], el.bytes[2], el.bytes[3], el.bytes[4]);
+  return checked == kCompileFailed ? kCompileFailed : 0;
 }
 
 namespace {
-// The operand's text and memory kind; -12 after the memo line that names it.
+// The operand's text and memory kind; kCompileFailed after the memo line that names it.
 int NamedOperand(CompileState& st, const CompileElement& el, int mode, int argIndex, const std::string& program,
                  std::string& text, int& kind) {
-  if (OperandText(st, el, text, mode, argIndex) == -12) {
+  if (OperandText(st, el, text, mode, argIndex) == kCompileFailed) {
     MemoKeyed(st, program + "  " + text, "CompileComment1");
-    return -12;
+    return kCompileFailed;
   }
   kind = MemoryKindOf(st, text);
   if (kind == kKindUndefined) {
     MemoKeyed(st, program + "  " + text.substr(0, 2), "CompileComment2");
-    return -12;
+    return kCompileFailed;
   }
   return 0;
 }
@@ -166,7 +167,7 @@ int RecordTimerPreset(CompileState& st, int kind, const std::string& operand) {
   const double thousandths = std::round(seconds * 1000.0);
   if (!(thousandths >= 0) || thousandths / 10 >= 65536.0) {
     st.Memo(st.programName + "  " + operand + std::string(LookupMsgText("CompileComment35")));
-    return -12;
+    return kCompileFailed;
   }
   const long hundredths = static_cast<long>(thousandths) / 10;
   st.tables.address.rly->WriteString(kind == kPrmKindTS ? "TS_Buf" : "TR_Buf", std::to_string(index),
@@ -177,18 +178,18 @@ int RecordTimerPreset(CompileState& st, int kind, const std::string& operand) {
 int MakeOperandInstruction(CompileState& st, const std::string& mnemonic, const CompileElement& el,
                            const std::string& program, int size, uint8_t* out) {
   uint8_t entry[10] = {};
-  if (Begin(st, mnemonic, el, size, out, entry, 1) != 0) return -12;
+  if (Begin(st, mnemonic, el, size, out, entry, 1) != 0) return kCompileFailed;
   // A record without operand (a plain invert) has nothing to allocate.
   if (el.length <= 4) return 0;
   std::string text;
   int kind = 0;
-  if (NamedOperand(st, el, 1, 0, program, text, kind) != 0) return -12;
+  if (NamedOperand(st, el, 1, 0, program, text, kind) != 0) return kCompileFailed;
   uint8_t alloc[10] = {};
   if (AllocateOperandAddress(st, text, alloc, kind, 0, nullptr, program) != 0) {
     MemoKeyed(st, program + "  " + text, "CompileComment16");
-    return -12;
+    return kCompileFailed;
   }
-  if (RecordTimerPreset(st, kind, text) != 0) return -12;
+  if (RecordTimerPreset(st, kind, text) != 0) return kCompileFailed;
   if (size != 4) {
     Put(out, size, 1, alloc[0]);
     Put(out, size, 4, alloc[1]);
@@ -226,7 +227,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
                           const std::string& program, int size, uint8_t* out) {
   uint8_t entry[10] = {};
   int returnBytes = 0;
-  if (LookupInstructionCode(st, block, entry, 0, returnBytes) != 0) return -12;
+  if (LookupInstructionCode(st, block, entry, 0, returnBytes) != 0) return kCompileFailed;
   std::fill(out, out + size, 0);
   Put(out, size, 0, 0x40);
   Put(out, size, 1, entry[0]);
@@ -242,7 +243,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
   while (i + 4 <= recordEnd) {
     std::string text;
     int kind = 0;
-    if (NamedOperand(st, el, 0, k, program, text, kind) != 0) return -12;
+    if (NamedOperand(st, el, 0, k, program, text, kind) != 0) return kCompileFailed;
     // The block's relay arguments follow its registers, one bit position
     // each: a register there would put a word address where the drive reads
     // a relay address and its bit.
@@ -251,7 +252,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
       const std::string place = ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]);
       st.Memo(place + " " + block +
               FormatTextArgs(LookupMsgText("CompileComment36"), {TextArg::Number(k + 1), TextArg::Text(text.c_str())}));
-      return -12;
+      return kCompileFailed;
     }
     uint8_t alloc[10] = {};
     const int r = AllocateOperandAddress(st, text, alloc, kind, k, block.c_str(), program);
@@ -261,7 +262,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
                         : r == kOperandOutOfLowSpeedRange  ? "CompileComment14"
                                                            : "CompileComment16";
       MemoKeyed(st, program + "  " + block + " " + text, key);
-      return -12;
+      return kCompileFailed;
     }
     Put(out, size, 4 + 2 * k, alloc[1]);
     Put(out, size, 5 + 2 * k, alloc[2]);
@@ -289,7 +290,7 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
   }
   if (lay.units > 0) {
     kdtq::IniFile* reg = st.tables.address.reg.get();
-    if (!reg) return -12;
+    if (!reg) return kCompileFailed;
     const int count = reg->ReadInteger("MemoryAddress", "Count", 1) + lay.units;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(kWorkTop - 4 * count) & 0xFFFF);

@@ -147,7 +147,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     base = slow;
   } else {
     sink.PlainBox(LookupMsgText("CompileFailedBox"));
-    return -12;
+    return kCompileFailed;
   }
   const std::string folder = kdtq::path::DirOf(base);
   const std::string textPath = CommentArchiveTextPath(folder, projectName);
@@ -156,7 +156,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   // A program named like the project: its comment store would be replaced by the text.
   if (textPath == firstStore || textPath == secondStore) {
     sink.ErrorBox("CmtArchiveErr2");
-    return -12;
+    return kCompileFailed;
   }
 
   std::string hex;
@@ -167,7 +167,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   if (groups == 2) {
     if (slow.empty() || !kdtq::path::FileExists(slow)) {
       sink.PlainBox(LookupMsgText("CompileArchiveFailed"));
-      return -12;
+      return kCompileFailed;
     }
     last2 = AppendProgram(secondStore, hex);
   }
@@ -176,10 +176,10 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   if (!outputs) {
     if (!kdtq::AtomicWriteFile(textPath, hex)) {
       sink.ErrorBox("CmtArchiveErr1");
-      return -12;
+      return kCompileFailed;
     }
     mainIni.WriteString("MsgCmtZipFile", "FileName", kdtq::path::FileNameOf(textPath));
-    return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? -12 : 0;
+    return NoltZipArchive(nullptr, zip.c_str(), "MsgCmtZipFile", folder.c_str()) < 0 ? kCompileFailed : 0;
   }
   // The text and the archive packed from it wait in the run's set: the archive
   // takes the text's bytes and the time the set gives it. A text on disk that
@@ -211,7 +211,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     outputs->Put(textPath, std::move(hex));
   else
     outputs->Put(textPath, std::move(hex), now);
-  if (made < 0) return -12;
+  if (made < 0) return kCompileFailed;
   // Nothing to pack leaves the old archive, as the library does.
   if (!packed.empty()) outputs->Put(zip, std::move(packed));
   return 0;

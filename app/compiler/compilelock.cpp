@@ -27,5 +27,5 @@ bool CompileLock::Acquire(const std::string& editorFolder) {
 int LockCompileFolder(CompileState& st, CompileLock& lock) {
   if (lock.Acquire(st.folders.editorFolder)) return 0;
   st.ErrorBox("CompileLock1");
-  return -12;
+  return kCompileFailed;
 }

@@ -80,13 +80,13 @@ int64_t TimeOf(const CompileState& st, const std::vector<uint8_t>& code) {
 }
 
 // The instruction of one element. 0 done (the pass may have been marked
-// failed), -12 the pass ends here (tables released).
+// failed), kCompileFailed the pass ends here (tables released).
 int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
                        std::vector<uint8_t>& code) {
   const std::string& program = st.programName;
   if (!CheckOpcodeDefined(st, el.bytes)) {
     FreeCompileTables(st);
-    return -12;
+    return kCompileFailed;
   }
   const int elementCode = el.Code();
   if (elementCode == kBlockCode) {
@@ -94,18 +94,18 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     uint8_t entry[10] = {};
     int returnBytes = 0;
     const int looked = LookupInstructionCode(st, block, entry, 0, returnBytes);
-    if (looked == -12 || returnBytes < 0) {
+    if (looked == kCompileFailed || returnBytes < 0) {
       Box(st, returnBytes < 0 ? std::string(LookupMsgText("CompileNegativeReturn"))
                               : program + "\n" + FormatTextArgs(LookupMsgText("CompileNoSuchBlock"),
                                                                 {TextArg::Text(block.c_str())}));
       FreeCompileTables(st);
-      return -12;
+      return kCompileFailed;
     }
     code.assign(static_cast<size_t>(BlockLayout::Of(entry, returnBytes, el.bytes[4]).size), 0);
     const int r = MakeFunctionBlockCode(st, block, el, program, static_cast<int>(code.size()), code.data());
     if (r == kBlockWorkMemoryFull && !run.second) {
       FreeCompileTables(st);
-      return -12;
+      return kCompileFailed;
     }
     if (r != 0) run.failed = true;
     return 0;
@@ -129,7 +129,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
     Box(st, names.first);
     Box(st, names.second);
     FreeCompileTables(st);
-    return -12;
+    return kCompileFailed;
   }
   code.assign(static_cast<size_t>(size), 0);
   int r = 0;
@@ -153,7 +153,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   return 0;
 }
 
-// Pass one: the program's time sum. -12 when a PLCBRK stands in the
+// Pass one: the program's time sum. kCompileFailed when a PLCBRK stands in the
 // low-speed program (tables released).
 int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) {
   const int64_t t = TimeOf(st, code);
@@ -165,7 +165,7 @@ int CountTime(CompileState& st, PassRun& run, const std::vector<uint8_t>& code) 
   if (!code.empty() && code[0] == kOpBreak) {
     Box(st, LookupMsgText("CompileBreakInLow"));
     FreeCompileTables(st);
-    return -12;
+    return kCompileFailed;
   }
   st.plclTimeSum += static_cast<uint32_t>(t);
   return 0;
@@ -240,7 +240,7 @@ void TopUpBreaks(CompileState& st, PassRun& run) {
   }
 }
 
-// The element loop over every circuit of the store: 0, or -12 when the pass
+// The element loop over every circuit of the store: 0, or kCompileFailed when the pass
 // ends early (tables released).
 int CompileCircuits(CompileState& st, PassRun& run, const std::string& smb) {
   std::vector<uint8_t> code;
@@ -257,9 +257,9 @@ int CompileCircuits(CompileState& st, PassRun& run, const std::string& smb) {
       el.length = std::min(length, CompileElement::kSize);
       st.place = {st.programName, i, el.bytes[1], el.bytes[2]};
       code.clear();
-      if (CompileElementCode(st, run, el, code) != 0) return -12;
+      if (CompileElementCode(st, run, el, code) != 0) return kCompileFailed;
       if (!run.second) {
-        if (CountTime(st, run, code) != 0) return -12;
+        if (CountTime(st, run, code) != 0) return kCompileFailed;
       } else {
         WriteInstruction(st, run, i, el, code);
       }
@@ -279,16 +279,16 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   const std::string mcfPath = kdtq::path::ChangeExt(programPath, ".mcf");
   if (second && !kdtq::path::DirExists(kdtq::path::DirOf(mcfPath))) {
     Box(st, LookupMsgText("CompileNoCodeFile"));
-    return -12;
+    return kCompileFailed;
   }
   if (!second && !kdtq::path::FileExists(smb)) {
     Box(st, LookupMsgText("CompileNoStoreFile"));
-    return -12;
+    return kCompileFailed;
   }
   st.parPath = kdtq::path::ChangeExt(programPath, ".par");
   if (!second && !kdtq::path::FileExists(st.parPath)) {
     Box(st, LookupMsgText("CompileNoParFile"));
-    return -12;
+    return kCompileFailed;
   }
   // A program's first pass loads the tables; its second takes them as the
   // first left them (a failed pass frees them).
@@ -300,7 +300,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
     st.codeTable.reset();
     st.codeTableProgram.clear();
     Box(st, LookupMsgText("CompileFailedBox"));
-    return -12;
+    return kCompileFailed;
   }
   st.circuitBuffer.assign(CSTBL::kCircuitSize, 0);
   if (!second) (group == 1 ? st.plchTimeSum : st.plclTimeSum) = 0;
@@ -312,25 +312,25 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
     // The program's sum as far as the pass got goes to its box.
     (group == 1 ? st.result.figures.fastTimeNs : st.result.figures.slowTimeNs) =
         group == 1 ? st.plchTimeSum : st.plclTimeSum;
-    return looped != 0 || run.failed ? -12 : 0;
+    return looped != 0 || run.failed ? kCompileFailed : 0;
   }
-  if (looped != 0) return -12;
+  if (looped != 0) return kCompileFailed;
 
   FreeCompileTables(st);
-  if (run.failed) return -12;
+  if (run.failed) return kCompileFailed;
   if (st.outputs) {
     // Written with the run's other files; a name that cannot take a file
     // stops the run here.
     if (kdtq::path::Exists(mcfPath) && !kdtq::path::FileExists(mcfPath)) {
       Box(st, WithWriteFailure("MCF File not found.", kdtq::WriteFailure{kdtq::disk::Name(mcfPath), EISDIR}));
-      return -12;
+      return kCompileFailed;
     }
     st.outputs->Put(mcfPath, std::move(run.mcf));
   } else {
     kdtq::AtomicFileWriter writer(mcfPath);
     if (!writer.Write(run.mcf) || !writer.Commit()) {
       Box(st, WithWriteFailure("MCF File not found.", writer.Failure()));
-      return -12;
+      return kCompileFailed;
     }
   }
   return 0;

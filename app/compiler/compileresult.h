@@ -61,3 +61,8 @@ std::map<CompileBox, std::string> CompileBoxTexts(const CompileFigures& figures)
 // Nanoseconds as microseconds with three decimals (290 -> "0.290", 250000 ->
 // "250.000"), as the load box shows them.
 std::string LoadText(uint64_t nanoseconds);
+
+// How a compile run ends: done; failed (its messages shown); the store's
+// "only circuit empty" passed on. The window stays in write mode unless done.
+enum CompileRunResult { kCompileDone = 0, kCompileFailed = -12, kCompileStoreEmpty = -6 };
+inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed || result == kCompileStoreEmpty; }

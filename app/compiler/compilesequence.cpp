@@ -56,36 +56,36 @@ class LinesBeforeBoxes : public CompileSink {
 void ResetAddressTables(const CompileState& st) { UpdateAutoAddressTables(st.folders.AddressFolder(), 0); }
 
 // Both programs: pass one of each (the second also when the first failed),
-// the division, pass two of each. 0 or -12.
+// the division, pass two of each. 0 or kCompileFailed.
 int CompileTwoPrograms(CompileState& st, std::string& plchPath, std::string& plclPath) {
   std::string path;
-  if (OrderCircuitsForCompile(st, path, 1) == -12) return -12;
+  if (OrderCircuitsForCompile(st, path, 1) == kCompileFailed) return kCompileFailed;
   const int first = CompilePassOne(st, path, 1);
   plchPath = path;
-  if (OrderCircuitsForCompile(st, path, 2) == -12) return -12;
+  if (OrderCircuitsForCompile(st, path, 2) == kCompileFailed) return kCompileFailed;
   const int second = CompilePassOne(st, path, 2);
   plclPath = path;
-  if (first == -12 || second == -12) return -12;
+  if (first == kCompileFailed || second == kCompileFailed) return kCompileFailed;
   st.MemoKey("CompileComment28");
-  if (ComputeScanDivision(st) == -12) return -12;
+  if (ComputeScanDivision(st) == kCompileFailed) return kCompileFailed;
   ResetAddressTables(st);
   st.MemoKey("CompileComment29");
   const int r = CompilePassTwo(st, plchPath, 1);
   st.MemoKey("CompileComment30");
-  if (r == -12) return -12;
+  if (r == kCompileFailed) return kCompileFailed;
   const int r2 = CompilePassTwo(st, plclPath, 2);
   st.MemoKey("CompileComment32");
   return r2;
 }
 
-// The one program of a one-group project. 0 or -12.
+// The one program of a one-group project. 0 or kCompileFailed.
 int CompileOneProgram(CompileState& st, std::string& plchPath, std::string& plclPath) {
   std::string path;
   const int g = OrderCircuitsForCompile(st, path, 0);
-  if (OrderCircuitsForCompile(st, path, g) == -12) return -12;
-  if (CompilePassOne(st, path, g) == -12) return -12;
+  if (OrderCircuitsForCompile(st, path, g) == kCompileFailed) return kCompileFailed;
+  if (CompilePassOne(st, path, g) == kCompileFailed) return kCompileFailed;
   st.MemoKey("CompileComment28");
-  if (ComputeScanDivision(st) == -12) return -12;
+  if (ComputeScanDivision(st) == kCompileFailed) return kCompileFailed;
   ResetAddressTables(st);
   st.MemoKey("CompileComment29");
   const int r = CompilePassTwo(st, path, g);
@@ -112,14 +112,14 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
     st.Memo(root + ".kdpn ");
     st.MemoKey("CompileComment27");
   } else {
-    result = groups = -12;
+    result = groups = kCompileFailed;
     // The instance's tables could not be made from the installed ones (a work
     // folder that takes no file): which file, and why.
     const std::string why = LastWriteFailureText();
     if (!why.empty()) st.Memo(why);
   }
-  if (groups == -12) result = -12;
-  if (result != -12 && result != -6) {
+  if (groups == kCompileFailed) result = kCompileFailed;
+  if (result != kCompileFailed && result != kCompileStoreEmpty) {
     st.Memo(root + ".kdpn " + std::string(LookupMsgText("CompileComment19")));
     st.result.figures.started = true;
     // Loaded once for the run: the image build below only asks whether they loaded.
@@ -132,18 +132,18 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
     FreeExecTimeTables(st);
     LabelCommentFile(st, 1);
     st.MemoKey("CompileComment31");
-    if (result != -12 && result != -6 && st.sink) {
+    if (result != kCompileFailed && result != kCompileStoreEmpty && st.sink) {
       st.MemoKey("CompileComment20");
-      if (OrderCircuitsForCompile(st, projectName, 4) == -12) {
+      if (OrderCircuitsForCompile(st, projectName, 4) == kCompileFailed) {
         st.MemoKey("CompileComment24");
       } else {
         LinesBeforeBoxes boxes(st, *st.sink);
         result = ExportCommentArchive(projectName, plchPath, plclPath, groups, mainIni, boxes, st.outputs);
-        if (result == -12 || result == -6) {
+        if (result == kCompileFailed || result == kCompileStoreEmpty) {
           st.MemoKey("CompileComment23");
         } else {
           st.MemoKey("CompileComment21");
-          if (timesLoaded == -12) {
+          if (timesLoaded == kCompileFailed) {
             st.MemoKey("CompileComment22");
           } else {
             ImageBuildEnv env{boxes, st.folders, mainIni, attributes, st.outputs};
@@ -179,7 +179,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   int result = RunSteps(st, storeResult, mainIni, attributes);
   st.outputs = nullptr;
   std::string why;  // the file the run could not write, and the system's reason
-  if (result == -12 || result == -6) {
+  if (result == kCompileFailed || result == kCompileStoreEmpty) {
     // A refused run writes nothing: the code files, the image, the archive,
     // the label comment file and the address tables stay those of the last
     // run, which describe one another; what this run changed in the tables
@@ -191,26 +191,26 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     if (outputs.Commit() != 0) {
       why = WriteFailureText(outputs.Failure());
       st.PlainBox(WithWriteFailure(LookupMsgText("CompileNoCodeFile"), outputs.Failure()));
-      result = -12;
+      result = kCompileFailed;
       if (hold) hold->Discard();
     } else if (hold) {
       hold->Saved();
     }
   }
   if (!why.empty()) st.Memo(why);
-  st.MemoKey(result == -12 || result == -6 ? "CompileComment26" : "CompileComment25");
+  st.MemoKey(result == kCompileFailed || result == kCompileStoreEmpty ? "CompileComment26" : "CompileComment25");
   st.result.code = result;
   st.Report();
   return result;
 }
 
 int RunCompileSequence(CompileState* run, kdtq::IniFile* ini, int storeResult) {
-  if (!run) return storeResult == -12 || storeResult == -6 ? storeResult : 0;
+  if (!run) return storeResult == kCompileFailed || storeResult == kCompileStoreEmpty ? storeResult : 0;
   CompileState& st = *run;
   // The editor folder's tables belong to this run until it ends.
   CompileLock lock;
-  if (LockCompileFolder(st, lock) != 0) return -12;
-  if (!ini) return -12;
+  if (LockCompileFolder(st, lock) != 0) return kCompileFailed;
+  if (!ini) return kCompileFailed;
   // The start menu holds the P-area table of the run; without it the build
   // fills a table of its own.
   if (StartMenuWindow* menu = TheStartMenu()) return RunCompileSteps(st, storeResult, *ini, menu->PAreas());

@@ -6,17 +6,13 @@
 // pass two writes each program's code file, and the run ends with the label
 // comment file, the comment archive and the user-program image. Progress and
 // errors go to the main window's message list.
+#include "app/compiler/compileresult.h"
 #include "app/shared/pareatable.h"
 
 class CompileState;
 namespace kdtq {
 class IniFile;
 }
-
-// How a compile run ends: done; failed (its messages shown); the store's
-// "only circuit empty" passed on. The window stays in write mode unless done.
-enum CompileRunResult { kCompileDone = 0, kCompileFailed = -12, kCompileStoreEmpty = -6 };
-inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed || result == kCompileStoreEmpty; }
 
 // storeResult: what the store of the shown circuit gave (a ScrctResult).
 // Result: a CompileRunResult. A run while another program instance holds the

@@ -216,7 +216,7 @@ int LookupInstructionCode(CompileState& st, const std::string& key, uint8_t entr
   }
   if (!it->second.found) {
     st.PlainBox(LookupMsgText("CompileNoBlockDefinition"));
-    return -12;
+    return kCompileFailed;
   }
   std::memcpy(entry, it->second.entry.data(), it->second.entry.size());
   returnBytes = it->second.returnBytes;

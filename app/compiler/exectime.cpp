@@ -43,7 +43,7 @@ int LoadExecTimeTables(CompileState& st) {
   const std::string cs = st.folders.iniDir.empty() ? std::string()
                                                     : kdtq::path::FindCaseInsensitive(st.folders.iniDir + "CS.CSV");
   const std::string opcode = kdtq::path::FindCaseInsensitive(st.folders.editorFolder + "opcode.INI");
-  if (!kdtq::path::FileExists(opcode)) return -12;
+  if (!kdtq::path::FileExists(opcode)) return kCompileFailed;
   const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
   const kdtq::io::FileStamp opcodeStamp = kdtq::io::StampOf(kdtq::disk::Name(opcode));
   LoadedTimes& last = LastLoad();
@@ -64,7 +64,7 @@ namespace {
 int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string& opcode) {
   ExecTimeTables& t = st.times;
   int result = 0;
-  if (cs.empty() || !ReadTextLines(cs, t.csLines, kMaxTableBytes)) result = -12;
+  if (cs.empty() || !ReadTextLines(cs, t.csLines, kMaxTableBytes)) result = kCompileFailed;
   t.opcode = CompileTableFile(opcode);
 
   CommaText row, value;
@@ -80,7 +80,7 @@ int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string&
     if (found == lineOf.end()) continue;
     const std::string* match = found->second;
     if (text.empty() || text == "0") {
-      result = -12;
+      result = kCompileFailed;
       continue;
     }
     value.SetText(text.c_str());
@@ -88,7 +88,7 @@ int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string&
     const int code = TableInt(value.Get(0), kNoNumber);
     const int time = TableInt(row.Get(7), kNoNumber);
     if (code == kNoNumber || time == kNoNumber) {
-      result = -12;  // a malformed row of the installed files
+      result = kCompileFailed;  // a malformed row of the installed files
       continue;
     }
     if (code >= 0 && code < ExecTimeTables::kCodes) t.execTime[static_cast<size_t>(code)] = time;
@@ -97,14 +97,14 @@ int ComputeExecTimes(CompileState& st, const std::string& cs, const std::string&
   for (const auto& [key, text] : t.opcode->ReadSectionValues("SPBcode")) {
     const int position = p++;
     if (text.empty() || text == "0") {
-      result = -12;
+      result = kCompileFailed;
       continue;
     }
     if (position >= ExecTimeTables::kBlocks) continue;
     value.SetText(text.c_str());
     const int time = TableInt(value.Get(7), kNoNumber);
     if (time == kNoNumber) {
-      result = -12;
+      result = kCompileFailed;
       continue;
     }
     t.spbExecTime[static_cast<size_t>(position)] = time;

@@ -91,7 +91,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   if (!hasH) {
     if (!hasL) {
       sink.PlainBox(LookupMsgText("CompileNoCircuitFile"));
-      return -12;
+      return kCompileFailed;
     }
     sizeH = 4;  // the bare end word stands in for the missing program
   } else if (!hasL) {
@@ -108,7 +108,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   if (!ConvertCodeFile(CodeFileOf(plch), groups, places, convH, env.outputs) ||
       !ConvertCodeFile(CodeFileOf(plcl), groups, places, convL, env.outputs)) {
     sink.ErrorBox("MotFileErr1");
-    return -12;
+    return kCompileFailed;
   }
   const int allowH = OperandGroupAllowance(convH), allowL = OperandGroupAllowance(convL);
   sizeH += CountCodeLineBytes(convH);
@@ -132,7 +132,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   if (!AssembleCodeImage(list, static_cast<size_t>(sizeH + sizeL + 2), img.code, &badField, &badLine)) {
     sink.PlainBox(std::string(LookupMsgText("CompileImageReadError")) + "\na=" + std::to_string(badField) + "\nb=" +
                   std::to_string(badLine));
-    return -12;
+    return kCompileFailed;
   }
 
   const std::string folder = kdtq::path::DirOf(!plch.empty() ? plch : plcl);
@@ -142,7 +142,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   img.labelComments = ReadOrEmpty(env.folders.editorFolder + kLabelCommentFile, env.outputs);
   if (!CodeFits(LayOutImage(img.archive.size(), img.labelComments.size()).codeStart, img.code.size())) {
     sink.ErrorBox("CompileError2");
-    return -12;
+    return kCompileFailed;
   }
   img.sizeH = sizeH;
   img.allowH = allowH;
@@ -179,7 +179,7 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   }
   if (!kdtq::AtomicWriteFile(imagePath, image)) {
     sink.ErrorBox("MotFileErr1");
-    return -12;
+    return kCompileFailed;
   }
   kdtq::path::SetModifiedTime(imagePath, now);
   named();

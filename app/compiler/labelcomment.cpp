@@ -14,7 +14,7 @@ namespace {
 int CannotWrite(CompileState& st) {
   st.labelFileOpen = false;
   st.PlainBox(LookupMsgText("CompileNoLabelFile"));
-  return -12;
+  return kCompileFailed;
 }
 }  // namespace
 

@@ -21,7 +21,7 @@ void Plain(CompileState& st, const char* key, const char* where) {
 }
 int Error(CompileState& st, const char* key) {
   st.ErrorBox(key);
-  return -12;
+  return kCompileFailed;
 }
 
 bool IsWordKind(int kind) {
@@ -169,7 +169,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
     if (range == -1) return kOperandOutOfHighSpeedRange;
     if (range == -2) return kOperandOutOfLowSpeedRange;
   }
-  if (kind > kKindLastRegister || kind < 0) return -12;
+  if (kind > kKindLastRegister || kind < 0) return kCompileFailed;
 
   // Outside a pass (no tables open) the allocation holds the files itself and
   // writes what it changed before it returns.
@@ -223,7 +223,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
     address = rly.ReadString(relays, name, "");
     if (address.empty()) {
       if (TakePoolEntry(st, rly, {poolSection, used, kTempRelayLimit, "CompileError3"}, relays, name, false))
-        return -12;
+        return kCompileFailed;
       address = rly.ReadString(relays, name, "");
     }
   } else if (kind == kKindTempRegister) {
@@ -231,7 +231,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
     address = reg.ReadString("temp", name, "");
     if (address.empty()) {
       if (TakePoolEntry(st, reg, {"Address", "UsedAdd", kTempRegisterLimit, "CompileError4"}, "temp", name, false))
-        return -12;
+        return kCompileFailed;
       address = reg.ReadString("temp", name, "");
     }
   } else if (kind <= kKindLastFixedRelay) {
@@ -258,7 +258,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
       if (address.empty()) {
         const char* section = kind == kKindPRegister ? "P_reg" : "AutoReg";
         if (TakePoolEntry(st, reg, {"Address", "UsedAdd", kAutoRegisterLimit, "CompileError5"}, section, name, true))
-          return -12;
+          return kCompileFailed;
         address = reg.ReadString(section, name, "");
       }
     } else if (kind == kKindIndexRegister) {
@@ -266,7 +266,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
       if (address.empty()) {
         if (TakePoolEntry(st, reg, {"ri_temp", "ri_UsedAdd", kIndexRegisterLimit, "CompileError6"}, "ri_reg", name,
                           false))
-          return -12;
+          return kCompileFailed;
         address = reg.ReadString("ri_reg", name, "");
       }
     } else {
@@ -274,7 +274,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
     }
     if (address.empty()) {
       Plain(st, "CompileAddressIncomplete", "addressget()(PLCcompile)");
-      return -12;
+      return kCompileFailed;
     }
   }
 
@@ -293,7 +293,7 @@ int AllocateOperandAddress(CompileState& st, std::string& name, uint8_t out[10],
   if (block) {
     if (kind == kKindPRegister) {
       uint8_t code = 0;
-      if (LookupBlockArgumentCode(st, argIndex, code, block) == -1) return -12;
+      if (LookupBlockArgumentCode(st, argIndex, code, block) == -1) return kCompileFailed;
       r[3] = code;
       if (code == 0x7F) {
         r[4] = r[5] = code;

@@ -22,7 +22,7 @@ bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0
 
 int NotFound(CompileState& st) {
   Box(st, "CompileOrderNoCircuit");
-  return -12;
+  return kCompileFailed;
 }
 }  // namespace
 
@@ -54,7 +54,7 @@ int CountCircuitGroups(CompileState& st) {
   }
   if (!broken && (groups == 1 || groups == 2)) return groups;
   Box(st, "CompileOrderNoTree");
-  return -12;
+  return kCompileFailed;
 }
 
 int OrderCircuitsForCompile(CompileState& st, std::string& buffer, int mode) {
@@ -112,7 +112,7 @@ int SymbolRangeCheck(CompileState& st, const std::string& operand, int row, int 
   const unsigned value = HexValueFrom(operand, 2, 4) & 0xFFFF;
   auto fault = [&](const char* key) {
     st.Memo("[" + std::to_string(line) + "][" + slot + "]" + operand + ":" + std::string(LookupMsgText(key)));
-    return -12;
+    return kCompileFailed;
   };
   if (SmallAreaRangeCheck(operand, static_cast<int>(value)) == -1) return fault("CompileComment15");
   if (code == 7 || code == 14 || code == 135) return 0;

@@ -16,7 +16,7 @@ constexpr int64_t kFiveMs = 5000000;
 constexpr int64_t kTenMs = 10000000;
 constexpr int kMaxSlices = 4;
 
-// The automatic rule: 0 fits (divisions and factor set), -12 no slicing fits.
+// The automatic rule: 0 fits (divisions and factor set), kCompileFailed no slicing fits.
 int AutomaticDivision(CompileState& st, int64_t h, int64_t l) {
   if ((h + kHighSpeedOverhead) * 5 + l + kLowSpeedOverhead < kFiveMs) {
     st.plchDivisions = 1;
@@ -34,7 +34,7 @@ int AutomaticDivision(CompileState& st, int64_t h, int64_t l) {
   const int64_t room = kTenMs - l - kLowSpeedOverhead - 10 * kHighSpeedOverhead;
   if (room <= 0) {
     st.plchDivisions = kMaxSlices + 1;
-    return -12;
+    return kCompileFailed;
   }
   const float r = static_cast<float>(10.0 * static_cast<double>(h) / static_cast<double>(room));
   st.plchDivisions = r < 1 ? 1 : r < 2 ? 2 : r < 3 ? 3 : r < 4 ? 4 : kMaxSlices + 1;
@@ -58,7 +58,7 @@ int ComputeScanDivision(CompileState& st) {
       factor = 2;
       if (load > kTick) {
         st.ErrorBox("CompileError1");
-        result = -12;
+        result = kCompileFailed;
       } else {
         st.PlainBox(FormatTextArgs(LookupMsgText("CompileSlowPeriod"), {TextArg::Number(factor * 5)}));
       }
@@ -67,7 +67,7 @@ int ComputeScanDivision(CompileState& st) {
     st.plclPeriodFactor = factor;
   } else if (AutomaticDivision(st, h, l) != 0) {
     st.ErrorBox("CompileError1");
-    result = -12;
+    result = kCompileFailed;
   }
   // Every PLCBRK of the user ends a slice: the drive is told as many slices as
   // the code holds, never fewer (more than four stay refused below).
@@ -78,7 +78,7 @@ int ComputeScanDivision(CompileState& st) {
   shown.loadNs = static_cast<uint64_t>(l / (st.plclPeriodFactor * 5) + h / st.plchDivisions);
   if (st.plchDivisions > kMaxSlices && result == 0) {
     st.ErrorBox("CompileError1");
-    result = -12;
+    result = kCompileFailed;
   }
   st.plchSliceLimit = static_cast<uint32_t>(h / st.plchDivisions);
   // The tables stay loaded for the second passes; the run frees them at its end.

@@ -1,6 +1,7 @@
 #include "app/console/consolemonitor.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,17 +12,38 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/console/consolefonts.h"
+#include "app/console/consolestate.h"
+#include "common/textlines.h"
+#include "platform/text.h"
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+// The window's texts from the console's caption file of the program's
+// language; the designed text (UTF-8) where the file or the key is missing.
+class Texts {
+ public:
+  Texts() { ReadTextLines(ConsoleTextFile(), lines_, kMaxConsoleTextBytes); }
+  QString operator()(const char* key, const char* design) const {
+    const std::string value = ConsoleCaption(lines_, key);
+    return QString::fromStdString(value.empty() ? std::string(design) : kdtq::Cp932ToUtf8(value));
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
 
 }  // namespace
 
 TConMoni::TConMoni(QWidget* owner) : QDialog(owner) {
+  const Texts U;
   setObjectName("ConMoni");
-  setWindowTitle("ConsoleMonitor");
+  setWindowTitle(U("ConMoniForm", "ConsoleMonitor"));
   resize(787, 321);
   QFont base = ConsoleFont(ConsoleFontRole::Monitor);
   setFont(base);
@@ -38,9 +60,9 @@ TConMoni::TConMoni(QWidget* owner) : QDialog(owner) {
   panel1->setFixedWidth(345);
   auto* left = new QVBoxLayout(panel1);
   auto* heads = new QHBoxLayout;
-  auto* label7 = new QLabel(U("表示項目"), panel1);
+  auto* label7 = new QLabel(U("CM_Label7", "表示項目"), panel1);
   label7->setObjectName("Label7");
-  auto* label8 = new QLabel(U("数値"), panel1);
+  auto* label8 = new QLabel(U("CM_Label8", "数値"), panel1);
   label8->setObjectName("Label8");
   heads->addWidget(label7);
   heads->addWidget(label8);
@@ -69,11 +91,18 @@ TConMoni::TConMoni(QWidget* owner) : QDialog(owner) {
   panel2->setLineWidth(2);
   panel2->setFixedWidth(433);
   auto* right = new QVBoxLayout(panel2);
-  auto pair = [&](const char* name, const char* caption, const char* fieldName) {
+  // The three captions share one width: 80 px, or the widest caption's.
+  const std::pair<const char*, QString> captions[] = {{"Label3", U("CM_Label3", "エリア名")},
+                                                     {"Label5", U("CM_Label5", "タイトル")},
+                                                     {"Label6", U("CM_Label6", "設定範囲")}};
+  int captionWidth = 80;
+  for (const auto& c : captions)
+    captionWidth = std::max(captionWidth, QFontMetrics(base).horizontalAdvance(c.second) + 6);
+  auto pair = [&](const std::pair<const char*, QString>& caption, const char* fieldName) {
     auto* row = new QHBoxLayout;
-    auto* l = new QLabel(U(caption), panel2);
-    l->setObjectName(name);
-    l->setFixedWidth(80);
+    auto* l = new QLabel(caption.second, panel2);
+    l->setObjectName(caption.first);
+    l->setFixedWidth(captionWidth);
     auto* v = new QLabel(panel2);
     v->setObjectName(fieldName);
     row->addWidget(l);
@@ -81,9 +110,9 @@ TConMoni::TConMoni(QWidget* owner) : QDialog(owner) {
     right->addLayout(row);
     return v;
   };
-  Label9 = pair("Label3", "エリア名", "Label9");
-  Label10 = pair("Label5", "タイトル", "Label10");
-  Label11 = pair("Label6", "設定範囲", "Label11");
+  Label9 = pair(captions[0], "Label9");
+  Label10 = pair(captions[1], "Label10");
+  Label11 = pair(captions[2], "Label11");
   auto* track = new QHBoxLayout;
   auto* label1 = new QLabel(panel2);
   label1->setObjectName("Label1");
@@ -112,18 +141,18 @@ TConMoni::TConMoni(QWidget* owner) : QDialog(owner) {
   Label4->setBackgroundRole(QPalette::Highlight);
   Label4->setForegroundRole(QPalette::HighlightedText);
   right->addWidget(Label4);
-  RadioGroup1 = new QGroupBox("Mode", panel2);
+  RadioGroup1 = new QGroupBox(U("CM_RG1", "Mode"), panel2);
   RadioGroup1->setObjectName("RadioGroup1");
   RadioGroup1->setEnabled(false);
   auto* modes = new QHBoxLayout(RadioGroup1);
-  Mode[0] = new QRadioButton(U("制御モード１"), RadioGroup1);
-  Mode[1] = new QRadioButton(U("制御モード２"), RadioGroup1);
+  Mode[0] = new QRadioButton(U("CM_Mode1", "制御モード１"), RadioGroup1);
+  Mode[1] = new QRadioButton(U("CM_Mode2", "制御モード２"), RadioGroup1);
   for (QRadioButton* m : Mode) modes->addWidget(m);
   right->addWidget(RadioGroup1);
   auto* buttons = new QHBoxLayout;
-  Button1 = new QPushButton(U("実行"), panel2);
+  Button1 = new QPushButton(U("CM_Button1", "実行"), panel2);
   Button1->setObjectName("Button1");
-  Button2 = new QPushButton(U("キャンセル"), panel2);
+  Button2 = new QPushButton(U("CM_Button2", "キャンセル"), panel2);
   Button2->setObjectName("Button2");
   buttons->addStretch();
   buttons->addWidget(Button1);

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QRadioButton>
 
 #include <iterator>
 #include <string>
@@ -239,6 +241,42 @@ TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
   EXPECT_EQ(Pick("ファイルコンペアが終了しました。", "FileCompare Finish!"), boxes.boxes()[0].text);
   EXPECT_EQ(Pick("判定", "Judge"), console->Cell(1, 7, 0));
   compare.Button2Click();
+}
+
+// The console's monitor input window, opened from the grid's pop-up.
+TEST_P(WindowTextsInLanguage, ConsoleMonitorInput) {
+  Start(Japanese());
+  TConMainForm* console = ConsoleOnSet(Projects() + "Pump.cds");
+  ASSERT_NE(nullptr, console);
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* form = QApplication::activeModalWidget();
+    if (!form) return;
+    shown << form->windowTitle();
+    for (const char* name : {"Label7", "Label8", "Label3", "Label5", "Label6"}) {
+      auto* l = form->findChild<QLabel*>(name);
+      shown << (l ? l->text() : QString("(no %1)").arg(name));
+    }
+    if (auto* group = form->findChild<QGroupBox*>("RadioGroup1")) shown << group->title();
+    for (auto* mode : form->findChildren<QRadioButton*>()) shown << mode->text();
+    for (const char* name : {"Button1", "Button2"})
+      if (auto* b = form->findChild<QPushButton*>(name)) shown << b->text();
+    // Each caption shows whole beside its value.
+    for (const char* name : {"Label3", "Label5", "Label6"})
+      if (auto* l = form->findChild<QLabel*>(name))
+        if (QFontMetrics(l->font()).horizontalAdvance(l->text()) > l->width()) shown << QString("%1 cut").arg(name);
+    form->close();
+  });
+  console->MonitorInputClick(1);
+  Settle();
+  const std::pair<const char*, const char*> expected[] = {
+      {"コンソールモニタ", "ConsoleMonitor"}, {"表示項目", "Display item"},   {"数値", "Value"},
+      {"エリア名", "Area name"},             {"タイトル", "Title"},          {"設定範囲", "Setting range"},
+      {"モード", "Mode"},                    {"制御モード１", "Control mode 1"}, {"制御モード２", "Control mode 2"},
+      {"実行", "Execute"},                   {"キャンセル", "Cancel"}};
+  ASSERT_EQ(std::size(expected), static_cast<size_t>(shown.size())) << U(shown.join("|"));
+  for (size_t k = 0; k < std::size(expected); ++k)
+    EXPECT_EQ(Japanese() ? expected[k].first : expected[k].second, U(shown[static_cast<int>(k)])) << k;
 }
 
 // The conversion window closed again: the status bar no longer names it.

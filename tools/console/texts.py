@@ -246,6 +246,18 @@ CAPTIONS = [
     ("Fc_FileName", "ファイル名", "FileName"),
     ("Fc_Judge", "判定", "Judge"),
     ("Fc_Finished", "ファイルコンペアが終了しました。", "FileCompare Finish!"),
+    # Monitor input window (opened from a grid's pop-up).
+    ("ConMoniForm", "コンソールモニタ", "ConsoleMonitor"),
+    ("CM_Label7", "表示項目", "Display item"),
+    ("CM_Label8", "数値", "Value"),
+    ("CM_Label3", "エリア名", "Area name"),
+    ("CM_Label5", "タイトル", "Title"),
+    ("CM_Label6", "設定範囲", "Setting range"),
+    ("CM_RG1", "モード", "Mode"),
+    ("CM_Mode1", "制御モード１", "Control mode 1"),
+    ("CM_Mode2", "制御モード２", "Control mode 2"),
+    ("CM_Button1", "実行", "Execute"),
+    ("CM_Button2", "キャンセル", "Cancel"),
     # Print dialog and pages.
     ("PrintForm", "印刷", "Print"),
     ("P_Label1", "タイトル：", "Title:"),

@@ -32,7 +32,10 @@ namespace {
 QString Screen(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
 std::string Bytes(const QString& s) { return kdtq::Utf8ToCp932(s.toStdString()); }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
+// A caption of the caption file, for the screen.
+QString Caption(const char* key, const char* design) { return Screen(CaptionOr(key, design)); }
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
@@ -64,6 +67,8 @@ void ErrorBox(const std::string& text) { kdtq::MessageBox(text, BoxTitleText(Box
 
 // ---- TForm3: trace-back block list ------------------------------------------------
 
+QString TraceBlockItemText(int i, int stamp) { return QString("No.%1 (%2)").arg(i).arg(stamp); }
+
 TForm3::TForm3(QWidget* owner) : QDialog(owner) {
   FixedDialog(this, "Form3", Screen(FixedText(Fixed::TraceBlockListCaption)));
   auto* v = new QVBoxLayout(this);
@@ -76,12 +81,11 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner) {
   }
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->setObjectName("RadioGroup1");
-  RadioGroup1->setTitle(Screen(CaptionOr("TraceBlockList", "Block List")));
+  RadioGroup1->setTitle(Caption("TraceBlockList", "Block List"));
   v->addWidget(RadioGroup1);
   auto* h = new QHBoxLayout();
   Button1 = Button(this, "Button1", "&OK");
-  Button2 = Button(this, "Button2", "");
-  Button2->setText(Screen(CaptionOr("CancelButton", "&CANCEL")));
+  Button2 = Button(this, "Button2", Caption("CancelButton", "&CANCEL"));
   h->addStretch(1);
   h->addWidget(Button1);
   h->addWidget(Button2);
@@ -96,7 +100,7 @@ TForm3::TForm3(QWidget* owner) : QDialog(owner) {
 int (*TForm4::RunMapDialog)(TForm5& dialog) = [](TForm5& d) { return d.exec(); };
 
 TForm4::TForm4(QWidget* owner) : QDialog(owner) {
-  FixedDialog(this, "Form4", "UserDef");
+  FixedDialog(this, "Form4", Caption("UserDefTitle", "UserDef"));
   auto* v = new QVBoxLayout(this);
   Label1 = Label(this, "Label1", Screen(FixedText(Fixed::UserDefPrompt)));
   Label2 = Label(this, "Label2", Screen(FixedText(Fixed::UserDefExample)));
@@ -106,15 +110,14 @@ TForm4::TForm4(QWidget* owner) : QDialog(owner) {
   Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  FormMapFile1 = PopupMenu1->addAction("Form Map File");
+  FormMapFile1 = PopupMenu1->addAction(Caption("MapFileItem", "Form Map File"));
   FormMapFile1->setObjectName("FormMapFile1");
   v->addWidget(Label1);
   v->addWidget(Label2);
   v->addWidget(Edit1);
   auto* h = new QHBoxLayout();
   Button1 = Button(this, "Button1", "&OK");
-  Button2 = Button(this, "Button2", "");
-  Button2->setText(Screen(CaptionOr("CancelButton", "&CANCEL")));
+  Button2 = Button(this, "Button2", Caption("CancelButton", "&CANCEL"));
   Button1->setEnabled(false);
   h->addStretch(1);
   h->addWidget(Button1);
@@ -173,28 +176,28 @@ void TForm4::FormMapFile1Click() {
 // ---- TForm5: symbol from a map file -------------------------------------------------
 
 TForm5::TForm5(QWidget* owner) : QDialog(owner) {
-  FixedDialog(this, "Form5", "From Map File");
+  FixedDialog(this, "Form5", Caption("MapFormTitle", "From Map File"));
   auto* g = new QGridLayout(this);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");
   Edit1->setMinimumWidth(300);
-  Button1 = Button(this, "Button1", "&Ref.");
-  Button2 = Button(this, "Button2", "&Update");
+  Button1 = Button(this, "Button1", Caption("RefButton", "&Ref."));
+  Button2 = Button(this, "Button2", Caption("UpdateButton", "&Update"));
   ComboBox1 = new QComboBox(this);
   ComboBox1->setObjectName("ComboBox1");
-  ComboBox1->addItem("Push a Update Button!");
+  ComboBox1->addItem(Caption("UpdatePrompt", "Push a Update Button!"));
   ComboBox1->setCurrentIndex(-1);
   Edit2 = new QLineEdit(this);
   Edit2->setObjectName("Edit2");
   Button3 = Button(this, "Button3", "&OK");
-  Button4 = Button(this, "Button4", "&CANCEL");
-  g->addWidget(Label(this, "Label1", "MAP File"), 0, 0);
+  Button4 = Button(this, "Button4", Caption("CancelButton", "&CANCEL"));
+  g->addWidget(Label(this, "Label1", Caption("MapFileLabel", "MAP File")), 0, 0);
   g->addWidget(Edit1, 0, 1, 1, 2);
   g->addWidget(Button1, 0, 3);
-  g->addWidget(Label(this, "Label2", "Parameter List"), 1, 0);
+  g->addWidget(Label(this, "Label2", Caption("ParamListLabel", "Parameter List")), 1, 0);
   g->addWidget(ComboBox1, 1, 1, 1, 2);
   g->addWidget(Button2, 1, 3);
-  g->addWidget(Label(this, "Label3", "Offset(HEX)"), 2, 0);
+  g->addWidget(Label(this, "Label3", Caption("OffsetLabel", "Offset(HEX)")), 2, 0);
   g->addWidget(Edit2, 2, 1);
   auto* h = new QHBoxLayout();
   h->addStretch(1);
@@ -226,9 +229,9 @@ void TForm5::FormShow() {
 
 void TForm5::Button1Click() {
   FileDialogRequest req;
-  req.title = "MAP File";
+  req.title = CaptionOr("MapFileLabel", "MAP File");
   req.fileName = SettingsValue("MAPFILE");
-  req.filter = "MAP File (*.map)|*.MAP";
+  req.filter = CaptionOr("MapFileFilter", "MAP File (*.map)|*.MAP");
   std::string chosen;
   if (!Services().fileDialog || !Services().fileDialog(req, chosen)) return;
   Edit1->setText(Screen(chosen));
@@ -262,9 +265,9 @@ bool TForm5::Chosen(std::string& name, uint32_t& address) const {
 // ---- TForm0Level: user-defined 0 level ----------------------------------------------
 
 TForm0Level::TForm0Level(QWidget* owner) : QDialog(owner) {
-  FixedDialog(this, "Form0Level", "0Level User define");
+  FixedDialog(this, "Form0Level", Caption("LevelFormTitle", "0Level User define"));
   auto* h = new QHBoxLayout(this);
-  Label1 = Label(this, "Label1", "0 Level");
+  Label1 = Label(this, "Label1", Caption("Level_Label", "0 Level"));
   Edit1 = new QLineEdit("0", this);
   Edit1->setObjectName("Edit1");
   Edit1->setMaxLength(6);

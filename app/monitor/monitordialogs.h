@@ -17,6 +17,9 @@ class TRadioGroup;
 
 namespace kdmon {
 
+// The block list's item of the i-th newest stored block: "No.i (stamp)".
+QString TraceBlockItemText(int i, int stamp);
+
 class TForm3 : public QDialog {
   Q_OBJECT
  public:

@@ -192,7 +192,7 @@ bool TKdMonitor::ChooseTraceBlock(TForm3& dialog, int code) {
   // 7. The dialog.
   s.ChosenBlock = -1;
   QStringList items;
-  for (int i = 0; i < k; ++i) items << QString("No.%1 (%2)").arg(i).arg(s.TraceBlockList[i].Stamp);
+  for (int i = 0; i < k; ++i) items << TraceBlockItemText(i, s.TraceBlockList[i].Stamp);
   dialog.RadioGroup1->SetItems(items);
   dialog.RadioGroup1->SetItemIndex(-1);
   dialog.Label1->setText(Screen(CaptionMessage(k > 0 ? 3 : 5)));

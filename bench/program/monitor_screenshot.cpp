@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
   blocks.setWindowTitle(QString::fromStdString(kdtq::Cp932ToUtf8(kdmon::CaptionMessage(19))));
   blocks.Label1->setText(QString::fromStdString(kdtq::Cp932ToUtf8(kdmon::CaptionMessage(3))));
   blocks.Label2->setText(QString::fromStdString(kdtq::Cp932ToUtf8(kdmon::CaptionMessage(4))));
-  blocks.RadioGroup1->SetItems({"Block 1  2026/12/10 08:12:44", "Block 2  2026/12/11 14:03:09",
-                                "Block 3  2026/12/13 22:51:30"});
+  blocks.RadioGroup1->SetItems({kdmon::TraceBlockItemText(0, 5120), kdmon::TraceBlockItemText(1, 4096),
+                                kdmon::TraceBlockItemText(2, 1877)});
   blocks.RadioGroup1->SetItemIndex(0);
   kdmon::TForm4 user(nullptr);
   user.Edit1->setText(japanese ? QString::fromUtf8("入力フラグ/00FF4040") : "Input flag/00FF4040");

@@ -198,6 +198,53 @@ TEST_P(WindowTextsInLanguage, MonitorBoxesAndPrintDialog) {
             asked.filter.find(Pick("ビットマップファイル(*.bmp)|*.bmp", "BMP File(*.bmp)|*.bmp")));
 }
 
+// The monitor's user-defined signal, map file and 0 level dialogs.
+TEST_P(WindowTextsInLanguage, MonitorSignalAndLevelDialogs) {
+  Start(Japanese());
+  StartMenu->BitBtn2Click();
+  kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
+  ASSERT_NE(nullptr, monitor);
+  Settle();
+  kdmon::TForm4 signal(monitor);
+  kdmon::TForm5 map(monitor);
+  kdmon::TForm0Level level(monitor);
+  auto label = [](QWidget& w, const char* name) {
+    auto* l = w.findChild<QLabel*>(name);
+    return l ? l->text() : QString("(no %1)").arg(name);
+  };
+  const struct {
+    QString shown;
+    const char* japanese;
+    const char* english;
+  } rows[] = {
+      {signal.windowTitle(), "ユーザ定義信号", "UserDef"},
+      {signal.FormMapFile1->text(), "マップファイルから選ぶ", "Form Map File"},
+      {signal.Button2->text(), "キャンセル(&C)", "&CANCEL"},
+      {map.windowTitle(), "マップファイルからの選択", "From Map File"},
+      {label(map, "Label1"), "マップファイル", "MAP File"},
+      {label(map, "Label2"), "シンボル一覧", "Parameter List"},
+      {label(map, "Label3"), "オフセット(16進)", "Offset(HEX)"},
+      {map.Button1->text(), "参照(&R)...", "&Ref."},
+      {map.Button2->text(), "読込み(&U)", "&Update"},
+      {map.ComboBox1->itemText(0), "読込みボタンを押してください", "Push a Update Button!"},
+      {map.Button4->text(), "キャンセル(&C)", "&CANCEL"},
+      {level.windowTitle(), "0レベルの設定", "0Level User define"},
+      {level.Label1->text(), "0レベル", "0 Level"},
+  };
+  for (size_t k = 0; k < std::size(rows); ++k)
+    EXPECT_EQ(Japanese() ? rows[k].japanese : rows[k].english, U(rows[k].shown)) << k;
+
+  // The map file's file dialog.
+  FileDialogRequest asked;
+  Services().fileDialog = [&](const FileDialogRequest& req, std::string&) {
+    asked = req;
+    return false;
+  };
+  map.Button1Click();
+  EXPECT_EQ(Pick("マップファイル", "MAP File"), asked.title);
+  EXPECT_EQ(Pick("マップファイル(*.map)|*.MAP", "MAP File (*.map)|*.MAP"), asked.filter);
+}
+
 // The console's title and question, and its file compare window.
 TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
   const std::string caption = Japanese() ? "コンソールデータセット" : "ConsoleDataset";

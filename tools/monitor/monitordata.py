@@ -426,6 +426,22 @@ BOX_TITLES = [
     ("TitlePrintErrorBox", "印刷エラー", "Print Error"),
     ("CableCut", "インバータとの通信が途切れました。通信ケーブルを確認してください。", "Rs232c cable has been cut!"),
 ]
+# The user-defined signal dialog, its map file dialog and the 0 level dialog
+# (the 0 level's label is Level_Label, the map dialog's Cancel CancelButton):
+# the English is what they show when the key is missing.
+DIALOG_CAPTIONS = [
+    ("UserDefTitle", "ユーザ定義信号", "UserDef"),
+    ("MapFileItem", "マップファイルから選ぶ", "Form Map File"),
+    ("MapFormTitle", "マップファイルからの選択", "From Map File"),
+    ("MapFileLabel", "マップファイル", "MAP File"),
+    ("ParamListLabel", "シンボル一覧", "Parameter List"),
+    ("OffsetLabel", "オフセット(16進)", "Offset(HEX)"),
+    ("RefButton", "参照(&R)...", "&Ref."),
+    ("UpdateButton", "読込み(&U)", "&Update"),
+    ("UpdatePrompt", "読込みボタンを押してください", "Push a Update Button!"),
+    ("MapFileFilter", "マップファイル(*.map)|*.MAP", "MAP File (*.map)|*.MAP"),
+    ("LevelFormTitle", "0レベルの設定", "0Level User define"),
+]
 # The fixed texts of the window and its dialogs: Japanese is the text the
 # window shows when the key is missing.
 FIXED_TEXTS = [

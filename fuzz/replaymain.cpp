@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    // An empty file still hands the target a valid pointer, as the fuzzing
+    // engine does: the targets may copy zero bytes from it.
+    static const uint8_t kNothing = 0;
+    LLVMFuzzerTestOneInput(bytes.empty() ? &kNothing : bytes.data(), bytes.size());
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "circuitfile/circuitcheck.h"
@@ -185,12 +186,14 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
                                                          static_cast<size_t>(std::min(length, S_ANALYS::kBufferSize)))}},
                     nullptr});
   // The index keeps the widest area extent the program's circuits reach.
-  int raisedFrom = -1;
+  // (The change may be made again later, when the store's file waits for the
+  // compile's set: it refers to nothing of this call.)
+  auto raisedFrom = std::make_shared<int>(-1);
   if (e.mode != -1) {
-    stores.back().head = [&e, &raisedFrom](SfileHead& head) {
-      if (static_cast<uint16_t>(head.engineValue) >= e.areaExtent) return;
-      raisedFrom = static_cast<uint16_t>(head.engineValue);
-      head.engineValue = static_cast<int16_t>(e.areaExtent);
+    stores.back().head = [extent = e.areaExtent, raisedFrom](SfileHead& head) {
+      if (static_cast<uint16_t>(head.engineValue) >= extent) return;
+      *raisedFrom = static_cast<uint16_t>(head.engineValue);
+      head.engineValue = static_cast<int16_t>(extent);
     };
   }
   const int textLength = UsedLength(e.textBuf.get(), S_ANALYS::kBufferSize);
@@ -211,9 +214,9 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
     ShowErrorBox("Sym_Msg20");
     return -12;
   }
-  if (raisedFrom >= 0) {
+  if (*raisedFrom >= 0) {
     char text[64];
-    std::snprintf(text, sizeof text, "si Max %d -> %d", raisedFrom, e.areaExtent);
+    std::snprintf(text, sizeof text, "si Max %d -> %d", *raisedFrom, e.areaExtent);
     NoltProgress(text, 8);
   }
   // 15..18: move and draw.

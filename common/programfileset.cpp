@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/messages.h"
 #include "platform/atomicfile.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
@@ -9,6 +10,8 @@
 #include "platform/paths.h"
 
 namespace {
+
+thread_local HeldProgramFiles* g_held = nullptr;
 
 // Whether the file holds exactly bytes.
 bool Holds(const std::string& path, const std::string& bytes) {
@@ -35,6 +38,7 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
     kdtq::FolderBatch batch(folder);
     std::vector<std::pair<std::string, kdtq::io::FileStamp>> bases;
     int changed = 0;
+    std::vector<std::pair<ProgramFileBytes, kdtq::io::FileStamp>> storeBytes;
     auto add = [&](const std::string& path, const std::string& bytes) {
       // The set is put into one folder.
       if (kdtq::path::DirOf(path) != folder) return false;
@@ -55,9 +59,12 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
         s.head(head);
         std::memcpy(bytes.data(), &head, sizeof head);
       }
+      const int before = changed;
       if (!add(s.path, bytes)) return fail(s.path);
+      if (changed > before) storeBytes.push_back({{s.path, std::move(bytes)}, basis});
       bases.emplace_back(s.path, basis);
     }
+    const int storesChanged = changed;
     for (const auto& [path, bytes] : files)
       if (!add(path, bytes)) return fail(path);
     // A store another program changed since it was read is worked out again.
@@ -68,6 +75,12 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
       return fail(bases.front().first);
     }
     if (changed == 0) return 0;
+    // Changed stores alone wait for the set that takes them, when one is to come.
+    if (HeldProgramFiles* held = HeldProgramFiles::Current(); held && changed == storesChanged) {
+      held->Keep(stores, std::move(storeBytes));
+      if (written) *written = changed;
+      return 0;
+    }
     std::string failed;
     auto told = [&](const std::string& name) { failed = failed.empty() ? folder + name : failed; };
     const int notPlaced = changed == 1 ? batch.Commit(told) : batch.CommitSet(told);
@@ -75,4 +88,56 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
     if (written) *written = changed;
     return 0;
   }
+}
+
+HeldProgramFiles::HeldProgramFiles() : outer_(g_held) { g_held = this; }
+
+HeldProgramFiles::~HeldProgramFiles() {
+  if (!Settle()) ShowErrorBox("Sym_Msg20");
+  g_held = outer_;
+}
+
+HeldProgramFiles* HeldProgramFiles::Current() { return g_held; }
+
+void HeldProgramFiles::Keep(const std::vector<ProgramStoreUpdate>& stores,
+                            std::vector<std::pair<ProgramFileBytes, kdtq::io::FileStamp>> bytes) {
+  // Files held before go first (a second store of one file starts from the
+  // first: a write to a held file settles it).
+  for (const ProgramStoreUpdate& s : stores) stores_.push_back(s);
+  for (auto& b : bytes) {
+    SfileHold(b.first.first, b.first.second, [this] {
+      if (!Settle()) ShowErrorBox("Sym_Msg20");
+    });
+    files_.push_back(std::move(b));
+  }
+}
+
+std::vector<ProgramFileBytes> HeldProgramFiles::Take() const {
+  std::vector<ProgramFileBytes> out;
+  for (const auto& [file, basis] : files_) {
+    if (kdtq::io::StampOf(kdtq::disk::Name(file.first)) != basis) return {};
+    out.push_back(file);
+  }
+  return out;
+}
+
+void HeldProgramFiles::Placed(bool placed) {
+  if (!placed || files_.empty()) return;
+  files_.clear();
+  stores_.clear();
+  SfileHoldEnd();
+}
+
+bool HeldProgramFiles::Settle(std::string* failedFile) {
+  if (files_.empty()) return true;
+  std::vector<ProgramStoreUpdate> stores;
+  stores.swap(stores_);
+  files_.clear();
+  // Worked out from the files as they are now on disk, as one set.
+  SfileHoldEnd();
+  HeldProgramFiles* self = g_held;
+  g_held = nullptr;
+  const int r = CommitProgramFiles(stores, {}, failedFile);
+  g_held = self;
+  return r == 0;
 }

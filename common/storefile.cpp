@@ -60,6 +60,34 @@ struct OpenFile {
 };
 using OpenRef = std::shared_ptr<OpenFile>;
 
+// The held files (SfileHold): each as an open file without a descriptor whose
+// bytes are the held ones, and what puts them in place.
+struct Hold {
+  std::vector<std::pair<std::string, OpenRef>> files;
+  std::function<void()> settle;
+};
+Hold& Held() {
+  static Hold hold;
+  return hold;
+}
+
+OpenRef HeldFile(const char* file) {
+  for (const auto& [name, f] : Held().files)
+    if (name == file) return f;
+  return nullptr;
+}
+
+// Reads size bytes at offset of an open file: the held bytes, or the file's.
+bool ReadAt(const OpenFile& f, int64_t offset, void* buffer, size_t size) {
+  if (f.fd >= 0) return kdtq::io::ReadAllAt(f.fd, offset, buffer, size);
+  if (offset < 0 || static_cast<uint64_t>(offset) + size > f.bytes.size()) {
+    errno = EIO;
+    return false;
+  }
+  std::memcpy(buffer, f.bytes.data() + offset, size);
+  return true;
+}
+
 // One index entry and where its record comes from: a run of the file as it is
 // (from >= 0) or new bytes.
 struct Entry {
@@ -129,6 +157,14 @@ void WrittenInRun() {
 // use only; writes always look.
 OpenRef Opened(const char* file, bool reading = false) {
   static std::vector<std::pair<std::string, OpenRef>> recent;  // most recent last
+  if (OpenRef held = HeldFile(file)) {
+    if (reading) return held;
+    // A write starts from the file on disk: the held files go there first.
+    std::function<void()> settle;
+    settle.swap(Held().settle);
+    if (settle) settle();
+    SfileHoldEnd();
+  }
   constexpr size_t kKept = 8;
   const uint64_t run = CurrentRun();
   auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == file; });
@@ -187,7 +223,7 @@ void WorkOut(OpenFile& f) {
 // The open file with its index read; the state tells a missing or short file
 // (no message) from one that could not be read (after the error box). Null
 // unless the index was read.
-OpenRef IndexOf(const char* file, IndexState* state, int64_t* length, bool reading = false) {
+OpenRef IndexOf(const char* file, IndexState* state, int64_t* length, bool reading) {
   *state = IndexState::kMissing;
   *length = 0;
   if (!file) return nullptr;
@@ -201,7 +237,7 @@ OpenRef IndexOf(const char* file, IndexState* state, int64_t* length, bool readi
   *length = f->stamp.size;
   if (f->stamp.size < kSfileIndexSize) return nullptr;
   if (!f->indexRead) {
-    f->indexOk = kdtq::io::ReadAllAt(f->fd, 0, &f->index, sizeof f->index);
+    f->indexOk = ReadAt(*f, 0, &f->index, sizeof f->index);
     f->indexRead = true;
     if (f->indexOk) WorkOut(*f);
   }
@@ -215,8 +251,10 @@ OpenRef IndexOf(const char* file, IndexState* state, int64_t* length, bool readi
 }
 
 // The index block as IndexOf reads it (zeroed when there is none).
-bool ReadBlock(const char* file, SfileIndex* out, IndexState* state, int64_t* length, OpenRef* keep) {
-  OpenRef f = IndexOf(file, state, length);
+// reading: the caller only reads (held bytes serve it).
+bool ReadBlock(const char* file, SfileIndex* out, IndexState* state, int64_t* length, OpenRef* keep,
+               bool reading = false) {
+  OpenRef f = IndexOf(file, state, length, reading);
   if (!f) {
     std::memset(out, 0, sizeof *out);
     return false;
@@ -308,11 +346,12 @@ bool RecordsInside(const Store& s) {
 // Reads the index of file. With create, a missing or short file is written as
 // an empty index, and an index without circuits loses sizes left on its free
 // entries (its head is kept). false when the index cannot be read or written
-// (after the message).
-bool Load(const char* file, Store* s, bool create) {
+// (after the message). reading: the caller writes nothing with it (held bytes
+// serve it).
+bool Load(const char* file, Store* s, bool create, bool reading = false) {
   s->file = file ? file : "";
   SfileIndex block;
-  ReadBlock(file, &block, &s->state, &s->length, &s->open);
+  ReadBlock(file, &block, &s->state, &s->length, &s->open, reading);
   if (s->state == IndexState::kUnreadable) return false;
   if (s->state == IndexState::kMissing) {
     std::memset(&block, 0, sizeof block);
@@ -373,13 +412,11 @@ bool ReadData(const char* file, int fd, long offset, int size, void* buffer) {
   int tries = 0;
   for (;;) {
     std::memset(buffer, 0, kSfileRecordMax);
-    OpenRef own;
-    int use = fd;
-    if (use < 0) {
-      own = Opened(file);
-      use = own ? own->fd : -1;
+    if (fd >= 0) {
+      if (kdtq::io::ReadAllAt(fd, offset, buffer, static_cast<size_t>(size))) return true;
+    } else if (OpenRef own = Opened(file, true)) {
+      if (ReadAt(*own, offset, buffer, static_cast<size_t>(size))) return true;
     }
-    if (use >= 0 && kdtq::io::ReadAllAt(use, offset, buffer, static_cast<size_t>(size))) return true;
     if (!kdtq::io::TransientError(errno) || ++tries >= kdtq::kRetryCount) break;
     kdtq::RetrySleep(kdtq::kRetryPauseMs);
   }
@@ -514,7 +551,7 @@ int ReadIndex(const char* file, SfileIndex* out) {
   if (!out) return -1;
   IndexState state;
   int64_t length = 0;
-  if (!ReadBlock(file, out, &state, &length, nullptr)) return -1;
+  if (!ReadBlock(file, out, &state, &length, nullptr, true)) return -1;
   int max = HighestNumber(out->entries);
   return max ? max : -1;
 }
@@ -523,7 +560,7 @@ int ReadIndexBlock(const char* file, SfileIndex* out) {
   if (!out) return -1;
   IndexState state;
   int64_t length = 0;
-  ReadBlock(file, out, &state, &length, nullptr);
+  ReadBlock(file, out, &state, &length, nullptr, true);
   return state == IndexState::kOk || state == IndexState::kEmpty ? 0 : -1;
 }
 
@@ -537,7 +574,7 @@ int WriteIndex(const char* file, const SfileIndex* index) {
 int sfileindx(const char* file, int mode, SfileEntry* entries, int kind) {
   if (!file || !entries) return -1;
   Store s;
-  if (!Load(file, &s, true)) return -1;
+  if (!Load(file, &s, true, mode != kSfileWrite)) return -1;
   if (mode == kSfileWrite) {
     StampHead(s, kind);
     SfileIndex block = BlockOf(s);
@@ -593,7 +630,7 @@ int sfilesize(const SfileEntry* entries, int n) {
 
 int sfilerange(const char* file, int from, int to, long* offset) {
   Store s;
-  if (!file || !Load(file, &s, true)) return -1;
+  if (!file || !Load(file, &s, true, true)) return -1;
   long sum = RangeIn(s, from, to, offset);
   if (from == to && sum > kSfileRecordMax) {
     ShowPlainMessage("Circuit size error!");
@@ -608,7 +645,7 @@ int mfileread(const char* file, int circuitNo, void* buffer) { return ReadCircui
 
 int crctmax(const char* file) {
   Store s;
-  if (!file || !Load(file, &s, true)) return -1;
+  if (!file || !Load(file, &s, true, true)) return -1;
   int max = HighestNumber(s.e);
   return max ? max : -1;
 }
@@ -819,6 +856,30 @@ SfileRecordReader ReaderOf(const CSTBL* table) {
 
 int sfilecopy(const CSTBL* table, const char* dst, const char* src, int n, int from, int to, int after) {
   return sfilecopy(ReaderOf(table), dst, src, n, from, to, after);
+}
+
+void SfileHold(const std::string& file, std::string bytes, std::function<void()> settle) {
+  auto f = std::make_shared<OpenFile>();
+  f->stamp.valid = true;
+  f->stamp.size = static_cast<int64_t>(bytes.size());
+  f->bytes = std::move(bytes);
+  f->bytesRead = true;
+  Hold& hold = Held();
+  auto it = std::find_if(hold.files.begin(), hold.files.end(), [&](const auto& h) { return h.first == file; });
+  if (it != hold.files.end()) it->second = std::move(f);
+  else hold.files.emplace_back(file, std::move(f));
+  hold.settle = std::move(settle);
+}
+
+bool SfileHeld(const std::string& file) { return HeldFile(file.c_str()) != nullptr; }
+
+void SfileHoldEnd() {
+  Hold& hold = Held();
+  if (hold.files.empty() && !hold.settle) return;
+  hold.files.clear();
+  hold.settle = nullptr;
+  // The files are read from the disk again, also within a run.
+  WrittenInRun();
 }
 
 int crct_ins(const char* file, int n) { return sfileins(file, n); }

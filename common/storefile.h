@@ -124,6 +124,18 @@ int sfilewriteset(const char* file, const std::vector<SfileRecord>& records, int
 int sfilesetbytes(const char* file, const std::vector<SfileRecord>& records, int kind, std::string* bytes,
                   kdtq::io::FileStamp* basis);
 
+// New bytes of a store file that reach the disk later, together with other
+// files as one set (a stored circuit and the compile it starts). Until
+// SfileHoldEnd every read through these functions (circuits, index, count)
+// reads the held bytes; a write to a held file first calls settle, which is to
+// put every held file in place (and end the hold), and then works on the file
+// as it is on disk.
+void SfileHold(const std::string& file, std::string bytes, std::function<void()> settle);
+// Whether file has bytes held.
+bool SfileHeld(const std::string& file);
+// Drops every held file: reads see the disk again.
+void SfileHoldEnd();
+
 // Reads the element record at circuit[*pos] into out, advances *pos past it and
 // returns its length; 0 at the end of the circuit, -1 for a bad record. The
 // circuit engine passes its code table's record reader.

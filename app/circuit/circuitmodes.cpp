@@ -30,6 +30,7 @@
 #include "app/shared/toolframe.h"
 #include "common/linksettings.h"
 #include "common/messages.h"
+#include "common/programfileset.h"
 #include "common/programsettings.h"
 #include "ctrllink/monitorread.h"
 #include "ctrllink/qvdll.h"
@@ -324,6 +325,9 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     storeColumn = CaretColumn();
     CommitCursorCell();
     StoreNotices notices;
+    // The stored circuit's files reach the disk with the compile's, as one
+    // set; alone when the compile writes nothing.
+    HeldProgramFiles storeFiles;
     int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount)
                               : kScrctNotStored;
     const bool refused = result == kScrctNotStored || result == kScrctOnlyCircuitEmpty;
@@ -347,6 +351,11 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     ScrollBarPage->setValue(circuitNo);
     CircuitGrid->viewport()->update();
     result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
+    if (!storeFiles.Settle()) {
+      // Not stored after all: the circuit stays in write mode to be stored again.
+      ShowErrorBox("Sym_Msg20");
+      result = kScrctNotStored;
+    }
     if (CompileKeepsWriteMode(result)) {
       // The cell the store stopped at.
       SetCursorRow(storeRow);

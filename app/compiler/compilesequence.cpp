@@ -20,6 +20,7 @@
 #include "app/shared/projectmodel.h"
 #include "app/shared/toolwindows.h"
 #include "common/messages.h"
+#include "common/programfileset.h"
 #include "common/writefailuretext.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -188,7 +189,14 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     if (hold) hold->Discard();
   } else {
     if (hold) hold->PutInto(outputs);
-    if (outputs.Commit() != 0) {
+    // A circuit stored just before the run and not yet written goes to disk
+    // with the run's files, as one set.
+    HeldProgramFiles* stored = HeldProgramFiles::Current();
+    const std::vector<ProgramFileBytes> storeFiles = stored ? stored->Take() : std::vector<ProgramFileBytes>{};
+    for (const auto& [path, bytes] : storeFiles) outputs.Put(path, bytes);
+    const bool placed = outputs.Commit() == 0;
+    if (!storeFiles.empty()) stored->Placed(placed);
+    if (!placed) {
       why = WriteFailureText(outputs.Failure());
       st.PlainBox(WithWriteFailure(LookupMsgText("CompileNoCodeFile"), outputs.Failure()));
       result = kCompileFailed;

@@ -613,3 +613,56 @@ TEST_F(StoreFile, ARunComparesTheFileOnceAndTheNextRunSeesAChange) {
   EXPECT_EQ(std::string(20, '%'), Read(file, 2));
   EXPECT_TRUE(boxes.boxes().empty());
 }
+
+// Held bytes of a store (a stored circuit waiting for the compile's set) are
+// what every read sees, in a run of lookups or not, while the disk keeps the
+// file; a write to the held file puts them in place first and works on them;
+// once the hold ends, reads see the disk again.
+TEST_F(StoreFile, HeldBytesAreReadUntilTheyArePutInPlaceAndAWriteSettlesThemFirst) {
+  Fill(3);
+  const std::string onDisk = ReadFile(file);
+  std::string held;
+  kdtq::io::FileStamp basis;
+  ASSERT_EQ(0, sfilesetbytes(file.c_str(), {{2, "second"}, {4, "fourth"}}, 0, &held, &basis));
+  int settled = 0;
+  SfileHold(file, held, [&] {
+    ++settled;
+    WriteFile(file, held);
+  });
+  EXPECT_TRUE(SfileHeld(file));
+  auto reads = [&] {
+    EXPECT_EQ("second", Read(file, 2));
+    EXPECT_EQ(Record(3, 30), Read(file, 3));
+    EXPECT_EQ("fourth", Read(file, 4));
+    EXPECT_EQ(4, crctmax(file.c_str()));
+    EXPECT_EQ((std::vector<int>{1, 3, 2, 4}), Order(file));
+    std::vector<char> data(kSfileRecordMax);  // a read clears a whole record's room
+    const long at = [&] {
+      long offset = 0;
+      sfilerange(file.c_str(), 4, 4, &offset);
+      return offset;
+    }();
+    EXPECT_EQ(0, sfiledata(file.c_str(), at, 6, kSfileRead, data.data()));
+    EXPECT_EQ("fourth", std::string(data.data(), 6));
+  };
+  reads();
+  {
+    kdtq::IniFileRun run;
+    reads();
+  }
+  EXPECT_EQ(onDisk, ReadFile(file));
+  EXPECT_EQ(0, settled);
+  // A write: the held bytes first, then the write on top of them.
+  ASSERT_EQ(0, sfilewrite(file.c_str(), 1, 5, "first", 0));
+  EXPECT_EQ(1, settled);
+  EXPECT_FALSE(SfileHeld(file));
+  EXPECT_EQ("first", Read(file, 1));
+  EXPECT_EQ("fourth", Read(file, 4));
+  // Ending a hold: the disk again.
+  SfileHold(file, onDisk, [&] { ++settled; });
+  EXPECT_EQ(Record(1, 10), Read(file, 1));
+  SfileHoldEnd();
+  EXPECT_EQ("first", Read(file, 1));
+  EXPECT_EQ(1, settled);
+  EXPECT_TRUE(boxes.boxes().empty());
+}

@@ -24,6 +24,8 @@
 #include "archive/qvdcl.h"
 #include "common/addresstables.h"
 #include "common/paramfile.h"
+#include "common/programfileset.h"
+#include "common/storefile.h"
 #include "common/programsettings.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
@@ -545,6 +547,95 @@ TEST_F(CompileSequenceTest, JapaneseLines) {
 namespace compiletest {
 namespace {
 
+// The bytes of each file of a run's set (a missing one as "<none>"), the
+// image and the archive without what tells one run from another: the image's
+// build stamp and the archive members' times.
+std::vector<std::string> SetBytes(const std::vector<std::string>& set, const std::string& mot, const std::string& zip) {
+  auto masked = [](std::string zipBytes) {
+    for (const char* head : {"PK\x03\x04", "PK\x01\x02"})
+      for (size_t k = zipBytes.find(head); k != std::string::npos; k = zipBytes.find(head, k + 4))
+        zipBytes.replace(k + (head[3] == '\x04' ? 10 : 12), 4, "....");
+    return zipBytes;
+  };
+  std::vector<std::string> bytes;
+  const std::string zipNow = kdtq::path::FileExists(zip) ? kdtq::test::ReadFile(zip) : "";
+  for (const std::string& f : set) {
+    std::string b = kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>";
+    if (f == mot) b = ImageWithoutStamp(b, zipNow);
+    if (f == zip) b = masked(b);
+    bytes.push_back(b);
+  }
+  return bytes;
+}
+
+// The files of a set as they are now (a missing one as "<none>") and their
+// folders (those given first), to put back before each run.
+struct KeptSet {
+  explicit KeptSet(const std::vector<std::string>& set, std::vector<std::string> first = {})
+      : files(set), folders(std::move(first)) {
+    for (const std::string& f : files) {
+      bytes.push_back(kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>");
+      if (std::find(folders.begin(), folders.end(), kdtq::path::DirOf(f)) == folders.end())
+        folders.push_back(kdtq::path::DirOf(f));
+    }
+  }
+  void Restore() const {
+    for (size_t i = 0; i < files.size(); ++i) kdtq::test::WriteFile(files[i], bytes[i]);
+    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
+  }
+  std::vector<std::string> files, folders, bytes;
+};
+
+// Runs run in a child killed before its k-th file step, for k = 1, 2, ...
+// until a run ends by itself, each time after restore; once the next start
+// cleared what it left in folders, every file of set must be old or fresh.
+// Counts the kills that left the old set, the new set, or both mixed.
+struct KillPoints {
+  int steps = 0, oldSets = 0, newSets = 0, mixed = 0;
+};
+KillPoints KillBeforeEveryStep(const std::vector<std::string>& set, const std::vector<std::string>& folders,
+                               const std::vector<std::string>& old, const std::vector<std::string>& fresh,
+                               const std::function<void()>& restore, const std::function<int()>& run,
+                               const std::function<std::vector<std::string>()>& snapshot) {
+  KillPoints points;
+  for (int k = 1; k < 5000; ++k) {
+    SCOPED_TRACE("killed before step " + std::to_string(k));
+    restore();
+    ::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      g_steps = 0;
+      g_killAt = k;
+      kdtq::io::SetFaultHook(KillAtStep);
+      ::_exit(run());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    // The next start settles what the run left in its folders.
+    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
+    const std::vector<std::string> now = snapshot();
+    int olds = 0, news = 0;
+    for (size_t i = 0; i < set.size(); ++i) {
+      EXPECT_TRUE(now[i] == old[i] || now[i] == fresh[i]) << set[i] << " is neither old nor new";
+      olds += now[i] == old[i] ? 1 : 0;
+      news += now[i] == fresh[i] ? 1 : 0;
+    }
+    if (!killed) {
+      EXPECT_EQ(static_cast<int>(set.size()), news);
+      points.steps = k - 1;
+      break;
+    }
+    if (olds == static_cast<int>(set.size()))
+      ++points.oldSets;
+    else if (news == static_cast<int>(set.size()))
+      ++points.newSets;
+    else
+      ++points.mixed;
+  }
+  return points;
+}
+
 // A compile killed at any file step leaves, once the next start has cleared
 // what it left, the outputs of the last run or those of the new one, all of
 // them: the code files, the address tables, the comment text and archive and
@@ -566,36 +657,11 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
                                         zip,
                                         text,
                                         st->folders.editorFolder + "LabelComment.lct"};
-  std::vector<std::string> folders = {st->folders.programFolder};
-  for (const std::string& f : set)
-    if (std::find(folders.begin(), folders.end(), kdtq::path::DirOf(f)) == folders.end())
-      folders.push_back(kdtq::path::DirOf(f));
+  const KeptSet kept(set, {st->folders.programFolder});
+  const std::vector<std::string>& folders = kept.folders;
   ASSERT_EQ(3u, folders.size());
-  // The bytes that tell a run from another: the image's build stamp and the
-  // archive members' times are left out.
-  auto masked = [](std::string zipBytes) {
-    for (const char* head : {"PK\x03\x04", "PK\x01\x02"})
-      for (size_t k = zipBytes.find(head); k != std::string::npos; k = zipBytes.find(head, k + 4))
-        zipBytes.replace(k + (head[3] == '\x04' ? 10 : 12), 4, "....");
-    return zipBytes;
-  };
-  auto snapshot = [&] {
-    std::vector<std::string> bytes;
-    const std::string zipNow = kdtq::path::FileExists(zip) ? kdtq::test::ReadFile(zip) : "";
-    for (const std::string& f : set) {
-      std::string b = kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>";
-      if (f == mot) b = ImageWithoutStamp(b, zipNow);
-      if (f == zip) b = masked(b);
-      bytes.push_back(b);
-    }
-    return bytes;
-  };
-  std::vector<std::string> oldFiles;
-  for (const std::string& f : set) oldFiles.push_back(kdtq::path::FileExists(f) ? kdtq::test::ReadFile(f) : "<none>");
-  auto restore = [&] {
-    for (size_t i = 0; i < set.size(); ++i) kdtq::test::WriteFile(set[i], oldFiles[i]);
-    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
-  };
+  auto snapshot = [&] { return SetBytes(set, mot, zip); };
+  auto restore = [&] { kept.Restore(); };
   // A new timer preset and a new circuit comment: the run makes a new relay
   // table, comment text and image.
   const std::vector<std::string> old = snapshot();
@@ -614,47 +680,81 @@ TEST_F(CompileSequenceTest, AKilledCompileLeavesTheOldSetOrTheNew) {
   for (size_t i = 0; i < set.size(); ++i) changed += old[i] != fresh[i] ? 1 : 0;
   ASSERT_GT(changed, 1);
 
-  int steps = 0, oldSets = 0, newSets = 0, mixed = 0;
-  for (int k = 1; k < 5000; ++k) {
-    SCOPED_TRACE("killed before step " + std::to_string(k));
-    restore();
-    ::fflush(nullptr);
-    pid = ::fork();
-    if (pid == 0) {
-      g_steps = 0;
-      g_killAt = k;
-      kdtq::io::SetFaultHook(KillAtStep);
-      ::_exit(Run() == 0 ? 0 : 3);
-    }
-    ::waitpid(pid, &status, 0);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    // The next start settles what the run left in its folders.
-    for (const std::string& f : folders) kdtq::RemoveLeftovers({f}, INT64_MAX);
-    const std::vector<std::string> now = snapshot();
-    int olds = 0, news = 0;
-    for (size_t i = 0; i < set.size(); ++i) {
-      EXPECT_TRUE(now[i] == old[i] || now[i] == fresh[i]) << set[i] << " is neither old nor new";
-      olds += now[i] == old[i] ? 1 : 0;
-      news += now[i] == fresh[i] ? 1 : 0;
-    }
-    if (!killed) {
-      EXPECT_EQ(static_cast<int>(set.size()), news);
-      steps = k - 1;
-      break;
-    }
-    if (olds == static_cast<int>(set.size()))
-      ++oldSets;
-    else if (news == static_cast<int>(set.size()))
-      ++newSets;
-    else
-      ++mixed;
-  }
+  const KillPoints k = KillBeforeEveryStep(set, folders, old, fresh, restore, [&] { return Run() == 0 ? 0 : 3; },
+                                           snapshot);
+  const int steps = k.steps, oldSets = k.oldSets, newSets = k.newSets, mixed = k.mixed;
   ASSERT_GT(steps, 0);
   EXPECT_GT(oldSets, 0);
   EXPECT_GT(newSets, 0);
   EXPECT_EQ(0, mixed) << "old and new files together";
   RecordProperty("kill_points", steps);
   std::printf("kill points %d: old set %d, new set %d, old and new together %d\n", steps, oldSets, newSets, mixed);
+}
+
+// A circuit stored as the circuit window leaves write mode waits for the
+// compile it starts: its store goes to disk in the compile's set, so a kill at
+// any step leaves the store and every output old, or all of them new. A
+// refused compile writes its outputs not, the store alone.
+TEST_F(CompileSequenceTest, AStoredCircuitAndTheCompilesOutputsAreOneSet) {
+  kdtq::test::SyncOn syncs;
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const std::string store = Work() + kSlow + ".msg";
+  const std::string mot = Work() + tree.RootName() + ".mot", zip = Work() + tree.RootName() + ".zip";
+  const std::vector<std::string> set = {store, Work() + kSlow + ".smb", Work() + kSlow + ".mcf", mot, zip,
+                                        Work() + tree.RootName() + ".msg",
+                                        st->folders.editorFolder + "LabelComment.lct"};
+  const KeptSet kept(set);
+  const std::vector<std::string>& folders = kept.folders;
+  const std::vector<std::string>& oldFiles = kept.bytes;
+  auto snapshot = [&] { return SetBytes(set, mot, zip); };
+  auto restore = [&] { kept.Restore(); };
+  // The circuit's new comment, as the circuit window's store works it out.
+  std::vector<std::pair<std::string, std::string>> commented;
+  for (const std::string& c : GoldenSlowCircuits()) commented.emplace_back(c, commented.empty() ? "start 2" : "");
+  kdtq::test::WriteProgram(Work(), kSlow, commented);
+  std::string record(8192, '\0');
+  const int size = mfileread(store.c_str(), 1, record.data());
+  ASSERT_GT(size, 0);
+  record.resize(static_cast<size_t>(size));
+  restore();
+  const std::vector<std::string> old = snapshot();
+  // Stores the circuit under a hold, then compiles after storeResult.
+  auto leave = [&](int storeResult) {
+    HeldProgramFiles held;
+    std::string failed;
+    if (CommitProgramFiles({{store, {{1, record}}, nullptr}}, {}, &failed) != 0) return 4;
+    // Not yet on disk, read as stored.
+    if (kdtq::test::ReadFile(store) != oldFiles[0]) return 5;
+    std::string now(8192, '\0');
+    if (mfileread(store.c_str(), 1, now.data()) != size || now.substr(0, record.size()) != record) return 6;
+    const int r = Run(storeResult);
+    return held.Settle() ? (r == 0 ? 0 : 3) : 7;
+  };
+
+  // Refused: the outputs stay, the store is written.
+  EXPECT_EQ(3, leave(kCompileFailed));
+  std::vector<std::string> now = snapshot();
+  EXPECT_NE(old[0], now[0]) << "the store alone";
+  for (size_t i = 1; i < set.size(); ++i) EXPECT_EQ(old[i], now[i]) << set[i];
+  restore();
+
+  ::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(leave(0));
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  const std::vector<std::string> fresh = snapshot();
+  EXPECT_NE(old[0], fresh[0]);
+  EXPECT_NE(old[4], fresh[4]) << "the archive carries the new comment";
+
+  const KillPoints k = KillBeforeEveryStep(set, folders, old, fresh, restore, [&] { return leave(0); }, snapshot);
+  const int steps = k.steps, oldSets = k.oldSets, newSets = k.newSets, mixed = k.mixed;
+  ASSERT_GT(steps, 0);
+  EXPECT_GT(oldSets, 0);
+  EXPECT_GT(newSets, 0);
+  EXPECT_EQ(0, mixed) << "old and new files together";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -36,6 +37,7 @@
 #include "common/cellcode.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
+#include "tests/support/filesnapshot.h"
 #include "tests/circuit/windowfixture.h"
 #include "tests/support/circuitfixture.h"
 
@@ -85,6 +87,19 @@ class CircuitEditing : public CircuitEditorTest {
     return w;
   }
   static void Key(TCircuitForm* w, Qt::Key key) { QTest::keyClick(w->Edit, key); }
+  // SUB in write mode with a load in slot 1 of image row 7, its operand
+  // g00002 from the operand list, and a store in slot 3 whose list is closed
+  // without an operand.
+  TCircuitForm* LoadAndStoreOnLine(EditingAnswers& answers) {
+    TCircuitForm* w = OpenWrite("SUB");
+    answers.operands = {"g00002"};
+    Click(w, 7, 1);
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    Key(w, Qt::Key_Return);
+    Click(w, 7, 9);
+    Key(w, Qt::Key_F3);
+    return w;
+  }
   static void Type(TCircuitForm* w, const std::string& text) { QTest::keyClicks(w->Edit, QString::fromStdString(text)); }
   // A click on image cell (row, cell).
   static void Click(TCircuitForm* w, int row, int cell) {
@@ -167,14 +182,8 @@ class CircuitEditing : public CircuitEditorTest {
 // its operand row is its operand wherever on the row the click put the caret,
 // as shown, as stored; text that is no operand is refused with its place named.
 TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked) {
-  TCircuitForm* w = OpenWrite("SUB");
   EditingAnswers answers;
-  answers.operands = {"g00002"};
-  Click(w, 7, 1);
-  Element(w, Qt::Key_F4, Qt::Key_F2);  // LD, its operand from the list
-  Key(w, Qt::Key_Return);
-  Click(w, 7, 9);
-  Key(w, Qt::Key_F3);  // ST, the list closed without an operand
+  TCircuitForm* w = LoadAndStoreOnLine(answers);
   ASSERT_EQ(0xEBA7, ReadCellCode(w->imageRows[7], 18));
   ASSERT_EQ(2, answers.lists);
   for (int offset = 0; offset < 4; ++offset) {
@@ -211,6 +220,34 @@ TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked)
   ASSERT_EQ(57u, stored.size());
   EXPECT_EQ("g00002", stored[6].substr(0, 6));
   EXPECT_EQ("g00001", stored[6].substr(16, 6));
+}
+
+// Leaving write mode after a change writes the program's element store with
+// the compile's files; leaving again without a change writes no file at all.
+TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid) {
+  EditingAnswers answers;
+  TCircuitForm* w = LoadAndStoreOnLine(answers);
+  Click(w, 6, 9);
+  Type(w, "g00001");
+  Key(w, Qt::Key_Return);
+  Click(w, 10, 0);
+  const std::string store = Work() + "SUB.smb";
+  const kdtq::test::TreeState before = kdtq::test::SnapshotTree({Work()});
+  const std::string memo = LeaveWriteMode(w);
+  ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
+  EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
+  const std::vector<std::string> written = kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree({Work()}));
+  EXPECT_NE(written.end(), std::find(written.begin(), written.end(), store)) << ::testing::PrintToString(written);
+  EXPECT_EQ("g00001", StoredRows("SUB", 1)[6].substr(16, 6));
+
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  const kdtq::test::TreeState unchanged = kdtq::test::SnapshotTree({Work()});
+  const std::string again = LeaveWriteMode(w);
+  ASSERT_TRUE(w->IsReadMode()) << again << Boxes();
+  EXPECT_NE(std::string::npos, again.find(Msg("CompileComment25"))) << again;
+  EXPECT_EQ(std::vector<std::string>{},
+            kdtq::test::ChangedPaths(unchanged, kdtq::test::SnapshotTree({Work()})));
 }
 
 // ---- drawing order -------------------------------------------------------------------------

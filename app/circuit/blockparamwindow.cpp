@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -61,47 +60,26 @@ void FitOperandFont(QLineEdit* box) {
   box->setFont(f);
 }
 
-// Writes "<number> <name>" of each argument at its box into the picture, in
-// the user's language: above the box's mark (below it at the picture's top
-// edge), in a small font that shrinks to the room before the next mark on its
-// right, cut with an ellipsis only when even the smallest does not fit (the
-// box's tip holds the whole name).
-void NameArguments(QPixmap& picture, const std::vector<QRect>& boxes, const std::vector<QString>& names) {
-  constexpr int kGap = 3;  // the mark's frame around a box
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  p.setPen(QColor(0x20, 0x30, 0x50));
-  for (size_t j = 0; j < boxes.size() && j < names.size(); ++j) {
-    const QRect& box = boxes[j];
-    QFont font = p.font();
-    int size = 11;
-    font.setPixelSize(size);
-    QFontMetrics fm(font);
-    const int x = box.left() - kGap;
-    auto bandAt = [&](const QFontMetrics& m) {
-      const int above = box.top() - kGap - 1 - m.height();
-      return QRect(x, above >= 0 ? above : box.bottom() + kGap + 2, picture.width() - x - 2, m.height());
-    };
-    auto roomOf = [&](const QRect& band) {
-      int right = picture.width() - 2;
-      for (size_t k = 0; k < boxes.size(); ++k) {
-        const QRect mark = boxes[k].adjusted(-kGap, -kGap, kGap, kGap);
-        if (k != j && mark.left() > x && mark.top() <= band.bottom() && mark.bottom() >= band.top())
-          right = std::min(right, mark.left() - 2);
-      }
-      return right - x;
-    };
-    QRect band = bandAt(fm);
-    while (fm.horizontalAdvance(names[j]) > roomOf(band) && size > 8) {
-      font.setPixelSize(--size);
-      fm = QFontMetrics(font);
-      band = bandAt(fm);
-    }
-    p.setFont(font);
-    const QString shown = fm.elidedText(names[j], Qt::ElideRight, std::max(roomOf(band), 0));
-    p.drawText(QRect(band.left(), band.top(), std::max(roomOf(band), 0), band.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, shown);
-  }
+// Where a name of width x height stands at its box's mark: above the mark,
+// below it, right of it or left of it (and above or below it ending at the
+// mark's right edge), the first of these places inside `area` that meets no
+// mark and no name placed before; an empty rectangle when none does.
+QRect FreeNamePlace(const QRect& mark, int width, int height, const QRect& area, const std::vector<QRect>& marks,
+                    const std::vector<QRect>& names) {
+  const int above = mark.top() - 1 - height, below = mark.bottom() + 2;
+  const int middle = mark.center().y() - height / 2;
+  const QRect tries[] = {QRect(mark.left(), above, width, height),
+                         QRect(mark.left(), below, width, height),
+                         QRect(mark.right() + 3, middle, width, height),
+                         QRect(mark.left() - 3 - width, middle, width, height),
+                         QRect(mark.right() + 1 - width, above, width, height),
+                         QRect(mark.right() + 1 - width, below, width, height)};
+  auto meets = [](const QRect& r, const std::vector<QRect>& others) {
+    return std::any_of(others.begin(), others.end(), [&r](const QRect& o) { return o.intersects(r); });
+  };
+  for (const QRect& r : tries)
+    if (area.contains(r) && !meets(r, marks) && !meets(r, names)) return r;
+  return {};
 }
 
 std::string Label(const ElementContext& c) {
@@ -236,18 +214,6 @@ void TSBEditForm::FormShow() {
     picture = QPixmap(picW, picH);
     picture.fill(Qt::white);
   }
-  // The arguments' names at their boxes, where the picture leaves them to the window.
-  if (form_.argumentNames && form_.HasLayoutRow() && !picture.isNull()) {
-    std::vector<QRect> places;
-    std::vector<QString> names;
-    for (int j = 0; j < count; ++j) {
-      const LayoutPlace& at = SpbBlockLayout[static_cast<size_t>(form_.position)][static_cast<size_t>(j)];
-      places.emplace_back(at.left, at.top, kBoxWidth, kBoxHeight);
-      names.push_back(QString::number(j + 1) + " " +
-                      ToQ(std::string(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize))));
-    }
-    NameArguments(picture, places, names);
-  }
   Image1->setPixmap(picture);
   Image1->resize(picW, picH);
 
@@ -301,6 +267,8 @@ void TSBEditForm::FormShow() {
     box->setVisible(form_.visible[static_cast<size_t>(k)]);
   }
   if (live_) PlaceValueBoxes();
+  // The arguments' names at their boxes, where the picture leaves them to the window.
+  if (form_.argumentNames && form_.HasLayoutRow()) NameArguments(QRect(0, 0, picW, picH));
 
   // The window holds the picture and every box shown; boxes that reach below
   // the picture push the buttons down by as much.
@@ -338,6 +306,62 @@ void TSBEditForm::PlaceValueBoxes() {
     taken.push_back(at);
   }
 }
+
+void TSBEditForm::NameArguments(const QRect& picture) {
+  constexpr int kGap = 3;  // the mark's frame around a box
+  auto markOf = [](const QLineEdit* box) { return box->geometry().adjusted(-kGap, -kGap, kGap, kGap); };
+  // The names stand on the picture, or beside the boxes where value boxes
+  // beside their operands reach past it.
+  QRect area = picture;
+  std::vector<QRect> marks, names;
+  for (int k = 0; k < 2 * ArgumentCount(); ++k)
+    if (QLineEdit* box = Box(k); box && !box->isHidden()) {
+      marks.push_back(markOf(box));
+      area |= marks.back();
+    }
+  QPalette ink = palette();
+  ink.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x50));
+  for (int j = 0; j < ArgumentCount(); ++j) {
+    // The name stands at the argument's operand box, else at its value box.
+    std::vector<QRect> at;
+    for (QLineEdit* box : {Box(2 * j), Box(2 * j + 1)})
+      if (box && !box->isHidden()) at.push_back(markOf(box));
+    if (at.empty()) continue;
+    const std::string description(blockContext.labels[j], strnlen(blockContext.labels[j], FuncInfRecord::kTextSize));
+    const QString text = QString::number(j + 1) + " " + ToQ(description);
+    auto* name = new QLabel(this);
+    name->setObjectName(QString("Name%1").arg(j));
+    name->setPalette(ink);
+    name->setToolTip(text);
+    // A small font that shrinks until the name finds a free place whole; cut
+    // with an ellipsis above the mark only when even the smallest finds none
+    // (the box's tip holds the whole name).
+    QFont font = name->font();
+    QRect place;
+    for (int size = 11; size >= 8 && place.isNull(); --size) {
+      font.setPixelSize(size);
+      const QFontMetrics fm(font);
+      for (size_t m = 0; m < at.size() && place.isNull(); ++m)
+        place = FreeNamePlace(at[m], fm.horizontalAdvance(text) + 1, fm.height(), area, marks, names);
+    }
+    name->setFont(font);
+    const QFontMetrics fm(font);
+    if (place.isNull()) {
+      const QRect& mark = at.front();
+      place = QRect(mark.left(), std::max(mark.top() - 1 - fm.height(), 0), std::max(area.right() - 1 - mark.left(), 0),
+                    fm.height());
+      name->setText(fm.elidedText(text, Qt::ElideRight, place.width()));
+    } else {
+      name->setText(text);
+    }
+    name->setGeometry(place);
+    name->show();
+    name->raise();
+    names.push_back(place);
+  }
+}
+
+QLabel* TSBEditForm::ArgumentName(int j) const { return findChild<QLabel*>(QString("Name%1").arg(j)); }
 
 void TSBEditForm::ShowLiveValue(int j) {
   QLineEdit* box = Box(2 * j + 1);

@@ -17,6 +17,7 @@
 // buttons to try a layout (moved places are not stored).
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 
 #include <array>
 #include <memory>
@@ -73,6 +74,10 @@ class TSBEditForm : public QDialog {
   // Box k ("Edit<k>"), or null.
   QLineEdit* Box(int k) const;
 
+  // The label with argument j's number and name at its box (none when the
+  // picture names the arguments itself), or null.
+  QLabel* ArgumentName(int j) const;
+
   // Reads the live values again and shows them (with live values only).
   void RefreshLiveValues();
 
@@ -103,6 +108,10 @@ class TSBEditForm : public QDialog {
   int ArgumentCount() const;
   // The value boxes of the arguments whose operand box shows, each beside it.
   void PlaceValueBoxes();
+  // Labels each argument's box with its number and name in the user's
+  // language, on the picture (or beside boxes placed past it), clear of
+  // every box shown and of each other.
+  void NameArguments(const QRect& picture);
   void ShowLiveValue(int j);
 
   std::unique_ptr<kdtq::IniFile> spbIni_;

@@ -145,16 +145,16 @@ TEST_F(BlockWindow, BoxesOfEachArgumentAtItsLayoutPlace) {
   auto w = Open(kPidf, "PIDF", TSBEditForm::kEditWrite);
   ASSERT_TRUE(w->HasSettings());
   EXPECT_EQ("PIDF", FromQ(w->windowTitle()));
-  EXPECT_EQ(2, w->Settings().position);
+  EXPECT_EQ(10, w->Settings().position);
   for (int k = 0; k < 16; ++k) {
     QLineEdit* box = w->Box(k);
     ASSERT_NE(nullptr, box) << k;
-    const LayoutPlace at = SpbBlockLayout[2][static_cast<size_t>(k / 2)];
+    const LayoutPlace at = SpbBlockLayout[10][static_cast<size_t>(k / 2)];
     EXPECT_EQ(QRect(at.left, at.top, 50, 20), box->geometry()) << k;
     EXPECT_EQ(k % 2 == 0, box->isVisible()) << k;  // the operand boxes show
   }
   EXPECT_EQ(nullptr, w->Box(16));
-  EXPECT_EQ(QRect(125, 255, 50, 20), w->Box(6)->geometry());  // row 2, argument 3
+  EXPECT_EQ(QRect(280, 427, 50, 20), w->Box(6)->geometry());  // row 10, argument 3
   EXPECT_EQ("kr0002", Text(w->Box(6)));
   EXPECT_EQ("IntegralTime", FromQ(w->Box(6)->toolTip()));
   EXPECT_FALSE(w->Image1->pixmap().isNull());
@@ -188,19 +188,76 @@ TEST_F(BlockWindow, TitlesAndArgumentNamesInTheUsersLanguage) {
     Store(kPidfKind, {"gr0001", "gr0002", "kr0001", "kr0002", "kr0003", "gr0003", "gr0004", "gr0005"});
     auto w = Open(kPidf, "PIDF", TSBEditForm::kEditWrite);
     EXPECT_EQ(Sjis(c.pidfFirst), FromQ(w->Box(0)->toolTip()));
-    // Written above the first box's mark: the picture shown differs there from its file.
-    const QImage file(QString::fromStdString(home.Dir() + "Bmp/PIDF_Form.bmp"));
-    const QImage shown = w->Image1->pixmap().toImage().convertToFormat(file.format());
-    const LayoutPlace at = SpbBlockLayout[2][0];
-    int written = 0;
-    for (int y = at.top - 16; y < at.top - 3; ++y)
-      for (int x = at.left - 3; x < at.left + 40; ++x) written += shown.pixel(x, y) != file.pixel(x, y);
-    EXPECT_GT(written, 20);
-
+    // Written above the first box's mark (the picture carries no names).
+    QLabel* name = w->ArgumentName(0);
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("1 " + Sjis(c.pidfFirst), FromQ(name->text()));
+    const QRect mark = w->Box(0)->geometry().adjusted(-3, -3, 3, 3);
+    EXPECT_EQ(mark.left(), name->x());
+    EXPECT_EQ(mark.top() - 1, name->geometry().bottom() + 1);
     auto general = Open(circuit::kBlockCall, "PID1", TSBEditForm::kEditWrite);
     EXPECT_EQ(Sjis(c.pid1Title), FromQ(general->windowTitle()));
     ASSERT_NE(nullptr, general->Box(12));
     EXPECT_EQ(Sjis(c.pid1Seventh), FromQ(general->Box(12)->toolTip()));
+  }
+}
+
+// Every block window the installed settings offer, in either language, in
+// write mode and in monitor mode with the values beside the operands: each
+// argument's name shows whole (not cut, in a font that holds it) and no two
+// of the names, boxes and buttons meet.
+TEST_F(BlockWindow, EveryBlockWindowShowsItsNamesAndBoxesWholeAndApart) {
+  const kdtq::IniFile ini(SpbIniPath());
+  std::vector<std::string> labels;
+  for (const std::string& key : ini.ReadSection("SBEList"))
+    if (ini.SectionExists(key + "_Form")) labels.push_back(key);
+  ASSERT_EQ(28u, labels.size());  // the fixed blocks and the general blocks
+  struct Mode {
+    int edit;
+    bool live;
+  } const modes[] = {{TSBEditForm::kEditWrite, false}, {TSBEditForm::kEditMonitor, true}};
+  for (bool english : {true, false}) {
+    UseLanguage(english);
+    args = std::make_unique<FunctionArgument>();
+    model.funcArgs = args.get();
+    for (const std::string& label : labels) {
+      // A fixed block's glyph, else the general block's call.
+      uint16_t code = circuit::kBlockCall;
+      for (uint16_t c = 0xEB00; c < 0xEC00; ++c)
+        if (const FunctionDefinition* d = args->DefinitionOf(FunctionArgument::KindOfCode(c)); d && label == d->name)
+          code = c;
+      for (const Mode& m : modes) {
+        SCOPED_TRACE(label + (english ? " English" : " Japanese") + (m.live ? " monitor" : " write"));
+        auto w = std::make_unique<TSBEditForm>(nullptr);
+        w->blockContext = Context(code, label.c_str());
+        w->editMode = m.edit;
+        w->readLiveValues = m.live;
+        w->show();
+        QApplication::processEvents();
+        ASSERT_GT(w->blockContext.count, 0);
+        std::vector<std::pair<std::string, QRect>> shown;
+        for (int k = 0; k < 2 * w->blockContext.count; ++k)
+          if (w->Box(k)->isVisible()) shown.emplace_back(FromQ(w->Box(k)->objectName()), w->Box(k)->geometry());
+        for (QPushButton* b : {w->OKButton, w->CancelButton}) shown.emplace_back(FromQ(b->text()), b->geometry());
+        for (int j = 0; j < w->blockContext.count; ++j) {
+          QLabel* name = w->ArgumentName(j);
+          ASSERT_NE(nullptr, name) << j;
+          EXPECT_TRUE(name->isVisible()) << j;
+          const std::string text = std::to_string(j + 1) + " " + w->blockContext.labels[j];
+          EXPECT_EQ(text, FromQ(name->text()));
+          const QFontMetrics fm(name->font());
+          EXPECT_LE(fm.horizontalAdvance(name->text()), name->width()) << text;
+          EXPECT_LE(fm.height(), name->height()) << text;
+          EXPECT_GE(name->font().pixelSize(), 8) << text;
+          shown.emplace_back(text, name->geometry());
+        }
+        for (size_t a = 0; a < shown.size(); ++a) {
+          EXPECT_TRUE(w->rect().contains(shown[a].second)) << shown[a].first;
+          for (size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " / " << shown[b].first;
+        }
+      }
+    }
   }
 }
 
@@ -302,7 +359,6 @@ TEST_F(BlockWindow, MonitorModeShowsValuesBesideOperandsAndOkStoresNothing) {
   w->readLiveValues = true;
   w->show();
   QApplication::processEvents();
-  // (Two of PIDF's operand boxes overlap in the layout table itself.)
   std::vector<QRect> shown;
   for (int k = 0; k < 16; ++k) {
     ASSERT_TRUE(w->Box(k)->isVisible()) << k;

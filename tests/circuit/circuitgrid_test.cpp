@@ -592,7 +592,8 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   // The fixed blocks, then the general blocks.
   ASSERT_EQ(28, w->SPBList->count());
   EXPECT_EQ("DIF =", FromQ(w->SPBList->itemText(0)).substr(0, 5));
-  EXPECT_EQ("PIDF=", FromQ(w->SPBList->itemText(1)).substr(0, 5));
+  EXPECT_EQ("ARC =", FromQ(w->SPBList->itemText(1)).substr(0, 5));
+  EXPECT_EQ("PIDF=", FromQ(w->SPBList->itemText(6)).substr(0, 5));
   EXPECT_EQ("MCA1=", FromQ(w->SPBList->itemText(14)).substr(0, 5));
   EXPECT_EQ("CMP1=", FromQ(w->SPBList->itemText(27)).substr(0, 5));
   EXPECT_FALSE(w->SPBList->isHidden());
@@ -610,7 +611,7 @@ TEST_F(CircuitGrid, OffersAfterAPlacedElement) {
   w->PlaceSymbolAtCursor(3, 4, 0);
   ModalAnswer chosen;
   chosen.Arm<TSBEditForm>([](TSBEditForm* d) { d->reject(); });
-  w->SPBListSelect(1);
+  w->SPBListSelect(6);
   EXPECT_TRUE(w->SPBList->isHidden());
   EXPECT_TRUE(chosen.seen);
   EXPECT_EQ(0xEBEB, ReadCellCode(w->imageRows[4], 10));

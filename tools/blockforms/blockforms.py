@@ -8,7 +8,9 @@ Reading guide
   each argument's boxes, in argument order. A test checks that both agree.
 - ROW_BLOCKS: the block that uses each row, in row order (the position of a key
   in the [SBEList] section selects its row), or None for a row no fixed block
-  uses (its key is a placeholder that no block label equals).
+  uses (its key is a placeholder that no block label equals). A block takes a
+  row whose boxes keep apart: in row 2 the boxes of arguments 4 and 6 overlap,
+  so no block uses it.
 - TITLES: what each block does, in English and Japanese; the main INI's
   [SBEList] (the list offered right after a block is placed) shows the blocks
   of ROW_BLOCKS in row order as "<name padded to 4>=<title>".
@@ -64,7 +66,7 @@ LAYOUT_ROWS = [
     [(24, 8), (64, 8), (24, 300), (64, 300)],  # CMP1
 ]
 
-ROW_BLOCKS = ["DIF", None, "PIDF", "ARC", None, None, "PIF", "HYST", "PULS", "SAF", None, "LAGF", "XPTN",
+ROW_BLOCKS = ["DIF", None, None, "ARC", None, None, "PIF", "HYST", "PULS", "SAF", "PIDF", "LAGF", "XPTN",
               "AVRG", "FILT", "LIMT", "LDF", "DLEY"] + [
     "MCA1", "FUN1", "FNC1", "DSE1", "ASR1", "PID1", "RMP1", "TMR1", "CNT1", "MUX1", "AVG1", "LIM1", "SEQ1", "CMP1"]
 # Rows 0 .. 17 are the fixed blocks' (and free rows); the general blocks follow.

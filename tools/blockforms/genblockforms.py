@@ -8,8 +8,9 @@ from their description (blockforms.py) and the instruction set.
 Each picture shows the block as a frame with its name, and for every argument
 a mark where the window puts the argument's box: a frame around the box's
 place, joined to the block by a wire. The argument's number and name are left
-to the window, which writes them above the mark in the user's language (the
-settings say so with "ArgumentNames=1"); the picture keeps room for them.
+to the window, which writes them at the mark in the user's language, above it
+where there is room (the settings say so with "ArgumentNames=1"); the picture
+keeps room for them. A block only takes a row whose marks keep apart.
 
 Provenance: example data, authored for this program (the window layouts, the
 pictures and the block list). SPB.ini carries the marker KDTQ-EXAMPLE-DATA in a
@@ -74,6 +75,11 @@ def titles():
     return out
 
 
+def overlap(a, b):
+    """Two rectangles (x0, y0, x1, y1), ends exclusive, share a pixel."""
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
 def validate():
     assert len(D.LAYOUT_ROWS) == len(D.ROW_BLOCKS) == D.FIXED_ROWS + len(I.BLOCKS)
     every = blocks()
@@ -84,6 +90,12 @@ def validate():
     for row, name in enumerate(D.ROW_BLOCKS):
         if name:
             assert len(every[name][1]) <= len(D.LAYOUT_ROWS[row]), "%s needs more places than row %d" % (name, row)
+            marks = [(left - MARK_GAP, top - MARK_GAP, left + D.BOX_W + MARK_GAP, top + D.BOX_H + MARK_GAP)
+                     for top, left in D.LAYOUT_ROWS[row][:len(every[name][1])]]
+            for a in range(len(marks)):
+                for b in range(a + 1, len(marks)):
+                    assert not overlap(marks[a], marks[b]), "%s: the marks of arguments %d and %d of row %d overlap" % (
+                        name, a + 1, b + 1, row)
     assert all(len(D.PLACEHOLDER_KEY % r) > 6 for r in range(len(D.ROW_BLOCKS)))
     assert sorted(D.TITLES) == sorted(fixed_blocks()), "every fixed block has a title"
     assert all(len(name) <= 4 for name in every), "a block's name fits the list's four characters"

@@ -370,6 +370,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // A range corner rounded to its ladder line's last row and to its slot.
   static int RangeRowOf(int row);
   static int RangeColumnOf(int column);
+  // The image cell an arrow key moves a range corner to from the cell (row,
+  // column): the same place in the next ladder line or slot that way (key
+  // kLeft .. kDown), so that the corner moves by whole lines and slots as a
+  // click there would move it; the cell itself at the circuit's edge.
+  static QPoint RangeStep(int row, int column, int key);
   // The function blocks of a range being cut or copied (its other corner
   // given) go into the clip with their arguments and values; a paste with
   // its top-left at (row, cell) gives each block it put down those again.

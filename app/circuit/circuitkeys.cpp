@@ -140,16 +140,14 @@ void TCircuitForm::WriteKey(int& key, Qt::KeyboardModifiers modifiers) {
       RunEditCommand(CancelM);
       key = 0;
     } else if (key >= kLeft && key <= kDown) {
-      int r = CursorRow(), c = CursorColumn();
-      if (key == kLeft) --c;
-      if (key == kRight) ++c;
-      if (key == kUp) --r;
-      if (key == kDown) ++r;
+      // The corner moves from the cursor (where the last click or key put
+      // it) by a whole ladder line or slot, as a click there would.
+      const QPoint to = RangeStep(CursorRow(), CursorColumn(), key);
       const int size = std::max(sizeTag, 1);
+      SetCursorRow(std::clamp(to.y(), 0, 56));
+      SetCursorColumn(std::clamp(to.x(), 0, 53));
       // As a click at the cell: the grid's pixels of that cell.
-      const QRect cell = GridCellRect(std::clamp(c, 0, 54) + 2, std::clamp(r, 0, 56) + 1);
-      SetCursorRow(std::clamp(r, 0, 56));
-      SetCursorColumn(std::clamp(c, 0, 54));
+      const QRect cell = GridCellRect(CursorColumn() + 2, CursorRow() + 1);
       GridMouseAction(Qt::LeftButton, cell.left() + size / 2, cell.top() + size / 2);
       key = 0;
     }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "app/circuit/edittag.h"
@@ -25,6 +26,7 @@
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/entrymodel.h"
 #include "app/circuit/headercontrol.h"
+#include "app/circuit/keycodes.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/toolframe.h"
 #include "app/shared/commandstate.h"
@@ -233,6 +235,26 @@ int TCircuitForm::RangeColumnOf(int column) {
   if (column >= 43 && column <= 47) return 47;
   if (column >= 48) return column / 6 * 6 + 6;
   return column % 4 == 3 ? column : column / 4 * 4 + 2;
+}
+
+QPoint TCircuitForm::RangeStep(int row, int column, int key) {
+  // The slots a corner rounds to (RangeColumnOf): four columns each up to
+  // column 39, then 40 to 42, the output 43 to 47 and the comment's 48 to 53
+  // (the cursor's last column); a step keeps the place within the slot where
+  // the next one has it.
+  static constexpr int kSlotStarts[] = {0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 43, 48, 54};
+  constexpr int kSlots = static_cast<int>(std::size(kSlotStarts)) - 1;
+  constexpr int kLastRow = 56;
+  if (key == circuitkey::kUp || key == circuitkey::kDown) {
+    const int line = row / 3 + (key == circuitkey::kDown ? 1 : -1);
+    return line < 0 || line * 3 + 1 > kLastRow ? QPoint(column, row) : QPoint(column, line * 3 + 1);
+  }
+  int slot = 0;
+  while (slot + 1 < kSlots && kSlotStarts[slot + 1] <= column) ++slot;
+  const int next = slot + (key == circuitkey::kRight ? 1 : -1);
+  if (next < 0 || next >= kSlots) return QPoint(column, row);
+  const int place = column - kSlotStarts[slot];
+  return QPoint(std::min(kSlotStarts[next] + place, kSlotStarts[next + 1] - 1), row);
 }
 
 bool TCircuitForm::RangeSelecting() const {

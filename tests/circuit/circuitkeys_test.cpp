@@ -392,6 +392,60 @@ TEST_F(CircuitKeys, ARangeCutInOneWindowIsPastedInAnother) {
   EXPECT_TRUE(b->Edit->isVisible());
 }
 
+// While a range is held, each arrow key (with or without Shift) moves its
+// corner by one whole slot or ladder line, from wherever the last key or
+// click put it; at the circuit's edge it stays. After a copy the keys move
+// the paste position the same way.
+TEST_F(CircuitKeys, ArrowKeysMoveARangeCornerByWholeSlotsAndLines) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  w->PlaceSymbolAtCursor(1, 0, 0);
+  w->RunEditCommand(w->SelectM);
+  ASSERT_EQ(1, w->rangePhase);
+  struct Step {
+    Qt::Key key;  // Qt::Key(0): a click on the cell (row, column) instead
+    Qt::KeyboardModifiers mods;
+    int times;
+    int row, column;  // the corner after it
+  } const steps[] = {
+      {Qt::Key_Right, Qt::NoModifier, 1, 2, 6},  {Qt::Key_Right, Qt::ShiftModifier, 1, 2, 10},
+      {Qt::Key_Down, Qt::NoModifier, 1, 5, 10},  {Qt::Key_Down, Qt::ShiftModifier, 1, 8, 10},
+      {Qt::Key_Left, Qt::NoModifier, 1, 8, 6},   {Qt::Key_Up, Qt::NoModifier, 1, 5, 6},
+      {Qt::Key(0), Qt::NoModifier, 1, 5, 13},    {Qt::Key_Right, Qt::NoModifier, 1, 5, 18},
+      {Qt::Key_Right, Qt::NoModifier, 5, 5, 38}, {Qt::Key_Right, Qt::NoModifier, 1, 5, 42},
+      {Qt::Key_Right, Qt::NoModifier, 1, 5, 47}, {Qt::Key_Right, Qt::NoModifier, 1, 5, 54},
+      {Qt::Key_Right, Qt::NoModifier, 1, 5, 54}, {Qt::Key_Left, Qt::NoModifier, 1, 5, 47},
+      {Qt::Key_Left, Qt::NoModifier, 1, 5, 42},  {Qt::Key_Left, Qt::NoModifier, 1, 5, 38},
+      {Qt::Key_Down, Qt::NoModifier, 17, 56, 38}, {Qt::Key_Down, Qt::NoModifier, 1, 56, 38},
+      {Qt::Key_Up, Qt::NoModifier, 1, 53, 38},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(::testing::Message() << "key " << s.key << " to (" << s.row << ", " << s.column << ")");
+    for (int i = 0; i < s.times; ++i) {
+      if (s.key)
+        QTest::keyClick(w->CircuitGrid, s.key, s.mods);
+      else
+        Click(w, s.row, s.column);
+    }
+    EXPECT_EQ(s.row, w->rangeEndRow);
+    EXPECT_EQ(s.key ? s.column : TCircuitForm::RangeColumnOf(s.column), w->rangeEndColumn);
+    EXPECT_EQ(1, w->rangePhase);
+  }
+  // The range to the second slot of a first line, copied: the keys move the
+  // paste position (the top-left of the clip) by whole slots and lines.
+  w->RunEditCommand(w->CancelM);
+  TCircuitForm* v = OpenWrite("SUB");
+  v->PlaceSymbolAtCursor(1, 0, 0);
+  v->RunEditCommand(v->SelectM);
+  QTest::keyClick(v->CircuitGrid, Qt::Key_Right);
+  v->RunEditCommand(v->CopyM);
+  ASSERT_EQ(2, v->rangePhase);
+  QTest::keyClick(v->CircuitGrid, Qt::Key_Right);
+  EXPECT_EQ(8, v->storeColumn);
+  QTest::keyClick(v->CircuitGrid, Qt::Key_Down);
+  EXPECT_EQ(3, v->storeRow);
+  EXPECT_EQ(8, v->storeColumn);
+}
+
 TEST_F(CircuitKeys, LineItemsAndPaletteTagsRunTheLineOperations) {
   TCircuitForm* w = OpenWrite("MAIN");
   const std::string first = Row(w, 1, 0, 118), second = Row(w, 4, 0, 118);

@@ -240,14 +240,33 @@ TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid
   EXPECT_NE(written.end(), std::find(written.begin(), written.end(), store)) << ::testing::PrintToString(written);
   EXPECT_EQ("g00001", StoredRows("SUB", 1)[6].substr(16, 6));
 
+  // The image carries the time it was built (to four seconds): a leave in a
+  // later four seconds writes it again with only that record changed; no other
+  // file is written.
+  std::string image;
+  for (const std::string& p : written)
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".mot") == 0) image = p;
+  ASSERT_FALSE(image.empty()) << ::testing::PrintToString(written);
+  const std::string imageBefore = kdtq::test::ReadFile(image);
   w->WriteModeMenuClick(w->WriteModeMenu);
   ASSERT_TRUE(w->IsWriteMode());
   const kdtq::test::TreeState unchanged = kdtq::test::SnapshotTree({Work()});
   const std::string again = LeaveWriteMode(w);
   ASSERT_TRUE(w->IsReadMode()) << again << Boxes();
   EXPECT_NE(std::string::npos, again.find(Msg("CompileComment25"))) << again;
-  EXPECT_EQ(std::vector<std::string>{},
-            kdtq::test::ChangedPaths(unchanged, kdtq::test::SnapshotTree({Work()})));
+  std::vector<std::string> rewritten = kdtq::test::ChangedPaths(unchanged, kdtq::test::SnapshotTree({Work()}));
+  std::erase(rewritten, image);
+  EXPECT_EQ(std::vector<std::string>{}, rewritten);
+  // Without its last two records (the build time and the end), the image is
+  // the one written before.
+  auto withoutStamp = [](const std::string& text) {
+    size_t end = text.size();
+    for (int records = 0; records < 3 && end > 0; ++records) end = text.rfind('\n', end - 1);
+    return text.substr(0, end == std::string::npos ? 0 : end);
+  };
+  const std::string imageAfter = kdtq::test::ReadFile(image);
+  EXPECT_EQ(imageBefore.size(), imageAfter.size());
+  EXPECT_EQ(withoutStamp(imageBefore), withoutStamp(imageAfter));
 }
 
 // ---- drawing order -------------------------------------------------------------------------

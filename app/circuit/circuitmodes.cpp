@@ -380,9 +380,12 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   // shows (once: the note's box changes none of them).
   SetReadModeMenus(true);
   if (Main && Main->ProjectModified() && wasWrite) ShowInfoBox("Sym_Msg70");
+  // The grid takes the focus before the caret box hides: the hidden box's
+  // focus would pass through the window's frame first (its title drawn
+  // again for nothing).
+  CircuitGrid->setFocus();
   ShowReadCursor();
   PlaceSymbolAtCursor(CursorRow(), CursorColumn(), 0);
-  CircuitGrid->setFocus();
   RepaintVisibleCells();
   PageChange->setEnabled(true);
   SetHourglass(false);

@@ -233,7 +233,17 @@ TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid
   Click(w, 10, 0);
   const std::string store = Work() + "SUB.smb";
   const kdtq::test::TreeState before = kdtq::test::SnapshotTree({Work()});
+  // The focus goes from the caret box to the grid, through no other widget.
+  QApplication::setActiveWindow(main.get());
+  ASSERT_TRUE(w->Edit->hasFocus());
+  std::vector<QWidget*> focused;
+  const QMetaObject::Connection watch = QObject::connect(
+      qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
   const std::string memo = LeaveWriteMode(w);
+  QObject::disconnect(watch);
+  for (QWidget* now : focused)
+    EXPECT_TRUE(now == w->CircuitGrid || now == w->Edit) << (now ? now->metaObject()->className() : "no widget");
+  EXPECT_TRUE(w->CircuitGrid->hasFocus());
   ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
   EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;
   const std::vector<std::string> written = kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree({Work()}));

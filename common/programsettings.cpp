@@ -68,16 +68,21 @@ bool WriteRegInt(const char* name, int value) { return kdtq::reg::WriteInt(kdtq:
 // built image and code files) belong to this instance's project: they are kept
 // in its work folder, saved and archived with the project, and the installed
 // main INI is never written for them.
-static void KeepProjectEntriesApart(kdtq::IniFile& ini) {
+static std::string ProjectEntriesPath() {
   const std::string work = kdtq::path::ToSlash(ReadRegStringWorkDir(nullptr, ""));
-  ini.SetSectionLayer(kProjectFileListSection,
-                      work.empty() ? std::string() : kdtq::path::WithTrailingSep(work) + kProjectEntriesFile);
+  return work.empty() ? std::string() : kdtq::path::WithTrailingSep(work) + kProjectEntriesFile;
+}
+
+static void KeepProjectEntriesApart(kdtq::IniFile& ini) {
+  ini.SetSectionLayer(kProjectFileListSection, ProjectEntriesPath());
 }
 
 static std::string MainIniPath() {
   if (g_mainIniPath.empty()) g_mainIniPath = ReadRegString("MainIni", nullptr, "");
   return kdtq::path::FindCaseInsensitive(kdtq::path::ToSlash(g_mainIniPath));
 }
+
+MainIniPaths MainIniFiles() { return {MainIniPath(), ProjectEntriesPath()}; }
 
 kdtq::IniFile* OpenMainIni() {
   std::string p = MainIniPath();

@@ -29,6 +29,12 @@ inline constexpr const char* kProjectEntriesFile = "ProjectEntries.ini";
 // A new INI object of the main INI file (caller frees), or null after a message
 // box when the file does not exist.
 kdtq::IniFile* OpenMainIni();
+// The files a main INI object reads: the main INI file and the work folder's
+// project entries file (empty without a work folder).
+struct MainIniPaths {
+  std::string mainIni, projectEntries;
+};
+MainIniPaths MainIniFiles();
 // Value from the main INI file (opened once); result in a 500-byte buffer.
 const char* MainIniReadString(const char* section, const char* key, const char* def);
 

@@ -293,7 +293,7 @@ int RunPass(CompileState& st, const std::string& programPath, int group, bool se
   // A program's first pass loads the tables; its second takes them as the
   // first left them (a failed pass frees them).
   if (!st.codeTable || st.codeTableProgram != smb) {
-    st.codeTable = std::make_unique<CSTBL>(smb.c_str(), CompileTableFile);
+    st.codeTable = KeptCodeTable(smb);
     st.codeTableProgram = smb;
   }
   if (!st.tables.IsOpen() && !LoadCompileTables(st)) {

@@ -127,7 +127,7 @@ class CompileState {
   std::string programName;  // the program being compiled
   int circuitNo = 0;        // the circuit a pass is at
   std::string parPath;      // its .par file
-  std::unique_ptr<CSTBL> codeTable;
+  std::shared_ptr<const CSTBL> codeTable;
   std::string codeTableProgram;  // the program codeTable was made for
   std::vector<uint8_t> circuitBuffer;  // 8192 bytes while a pass runs
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/compiler/compilesink.h"
 #include "app/compiler/compilestate.h"
@@ -13,6 +15,7 @@
 #include "common/messages.h"
 #include "common/writefailuretext.h"
 #include "common/pregisterlist.h"
+#include "common/programsettings.h"
 #include "common/textlines.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
@@ -72,6 +75,34 @@ int TableInt(const std::string& text, int def) {
   char* end = nullptr;
   long v = std::strtol(t.c_str(), &end, 0);
   return end && end != t.c_str() ? static_cast<int>(v) : def;
+}
+
+std::shared_ptr<const CSTBL> KeptCodeTable(const std::string& smb) {
+  // What a table is made from: the folders' names, then the files' stamps.
+  struct Inputs {
+    std::vector<std::string> names;
+    std::vector<kdtq::io::FileStamp> stamps;
+    bool operator==(const Inputs&) const = default;
+  };
+  const std::string iniDir = IniDirPath();
+  const MainIniPaths main = MainIniFiles();
+  Inputs now;
+  now.names = {iniDir, main.mainIni, main.projectEntries, Find(iniDir, "CCODE.INI"), Find(iniDir, "CS.CSV")};
+  for (size_t i = 1; i < now.names.size(); ++i)
+    now.stamps.push_back(now.names[i].empty() ? kdtq::io::FileStamp{} : kdtq::io::StampOf(kdtq::disk::Name(now.names[i])));
+  static std::map<std::string, std::pair<Inputs, std::shared_ptr<const CSTBL>>> kept;
+  auto it = kept.find(smb);
+  if (it != kept.end() && it->second.first == now) return it->second.second;
+  // Stamps taken before the files are read: a change while they are read
+  // makes a new table at the next call.
+  auto table = std::make_shared<const CSTBL>(smb.c_str(), CompileTableFile);
+  // A table made without its main INI, CCODE.INI or CS.CSV (its box shown)
+  // is not kept: the next run looks again.
+  if (now.stamps[0].valid && now.stamps[2].valid && now.stamps[3].valid)
+    kept[smb] = {std::move(now), table};
+  else if (it != kept.end())
+    kept.erase(it);
+  return table;
 }
 
 bool LoadCompileTables(CompileState& st) {

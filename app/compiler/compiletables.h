@@ -16,6 +16,15 @@ class CompileState;
 // and reads the file again when it changed. For the compile's thread.
 std::shared_ptr<kdtq::IniFile> CompileTableFile(const std::string& path);
 
+class CSTBL;
+// The code table of a program (its store file smb), kept between runs while
+// every file it was made from keeps the stamp it had then: the main INI file
+// and the work folder's project entries, CCODE.INI and CS.CSV of the INI
+// folder (the folders as the registry names them now). Each call compares the
+// stamps once; any change, or a folder named otherwise, makes a new table.
+// For the compile's thread.
+std::shared_ptr<const CSTBL> KeptCodeTable(const std::string& smb);
+
 // Checks the files in a fixed order and opens the set. The first missing file
 // is named by its message (a plain box and a memo line): "CompileComment3"
 // (no INI folder) to "CompileComment9"; a P_registerList.csv that cannot be

@@ -1,7 +1,10 @@
 #include <cstring>
+#include <functional>
 
 #include "app/compiler/compiletables.h"
+#include "common/codetable.h"
 #include "common/pregisterlist.h"
+#include "common/programsettings.h"
 #include "platform/paths.h"
 #include "tests/compiler/compilerfixture.h"
 
@@ -60,6 +63,54 @@ TEST_F(CompileTablesTest, WorkFolderKeepsItsPRegisterList) {
   FreeCompileTables(*st);
   FreeCompileTables(*st);  // a second release does nothing
   EXPECT_FALSE(st->tables.IsOpen());
+}
+
+// A program's code table serves the runs while the files it was made from
+// keep their stamps; a change to any one of them makes a new table that reads
+// the change, and that table is kept in turn.
+TEST_F(CompileTablesTest, CodeTableIsKeptWhileItsFilesAreUnchanged) {
+  const std::string smb = home.WorkDir() + "KEPT.smb", other = home.WorkDir() + "OTHER.smb";
+  const MainIniPaths main = MainIniFiles();
+  ASSERT_FALSE(main.projectEntries.empty());
+  const std::string ini = IniDirPath();
+  const std::string ccode = kdtq::path::FindCaseInsensitive(ini + "CCODE.INI");
+  const std::string cs = kdtq::path::FindCaseInsensitive(ini + "CS.CSV");
+  auto edit = [](const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = ReadFile(file);
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    WriteFile(file, text);
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<bool(const CSTBL&)> seen;  // the new table reads the change
+  } changes[] = {
+      {"CCODE.INI", [&] { edit(ccode, "lstab=L", "lstab=SS"); },
+       [](const CSTBL& t) { return t.LoadStoreText().rfind("SS", 0) == 0; }},
+      {"main INI", [&] { edit(main.mainIni, "FuncFile1=FuncBlock.def", "FuncFile1=FuncBlock2.def"); },
+       [](const CSTBL& t) { return t.FuncFile1() == "FuncBlock2.def"; }},
+      {"project entries", [&] { WriteFile(main.projectEntries, "[ProjectFileList]\r\nImage=KEPT.img\r\n"); },
+       [](const CSTBL&) { return true; }},
+      {"CS.CSV", [&] { WriteFile(cs, ReadFile(cs) + "\r\n"); }, [](const CSTBL&) { return true; }},
+  };
+  std::shared_ptr<const CSTBL> table = KeptCodeTable(smb);
+  ASSERT_TRUE(table);
+  EXPECT_EQ("KEPT", table->ProgramName());
+  EXPECT_EQ(table, KeptCodeTable(smb));
+  const std::shared_ptr<const CSTBL> otherTable = KeptCodeTable(other);
+  EXPECT_NE(table, otherTable);
+  EXPECT_EQ("OTHER", otherTable->ProgramName());
+  for (const Change& c : changes) {
+    c.make();
+    const std::shared_ptr<const CSTBL> changed = KeptCodeTable(smb);
+    EXPECT_NE(table, changed) << c.what;
+    EXPECT_TRUE(c.seen(*changed)) << c.what;
+    EXPECT_EQ(changed, KeptCodeTable(smb)) << c.what;
+    table = changed;
+  }
+  // Each program's table checks the files for itself.
+  EXPECT_NE(otherTable, KeptCodeTable(other));
 }
 
 TEST_F(CompileTablesTest, InstructionEntriesDecode) {

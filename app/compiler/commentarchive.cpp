@@ -4,13 +4,17 @@
 #include <climits>
 #include <ctime>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/compiler/compileoutputs.h"
 #include "app/compiler/compilesink.h"
 #include "app/compiler/hexbytes.h"
 #include "archive/qvdcl.h"
+#include "common/filehelpers.h"
+#include "common/filematch.h"
 #include "common/messages.h"
+#include "common/programsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -117,6 +121,47 @@ std::string StoreBytes(const std::vector<std::string>& records) {
   return out + data;
 }
 
+// What the archive was last packed from in this process, and its bytes: a run
+// whose inputs are all the same, with those bytes still on disk, would pack
+// them again and leaves the archive as it is.
+struct LastPack {
+  std::string zip, text;  // the archive, the text's bytes
+  std::time_t textTime = 0;
+  std::vector<std::string> values;  // the section's values
+  kdtq::io::FileStamp mainIni;
+  std::vector<std::pair<std::string, kdtq::io::FileStamp>> members;  // the folder's other members
+  std::string packed;
+
+  bool operator==(const LastPack&) const = default;
+};
+
+// The pack's inputs besides the text, as the disk has them now (stamps taken
+// before the files are packed: a change while they are packed is packed again
+// at the next run).
+LastPack PackInputs(const std::string& zip, const std::string& folder, const std::string& textPath,
+                    const std::string& text, std::time_t textTime, const kdtq::IniFile& mainIni) {
+  LastPack in{zip, text, textTime};
+  ReadIniSectionValues(&mainIni, in.values, "MsgCmtZipFile");
+  in.mainIni = kdtq::io::StampOf(kdtq::disk::Name(MainIniFiles().mainIni));
+  for (const std::string& value : in.values)
+    for (const std::string& name : FindMatchingFiles(folder, value)) {
+      const std::string path = folder + name;
+      if (path == textPath ||
+          std::any_of(in.members.begin(), in.members.end(), [&](const auto& m) { return m.first == path; }))
+        continue;
+      in.members.emplace_back(path, kdtq::io::StampOf(kdtq::disk::Name(path)));
+    }
+  return in;
+}
+
+// The archive on disk holds the bytes last packed.
+bool ArchiveOnDiskIs(const std::string& zip, const std::string& packed) {
+  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(zip));
+  std::string bytes;
+  return stamp.valid && stamp.size == static_cast<int64_t>(packed.size()) && kdtq::ReadWholeFile(zip, bytes) &&
+         bytes == packed;
+}
+
 }  // namespace
 
 std::string CommentArchiveTextPath(const std::string& folder, const std::string& projectName) {
@@ -198,6 +243,16 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   }
   const std::string textName = kdtq::path::FileNameOf(textPath);
   mainIni.WriteString("MsgCmtZipFile", "FileName", textName);
+  static LastPack last;
+  LastPack inputs = PackInputs(zip, kdtq::path::WithTrailingSep(folder), textPath, hex, now, mainIni);
+  inputs.packed = last.packed;
+  if (kept && inputs == last && !last.packed.empty() && ArchiveOnDiskIs(zip, last.packed)) {
+    // Neither the text nor any other member changed since the archive on
+    // disk was packed: it stays as it is.
+    outputs->Put(textPath, std::move(hex));
+    return 0;
+  }
+  last = {};
   const ArchiveHeldFile held{textName.c_str(), hex.data(), static_cast<unsigned int>(hex.size()), now};
   std::string packed;
   ArchiveBytes out{[](void* context, const char* data, unsigned int size) {
@@ -213,7 +268,10 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
     outputs->Put(textPath, std::move(hex), now);
   if (made < 0) return kCompileFailed;
   // Nothing to pack leaves the old archive, as the library does.
-  if (!packed.empty()) outputs->Put(zip, std::move(packed));
+  if (packed.empty()) return 0;
+  inputs.packed = packed;
+  last = std::move(inputs);
+  outputs->Put(zip, std::move(packed));
   return 0;
 }
 

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "app/compiler/commentarchive.h"
+#include "app/compiler/compileoutputs.h"
 #include "app/compiler/zipreader.h"
 #include "common/storefile.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "tests/compiler/imagefixture.h"
 
@@ -175,6 +179,51 @@ TEST_F(CommentArchive, NamesAndFailures) {
   sink.boxes.clear();
   ASSERT_EQ(0, ExportCommentArchive("Q", "", Work() + "M.smb", 1, *mainIni, sink));
   EXPECT_EQ("0100FFFF", ReadFile(Work() + "Q.msg"));
+}
+
+// Through the run's set: a run whose text and other members are as they were
+// at the last pack leaves the archive on disk as it is, bytes and stamp; a
+// changed, added or missing input is packed again.
+TEST_F(CommentArchive, AnUnchangedRunLeavesTheArchiveAndAChangeIsPacked) {
+  WriteFile(Work() + "P_H.smb", "s");
+  MakeStore(Work() + "P_H.msg", {Bytes("0100")});
+  const std::string tree = mainIni->ReadString("MsgCmtZipFile", "Tree", "");
+  const std::string list = mainIni->ReadString("MsgCmtZipFile", "List1", "");
+  ASSERT_FALSE(tree.empty() || list.empty());
+  WriteFile(Work() + tree, "tree 1\r\n");
+  const std::string zip = Work() + "P.zip";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool packed;
+  } cases[] = {
+      {"the first run", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"a member file changed", [&] { WriteFile(Work() + tree, "tree 2 grown\r\n"); }, true},
+      {"nothing changed after it", [] {}, false},
+      {"a member file added", [&] { WriteFile(Work() + list, "list\r\n"); }, true},
+      {"a member file removed", [&] { ASSERT_TRUE(kdtq::path::RemoveFile(Work() + list)); }, true},
+      {"the comments changed", [&] { MakeStore(Work() + "P_H.msg", {Bytes("0102")}); }, true},
+      {"the archive changed by another program", [&] { WriteFile(zip, "other"); }, true},
+      {"nothing changed at the end", [] {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::string before = ReadFile(zip);
+    const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(zip));
+    CompileOutputs outputs;
+    ASSERT_EQ(0, ExportCommentArchive("P", Work() + "P_H.smb", "", 1, *mainIni, sink, &outputs));
+    EXPECT_EQ(c.packed, outputs.Holds(zip));
+    ASSERT_EQ(0, outputs.Commit());
+    if (!c.packed) {
+      EXPECT_EQ(before, ReadFile(zip));
+      EXPECT_EQ(stamp, kdtq::io::StampOf(kdtq::disk::Name(zip)));
+    } else {
+      EXPECT_NE(before, ReadFile(zip));
+    }
+  }
+  EXPECT_TRUE(sink.boxes.empty());
 }
 
 TEST_F(CommentArchive, StoreIndexEntries) {

@@ -346,6 +346,10 @@ void TConMainForm::ApplyConsoleTexts() {
                           "OneIn1", "InvChg1", "BlkChg", "Blk1", "Blk2", "ComSet", "Help2", "About1"})
     if (QAction* a = Item(key)) a->setText(ToQ(CaptionOf(key)));
   Item("CSV1")->setText(ToQ(CaptionOf("FileCompCSV")));
+  // The grids' pop-up: the monitor input start.
+  const std::string monitorInput = ConsoleCaptionOr(textLines_, "N17", kdtq::Utf8ToCp932("モニタ入力起動").c_str());
+  for (QMenu* popup : PopupMenu)
+    if (QAction* item = popup->actions().value(0)) item->setText(ToQ(monitorInput));
   ShowTitle();
   // Left positions: a missing or non-numeric key leaves the control where it is.
   auto position = [this](const char* key, std::initializer_list<QWidget*> widgets) {

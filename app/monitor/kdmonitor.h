@@ -274,6 +274,7 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   QLabel* Label1 = nullptr;
   QFrame* Panel2 = nullptr;
   TRadioGroup* RdStMd = nullptr;
+  QLabel *Label20 = nullptr, *Label21 = nullptr, *Label22 = nullptr, *Label23 = nullptr, *Label24 = nullptr;
   QLineEdit* EdTrgCh = nullptr;
   QLineEdit* EdTrgLvl = nullptr;
   QComboBox* CbTrgD = nullptr;

@@ -30,6 +30,9 @@ void TKdMonitor::LoadMonitorCaptions() {
     return;
   }
   auto text = [&](const char* key) { return QString::fromStdString(kdtq::Cp932ToUtf8(file.Value(key))); };
+  auto textOr = [](const char* key, const char* design) {
+    return QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr(key, design)));
+  };
   // Menus: the caption of the item; a menu's caption is its title.
   const std::pair<const char*, QMenu*> menus[] = {{"File1", File1}, {"Data2", Data2}, {"Mode1", Mode1},
                                                   {"Com1", Com1},   {"Help1", Help1}};
@@ -64,24 +67,35 @@ void TKdMonitor::LoadMonitorCaptions() {
       {"MachineSel", {Label1}}};
   for (const auto& [key, list] : labels)
     for (QLabel* l : list) l->setText(text(key));
-  CheckBox1->setText(QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr("CheckBox1", "Cursor"))));
+  CheckBox1->setText(textOr("CheckBox1", "Cursor"));
   Label18->setText(QString::fromStdString(kdtq::Cp932ToUtf8(HorizontalScaleCaption(1))));
-  CheckFlgV->setText(QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr("CheckFlgV", "Flag Data"))));
+  CheckFlgV->setText(textOr("CheckFlgV", "Flag Data"));
+  // The storage mode's trigger panel.
+  const std::pair<const char*, std::pair<QLabel*, const char*>> trigger[] = {
+      {"TrgChLabel", {Label20, "Trg.Ch"}},
+      {"TrgLevelLabel", {Label21, "Trg.Level"}},
+      {"TrgDirLabel", {Label22, "Trg.Dir"}},
+      {"TrgPointLabel", {Label23, "Trg.Point(%)"}},
+      {"PitchLabel", {Label24, "Pitch(ms)"}}};
+  for (const auto& [key, label] : trigger) label.first->setText(textOr(key, label.second));
+  // Renaming a group's items keeps the same item chosen and is no click.
+  auto rename = [](TRadioGroup* group, const QStringList& items) {
+    if (items == group->Items()) return;
+    const int chosen = group->ItemIndex();
+    const std::function<void()> click = std::move(group->OnClick);
+    group->OnClick = nullptr;
+    group->SetItems(items);
+    group->SetItemIndex(chosen);
+    group->OnClick = click;
+  };
+  rename(RdStMd, {textOr("TrgModeAuto", "AUTO"), textOr("TrgModeNorm", "NORM"), textOr("TrgModeSingle", "SINGLE")});
   // The flag words by the names their signals have in this language.
   QStringList flagWords;
   for (int k = 0; k < 4; ++k) {
     const std::string key = "FlagWord" + std::to_string(k + 1);
-    flagWords << QString::fromStdString(kdtq::Cp932ToUtf8(CaptionOr(key.c_str(), kFlagWordDesign[k])));
+    flagWords << textOr(key.c_str(), kFlagWordDesign[k]);
   }
-  if (flagWords != RadioGroup1->Items()) {
-    // The same word stays chosen: renaming the items is no click.
-    const int chosen = RadioGroup1->ItemIndex();
-    const std::function<void()> click = std::move(RadioGroup1->OnClick);
-    RadioGroup1->OnClick = nullptr;
-    RadioGroup1->SetItems(flagWords);
-    RadioGroup1->SetItemIndex(chosen);
-    RadioGroup1->OnClick = click;
-  }
+  rename(RadioGroup1, flagWords);
   for (int k = 0; k < 5; ++k) s.FilterCaptions[k] = file.Value("Filter" + std::to_string(k + 1));
   *s.CaptionList = ParseCaptionMessages(file.Lines());
 }

@@ -245,6 +245,38 @@ TEST_P(WindowTextsInLanguage, MonitorSignalAndLevelDialogs) {
   EXPECT_EQ(Pick("マップファイル(*.map)|*.MAP", "MAP File (*.map)|*.MAP"), asked.filter);
 }
 
+// The monitor's trigger panel of the storage mode.
+TEST_P(WindowTextsInLanguage, MonitorTriggerPanel) {
+  Start(Japanese());
+  StartMenu->BitBtn2Click();
+  kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->Strage1->trigger();
+  Settle();
+  ASSERT_TRUE(monitor->Panel2->isVisible());
+  const struct {
+    QString shown;
+    const char* japanese;
+    const char* english;
+  } rows[] = {
+      {monitor->Label20->text(), "トリガCh", "Trg.Ch"},
+      {monitor->Label21->text(), "トリガレベル", "Trg.Level"},
+      {monitor->Label22->text(), "トリガ方向", "Trg.Dir"},
+      {monitor->Label23->text(), "トリガ位置(%)", "Trg.Point(%)"},
+      {monitor->Label24->text(), "ピッチ(ms)", "Pitch(ms)"},
+      {monitor->RdStMd->Items().value(0), "オート", "AUTO"},
+      {monitor->RdStMd->Items().value(1), "ノーマル", "NORM"},
+      {monitor->RdStMd->Items().value(2), "シングル", "SINGLE"},
+  };
+  for (size_t k = 0; k < std::size(rows); ++k)
+    EXPECT_EQ(Japanese() ? rows[k].japanese : rows[k].english, U(rows[k].shown)) << k;
+  EXPECT_EQ(3, monitor->RdStMd->Items().size());
+  EXPECT_EQ(0, monitor->RdStMd->ItemIndex());
+  // Each caption shows whole.
+  for (QLabel* l : {monitor->Label20, monitor->Label21, monitor->Label22, monitor->Label23, monitor->Label24})
+    EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << U(l->text());
+}
+
 // The console's title and question, and its file compare window.
 TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
   const std::string caption = Japanese() ? "コンソールデータセット" : "ConsoleDataset";
@@ -314,6 +346,12 @@ TEST_P(WindowTextsInLanguage, ConsoleMonitorInput) {
         if (QFontMetrics(l->font()).horizontalAdvance(l->text()) > l->width()) shown << QString("%1 cut").arg(name);
     form->close();
   });
+  // The grids' pop-up item that opens it.
+  for (const char* name : {"N17", "N18"}) {
+    auto* item = console->findChild<QAction*>(name);
+    ASSERT_NE(nullptr, item) << name;
+    EXPECT_EQ(Japanese() ? "モニタ入力起動" : "Monitor input start", U(item->text())) << name;
+  }
   console->MonitorInputClick(1);
   Settle();
   const std::pair<const char*, const char*> expected[] = {

@@ -246,6 +246,8 @@ CAPTIONS = [
     ("Fc_FileName", "ファイル名", "FileName"),
     ("Fc_Judge", "判定", "Judge"),
     ("Fc_Finished", "ファイルコンペアが終了しました。", "FileCompare Finish!"),
+    # The grids' pop-up item that opens the monitor input window.
+    ("N17", "モニタ入力起動", "Monitor input start"),
     # Monitor input window (opened from a grid's pop-up).
     ("ConMoniForm", "コンソールモニタ", "ConsoleMonitor"),
     ("CM_Label7", "表示項目", "Display item"),

@@ -159,7 +159,7 @@ def caption_file(lang):
     named = dict((s[0], s) for s in D.COMMON)
     flag_words = [("FlagWord%d" % (k + 1), D.JA_NAMES[n], n) for k, n in enumerate(D.FLAG_WORDS) if n in named]
     assert len(flag_words) == 4, "every flag word is a signal of every family"
-    for row in D.CAPTIONS + flag_words + D.FILTERS + D.BOX_TITLES + D.DIALOG_CAPTIONS + D.FIXED_TEXTS:
+    for row in D.CAPTIONS + flag_words + D.FILTERS + D.BOX_TITLES + D.DIALOG_CAPTIONS + D.TRIGGER_PANEL + D.FIXED_TEXTS:
         assert "\n" not in row[i]
         out.append("%s=%s" % (row[0], row[i]))
         keys.append(row[0].lower())

@@ -442,6 +442,19 @@ DIALOG_CAPTIONS = [
     ("MapFileFilter", "マップファイル(*.map)|*.MAP", "MAP File (*.map)|*.MAP"),
     ("LevelFormTitle", "0レベルの設定", "0Level User define"),
 ]
+# The storage mode's trigger panel: its captions and its three trigger modes
+# (the item order is the mode stored in the log file). The English is what the
+# panel shows when the key is missing.
+TRIGGER_PANEL = [
+    ("TrgChLabel", "トリガCh", "Trg.Ch"),
+    ("TrgLevelLabel", "トリガレベル", "Trg.Level"),
+    ("TrgDirLabel", "トリガ方向", "Trg.Dir"),
+    ("TrgPointLabel", "トリガ位置(%)", "Trg.Point(%)"),
+    ("PitchLabel", "ピッチ(ms)", "Pitch(ms)"),
+    ("TrgModeAuto", "オート", "AUTO"),
+    ("TrgModeNorm", "ノーマル", "NORM"),
+    ("TrgModeSingle", "シングル", "SINGLE"),
+]
 # The fixed texts of the window and its dialogs: Japanese is the text the
 # window shows when the key is missing.
 FIXED_TEXTS = [

@@ -184,7 +184,7 @@ void TSPB_Input::FormShow() {
       UsingIniList = true;
       source = installed;
     } else {
-      ShowPlainMessage(Cp("SPBList.lstが無い！").c_str());
+      ShowPlainMessage(MsgTextOr("SPB_NoList", Cp("SPBList.lstが無い！")).c_str());
       source.clear();
     }
   }
@@ -261,12 +261,8 @@ void TSPB_Input::ListBox1Click() {
   }
   Edit2->clear();
   SetPRegisterEditing(false);
-  if (e.description == kReservedTextJa) {
-    ShowPlainMessage(Cp("これは予備項目なので選択できません。").c_str());
-    Edit1->clear();
-    Edit2->clear();
-  } else if (e.description == kReservedTextEn) {
-    ShowPlainMessage("Can not select this item.");
+  if (IsReservedDescription(e.description)) {
+    ShowPlainMessage(MsgTextOr("SPB_Reserved", Cp("これは予備項目なので選択できません。")).c_str());
     Edit1->clear();
     Edit2->clear();
   }

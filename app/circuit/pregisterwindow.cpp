@@ -140,7 +140,7 @@ void TP_RegLst::FormShow() {
   pregs::PRegisterList list;
   const int read = list.Load(NameFile());
   if (read != pregs::kOk) {
-    ShowPlainMessage(Cp("P_registerList.csvがないため表示できません。").c_str());
+    ShowPlainMessage(MsgTextOr("P-list_NoFileShow", Cp("P_registerList.csvがないため表示できません。")).c_str());
     return;
   }
   const size_t n = list.Count();
@@ -169,7 +169,7 @@ void TP_RegLst::FormShow() {
 
 void TP_RegLst::ApplyClick() {
   if (!kdtq::path::FileExists(NameFile())) {
-    ShowPlainMessage(Cp("P_registerList.csvがないため適用できません。").c_str());
+    ShowPlainMessage(MsgTextOr("P-list_NoFileApply", Cp("P_registerList.csvがないため適用できません。")).c_str());
     return;
   }
   if (Cells(0, 1).empty()) return;

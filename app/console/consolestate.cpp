@@ -90,7 +90,7 @@ bool ConsoleMenuItemHooked(const char* item) {
 int CpfModeLineOffset(int cmode) {
   static const int kOffsets[] = {2, 509, 1019, 2};
   if (cmode >= 0 && cmode <= 3) return kOffsets[cmode];
-  ShowPlainMessage(kdtq::Utf8ToCp932("制御別ｵﾌｾｯﾄ値がない").c_str());
+  ShowPlainMessage(ConsoleTextOr("NoModeOffset", kdtq::Utf8ToCp932("制御別ｵﾌｾｯﾄ値がない").c_str()).c_str());
   // Callers have no use for the value; the first mode's offset keeps their
   // indexes inside the lines.
   return 2;
@@ -151,4 +151,10 @@ std::string ConsoleCaption(const std::vector<std::string>& lines, const std::str
 std::string ConsoleCaptionOr(const std::vector<std::string>& lines, const std::string& key, const char* design) {
   std::string value = ConsoleCaption(lines, key);
   return value.empty() ? design : value;
+}
+
+std::string ConsoleTextOr(const std::string& key, const char* design) {
+  std::vector<std::string> lines;
+  if (!ReadTextLines(ConsoleTextFile(), lines, kMaxConsoleTextBytes)) return design;
+  return ConsoleCaptionOr(lines, key, design);
 }

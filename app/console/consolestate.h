@@ -98,6 +98,9 @@ std::vector<std::string> LoadConsoleMessages(const std::string& path);
 std::string ConsoleCaption(const std::vector<std::string>& lines, const std::string& key);
 // The same, the window's design text (ASCII) when the key is missing or empty.
 std::string ConsoleCaptionOr(const std::vector<std::string>& lines, const std::string& key, const char* design);
+// The same read from the console text file now; design (CP932) when the file or
+// the key is missing.
+std::string ConsoleTextOr(const std::string& key, const char* design);
 // A name of the model information file's choice lists ([Apply], [Control], ...)
 // as the model dialog shows it: its text in [ModelChoiceTexts] of the language's
 // console text file, else the name itself.

@@ -115,7 +115,7 @@ int ReadDriveParameterSet(TransferTarget& target, TWriteModeForm& dialog) {
   if (const char* m = DriveModelName(code))
     model = m;
   else
-    ShowReport(*target.pages, kdtq::Utf8ToCp932("機種・ROMﾊﾞｰｼﾞｮﾝが認識できません"));
+    ShowReport(*target.pages, ConsoleTextOr("ModelRomUnknown", kdtq::Utf8ToCp932("機種・ROMﾊﾞｰｼﾞｮﾝが認識できません").c_str()));
   if (code == 18) ReadDriveText(kRomNameAddress, kKdPlxRomNameLength, name);
   const std::string version = RomVersionOfName(name);
 

@@ -334,7 +334,7 @@ void Save1Click(TMainForm* f) {
   std::string text;
   for (const QString& line : lines) text += FromQ(line) + "\n";
   // Written whole: a failed save leaves an existing file as it was.
-  if (!kdtq::AtomicWriteFile(path, text)) ShowPlainMessage(kdtq::Utf8ToCp932("保存できませんでした。").c_str());
+  if (!kdtq::AtomicWriteFile(path, text)) ShowPlainMessage(MsgTextOr("ListSaveFailed", kdtq::Utf8ToCp932("保存できませんでした。")).c_str());
 }
 
 void Panel3MouseDown(TMainForm* f, bool ctrlHeld) {

@@ -41,6 +41,11 @@ bool WriteIfDifferent(const std::string& path, const std::string& text) {
 
 QString MsgQ(const char* key) { return ToQ(LookupMsgText(key)); }
 
+std::string MsgTextOr(const char* key, const std::string& design) {
+  const std::string text = LookupMsgText(key);
+  return text == key ? design : text;
+}
+
 int ShowWarningBox(const char* key) { return ShowMsgBox(key, "AboutMsg1", kdtq::kMbIconWarning); }
 int ShowQuestionBox(const char* key, unsigned buttons) {
   return ShowMsgBox(key, "AboutMsg1", buttons | kdtq::kMbIconWarning);

@@ -11,6 +11,8 @@
 
 // Message text by key, ready for the screen.
 QString MsgQ(const char* key);
+// Message text by key (CP932), design (CP932) when the message files lack it.
+std::string MsgTextOr(const char* key, const std::string& design);
 
 // Boxes with text and caption by key (caption key "AboutMsg1").
 int ShowWarningBox(const char* key);                    // exclamation icon, OK

@@ -143,9 +143,9 @@ TEST_F(PRegisterWindow, TitledFilesEmptyFilesAndMissingFiles) {
 
   kdtq::path::RemoveFile(NameFile());
   auto missing = Open();
-  EXPECT_TRUE(BoxShown(Sjis("P_registerList.csvがないため表示できません。")));
+  EXPECT_TRUE(BoxShown("P_registerList.csv is missing; the list cannot be shown."));
   Click(missing->Apply);
-  EXPECT_TRUE(BoxShown(Sjis("P_registerList.csvがないため適用できません。")));
+  EXPECT_TRUE(BoxShown("P_registerList.csv is missing; the list cannot be applied."));
   EXPECT_FALSE(kdtq::path::Exists(NameFile()));
 }
 

@@ -28,9 +28,11 @@
 #include "app/drivelink/commsettingsform.h"
 #include "app/main/aboutbox.h"
 #include "app/shared/componentnames.h"
+#include "app/main/maincommands.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/shared/printdialog.h"
+#include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/main/startmenu.h"
 #include "app/monitor/kdmonitor.h"
@@ -275,6 +277,40 @@ TEST_P(WindowTextsInLanguage, MonitorTriggerPanel) {
   // Each caption shows whole.
   for (QLabel* l : {monitor->Label20, monitor->Label21, monitor->Label22, monitor->Label23, monitor->Label24})
     EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << U(l->text());
+}
+
+// Notices that used to be Japanese on every screen: a failed save of the list
+// text, a console control mode without offset, an unrecognised drive, and the
+// operand and P register windows' notices.
+TEST_P(WindowTextsInLanguage, NoticesOfTheCommandsAndTools) {
+  Start(Japanese());
+  boxes.Clear();
+  AnswerDialog(home.Dir() + "no-such-folder/リスト");
+  Save1Click(main.get());
+  EXPECT_EQ(2, CpfModeLineOffset(7));
+  const struct {
+    std::string shown;
+    const char* japanese;
+    const char* english;
+  } rows[] = {
+      {boxes.boxes().size() > 0 ? boxes.boxes()[0].text : "(no box)", "保存できませんでした。",
+       "The list could not be saved."},
+      {boxes.boxes().size() > 1 ? boxes.boxes()[1].text : "(no box)", "制御別ｵﾌｾｯﾄ値がない",
+       "There is no line offset for this control mode."},
+      {ConsoleTextOr("ModelRomUnknown", "-"), "機種・ROMﾊﾞｰｼﾞｮﾝが認識できません",
+       "The model and ROM version are not recognized."},
+      {MsgTextOr("SPB_NoList", "-"), "SPBList.lstが無い！", "SPBList.lst is missing!"},
+      {MsgTextOr("SPB_Reserved", "-"), "これは予備項目なので選択できません。", "Can not select this item."},
+      {MsgTextOr("P-list_NoFileShow", "-"), "P_registerList.csvがないため表示できません。",
+       "P_registerList.csv is missing; the list cannot be shown."},
+      {MsgTextOr("P-list_NoFileApply", "-"), "P_registerList.csvがないため適用できません。",
+       "P_registerList.csv is missing; the list cannot be applied."},
+  };
+  for (size_t k = 0; k < std::size(rows); ++k) EXPECT_EQ(Pick(rows[k].japanese, rows[k].english), rows[k].shown) << k;
+  EXPECT_EQ(2u, boxes.boxes().size());
+  // A key the files lack gives the text the caller designed.
+  EXPECT_EQ("design", MsgTextOr("NoSuchMessageKey", "design"));
+  EXPECT_EQ("design", ConsoleTextOr("NoSuchCaptionKey", "design"));
 }
 
 // The console's title and question, and its file compare window.

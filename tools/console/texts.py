@@ -246,6 +246,10 @@ CAPTIONS = [
     ("Fc_FileName", "ファイル名", "FileName"),
     ("Fc_Judge", "判定", "Judge"),
     ("Fc_Finished", "ファイルコンペアが終了しました。", "FileCompare Finish!"),
+    # Notices of a drive whose model the table lacks and of a control mode
+    # without a line offset.
+    ("ModelRomUnknown", "機種・ROMﾊﾞｰｼﾞｮﾝが認識できません", "The model and ROM version are not recognized."),
+    ("NoModeOffset", "制御別ｵﾌｾｯﾄ値がない", "There is no line offset for this control mode."),
     # The grids' pop-up item that opens the monitor input window.
     ("N17", "モニタ入力起動", "Monitor input start"),
     # Monitor input window (opened from a grid's pop-up).

@@ -618,10 +618,10 @@ TEST_F(MainCommands, MessageListClearAndSave) {
   }
   EXPECT_FALSE(kdtq::path::Exists(Dir() + "log1.log"));
   EXPECT_TRUE(boxes.boxes().empty());
-  // A folder that is not there: the message, no file.
+  // A folder that is not there: the message in the screen's language, no file.
   AnswerDialog(Dir() + "missing/log.txt");
   f->Act("Save1")->trigger();
-  EXPECT_TRUE(BoxShown(Sj("保存できませんでした。")));
+  EXPECT_TRUE(BoxShown("The list could not be saved."));
   EXPECT_FALSE(kdtq::path::Exists(Dir() + "missing/log.txt"));
   // Clear by command; a double click on a line keeps every line (it leads to
   // the place a line names).

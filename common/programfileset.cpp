@@ -35,16 +35,15 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
   };
   constexpr int kStalePasses = 4;
   for (int pass = 1;; ++pass) {
-    kdtq::FolderBatch batch(folder);
+    // The new bytes of every file first: what nobody changed is not written,
+    // and stores a later set takes are not written here at all.
+    std::vector<const ProgramFileBytes*> changedFiles;
     std::vector<std::pair<std::string, kdtq::io::FileStamp>> bases;
-    int changed = 0;
     std::vector<std::pair<ProgramFileBytes, kdtq::io::FileStamp>> storeBytes;
-    auto add = [&](const std::string& path, const std::string& bytes) {
+    auto changes = [&](const std::string& path, const std::string& bytes) {
       // The set is put into one folder.
-      if (kdtq::path::DirOf(path) != folder) return false;
-      if (Holds(path, bytes)) return true;
-      ++changed;
-      return batch.Add(kdtq::path::FileNameOf(path), bytes);
+      if (kdtq::path::DirOf(path) != folder) return -1;
+      return Holds(path, bytes) ? 0 : 1;
     };
     for (const ProgramStoreUpdate& s : stores) {
       // A store not made yet starts as an empty one.
@@ -59,27 +58,42 @@ int CommitProgramFiles(const std::vector<ProgramStoreUpdate>& stores, const std:
         s.head(head);
         std::memcpy(bytes.data(), &head, sizeof head);
       }
-      const int before = changed;
-      if (!add(s.path, bytes)) return fail(s.path);
-      if (changed > before) storeBytes.push_back({{s.path, std::move(bytes)}, basis});
+      const int c = changes(s.path, bytes);
+      if (c < 0) return fail(s.path);
+      if (c > 0) storeBytes.push_back({{s.path, std::move(bytes)}, basis});
       bases.emplace_back(s.path, basis);
     }
-    const int storesChanged = changed;
-    for (const auto& [path, bytes] : files)
-      if (!add(path, bytes)) return fail(path);
+    for (const ProgramFileBytes& f : files) {
+      const int c = changes(f.first, f.second);
+      if (c < 0) return fail(f.first);
+      if (c > 0) changedFiles.push_back(&f);
+    }
     // A store another program changed since it was read is worked out again.
-    bool stale = false;
-    for (const auto& [path, basis] : bases) stale = stale || kdtq::io::StampOf(kdtq::disk::Name(path)) != basis;
-    if (stale) {
+    auto stale = [&] {
+      for (const auto& [path, basis] : bases)
+        if (kdtq::io::StampOf(kdtq::disk::Name(path)) != basis) return true;
+      return false;
+    };
+    if (stale()) {
       if (pass < kStalePasses) continue;
       return fail(bases.front().first);
     }
+    const int changed = static_cast<int>(storeBytes.size() + changedFiles.size());
     if (changed == 0) return 0;
     // Changed stores alone wait for the set that takes them, when one is to come.
-    if (HeldProgramFiles* held = HeldProgramFiles::Current(); held && changed == storesChanged) {
+    if (HeldProgramFiles* held = HeldProgramFiles::Current(); held && changedFiles.empty()) {
       held->Keep(stores, std::move(storeBytes));
       if (written) *written = changed;
       return 0;
+    }
+    kdtq::FolderBatch batch(folder);
+    for (const auto& [file, basis] : storeBytes)
+      if (!batch.Add(kdtq::path::FileNameOf(file.first), file.second)) return fail(file.first);
+    for (const ProgramFileBytes* f : changedFiles)
+      if (!batch.Add(kdtq::path::FileNameOf(f->first), f->second)) return fail(f->first);
+    if (stale()) {
+      if (pass < kStalePasses) continue;
+      return fail(bases.front().first);
     }
     std::string failed;
     auto told = [&](const std::string& name) { failed = failed.empty() ? folder + name : failed; };

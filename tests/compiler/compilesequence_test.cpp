@@ -732,6 +732,26 @@ TEST_F(CompileSequenceTest, AStoredCircuitAndTheCompilesOutputsAreOneSet) {
     return held.Settle() ? (r == 0 ? 0 : 3) : 7;
   };
 
+  // A held store touches no file until a set takes it: nothing is written
+  // (and synced) only to be thrown away.
+  {
+    static int steps = 0;
+    steps = 0;
+    HeldProgramFiles held;
+    kdtq::io::SetFaultHook([](kdtq::io::Step, const char*) {
+      ++steps;
+      return 0;
+    });
+    std::string failed;
+    const int r = CommitProgramFiles({{store, {{1, record}}, nullptr}}, {}, &failed);
+    kdtq::io::SetFaultHook(nullptr);
+    EXPECT_EQ(0, r);
+    EXPECT_EQ(0, steps) << "file steps while the store is held";
+    EXPECT_TRUE(held.Settle());
+    EXPECT_NE(oldFiles[0], kdtq::test::ReadFile(store)) << "settled on its own";
+  }
+  restore();
+
   // Refused: the outputs stay, the store is written.
   EXPECT_EQ(3, leave(kCompileFailed));
   std::vector<std::string> now = snapshot();

@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -24,12 +25,16 @@ void IniFile::Reload() {
   finalEol_ = true;
   stamp_ = io::StampOf(disk::Name(path_));  // before the read: a change meanwhile is read next time
   if (const IniRunState& run = SharedProcessHub().threadIniRun(); run.depth > 0) checkedInRun_ = run.number;
+  fileText_.clear();
+  fileTextKnown_ = false;
   std::string data;
   if (!ReadWholeFile(path_, data)) return;
   size_t lf = cp932::Find(data, '\n');
   if (lf != cp932::npos && (lf == 0 || data[lf - 1] != '\r')) eol_ = "\n";
   for (std::string_view line : cp932::Lines(data)) lines_.push_back({std::string(line)});
   finalEol_ = data.empty() || data.back() == '\n';
+  fileText_ = std::move(data);
+  fileTextKnown_ = true;
 }
 
 namespace {
@@ -538,9 +543,37 @@ bool IniFile::Changed(bool changed) {
 
 bool IniFile::Flush() { return Save(); }
 
-void IniFile::Saved() {
+void IniFile::Saved(std::string text) {
+  fileText_ = std::move(text);
+  fileTextKnown_ = true;
   unsaved_ = false;
   Written();
+}
+
+void IniFile::Saved() {
+  // Another program's file put there meanwhile is read again at the next use.
+  if (io::StampOf(disk::Name(path_)) == stamp_) unsaved_ = false;
+}
+
+bool IniFile::SameAsFile() const {
+  if (!fileTextKnown_ || io::StampOf(disk::Name(path_)) != stamp_) return false;
+  // Text() == fileText_, line by line, without building the text.
+  const char* at = fileText_.data();
+  const char* const end = at + fileText_.size();
+  const size_t eol = eol_.size();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& line = lines_[i].text;
+    const size_t n = line.size();
+    const bool ends = i + 1 < lines_.size() || finalEol_;
+    if (static_cast<size_t>(end - at) < n + (ends ? eol : 0)) return false;
+    if (n != 0 && std::memcmp(at, line.data(), n) != 0) return false;
+    at += n;
+    if (ends) {
+      if (at[0] != eol_[0] || (eol == 2 && at[1] != eol_[1])) return false;
+      at += eol;
+    }
+  }
+  return at == end;
 }
 
 std::string IniFile::Text() const {
@@ -553,10 +586,13 @@ std::string IniFile::Text() const {
 }
 
 bool IniFile::Save() {
-  if (!AtomicWriteFile(path_, Text())) {
+  std::string text = Text();
+  if (!AtomicWriteFile(path_, text)) {
     unsaved_ = true;
     return false;
   }
+  fileText_ = std::move(text);
+  fileTextKnown_ = true;
   unsaved_ = false;
   Written();
   return true;

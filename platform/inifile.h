@@ -68,9 +68,17 @@ class IniFile {
   // one that failed).
   bool Unsaved() const { return unsaved_; }
   // The file's bytes as Flush would write them, for a caller that puts the
-  // file on disk together with others; Saved tells it they were written (the
-  // file on disk is then what is in memory).
+  // file on disk together with others; Saved tells it the file on disk now
+  // holds those bytes (what is in memory).
   std::string Text() const;
+  void Saved(std::string text);
+  // Whether Text() would give the bytes the file held when this object last
+  // read or wrote it, and the file on disk is still that one (same stamp): a
+  // caller that puts the file on disk together with others need not build or
+  // compare its bytes. false when the object never read the file whole.
+  bool SameAsFile() const;
+  // The set that left this file out (SameAsFile) is written: what is in
+  // memory is saved, unless the file on disk changed since.
   void Saved();
 
   // Keeps one section in a file of its own (a shared file's section that each
@@ -126,6 +134,10 @@ class IniFile {
   bool autoFlush_ = true;
   bool unsaved_ = false;
   io::FileStamp stamp_;  // the file as last read or written
+  // The file's bytes as this object last read or wrote them; known only after
+  // a whole read or a write.
+  std::string fileText_;
+  bool fileTextKnown_ = false;
   mutable uint64_t checkedInRun_ = 0;  // the run in which stamp_ was last compared
   mutable Index index_;
 };

@@ -66,14 +66,34 @@ AddressHold::~AddressHold() {
   Held().erase(files_.rly.get());
 }
 
-void AddressHold::PutInto(CompileOutputs& outputs) const {
-  outputs.Put(files_.reg->FileName(), files_.reg->Text());
-  outputs.Put(files_.rly->FileName(), files_.rly->Text());
+namespace {
+std::optional<std::string> PutTable(const kdtq::IniFile& table, CompileOutputs& outputs) {
+  if (table.SameAsFile()) return std::nullopt;
+  std::string text = table.Text();
+  outputs.Put(table.FileName(), text);
+  return text;
 }
 
-void AddressHold::Saved() const {
-  files_.reg->Saved();
-  files_.rly->Saved();
+// A table left out of the set whose file another program changed meanwhile
+// stays unsaved, so that its next holder reads the file again.
+void TableSaved(kdtq::IniFile& table, std::optional<std::string>& put) {
+  if (put) {
+    table.Saved(std::move(*put));
+  } else {
+    table.Saved();
+  }
+  put.reset();
+}
+}  // namespace
+
+void AddressHold::PutInto(CompileOutputs& outputs) {
+  regPut_ = PutTable(*files_.reg, outputs);
+  rlyPut_ = PutTable(*files_.rly, outputs);
+}
+
+void AddressHold::Saved() {
+  TableSaved(*files_.reg, regPut_);
+  TableSaved(*files_.rly, rlyPut_);
 }
 
 void AddressHold::Discard() const {

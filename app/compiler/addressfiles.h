@@ -8,6 +8,7 @@
 // holder gets it as the file on disk is (read again when the file changed
 // since, or when a step left writes that never reached the disk).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/inifile.h"
@@ -41,14 +42,18 @@ class AddressHold {
   ~AddressHold();
   AddressHold(const AddressHold&) = delete;
   AddressHold& operator=(const AddressHold&) = delete;
-  // Both tables' bytes go into the set.
-  void PutInto(CompileOutputs& outputs) const;
+  // The bytes of each table that differs from its file go into the set (a
+  // table that holds its file's bytes is left out: the set would leave it as
+  // it is).
+  void PutInto(CompileOutputs& outputs);
   // The set was written: the tables hold nothing unsaved.
-  void Saved() const;
+  void Saved();
   // The run's writes are not to be kept: the tables are read again as the
   // files on disk are.
   void Discard() const;
 
  private:
   AddressFiles files_;
+  // What PutInto put into the set for each table; none when it was left out.
+  std::optional<std::string> regPut_, rlyPut_;
 };

@@ -270,6 +270,96 @@ TEST_F(PlatformFiles, IniWritesTheDiskOnlyWhenALineChanged) {
   EXPECT_EQ("[s]\r\nk=9\r\n", ReadFile(P("same.ini")));
 }
 
+// Whether an object holds its file as it last read or wrote it: only then may
+// a caller that writes the file with others leave it out, so every way the
+// bytes or the file can part from what is in memory must say no.
+TEST_F(PlatformFiles, IniTellsWhetherItHoldsItsFileAsLastReadOrWritten) {
+  const std::string f = P("held.ini");
+  struct Case {
+    const char* what;
+    const char* file;  // nullptr: no file
+    std::function<void(IniFile&)> step;
+    bool same;
+  };
+  const auto none = [](IniFile&) {};
+  const Case cases[] = {
+      {"as read", "; c\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny = 2 \r\n", none, true},
+      {"as read, LF and no line end at the end", "[A]\nx=1", none, true},
+      {"lines ending two ways read back one way", "[A]\r\nx=1\ny=2\r\n", none, false},
+      {"no file", nullptr, none, false},
+      {"a value changed in memory", "[A]\r\nx=1\r\n", [](IniFile& i) { i.WriteString("A", "x", "2"); }, false},
+      {"a value changed and back", "[A]\r\nx=1\r\n",
+       [](IniFile& i) {
+         i.WriteString("A", "x", "2");
+         i.WriteString("A", "x", "1");
+       },
+       true},
+      {"a key added and taken away again", "[A]\r\nx=1\r\n",
+       [](IniFile& i) {
+         i.WriteStrings("A", {{"y", "0"}});
+         i.DeleteKeys("A", {"y"});
+       },
+       true},
+      {"a section added", "[A]\r\nx=1\r\n", [](IniFile& i) { i.WriteString("B", "y", ""); }, false},
+      {"replaced by another program, the same bytes", "[A]\r\nx=1\r\n",
+       [&](IniFile&) {
+         WriteFile(f + ".new", "[A]\r\nx=1\r\n");
+         std::filesystem::rename(f + ".new", f);
+       },
+       false},
+      {"a change flushed", "[A]\r\nx=1\r\n",
+       [](IniFile& i) {
+         i.WriteString("A", "x", "2");
+         i.Flush();
+       },
+       true},
+      {"a change put on disk by the caller", "[A]\r\nx=1\r\n",
+       [&](IniFile& i) {
+         i.WriteString("A", "x", "2");
+         const std::string text = i.Text();
+         ASSERT_TRUE(AtomicWriteFile(f, text));
+         i.Saved(text);
+       },
+       true},
+      {"a change whose write failed", "[A]\r\nx=1\r\n",
+       [](IniFile& i) {
+         i.WriteString("A", "x", "2");
+         AtomicFileWriter::FailNextWriteForTest();
+         EXPECT_FALSE(i.Flush());
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(f);
+    if (c.file) WriteFile(f, c.file);
+    IniFile ini(f);
+    ini.SetAutoFlush(false);
+    c.step(ini);
+    EXPECT_EQ(c.same, ini.SameAsFile());
+    // When it says so, the file holds what Text() would write.
+    if (ini.SameAsFile()) EXPECT_EQ(ReadFile(f), ini.Text());
+  }
+  // Left out of a set that was written: saved as it stands, unless another
+  // program put its own file there meanwhile (then it is read again).
+  WriteFile(f, "[A]\r\nx=1\r\n");
+  IniFile left(f);
+  left.SetAutoFlush(false);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    left.WriteString("A", "x", "2");
+    left.WriteString("A", "x", "1");
+    ASSERT_TRUE(left.Unsaved());
+    ASSERT_TRUE(left.SameAsFile());
+    if (replaced) {
+      WriteFile(f + ".new", "[A]\r\nx=3\r\n");
+      std::filesystem::rename(f + ".new", f);
+    }
+    left.Saved();
+    EXPECT_EQ(replaced, left.Unsaved());
+  }
+}
+
 TEST_F(PlatformFiles, IniBatchWriteEndsAsTheSingleWritesWould) {
   using Entries = std::vector<std::pair<std::string, std::string>>;
   struct Case {

@@ -359,22 +359,28 @@ bool IniFile::EmptySectionValues(const std::string& section) {
   // A key read from a line reads back as itself (Writable): only the section's
   // name and a line break inside a key can refuse the write.
   const bool sectionWritable = Writable(section, "k", "");
-  // Each key's first line takes the empty value, as WriteString finds it.
+  // Each key's first line takes the empty value, as WriteString finds it. A
+  // later line of the same key (compared as lookups compare) is left as it
+  // stands; whether a line is the first of its key is asked only of a line
+  // that would change, as a line of a refused name or one already empty
+  // changes nothing either way (and its first line said so before it).
   bool any = false, ok = true, changed = false;
   std::string_view key;
   std::string name;
   for (int i = s + 1; i < end; ++i) {
     std::string& line = lines_[static_cast<size_t>(i)].text;
     if (!KeyView(line, key)) continue;
-    name.assign(key);
-    if (FindKey(s, name) != i) continue;
     any = true;
-    if (!sectionWritable || cp932::FindAny(name, "\r\n") != cp932::npos) {
+    // A line break is no trail byte: without one in the bytes the scanner finds none.
+    if (!sectionWritable ||
+        (key.find_first_of("\r\n") != std::string_view::npos && cp932::FindAny(key, "\r\n") != cp932::npos)) {
       ok = false;
       continue;
     }
     const size_t eq = cp932::Find(line, '=');
     if (eq + 1 == line.size()) continue;
+    name.assign(key);
+    if (FindKey(s, name) != i) continue;
     line.resize(eq + 1);
     changed = true;
   }

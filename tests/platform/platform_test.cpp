@@ -164,8 +164,9 @@ TEST_F(PlatformFiles, IniKeysDeletedTogetherLeaveWhatOneByOneLeaves) {
 // sections untouched), and the lookups that follow find every key.
 TEST_F(PlatformFiles, IniSectionValuesEmptiedTogetherLeaveWhatOneByOneLeaves) {
   const std::string kana = "\x83\x61", other = "\x83\x41";  // trail bytes 'a' and 'A'
-  const std::string text = "; head\r\n[T]\r\n x = 1 \r\n; note\r\ny=\r\nX=3\r\n\r\n" + kana + "=k\r\n" + other +
-                           "=o=p\r\nno equals\r\nz=4\r\n[U]\r\nx=u\r\n[t]\r\nx=late\r\n";
+  // (y is empty already and its second line is not: that one stays.)
+  const std::string text = "; head\r\n[T]\r\n x = 1 \r\n; note\r\ny=\r\nX=3\r\nY=5\r\n\r\n" + kana + "=k\r\n" +
+                           other + "=o=p\r\nno equals\r\nz=4\r\n[U]\r\nx=u\r\n[t]\r\nx=late\r\n";
   for (const char* section : {"T", "t", "U", "V"}) {
     SCOPED_TRACE(section);
     WriteFile(P("one.ini"), text);
@@ -181,6 +182,11 @@ TEST_F(PlatformFiles, IniSectionValuesEmptiedTogetherLeaveWhatOneByOneLeaves) {
     }
     EXPECT_EQ("<none>", together.ReadString("T", "\x83\x62", "<none>"));
   }
+  // A name with a line break in it cannot be written: refused, the others emptied.
+  WriteFile(P("broken.ini"), "[R]\r\na\rb=1\r\nc=2\r\na\rB=3\r\n");
+  IniFile broken(P("broken.ini"));
+  EXPECT_FALSE(broken.EmptySectionValues("R"));
+  EXPECT_EQ("[R]\r\na\rb=1\r\nc=\r\na\rB=3\r\n", ReadFile(P("broken.ini")));
 }
 
 // A section kept in a file of its own: reads merge it over the shared file,

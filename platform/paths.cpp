@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/atomicfile.h"
@@ -143,8 +145,23 @@ bool SetModifiedTime(const std::string& p, std::time_t t) {
   return !p.empty() && ::utimensat(AT_FDCWD, disk::Name(p).c_str(), ts, 0) == 0;
 }
 
-std::string FindCaseInsensitive(const std::string& p) {
-  if (p.empty() || Exists(p)) return p;
+namespace {
+// The spelling each path was last found under: a lookup that finds it still
+// there takes it without reading the folders again (which of several
+// spellings a folder holds together is found was never fixed: folders list
+// their names in no set order).
+struct FoundSpellings {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::string> found;
+};
+FoundSpellings& Spellings() {
+  static FoundSpellings s;
+  return s;
+}
+
+// Each component looked up in its folder without regard to case; p when one
+// is not there.
+std::string FindBySpelling(const std::string& p) {
   std::string q = ToSlash(p);
   std::vector<std::string> parts;
   for (std::string_view part : cp932::Split(q, '/'))
@@ -170,6 +187,28 @@ std::string FindCaseInsensitive(const std::string& p) {
   }
   if (!q.empty() && q.back() == '/') cur += '/';
   return cur;
+}
+}  // namespace
+
+std::string FindCaseInsensitive(const std::string& p) {
+  if (p.empty() || Exists(p)) return p;
+  FoundSpellings& s = Spellings();
+  {
+    std::string last;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      const auto it = s.found.find(p);
+      if (it != s.found.end()) last = it->second;
+    }
+    if (!last.empty() && Exists(last)) return last;
+  }
+  std::string found = FindBySpelling(p);
+  if (found != p) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.found.size() >= 4096) s.found.clear();
+    s.found[p] = found;
+  }
+  return found;
 }
 
 std::string ExeDir() {

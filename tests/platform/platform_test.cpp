@@ -616,6 +616,19 @@ TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
   WriteFile(P("Ini/NOLTQV.INI"), "x");
   EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(P("ini/NoltQv.ini")));
   EXPECT_EQ(P("ini/none.ini"), path::FindCaseInsensitive(P("ini/none.ini")));
+  // A spelling found before is taken again only while it is there: the file
+  // renamed, removed, or there under the very name asked for, is found as it
+  // is now.
+  const std::string asked = P("ini/NoltQv.ini");
+  EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(asked));
+  std::filesystem::rename(P("Ini/NOLTQV.INI"), P("Ini/noltqv.Ini"));
+  EXPECT_EQ(P("Ini/noltqv.Ini"), path::FindCaseInsensitive(asked));
+  WriteFile(asked, "exact");
+  EXPECT_EQ(asked, path::FindCaseInsensitive(asked));
+  std::filesystem::remove(asked);
+  std::filesystem::remove(P("Ini/noltqv.Ini"));
+  EXPECT_EQ(asked, path::FindCaseInsensitive(asked));
+  EXPECT_FALSE(path::FileExists(path::FindCaseInsensitive(asked)));
 }
 
 TEST_F(PlatformFiles, RegistryKeepsTypes) {

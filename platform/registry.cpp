@@ -116,9 +116,11 @@ bool Write(const std::string& key, const std::string& name, Change change) {
   if (!loc.ok) return false;
   path::MakeDirs(ConfigRoot() + loc.folder);
   KeyFile& f = Current(loc);
-  bool ok = change(*f.ini, loc.section);
-  // The cache follows the file: a failed write leaves the file as it was.
-  Load(f);
+  const bool ok = change(*f.ini, loc.section);
+  // The cache follows the file: a failed write leaves the file as it was. A
+  // write that left every line as it was (a value written again) did not
+  // touch the file, so what was read stands.
+  if (!ok || f.ini->Unsaved() || io::StampOf(disk::Name(f.path)) != f.stamp) Load(f);
   return ok;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
 #include "platform/inifile.h"
@@ -650,6 +651,28 @@ TEST_F(PlatformFiles, RegistryKeepsTypes) {
   EXPECT_TRUE(path::FileExists(home.ConfigDir() + "HalvardOstrel/TqSeriesWorkdesk.ini"));
   EXPECT_FALSE(reg::WriteString(key, "C", "two\r\nlines"));
   EXPECT_FALSE(reg::WriteString("Software\\..\\x", "C", "x"));
+  // A value written again leaves the file alone and every value readable; a
+  // file another program replaced meanwhile is what the next reads see.
+  const std::string file = home.ConfigDir() + "HalvardOstrel/TqSeriesWorkdesk.ini";
+  auto stamp = [&file] { return io::StampOf(disk::Name(file)); };
+  const io::FileStamp before = stamp();
+  ASSERT_TRUE(reg::WriteInt(key, "B", -5));
+  ASSERT_TRUE(reg::WriteString(key + "\\Sub", "A", "sub"));
+  EXPECT_EQ(before, stamp());
+  EXPECT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(-5, i);
+  std::string text = ReadFile(file);
+  const size_t b = text.find("B=");
+  ASSERT_NE(std::string::npos, b);
+  text.replace(b, text.find("\r\n", b) - b, "B=dword:9");
+  WriteFile(file + ".new", text);
+  std::filesystem::rename(file + ".new", file);
+  ASSERT_TRUE(reg::WriteString(key, "A", "text with = sign"));
+  EXPECT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(9, i);
+  ASSERT_TRUE(reg::WriteInt(key, "B", 10));
+  EXPECT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(10, i);
 }
 
 TEST_F(PlatformFiles, InstanceNumbersAreLowestFreeAndExclusive) {

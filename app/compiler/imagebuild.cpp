@@ -1,7 +1,10 @@
 #include "app/compiler/imagebuild.h"
 
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "app/compiler/addressfiles.h"
 #include "app/compiler/codeconvert.h"
@@ -16,6 +19,8 @@
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
+#include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -81,6 +86,25 @@ std::string ReadOrEmpty(const std::string& path, const CompileOutputs* outputs) 
 
 }  // namespace
 
+std::shared_ptr<const OpcodeTable> KeptOpcodeTable(const std::string& path) {
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<kdtq::io::FileStamp, std::shared_ptr<const OpcodeTable>>> kept;
+  // The stamp taken before the file is read: a change while it is read makes
+  // a new table at the next call.
+  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(path));
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = kept.find(path);
+  if (stamp.valid && it != kept.end() && it->second.first == stamp) return it->second.second;
+  auto table = std::make_shared<OpcodeTable>();
+  table->file = std::make_shared<const kdtq::IniFile>(path);
+  table->places = ReadBlockConstantPlaces(*table->file);
+  if (stamp.valid)
+    kept[path] = {stamp, table};
+  else if (it != kept.end())
+    kept.erase(it);
+  return table;
+}
+
 int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   CompileSink& sink = env.sink;
   const std::string plch = kdtq::path::ToSlash(rq.plchPath), plcl = kdtq::path::ToSlash(rq.plclPath);
@@ -101,8 +125,10 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
 
   // Conversion of both files, sharing the operand groups met; the block
   // layouts tell where each block's constant groups stand.
-  const kdtq::IniFile opcode(kdtq::path::FindCaseInsensitive(env.folders.editorFolder + "opcode.INI"));
-  const BlockConstantPlaces places = ReadBlockConstantPlaces(opcode);
+  const std::shared_ptr<const OpcodeTable> table =
+      KeptOpcodeTable(kdtq::path::FindCaseInsensitive(env.folders.editorFolder + "opcode.INI"));
+  const kdtq::IniFile& opcode = *table->file;
+  const BlockConstantPlaces& places = table->places;
   OperandGroupList groups;
   std::vector<std::string> convH, convL;
   if (!ConvertCodeFile(CodeFileOf(plch), groups, places, convH, env.outputs) ||

@@ -10,8 +10,10 @@
 //
 // The image replaces the old one only when it is complete: a build that fails
 // keeps the old image, "MOTpath" and "MotVer".
+#include <memory>
 #include <string>
 
+#include "app/compiler/codeconvert.h"
 #include "app/compiler/compilestate.h"
 #include "app/shared/pareatable.h"
 
@@ -46,3 +48,12 @@ struct ImageBuildRequest {
 // ("CompileError2"), or the image could not be written (the store's file box).
 // With the registry "Debug" 1 the code files are first copied to ".debug".
 int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& request);
+
+// The editor folder's opcode.INI as the build reads it, with the places of the
+// blocks' constants worked out from it: kept while the file keeps its stamp
+// (compared at each call); a missing file is read again each time.
+struct OpcodeTable {
+  std::shared_ptr<const kdtq::IniFile> file;
+  BlockConstantPlaces places;
+};
+std::shared_ptr<const OpcodeTable> KeptOpcodeTable(const std::string& path);

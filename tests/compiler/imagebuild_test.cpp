@@ -3,8 +3,10 @@
 // comment archive, label comments, timer presets, attributes and header words.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "app/compiler/codeconvert.h"
 #include "app/compiler/imagebuild.h"
@@ -354,6 +356,43 @@ TEST_F(ImageBuild, DebugCopiesTheCodeFilesFirst) {
   EXPECT_EQ(Lines{"Debug files written PLCH:1 PLCL:0"}, sink.boxes);
   EXPECT_EQ("31,05,00,00,\r\n", ReadFile(Work() + "P_H.debug"));
   EXPECT_EQ("31,05,\r\n42,00,00,00,\r\n", ReadFile(Work() + "P_H.mcf"));
+}
+
+// The opcode table is read again only when its file changed: while it stays
+// as it is, each build takes the table read before; a group attribute changed
+// since reaches the next image.
+TEST_F(ImageBuild, TheOpcodeTableIsReadAgainOnlyWhenItsFileChanged) {
+  const std::string path = kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "opcode.INI");
+  struct Step {
+    const char* attribute;  // kind 0's entry
+    std::array<int, 4> dotDriveUnitKeta;
+  };
+  const Step steps[] = {{"0x70,0,2,1,3", {1, 0, 2, 3}}, {"0x70,0,2,1,3", {1, 0, 2, 3}}, {"0x70,1,0,12,4", {12, 1, 0, 4}}};
+  std::shared_ptr<const OpcodeTable> last;
+  std::string before;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.attribute);
+    kdtq::IniFile opcode(path);
+    ASSERT_TRUE(opcode.WriteString("CnvSPBcode", "0", s.attribute));
+    ASSERT_TRUE(opcode.WriteString("SPBcode", "PID1", "5,0,0,0,0,1,1"));
+    const std::shared_ptr<const OpcodeTable> table = KeptOpcodeTable(path);
+    if (last) EXPECT_EQ(before != s.attribute, table != last);
+    before = s.attribute;
+    EXPECT_EQ(table, KeptOpcodeTable(path));
+    last = table;
+    // Block 05's constant group stands as the table says; P register 3 takes kind 0.
+    Program("P_H", {"40,05,00,01,00,02,70,03,00,10,", "31,00,00,05,"});
+    Program("P_L", {"31,00,00,05,"});
+    ASSERT_EQ(0, Build(Work() + "P_H.smb", Work() + "P_L.smb"));
+    EXPECT_EQ("40,05,\r\n00,01,\r\n00,02,\r\n70,03,00,10,\r\n31,00,\r\n00,05,\r\n42,00,00,00,\r\n",
+              ReadFile(Work() + "P_H.mcf"));
+    EXPECT_EQ(s.dotDriveUnitKeta,
+              (std::array<int, 4>{attributes[3].Dot, attributes[3].Drive, attributes[3].Unit, attributes[3].Keta}));
+  }
+  // Without the file the build reads it again each time (and finds no entries).
+  const std::string none = st->folders.editorFolder + "none.INI";
+  EXPECT_NE(KeptOpcodeTable(none), KeptOpcodeTable(none));
+  EXPECT_TRUE(KeptOpcodeTable(none)->places.empty());
 }
 
 TEST_F(ImageBuild, InstalledGroupAttributesGiveTheDefaultByte) {

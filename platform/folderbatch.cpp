@@ -133,8 +133,9 @@ bool FolderBatch::NoteNeeded() const {
 void FolderBatch::RemoveScratch() {
   // Each goes while its lock is held.
   if (!scratch_.empty()) {
+    // Empty once its files took their places; else it goes with what it holds.
     std::error_code ec;
-    std::filesystem::remove_all(scratch_.str(), ec);
+    if (::rmdir(scratch_.c_str()) != 0) std::filesystem::remove_all(scratch_.str(), ec);
     scratch_ = disk::Path();
   }
   if (scratchFd_ >= 0) ::close(scratchFd_);
@@ -243,7 +244,7 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
       const int old = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
       ok = io::Rename(f.scratch, target);
       if (!ok) Fail(f.name, errno);
-      if (old >= 0) syncs_.Release(old);
+      if (old >= 0) io::SyncQueue::LetGo(old);
     } else {
       Fail(f.name, syncs_.Error(f.sync));
     }
@@ -286,8 +287,6 @@ void FolderBatch::SyncFolders(const std::vector<std::string>& names) {
 }
 
 void FolderBatch::Reset() {
-  // The scratch folder goes while the queue still lets go of the files the
-  // renames replaced.
   RemoveScratch();
   syncs_.Finish();
   files_.clear();
@@ -452,13 +451,15 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     return fail({failedName});
   }
   SyncFolders(names);
-  // The old files are let go of on the queue's threads.
+  // The old files are let go of on the sync threads.
   for (const disk::Path& b : backups) {
     if (b.empty()) continue;
     const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     ::unlink(b.c_str());
-    if (old >= 0) syncs_.Release(old);
+    if (old >= 0) io::SyncQueue::LetGo(old);
   }
+  // The scratch folder is empty then.
+  ::unlink(listPath.c_str());
   for (const File* f : latest) placed_[f->name] = true;
   written_ = static_cast<int>(files_.size());
   Reset();

@@ -9,9 +9,9 @@
 // folder in a folder the start-up clean-up does not look into (anything but the
 // data home and the folders directly in it) is named in a note in the data home
 // before it is made, so the next start finds it wherever it is. The file a
-// rename replaces is held open over it and let go of on the queue's threads,
-// so that freeing its blocks (on some disks a wait for them to be trimmed)
-// happens for many files at a time instead of stalling each rename. A write that
+// rename replaces is held open over it and let go of on the sync threads, so
+// that freeing its blocks (on some disks a wait for them to be trimmed)
+// stalls neither a rename nor the end of the commit. A write that
 // fails, a full disk or a kill at any moment leaves every file of the target
 // its old bytes or its new ones, never a half file under a real name (a kill
 // leaves the scratch folder, which the next start clears away or, for a set

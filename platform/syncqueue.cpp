@@ -1,14 +1,78 @@
 #include "platform/syncqueue.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <thread>
 
 #include "platform/fileio.h"
 
 namespace kdtq::io {
 
-SyncQueue::SyncQueue(int threads, size_t maxOpen) : threads_(threads < 1 ? 1 : threads), maxOpen_(maxOpen < 1 ? 1 : maxOpen) {}
+namespace {
+// The program's sync threads: started as work comes (while none is free, up to
+// kMost) and kept for the next queues, so a save does not pay for starting
+// and ending threads. Never destroyed: a thread may still close a file let go
+// of while the program ends.
+class Workers {
+ public:
+  static constexpr size_t kMost = 8;
+
+  static Workers& Get() { return *Current(); }
+
+  void Post(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (idle_ < jobs_.size() && threads_ < kMost) {
+      ++threads_;
+      std::thread([this] { Run(); }).detach();
+    }
+    work_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      work_.wait(lock, [&] { return !jobs_.empty(); });
+      --idle_;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  static Workers*& Current() {
+    static Workers* current = [] {
+      // A child process has none of the threads, and the locks and waits it
+      // inherits may name threads it does not have: it starts afresh (what
+      // the parent had queued stays the parent's).
+      ::pthread_atfork([] { Get().mutex_.lock(); }, [] { Get().mutex_.unlock(); },
+                       [] {
+                         Workers* fresh = new Workers;
+                         fresh->forsaken_ = Current();  // kept, as the parent's
+                         Current() = fresh;
+                       });
+      return new Workers;
+    }();
+    return current;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::deque<std::function<void()>> jobs_;
+  size_t threads_ = 0, idle_ = 0;
+  Workers* forsaken_ = nullptr;  // in a child process: the parent's
+};
+}  // namespace
+
+SyncQueue::SyncQueue(int threads, size_t maxOpen)
+    : threads_(threads < 1 ? 1 : static_cast<size_t>(threads)), maxOpen_(maxOpen < 1 ? 1 : maxOpen) {}
 
 SyncQueue::~SyncQueue() { Finish(); }
 
@@ -36,55 +100,48 @@ void SyncQueue::Release(int fd) {
   Queue(Job{0, fd, std::string(), false}, lock);
 }
 
+void SyncQueue::LetGo(int fd) {
+  Workers::Get().Post([fd] { ::close(fd); });
+}
+
 void SyncQueue::Queue(Job job, std::unique_lock<std::mutex>& lock) {
   room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });
   jobs_.push_back(std::move(job));
-  if (pool_.size() < static_cast<size_t>(threads_) && pool_.size() < jobs_.size() + running_)
-    pool_.emplace_back([this] { Run(); });
-  work_.notify_one();
+  Dispatch(lock);
 }
 
-void SyncQueue::Finish() {
-  {
-    std::lock_guard lock(mutex_);
-    ending_ = true;
+void SyncQueue::Dispatch(std::unique_lock<std::mutex>&) {
+  while (running_ < threads_ && !jobs_.empty()) {
+    ++running_;
+    Workers::Get().Post([this, job = std::move(jobs_.front())] { Run(job); });
+    jobs_.pop_front();
   }
-  work_.notify_all();
-  for (std::thread& t : pool_) t.join();
-  pool_.clear();
-  std::lock_guard lock(mutex_);
-  ending_ = false;
 }
+
+void SyncQueue::Finish() { Wait(); }
 
 void SyncQueue::Wait() {
   std::unique_lock lock(mutex_);
   room_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
 }
 
-void SyncQueue::Run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    work_.wait(lock, [&] { return ending_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // ending, and nothing left
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    ++running_;
-    lock.unlock();
-    bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
-    int err = ok ? 0 : errno;
-    // A close can report a write that failed late (a full disk over the network).
-    if (::close(job.fd) != 0 && ok) {
-      ok = false;
-      err = errno;
-    }
-    lock.lock();
-    if (job.sync) {
-      synced_[job.index] = ok;
-      errors_[job.index] = ok ? 0 : (err != 0 ? err : EIO);
-    }
-    --running_;
-    room_.notify_all();
+void SyncQueue::Run(Job job) {
+  bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
+  int err = ok ? 0 : errno;
+  // A close can report a write that failed late (a full disk over the network).
+  if (::close(job.fd) != 0 && ok) {
+    ok = false;
+    err = errno;
   }
+  std::unique_lock lock(mutex_);
+  if (job.sync) {
+    synced_[job.index] = ok;
+    errors_[job.index] = ok ? 0 : (err != 0 ? err : EIO);
+  }
+  --running_;
+  Dispatch(lock);
+  // Notified under the lock: the queue may go as soon as its waiter sees this.
+  room_.notify_all();
 }
 
 }  // namespace kdtq::io

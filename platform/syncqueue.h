@@ -1,16 +1,16 @@
 #pragma once
 // Forcing the data of many files to the disk while the caller goes on with its
-// work. The syncs run on a few threads of their own, so that they overlap: the
-// disk serves syncs that wait together with one flush of its cache, where syncs
-// made one after the other pay one flush each. Each file is closed once synced.
-// A file that is only to be let go of (one replaced by a rename, whose freeing
-// waits on the disk when it was the last name) is closed there too.
+// work. The syncs run on a few threads, so that they overlap: the disk serves
+// syncs that wait together at once, where syncs made one after the other wait
+// one after the other. Each file is closed once synced. A file that is only to
+// be let go of (one replaced by a rename, whose freeing waits on the disk when
+// it was the last name) is closed there too. The threads are the program's,
+// shared by every queue and kept between them: a queue starts none of its own.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kdtq::io {
@@ -31,11 +31,13 @@ class SyncQueue {
   size_t AddFolder(int fd, const std::string& path);
   // Takes fd over and closes it, nothing synced.
   void Release(int fd);
+  // Closes fd on the threads, nothing synced, with nobody waiting for it (a
+  // file replaced whose freeing is of no concern to anyone).
+  static void LetGo(int fd);
   // Waits until every file added is synced and closed, and every file released
   // is closed.
   void Finish();
-  // The same, the threads kept for what is added next (Finish or the end
-  // still waits for them).
+  // The same (kept for the callers that added more after a first wait).
   void Wait();
   // After Finish or Wait: whether file i reached the disk and closed cleanly.
   bool Synced(size_t i) const { return i < synced_.size() && synced_[i] != 0; }
@@ -53,19 +55,18 @@ class SyncQueue {
   };
   size_t Take(int fd, const std::string& path, bool folder);
   void Queue(Job job, std::unique_lock<std::mutex>& lock);
-  void Run();
+  // Hands the jobs waiting to the threads, at most threads_ of this queue's at a time.
+  void Dispatch(std::unique_lock<std::mutex>& lock);
+  void Run(Job job);
 
-  const int threads_;
+  const size_t threads_;
   const size_t maxOpen_;
   std::mutex mutex_;
-  std::condition_variable work_;  // a job queued, or the end
   std::condition_variable room_;  // a job done
-  std::deque<Job> jobs_;
-  size_t running_ = 0;
-  bool ending_ = false;
+  std::deque<Job> jobs_;  // not handed to the threads yet
+  size_t running_ = 0;    // handed to the threads and not done
   std::vector<char> synced_;
   std::vector<int> errors_;
-  std::vector<std::thread> pool_;
 };
 
 }  // namespace kdtq::io

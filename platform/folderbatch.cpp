@@ -11,6 +11,8 @@
 #include <random>
 #include <set>
 
+#include <zlib.h>
+
 #include "platform/datahome.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
@@ -24,6 +26,13 @@ namespace {
 // The list of renames, with what each file of the set is expected to be.
 constexpr const char* kRenameList = "setlist";
 constexpr const char* kNotePrefix = ".pendingset-";
+// The first field of a list that carries a check of each file's bytes (a list
+// without it, from an earlier version, was written after the files' data had
+// reached the disk).
+constexpr const char* kCheckedList = "+checked";
+// The syncs held back before the batch's commit: a batch of more files starts
+// syncing the first ones while it writes the next.
+constexpr size_t kHeldSyncs = 8;
 
 bool PlainName(std::string_view n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
 
@@ -33,6 +42,36 @@ bool TargetName(std::string_view n) {
   const size_t slash = n.find('/');
   if (slash == std::string_view::npos) return PlainName(n);
   return PlainName(n.substr(0, slash)) && PlainName(n.substr(slash + 1));
+}
+
+// The check of a file's bytes the list of renames keeps: its size, '.', the
+// CRC-32 of its bytes in hex.
+std::string CheckText(uint64_t size, uint32_t crc) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", crc);
+  return std::to_string(size) + "." + hex;
+}
+
+std::string CheckOf(std::string_view data) {
+  const uint32_t crc = static_cast<uint32_t>(
+      ::crc32_z(::crc32_z(0, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  return CheckText(data.size(), crc);
+}
+
+// The check of the bytes of the file open as fd, read from its start.
+std::string CheckOfFile(int fd) {
+  uLong crc = ::crc32_z(0, Z_NULL, 0);
+  uint64_t size = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::string();
+    if (n == 0) break;
+    crc = ::crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<size_t>(n));
+    size += static_cast<uint64_t>(n);
+  }
+  return CheckText(size, static_cast<uint32_t>(crc));
 }
 
 // The folder part of a name ("" for a file of the target itself).
@@ -45,8 +84,7 @@ std::string SubFolderOf(std::string_view n) {
 FolderBatch::FolderBatch(const std::string& folder) : folder_(path::WithTrailingSep(folder)) {}
 
 FolderBatch::~FolderBatch() {
-  syncs_.Finish();
-  RemoveScratch();
+  Reset();
 }
 
 bool FolderBatch::MakeScratch() {
@@ -164,8 +202,9 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
     errno = err;
     return AddFailed(name);
   }
-  // The data starts for the disk now; the queue waits for it.
+  // The data starts for the disk now; its sync waits for the commit's.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  f.check = CheckOf(data);
   // The permissions of the file it replaces (a new file gets the usual ones).
   struct stat st;
   if (::stat(disk::Name(folder_ + name).c_str(), &st) == 0) {
@@ -182,14 +221,20 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
     ts[1] = ts[0];
     ::futimens(fd, ts);
   }
-  f.sync = syncs_.Add(fd, f.scratch.str());
   auto [latest, isNew] = latest_.try_emplace(name, files_.size());
   if (!isNew) {
     ::unlink(files_[latest->second].scratch.c_str());  // written over before it took its place
     latest->second = files_.size();
   }
+  held_.push_back({files_.size(), fd});
   files_.push_back(std::move(f));
+  if (held_.size() >= kHeldSyncs) StartSyncs();
   return true;
+}
+
+void FolderBatch::StartSyncs() {
+  for (const Held& h : held_) files_[h.file].sync = syncs_.Add(h.fd, files_[h.file].scratch.str());
+  held_.clear();
 }
 
 bool FolderBatch::Copy(const std::string& from, const std::string& name) {
@@ -225,6 +270,7 @@ void FolderBatch::Fail(const disk::Path& file, int err) {
 int FolderBatch::Commit() { return Commit([](const std::string&) {}); }
 
 int FolderBatch::Commit(const std::function<void(const std::string& name)>& failed) {
+  StartSyncs();
   syncs_.Finish();
   int notPlaced = 0;
   written_ = 0;
@@ -287,6 +333,9 @@ void FolderBatch::SyncFolders(const std::vector<std::string>& names) {
 }
 
 void FolderBatch::Reset() {
+  // Files never committed go unsynced.
+  for (const Held& h : held_) ::close(h.fd);
+  held_.clear();
   RemoveScratch();
   syncs_.Finish();
   files_.clear();
@@ -295,12 +344,15 @@ void FolderBatch::Reset() {
 }
 
 namespace {
-// The list of renames: for each file its scratch name and its name in the
-// target (both as on disk, without folder), then what the target is before its
-// rename and what it is after it (Stamp), each ended by a zero byte; then "."
-// and the number of files: a list cut short is no list.
+// The list of renames: kCheckedList, then for each file its scratch name and
+// its name in the target (both as on disk, without folder), what the target is
+// before its rename and what it is after it (Stamp), and the check of its bytes
+// (CheckText), each ended by a zero byte; then "." and the number of files: a
+// list cut short is no list. A list of an earlier version has no kCheckedList
+// and no checks.
 struct SetEntry {
   std::string from, to, before, after;
+  std::string check;  // empty in a list of an earlier version
 };
 
 // A version of a file as the list records it: device, inode, size and time of
@@ -321,6 +373,12 @@ bool ReadSetList(const disk::Path& scratch, std::vector<SetEntry>& out) {
   out.clear();
   std::vector<std::string> fields;
   size_t at = 0;
+  size_t perFile = 4;
+  const std::string mark = std::string(kCheckedList) + '\0';
+  if (data.compare(0, mark.size(), mark) == 0) {
+    perFile = 5;
+    at = mark.size();
+  }
   while (at < data.size()) {
     const size_t end = data.find('\0', at);
     if (end == std::string::npos) return false;
@@ -328,8 +386,9 @@ bool ReadSetList(const disk::Path& scratch, std::vector<SetEntry>& out) {
     at = end + 1;
     if (fields.size() == 2 && fields[0] == ".")
       return at == data.size() && fields[1] == std::to_string(out.size());
-    if (fields.size() == 4) {
-      out.push_back({fields[0], fields[1], fields[2], fields[3]});
+    if (fields.size() == perFile) {
+      out.push_back({fields[0], fields[1], fields[2], fields[3], perFile == 5 ? fields[4] : std::string()});
+      if (perFile == 5 && out.back().check.empty()) return false;
       fields.clear();
     }
   }
@@ -343,20 +402,47 @@ bool Waiting(const disk::Path& scratch, const SetEntry& e) {
 }
 
 bool UsableEntry(const SetEntry& e) { return PlainName(e.from) && e.from != kRenameList && TargetName(e.to); }
+
+// Whether a file waiting for its rename holds the bytes its check describes
+// (a list without checks was written once the bytes were on the disk).
+bool BytesAsChecked(const disk::Path& scratch, const SetEntry& e) {
+  if (e.check.empty()) return true;
+  const int fd = ::open(scratch.Plus(e.from).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool same = CheckOfFile(fd) == e.check;
+  ::close(fd);
+  return same;
+}
+
+// Makes the data of a file waiting for its rename lasting.
+bool SyncWaiting(const disk::Path& scratch, const SetEntry& e) {
+  const disk::Path file = scratch.Plus(e.from);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = io::SyncData(fd, file.c_str());
+  return ::close(fd) == 0 && synced;
+}
 }  // namespace
 
 int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
-  // The queue's threads stay for the syncs and releases below.
-  syncs_.Wait();
   written_ = 0;
   std::vector<const File*> latest;
   for (size_t i = 0; i < files_.size(); ++i)
     if (latest_[files_[i].name] == i) latest.push_back(&files_[i]);
   const int count = static_cast<int>(latest.size() + addFailed_.size());
+  const disk::Path listPath = scratch_.empty() ? disk::Path() : scratch_.Plus(kRenameList);
+  bool listMade = false;
   auto fail = [&](const std::vector<std::string>& names) {
     // The first failure of the set is the one the caller reads.
     if (!failure_) Fail(names.empty() ? std::string() : names.front(), errno);
     const WriteFailure first = failure_;
+    if (listMade) {
+      // The list goes lastingly before the failure is told: no later start
+      // finishes a set its writer gave up.
+      syncs_.Wait();
+      ::unlink(listPath.c_str());
+      io::SyncDir(scratch_);
+    }
     for (const File* f : latest) placed_[f->name] = false;
     for (const std::string& n : names) failed(n);
     Reset();
@@ -364,14 +450,21 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     errno = first.error;
     return std::max(count, 1);
   };
-  // Every file complete on disk, or nothing changes.
-  std::vector<std::string> notWritten = addFailed_;
-  for (const File* f : latest)
-    if (!syncs_.Synced(f->sync)) {
-      Fail(f->name, syncs_.Error(f->sync));
-      notWritten.push_back(f->name);
-    }
-  if (!notWritten.empty()) return fail(notWritten);
+  // The files not written, and those whose data did not reach the disk.
+  auto unwritten = [&] {
+    std::vector<std::string> names = addFailed_;
+    for (const File* f : latest)
+      if (!syncs_.Synced(f->sync)) {
+        Fail(f->name, syncs_.Error(f->sync));
+        names.push_back(f->name);
+      }
+    return names;
+  };
+  if (!addFailed_.empty()) {
+    StartSyncs();
+    syncs_.Wait();
+    return fail(unwritten());
+  }
   if (latest.empty()) {
     Reset();
     return 0;
@@ -379,7 +472,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   // The old files stay reachable in the scratch folder until the set is in
   // place, so a failed rename can put them back.
   const disk::Path target = disk::Name(folder_);
-  std::string list;
+  std::string list = std::string(kCheckedList) + '\0';
   std::vector<std::string> names;
   std::vector<disk::Path> targets, backups;
   for (size_t i = 0; i < latest.size(); ++i) {
@@ -395,19 +488,21 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
     backups.push_back(backup);
     list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0' +
-            Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0';
+            Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0' + latest[i]->check + '\0';
   }
   list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
-  // The note of a target elsewhere and the list of renames, lasting before
-  // the first rename: their data and the names of both folders are synced
-  // together.
-  const disk::Path listPath = scratch_.Plus(kRenameList);
+  // One round of syncs makes the files' data, the list, the names in the
+  // scratch folder and the note of a target elsewhere (with its folder's
+  // names) lasting together; the renames wait for all of it. The list may
+  // reach the disk before a file's data does: the check of each file's bytes
+  // tells the next start whether the set is whole.
   const int fd = io::CreateNew(listPath, O_WRONLY | O_EXCL, 0600);
-  bool listed = fd >= 0 && io::WriteAll(fd, list.data(), list.size(), listPath.c_str());
-  if (!listed) {
+  listMade = fd >= 0;
+  if (!listMade || !io::WriteAll(fd, list.data(), list.size(), listPath.c_str())) {
     if (fd >= 0) ::close(fd);
     return fail({latest.front()->name});
   }
+  StartSyncs();
   std::vector<size_t> lasting = {syncs_.Add(fd, listPath.str())};
   std::vector<disk::Path> folders = {scratch_};
   if (noteFd_ >= 0) {
@@ -418,19 +513,16 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   }
   for (const disk::Path& dir : folders) {
     const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) {
-      syncs_.Wait();
-      return fail({latest.front()->name});
-    }
+    if (d < 0) return fail({latest.front()->name});
     lasting.push_back(syncs_.AddFolder(d, dir.str()));
   }
   syncs_.Wait();
+  if (const std::vector<std::string> notWritten = unwritten(); !notWritten.empty()) return fail(notWritten);
   for (size_t i : lasting)
-    if (listed && !syncs_.Synced(i)) {
-      listed = false;
+    if (!syncs_.Synced(i)) {
       errno = syncs_.Error(i);
+      return fail({latest.front()->name});
     }
-  if (!listed) return fail({latest.front()->name});
   size_t done = 0;
   for (; done < latest.size(); ++done)
     if (!io::Rename(latest[done]->scratch, targets[done])) break;
@@ -440,6 +532,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     const std::string failedName = latest[done]->name;
     Fail(failedName, errno);
     ::unlink(listPath.c_str());
+    listMade = false;
     io::SyncDir(scratch_);
     for (size_t i = 0; i < done; ++i) {
       if (!backups[i].empty())
@@ -501,12 +594,19 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
     for (size_t i = 0; expected && i < set.size(); ++i) {
       const SetEntry& e = set[i];
       if (Waiting(scratch, e))
-        expected = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after;
+        expected = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after &&
+                   BytesAsChecked(scratch, e);
       else
         expected = Stamp(folder.Plus(e.to)) == e.after;
     }
     result = expected ? LeftoverSet::kFinished : LeftoverSet::kDropped;
     if (expected) {
+      // The bytes checked are on the disk before any of them takes its place.
+      for (const SetEntry& e : set)
+        if (Waiting(scratch, e) && !SyncWaiting(scratch, e)) {
+          ::close(lock);
+          return LeftoverSet::kKept;
+        }
       std::set<std::string> renamedInto;
       for (const SetEntry& e : set) {
         if (!Waiting(scratch, e)) continue;

@@ -2,10 +2,12 @@
 // Putting many whole files into one folder at once, each as a crash-safe
 // replace, without paying a data sync and a folder sync per file one after the
 // other. Each file is written into a private scratch folder inside the target
-// ("<folder>/.unpack-XXXXXX/", made at the first file) and handed to a sync
-// queue at once, so the disk takes the data of all of them together while the
-// next ones are written; Commit waits for every sync, gives each file its name
-// in the target by one rename and syncs the target folder once. A scratch
+// ("<folder>/.unpack-XXXXXX/", made at the first file) and its data started
+// for the disk; its sync waits with those of the next files (a few at a time,
+// so a big batch goes on syncing while it is written) until the batch is
+// committed, so the disk takes all of them, and whatever the commit adds, in
+// one flush. Commit waits for every sync, gives each file its name in the
+// target by one rename and syncs the target folder once. A scratch
 // folder in a folder the start-up clean-up does not look into (anything but the
 // data home and the folders directly in it) is named in a note in the data home
 // before it is made, so the next start finds it wherever it is. The file a
@@ -61,12 +63,14 @@ class FolderBatch {
   int Commit(const std::function<void(const std::string& name)>& failed);
   // Puts every file added in place as one set: all of them take their new
   // bytes, or (a file that could not be written or synced, a rename that
-  // failed) every file of the target keeps what it held. Before the first
-  // rename a list of the renames is made lasting in the scratch folder, so a
-  // kill during them is finished by the next start (SettleBatchLeftover); a
-  // kill before it leaves the old set. Returns 0, or the number of files added
-  // (none placed), telling failed of each name that could not be written or put
-  // in place.
+  // failed) every file of the target keeps what it held. A list of the
+  // renames, with a check of each file's bytes, is written beside the files
+  // and made lasting together with their data; the renames begin once all of
+  // it is on the disk, so a kill during them is finished by the next start
+  // (SettleBatchLeftover), and a kill or a crash before them leaves the old
+  // set, or the new one when the list and every file's bytes had reached the
+  // disk whole. Returns 0, or the number of files added (none placed), telling
+  // failed of each name that could not be written or put in place.
   int CommitSet(const std::function<void(const std::string& name)>& failed);
   // After Commit: whether name took its new bytes.
   bool Placed(const std::string& name) const;
@@ -83,7 +87,15 @@ class FolderBatch {
     std::string name;     // the system's name in the target
     disk::Path scratch;  // in the scratch folder
     size_t sync = 0;      // its number in the sync queue
+    std::string check;    // its size and the CRC-32 of its bytes
   };
+  // A file written whose sync has not been started yet.
+  struct Held {
+    size_t file;  // its index in files_
+    int fd;
+  };
+  // Hands the syncs held back to the queue.
+  void StartSyncs();
   bool MakeScratch();
   // Takes the lock of the scratch folder just made; false when it went meanwhile.
   bool HoldScratch();
@@ -107,6 +119,7 @@ class FolderBatch {
   int noteFd_ = -1;     // holds the lock of note_
   size_t made_ = 0;      // scratch files made so far (their names)
   std::vector<File> files_;
+  std::vector<Held> held_;
   std::unordered_map<std::string, size_t> latest_;  // name -> its index in files_
   std::unordered_map<std::string, bool> placed_;
   int written_ = 0;
@@ -130,8 +143,10 @@ enum class LeftoverSet {
 // batch still holds it. When its list of renames is there, the renames not yet
 // made are made only while every file of the set is still the one the list
 // expects (a target not yet replaced is the file it replaces, one already
-// replaced is the new file); otherwise the set is dropped. The folder then
-// goes, unless a rename or the removal failed.
+// replaced is the new file, a file still waiting holds the bytes its check
+// describes); otherwise the set is dropped. The files still waiting are synced
+// before their renames. The folder then goes, unless a sync, a rename or the
+// removal failed.
 LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath);
 
 // The files (on disk) of the sets put into folder (as the system holds it)

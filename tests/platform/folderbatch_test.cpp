@@ -1,6 +1,7 @@
 // Putting many files into a folder at once: the files' bytes, names and
 // permissions, and what a failed step or a kill leaves.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/atomicfile.h"
@@ -37,6 +39,70 @@ mode_t ModeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
+
+// A set of three files (A.smb and B.par replaced, C.cmt made) killed part way
+// and left for the next clean-up, in a test home's folder with syncing on.
+class LeftSet {
+ public:
+  explicit LeftSet(std::string newA) : newA_(std::move(newA)) {}
+
+  const std::string& Dir() const { return dir_; }
+  int Run() const {
+    kdtq::FolderBatch batch(dir_);
+    batch.Add("A.smb", newA_);
+    batch.Add("B.par", "new B");
+    batch.Add("C.cmt", "new C");
+    return batch.CommitSet([](const std::string&) {});
+  }
+  // What the three files hold ("-": none; A's new bytes read "new A").
+  std::string Contents() const {
+    std::string now;
+    for (const char* name : {"A.smb", "B.par", "C.cmt"}) {
+      const std::string bytes = kdtq::path::Exists(dir_ + name) ? ReadFile(dir_ + name) : "-";
+      now += (bytes == newA_ ? "new A" : bytes) + ";";
+    }
+    return now;
+  }
+  // The scratch folder left (empty: none).
+  std::string Scratch() const {
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (kdtq::IsScratchFolderName(e.path().filename().string())) return e.path().string();
+    return std::string();
+  }
+
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // what happens before the clean-up
+    kdtq::LeftoverSet settled;
+    std::string after;  // Contents() then
+  };
+  // For each case: the old files in place, the set killed before step k and
+  // found as left, the case's change, then the clean-up.
+  void Settle(int k, const std::string& left, const std::vector<Case>& cases) const {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove_all(dir_);
+      kdtq::path::MakeDirs(dir_);
+      WriteFile(dir_ + "A.smb", "old A");
+      WriteFile(dir_ + "B.par", "old B");
+      ASSERT_TRUE(kdtq::test::KilledBeforeStep(k, [&] { return Run(); }));
+      ASSERT_EQ(left, Contents());
+      c.meanwhile();
+      const std::string scratch = Scratch();
+      ASSERT_FALSE(scratch.empty());
+      EXPECT_EQ(c.settled, kdtq::SettleBatchLeftover(kdtq::disk::Name(scratch)));
+      EXPECT_EQ(c.after, Contents());
+      EXPECT_TRUE(Scratch().empty());
+      EXPECT_EQ(kdtq::LeftoverSet::kGone, kdtq::SettleBatchLeftover(kdtq::disk::Name(scratch)));
+    }
+  }
+
+ private:
+  kdtq::test::TestHome home_{false};
+  SyncOn sync_;
+  const std::string dir_ = home_.Path("target/");
+  const std::string newA_;
+};
 }  // namespace
 
 // Files replaced and made: the latest bytes of each name, the permissions of
@@ -180,21 +246,23 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
     }
     // Up to the last rename a failure leaves the old set; the folder's sync
     // after them comes too late to undo anything.
-    const bool beforeRenames = k <= 3 * 3 + 4 + 3;
+    const bool beforeRenames = k <= 3 * 2 + 2 + 5 + 3;
     EXPECT_EQ(beforeRenames ? 0 : 3, state());
     EXPECT_EQ(beforeRenames ? 3 : 0, failed);
     EXPECT_EQ(beforeRenames, !told.empty());
     EXPECT_EQ(beforeRenames ? 2 : 3, FilesIn(dir));
   });
-  // Create, write and sync of each file; the list of renames made, written,
-  // synced with its folder; three renames, one folder sync.
-  EXPECT_EQ(3 * 3 + 4 + 3 + 1, steps);
+  // Create and write of each file; the list of renames made and written; the
+  // data of the files and the list and the names of their folder synced
+  // together; three renames, one folder sync.
+  EXPECT_EQ(3 * 2 + 2 + 5 + 3 + 1, steps);
 
   kdtq::test::EveryKillPoint({reset, [&] { return run() == 0 ? 0 : 3; }}, steps, [&](int k, bool killed, int result) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftovers({dir}, INT64_MAX);
-    // Killed once the list of renames was written whole: finished at the next start.
-    const bool listed = k > 3 * 3 + 2;
+    // Killed once the list of renames was written whole: the files' bytes are
+    // as it describes them, and the next start finishes the set.
+    const bool listed = k > 3 * 2 + 2;
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir));
   });
@@ -205,68 +273,88 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
 // (a newer save, a change by hand) makes the set dropped, and the files stay
 // as the later writer left them.
 TEST(FolderBatch, ALeftSetIsFinishedOnlyOverTheFilesItExpected) {
-  kdtq::test::TestHome home(false);
-  SyncOn sync;
-  const std::string dir = home.Path("target/");
-  auto reset = [&] {
-    std::filesystem::remove_all(dir);
-    kdtq::path::MakeDirs(dir);
-    WriteFile(dir + "A.smb", "old A");
-    WriteFile(dir + "B.par", "old B");
+  const LeftSet set("new A");
+  const std::string& dir = set.Dir();
+  // Create and write of each file, the list made and written, the files, the
+  // list and its folder synced: the first rename is step 14, the second 15.
+  constexpr int kSecondRename = 3 * 2 + 2 + 5 + 2;
+  set.Settle(kSecondRename, "new A;old B;-;",
+             {
+                 {"nothing changed", [] {}, kdtq::LeftoverSet::kFinished, "new A;new B;new C;"},
+                 {"the file renamed already replaced", [&] { kdtq::AtomicWriteFile(dir + "A.smb", "newer A"); },
+                  kdtq::LeftoverSet::kDropped, "newer A;old B;-;"},
+                 {"a file not renamed yet replaced", [&] { kdtq::AtomicWriteFile(dir + "B.par", "newer B"); },
+                  kdtq::LeftoverSet::kDropped, "new A;newer B;-;"},
+                 {"a file not renamed yet rewritten in place",
+                  [&] { std::ofstream(dir + "B.par", std::ios::binary | std::ios::app) << " and more"; },
+                  kdtq::LeftoverSet::kDropped, "new A;old B and more;-;"},
+                 {"a file the set makes made meanwhile", [&] { WriteFile(dir + "C.cmt", "other C"); },
+                  kdtq::LeftoverSet::kDropped, "new A;old B;other C;"},
+                 {"the file renamed already removed", [&] { kdtq::path::RemoveFile(dir + "A.smb"); },
+                  kdtq::LeftoverSet::kDropped, "-;old B;-;"},
+             });
+}
+
+// A set killed once its list of renames was written, before the syncs of its
+// files' data: the list may reach the disk before a file's bytes do (a crash),
+// so the next clean-up finishes the set only when every file waiting holds the
+// bytes the list describes, and otherwise drops it, leaving the old files. A
+// list of an earlier version (without the checks, written once the data was
+// on the disk) is finished as before.
+TEST(FolderBatch, ASetLeftBeforeItsSyncsIsFinishedOnlyOverWholeFiles) {
+  const std::string bigA = "new A " + std::string(70000, 'a');
+  const LeftSet set(bigA);
+  // Create and write of each file, the list made and written: the syncs begin
+  // at step 9.
+  constexpr int kFirstSync = 3 * 2 + 2 + 1;
+  // The file waiting in the scratch folder with those bytes.
+  auto waiting = [&](const std::string& bytes) {
+    for (const auto& e : std::filesystem::directory_iterator(set.Scratch()))
+      if (e.is_regular_file() && ReadFile(e.path().string()) == bytes) return e.path().string();
+    return std::string();
   };
-  auto run = [&] {
-    kdtq::FolderBatch batch(dir);
-    batch.Add("A.smb", "new A");
-    batch.Add("B.par", "new B");
-    batch.Add("C.cmt", "new C");
-    return batch.CommitSet([](const std::string&) {});
+  // Bytes that did not reach the disk: another byte in place, the file's size
+  // and time as they were (what the disk keeps of a file whose data was lost).
+  auto lose = [&](const std::string& bytes, size_t at) {
+    const std::string file = waiting(bytes);
+    ASSERT_FALSE(file.empty());
+    struct stat before;
+    ASSERT_EQ(0, ::stat(file.c_str(), &before));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(1, ::pwrite(fd, "", 1, static_cast<off_t>(at)));
+    ::close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
   };
-  // Create, write and sync of each file, the list made, written, synced with
-  // its folder: the first rename is step 14, the second 15.
-  constexpr int kSecondRename = 3 * 3 + 4 + 2;
-  auto contents = [&] {
-    std::string now;
-    for (const char* name : {"A.smb", "B.par", "C.cmt"})
-      now += kdtq::path::Exists(dir + name) ? ReadFile(dir + name) + ";" : std::string("-;");
-    return now;
+  // The list as an earlier version wrote it: four fields a file, no checks.
+  auto earlierList = [&] {
+    const std::string list = set.Scratch() + "/setlist";
+    const std::string bytes = ReadFile(list);
+    std::vector<std::string> fields;
+    for (size_t at = 0; at < bytes.size();) {
+      const size_t end = bytes.find('\0', at);
+      ASSERT_NE(std::string::npos, end);
+      fields.push_back(bytes.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(1 + 3 * 5 + 2, fields.size());
+    std::string old;
+    for (size_t i = 1; i + 2 < fields.size(); ++i)
+      if ((i - 1) % 5 != 4) old += fields[i] + '\0';
+    old += fields[fields.size() - 2] + '\0' + fields.back() + '\0';
+    WriteFile(list, old);
   };
-  auto scratch = [&] {
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-      if (kdtq::IsScratchFolderName(e.path().filename().string())) return kdtq::disk::Name(e.path().string());
-    return kdtq::disk::Path();
-  };
-  struct Case {
-    const char* what;
-    std::function<void()> meanwhile;
-    kdtq::LeftoverSet settled;
-    std::string after;
-  } cases[] = {
-      {"nothing changed", [] {}, kdtq::LeftoverSet::kFinished, "new A;new B;new C;"},
-      {"the file renamed already replaced", [&] { kdtq::AtomicWriteFile(dir + "A.smb", "newer A"); },
-       kdtq::LeftoverSet::kDropped, "newer A;old B;-;"},
-      {"a file not renamed yet replaced", [&] { kdtq::AtomicWriteFile(dir + "B.par", "newer B"); },
-       kdtq::LeftoverSet::kDropped, "new A;newer B;-;"},
-      {"a file not renamed yet rewritten in place",
-       [&] { std::ofstream(dir + "B.par", std::ios::binary | std::ios::app) << " and more"; },
-       kdtq::LeftoverSet::kDropped, "new A;old B and more;-;"},
-      {"a file the set makes made meanwhile", [&] { WriteFile(dir + "C.cmt", "other C"); }, kdtq::LeftoverSet::kDropped,
-       "new A;old B;other C;"},
-      {"the file renamed already removed", [&] { kdtq::path::RemoveFile(dir + "A.smb"); }, kdtq::LeftoverSet::kDropped,
-       "-;old B;-;"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    reset();
-    ASSERT_TRUE(kdtq::test::KilledBeforeStep(kSecondRename, run));
-    ASSERT_EQ("new A;old B;-;", contents());
-    c.meanwhile();
-    const kdtq::disk::Path left = scratch();
-    ASSERT_FALSE(left.empty());
-    EXPECT_EQ(c.settled, kdtq::SettleBatchLeftover(left));
-    EXPECT_EQ(c.after, contents());
-    EXPECT_TRUE(scratch().empty());
-    EXPECT_EQ(kdtq::LeftoverSet::kGone, kdtq::SettleBatchLeftover(left));
-  }
+  set.Settle(kFirstSync, "old A;old B;-;",
+             {
+                 {"every file whole", [] {}, kdtq::LeftoverSet::kFinished, "new A;new B;new C;"},
+                 {"a small file's bytes lost", [&] { lose("new B", 0); }, kdtq::LeftoverSet::kDropped,
+                  "old A;old B;-;"},
+                 {"the end of a big file's bytes lost", [&] { lose(bigA, bigA.size() - 1); },
+                  kdtq::LeftoverSet::kDropped, "old A;old B;-;"},
+                 {"a list of an earlier version", [&] { earlierList(); }, kdtq::LeftoverSet::kFinished,
+                  "new A;new B;new C;"},
+             });
 }
 
 // A set whose writer is caught between its renames (alive, its locks held)
@@ -284,7 +372,7 @@ TEST(FolderBatch, ASetBeingPutInPlaceIsLeftToItsWriter) {
     std::sort(v.begin(), v.end());
     return v;
   };
-  kdtq::test::StoppedInChild writer(3 * 2 + 4 + 2, [&] {
+  kdtq::test::StoppedInChild writer(2 * 2 + 2 + 4 + 2, [&] {
     kdtq::FolderBatch batch(dir);
     batch.Add("A.smb", "new A");
     batch.Add("B.par", "new B");
@@ -339,11 +427,11 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
     for (const auto& [file, data] : files) batch.Add(file, data);
     return batch.CommitSet([](const std::string&) {}) == 0 ? 0 : 3;
   };
-  // The note made and written; create, write and sync of each file; the list
-  // of renames made and written; the list and the note synced with their
-  // folders (together); three renames; a sync of each of the two folders; the
-  // note removed.
-  constexpr int kRenamesFrom = 2 + 3 * 3 + 2 + 4 + 1, kAll = kRenamesFrom + 3 + 2;
+  // The note made and written; create and write of each file; the list of
+  // renames made and written; the files, the list and the note synced with
+  // their folders (together); three renames; a sync of each of the two
+  // folders; the note removed.
+  constexpr int kRenamesFrom = 2 + 3 * 2 + 2 + 3 + 4 + 1, kAll = kRenamesFrom + 3 + 2;
   const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int k, int result, bool finished) {
     const bool placed = finished || k >= kRenamesFrom + 3;
     EXPECT_EQ(placed ? 0 : 3, result);
@@ -360,7 +448,7 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
     EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
     kdtq::RemoveLeftoversAtStart();
     // Killed once the list of renames was written whole: the new set.
-    const bool listed = k > 2 + 3 * 3 + 2;
+    const bool listed = k > 2 + 3 * 2 + 2;
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(0, notes());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir) + FilesIn(kdtq::disk::Name(dir + name).str()));

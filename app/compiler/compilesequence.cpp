@@ -45,7 +45,7 @@ class LinesBeforeBoxes : public CompileSink {
   void ErrorBox(const char* key) override { st_.ErrorBox(key); }
   const ProjectModel* Tree() const override { return sink_.Tree(); }
   int ParentCheck(const std::string& program) override {
-    st_.Report();
+    st_.ReportLines();
     return sink_.ParentCheck(program);
   }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "app/compiler/compilesink.h"
 #include "common/addresstables.h"
@@ -78,6 +79,13 @@ void CompileState::Report() {
   reportedLines = result.memo.size();
 }
 
+void CompileState::ReportLines() {
+  CompileFigures figures;
+  std::swap(figures, result.figures);
+  Report();
+  std::swap(figures, result.figures);
+}
+
 void CompileState::PlainBox(const std::string& text) {
   Report();
   if (sink) sink->PlainBox(text);
@@ -91,7 +99,7 @@ void CompileState::ErrorBox(const char* key) {
 int CompileState::ParentOf(const std::string& program) {
   const auto it = parents_.find(program);
   if (it != parents_.end()) return it->second;
-  Report();  // a program the tree lacks is told in a box
+  ReportLines();  // a program the tree lacks is told in a box
   const int parent = sink ? sink->ParentCheck(program) : -1;
   parents_.emplace(program, parent);
   return parent;

@@ -157,6 +157,9 @@ class CompileState {
   void MemoKey(const char* key);
   // Hands the result to the sink: the lines it has not seen and the figures.
   void Report();
+  // The lines alone, before something that may show a box of its own: the
+  // boxes keep their figures until the run has its own.
+  void ReportLines();
   // Message boxes, after the sink has shown the lines that lead to them.
   void PlainBox(const std::string& text);
   void ErrorBox(const char* key);

@@ -20,7 +20,11 @@ void RecordingSink::Report(const CompileResult& result, size_t firstNew) {
     memo.push_back(result.memo[i].text);
     places.push_back(result.memo[i].place);
   }
-  for (const auto& [box, text] : CompileBoxTexts(result.figures)) edits[static_cast<int>(box)] = text;
+  for (const auto& [box, text] : CompileBoxTexts(result.figures)) {
+    std::string& shown = edits[static_cast<int>(box)];
+    if (shown != text) ++boxChanges;
+    shown = text;
+  }
 }
 
 std::string RecordingSink::EditText(int n) const {

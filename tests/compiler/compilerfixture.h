@@ -41,6 +41,7 @@ class RecordingSink : public CompileSink {
   std::vector<size_t> linesAtBox;     // beside boxes: how many lines the list held when it showed
   std::map<int, std::string> edits;
   int reports = 0;
+  int boxChanges = 0;  // texts a box was given that differ from what it showed
   int plcbrk = 0;
   const ProjectModel* tree = nullptr;
   std::function<int(const std::string&)> parent;

@@ -389,6 +389,20 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
   }
 }
 
+// A result box shows its figure once the run has it: a run that ends with the
+// figures the boxes show already changes no box on its way (no interim "1ms"
+// in the slice box while the run asks each program's task group).
+TEST_F(CompileSequenceTest, AResultBoxChangesOnlyWhenItsFigureDoes) {
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const std::map<int, std::string> shown = sink.edits;
+  ASSERT_FALSE(shown.empty());
+  sink.boxChanges = 0;
+  ASSERT_EQ(0, Run());
+  EXPECT_EQ(shown, sink.edits);
+  EXPECT_EQ(0, sink.boxChanges);
+}
+
 // Elements whose operand the drive's code does not carry compile to their
 // opcode and place: the memo names each one with its program, circuit and
 // cell, the compile still finishes, and the image holds as many (the count

@@ -140,7 +140,10 @@ struct LastPack {
 // at the next run).
 LastPack PackInputs(const std::string& zip, const std::string& folder, const std::string& textPath,
                     const std::string& text, std::time_t textTime, const kdtq::IniFile& mainIni) {
-  LastPack in{zip, text, textTime};
+  LastPack in;
+  in.zip = zip;
+  in.text = text;
+  in.textTime = textTime;
   ReadIniSectionValues(&mainIni, in.values, "MsgCmtZipFile");
   in.mainIni = kdtq::io::StampOf(kdtq::disk::Name(MainIniFiles().mainIni));
   for (const std::string& value : in.values)

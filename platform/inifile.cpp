@@ -27,6 +27,7 @@ void IniFile::Reload() {
   if (const IniRunState& run = SharedProcessHub().threadIniRun(); run.depth > 0) checkedInRun_ = run.number;
   fileText_.clear();
   fileTextKnown_ = false;
+  linesAreFile_ = -1;
   std::string data;
   if (!ReadWholeFile(path_, data)) return;
   size_t lf = cp932::Find(data, '\n');
@@ -552,17 +553,27 @@ bool IniFile::Flush() { return Save(); }
 void IniFile::Saved(std::string text) {
   fileText_ = std::move(text);
   fileTextKnown_ = true;
+  linesAreFile_ = 1;
   unsaved_ = false;
   Written();
 }
 
 void IniFile::Saved() {
   // Another program's file put there meanwhile is read again at the next use.
-  if (io::StampOf(disk::Name(path_)) == stamp_) unsaved_ = false;
+  if (io::StampOf(disk::Name(path_)) != stamp_) return;
+  unsaved_ = false;
+  linesAreFile_ = 1;
+}
+
+bool IniFile::Compared(bool same) const {
+  if (!unsaved_) linesAreFile_ = same ? 1 : 0;
+  return same;
 }
 
 bool IniFile::SameAsFile() const {
   if (!fileTextKnown_ || io::StampOf(disk::Name(path_)) != stamp_) return false;
+  // No line changed since the bytes were read or written: as it was then.
+  if (!unsaved_ && linesAreFile_ >= 0) return linesAreFile_ == 1;
   // Text() == fileText_, line by line, without building the text.
   const char* at = fileText_.data();
   const char* const end = at + fileText_.size();
@@ -571,15 +582,15 @@ bool IniFile::SameAsFile() const {
     const std::string& line = lines_[i].text;
     const size_t n = line.size();
     const bool ends = i + 1 < lines_.size() || finalEol_;
-    if (static_cast<size_t>(end - at) < n + (ends ? eol : 0)) return false;
-    if (n != 0 && std::memcmp(at, line.data(), n) != 0) return false;
+    if (static_cast<size_t>(end - at) < n + (ends ? eol : 0)) return Compared(false);
+    if (n != 0 && std::memcmp(at, line.data(), n) != 0) return Compared(false);
     at += n;
     if (ends) {
-      if (at[0] != eol_[0] || (eol == 2 && at[1] != eol_[1])) return false;
+      if (at[0] != eol_[0] || (eol == 2 && at[1] != eol_[1])) return Compared(false);
       at += eol;
     }
   }
-  return at == end;
+  return Compared(at == end);
 }
 
 std::string IniFile::Text() const {
@@ -599,6 +610,7 @@ bool IniFile::Save() {
   }
   fileText_ = std::move(text);
   fileTextKnown_ = true;
+  linesAreFile_ = 1;
   unsaved_ = false;
   Written();
   return true;

@@ -138,6 +138,10 @@ class IniFile {
   // a whole read or a write.
   std::string fileText_;
   bool fileTextKnown_ = false;
+  // Whether the lines give those bytes (-1: not compared yet), while no line
+  // changed since.
+  mutable int linesAreFile_ = -1;
+  bool Compared(bool same) const;
   mutable uint64_t checkedInRun_ = 0;  // the run in which stamp_ was last compared
   mutable Index index_;
 };

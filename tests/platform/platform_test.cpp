@@ -294,6 +294,7 @@ TEST_F(PlatformFiles, IniTellsWhetherItHoldsItsFileAsLastReadOrWritten) {
       {"as read, LF and no line end at the end", "[A]\nx=1", none, true},
       {"lines ending two ways read back one way", "[A]\r\nx=1\ny=2\r\n", none, false},
       {"no file", nullptr, none, false},
+      {"a value written as it stands", "[A]\r\nx=1\r\n", [](IniFile& i) { i.WriteString("A", "x", "1"); }, true},
       {"a value changed in memory", "[A]\r\nx=1\r\n", [](IniFile& i) { i.WriteString("A", "x", "2"); }, false},
       {"a value changed and back", "[A]\r\nx=1\r\n",
        [](IniFile& i) {

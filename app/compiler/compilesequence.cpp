@@ -44,10 +44,8 @@ class LinesBeforeBoxes : public CompileSink {
   void PlainBox(const std::string& text) override { st_.PlainBox(text); }
   void ErrorBox(const char* key) override { st_.ErrorBox(key); }
   const ProjectModel* Tree() const override { return sink_.Tree(); }
-  int ParentCheck(const std::string& program) override {
-    st_.ReportLines();
-    return sink_.ParentCheck(program);
-  }
+  // The run's own question (CompileState::ParentOf) hands the lines over first.
+  int ParentCheck(const std::string& program) override { return sink_.ParentCheck(program); }
 
  private:
   CompileState& st_;

@@ -40,6 +40,8 @@ bool Allowed(Step step, const char* path) {
 
 void SetFaultHook(FaultHook hook) { g_hook.store(hook, std::memory_order_release); }
 
+bool FaultHookSet() { return g_hook.load(std::memory_order_acquire) != nullptr; }
+
 bool SyncEnabled() {
   const char* e = std::getenv("KDTQ_NO_FSYNC");
   return !(e && *e == '1');

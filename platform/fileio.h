@@ -22,6 +22,7 @@ enum class Step { Create, Write, Rename, Truncate, Sync, Remove };
 // kill-point test ends the process from it.
 using FaultHook = int (*)(Step step, const char* path);
 void SetFaultHook(FaultHook hook);  // null: no hook
+bool FaultHookSet();
 
 // Whether data is forced to the disk before a file takes its place (off with
 // KDTQ_NO_FSYNC=1, for tests that write thousands of scratch files).

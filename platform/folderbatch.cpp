@@ -79,6 +79,50 @@ std::string SubFolderOf(std::string_view n) {
   const size_t slash = n.find('/');
   return slash == std::string_view::npos ? std::string() : std::string(n.substr(0, slash + 1));
 }
+
+// The folders (relative to the target, "" for itself) names go into.
+std::set<std::string> SubFolders(const std::vector<std::string>& names) {
+  std::set<std::string> folders;
+  for (const std::string& n : names) folders.insert(SubFolderOf(n));
+  return folders;
+}
+
+// Removes a batch's scratch folder and the note naming it, each while its lock
+// (the open fd, closed here) is held. An empty folder once its files took their
+// places; else it goes with what it holds.
+void RemoveScratchFolder(const disk::Path& scratch, int scratchFd, const disk::Path& note, int noteFd) {
+  if (!scratch.empty() && ::rmdir(scratch.c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch.str(), ec);
+  }
+  if (scratchFd >= 0) ::close(scratchFd);
+  if (!note.empty()) io::Remove(note);
+  if (noteFd >= 0) ::close(noteFd);
+}
+
+// What is left of a set once its files are in place.
+struct SetEndingWork {
+  std::string folder;  // the target as the system holds it, ending with '/'
+  std::set<std::string> subFolders;  // the folders the renames went into
+  std::vector<disk::Path> backups;   // the old files' second names in the scratch folder
+  disk::Path list, scratch;
+  int scratchFd = -1;  // holds the scratch folder's lock until the end
+  disk::Path note;
+  int noteFd = -1;
+
+  void Run() {
+    for (const std::string& sub : subFolders) io::SyncDir(disk::Name(folder + sub));
+    // An old file's blocks are freed when the last of its names goes.
+    for (const disk::Path& b : backups) {
+      if (b.empty()) continue;
+      const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      ::unlink(b.c_str());
+      if (old >= 0) io::SyncQueue::LetGo(old);
+    }
+    ::unlink(list.c_str());
+    RemoveScratchFolder(scratch, scratchFd, note, noteFd);
+  }
+};
 }  // namespace
 
 FolderBatch::FolderBatch(const std::string& folder) : folder_(path::WithTrailingSep(folder)) {}
@@ -169,18 +213,10 @@ bool FolderBatch::NoteNeeded() const {
 }
 
 void FolderBatch::RemoveScratch() {
-  // Each goes while its lock is held.
-  if (!scratch_.empty()) {
-    // Empty once its files took their places; else it goes with what it holds.
-    std::error_code ec;
-    if (::rmdir(scratch_.c_str()) != 0) std::filesystem::remove_all(scratch_.str(), ec);
-    scratch_ = disk::Path();
-  }
-  if (scratchFd_ >= 0) ::close(scratchFd_);
+  RemoveScratchFolder(scratch_, scratchFd_, note_, noteFd_);
+  scratch_ = disk::Path();
   scratchFd_ = -1;
-  if (!note_.empty()) io::Remove(note_);
   note_ = disk::Path();
-  if (noteFd_ >= 0) ::close(noteFd_);
   noteFd_ = -1;
 }
 
@@ -318,10 +354,8 @@ int FolderBatch::Commit(const std::function<void(const std::string& name)>& fail
 }
 
 void FolderBatch::SyncFolders(const std::vector<std::string>& names) {
-  std::set<std::string> folders;
-  for (const std::string& n : names) folders.insert(SubFolderOf(n));
   // Folders side by side are synced together on the queue's threads.
-  for (const std::string& sub : folders) {
+  for (const std::string& sub : SubFolders(names)) {
     const disk::Path dir = disk::Name(folder_ + sub);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
@@ -424,7 +458,7 @@ bool SyncWaiting(const disk::Path& scratch, const SetEntry& e) {
 }
 }  // namespace
 
-int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed) {
+int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& failed, Ending ending) {
   written_ = 0;
   std::vector<const File*> latest;
   for (size_t i = 0; i < files_.size(); ++i)
@@ -543,19 +577,25 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     SyncFolders(names);
     return fail({failedName});
   }
-  SyncFolders(names);
-  // The old files are let go of on the sync threads.
-  for (const disk::Path& b : backups) {
-    if (b.empty()) continue;
-    const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    ::unlink(b.c_str());
-    if (old >= 0) io::SyncQueue::LetGo(old);
-  }
-  // The scratch folder is empty then.
-  ::unlink(listPath.c_str());
   for (const File* f : latest) placed_[f->name] = true;
   written_ = static_cast<int>(files_.size());
+  // The set is in place. What remains is its ending: the renames made lasting,
+  // the old files let go of, the list and the scratch folder removed. Until it
+  // is done the scratch folder stays locked, so no clean-up takes it for a
+  // set left behind, and a kill meanwhile leaves a list whose renames are all
+  // made, which the next start settles as finished. Beside the caller only
+  // when there is a sync to wait for, and in line while a step hook follows
+  // the steps (in one order).
+  SetEndingWork work{folder_, SubFolders(names), std::move(backups), listPath, scratch_, scratchFd_, note_, noteFd_};
+  scratch_ = disk::Path();
+  scratchFd_ = -1;
+  note_ = disk::Path();
+  noteFd_ = -1;
   Reset();
+  if (ending == Ending::kBeside && io::SyncEnabled() && !io::FaultHookSet())
+    io::SyncQueue::Later([work = std::move(work)]() mutable { work.Run(); });
+  else
+    work.Run();
   return 0;
 }
 

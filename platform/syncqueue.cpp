@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -24,6 +25,25 @@ class Workers {
 
   void Post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
+    Add(std::move(job));
+  }
+  // A job counted until it has run.
+  void PostCounted(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
+    ++counted_;
+    Add([this, job = std::move(job)] {
+      job();
+      std::lock_guard done(mutex_);
+      if (--counted_ == 0) countedDone_.notify_all();
+    });
+  }
+  void WaitCounted() {
+    std::unique_lock lock(mutex_);
+    countedDone_.wait(lock, [&] { return counted_ == 0; });
+  }
+
+ private:
+  void Add(std::function<void()> job) {
     jobs_.push_back(std::move(job));
     if (idle_ < jobs_.size() && threads_ < kMost) {
       ++threads_;
@@ -32,7 +52,6 @@ class Workers {
     work_.notify_one();
   }
 
- private:
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -65,8 +84,10 @@ class Workers {
 
   std::mutex mutex_;
   std::condition_variable work_;
+  std::condition_variable countedDone_;
   std::deque<std::function<void()>> jobs_;
   size_t threads_ = 0, idle_ = 0;
+  size_t counted_ = 0;  // jobs handed over by Later and not run yet
   Workers* forsaken_ = nullptr;  // in a child process: the parent's
 };
 }  // namespace
@@ -103,6 +124,15 @@ void SyncQueue::Release(int fd) {
 void SyncQueue::LetGo(int fd) {
   Workers::Get().Post([fd] { ::close(fd); });
 }
+
+void SyncQueue::Later(std::function<void()> job) {
+  // What is handed over here is done before the program ends.
+  static const bool waitAtExit = [] { return std::atexit([] { Workers::Get().WaitCounted(); }) == 0; }();
+  (void)waitAtExit;
+  Workers::Get().PostCounted(std::move(job));
+}
+
+void SyncQueue::WaitLater() { Workers::Get().WaitCounted(); }
 
 void SyncQueue::Queue(Job job, std::unique_lock<std::mutex>& lock) {
   room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });

@@ -100,8 +100,10 @@ int CompileOutputs::Commit() {
       continue;
     }
     // One file is a set by itself: its rename puts it in place whole, without
-    // the list of renames and its syncs.
-    failed += count == 1 ? batch->Commit() : batch->CommitSet([](const std::string&) {});
+    // the list of renames and its syncs. The window waits for the run: the
+    // ending of a set goes on beside it.
+    failed += count == 1 ? batch->Commit()
+                         : batch->CommitSet([](const std::string&) {}, kdtq::FolderBatch::Ending::kBeside);
     if (failed > 0) failure_ = batch->Failure();
   }
   batches.clear();

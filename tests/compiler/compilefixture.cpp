@@ -4,6 +4,7 @@
 #include "common/paramfile.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
+#include "platform/syncqueue.h"
 #include "platform/text.h"
 #include "tests/support/testenv.h"
 
@@ -61,7 +62,13 @@ std::vector<std::string> CompileProjectTest::McfLines(const std::string& name) c
   return lines;
 }
 
-int CompileProjectTest::Run(int storeResult) { return RunCompileSteps(*st, storeResult, *mainIni, attributes); }
+int CompileProjectTest::Run(int storeResult) {
+  const int result = RunCompileSteps(*st, storeResult, *mainIni, attributes);
+  // The ending of the run's set of files, done beside the run, before the
+  // test looks at its folders.
+  kdtq::io::SyncQueue::WaitLater();
+  return result;
+}
 
 int CompileProjectTest::MemoCount(const std::string& utf8) const {
   const std::string want = kdtq::Utf8ToCp932(utf8);

@@ -25,6 +25,7 @@
 #include "platform/folderbatch.h"
 #include "platform/leftovers.h"
 #include "platform/paths.h"
+#include "platform/syncqueue.h"
 #include "platform/text.h"
 #include "tests/support/crashsafety.h"
 #include "tests/support/testenv.h"
@@ -455,4 +456,79 @@ TEST(FolderBatch, ASetInAUsersFolderIsSettledByTheNextStart) {
   };
   kdtq::test::EveryKillPoint({reset, run}, steps, check);
   kdtq::test::EveryKillPointBesideAnInstance({reset, run}, steps, check);
+}
+
+// The ending of a set (its folders synced, the old files let go of, its
+// scratch folder and note removed) asked to run beside its caller: the caller
+// reads the new files at once. It is done before the program ends, and a kill before it is
+// done leaves the new set, which the next start keeps, and nothing else.
+TEST(FolderBatch, ASetsEndingRunsBesideItsCallerAndIsDoneBeforeTheProgramEnds) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  // In a folder of the data home, and in a user's folder (a note in the data home).
+  for (const std::string where : {"target/", "user/projects/"}) {
+    SCOPED_TRACE(where);
+    const std::string dir = home.Path(where);
+    auto reset = [&] {
+      std::filesystem::remove_all(dir);
+      kdtq::path::MakeDirs(dir);
+      WriteFile(dir + "A.smb", "old A");
+      WriteFile(dir + "B.par", "old B");
+    };
+    auto run = [&] {
+      kdtq::FolderBatch batch(dir);
+      batch.Add("A.smb", "new A");
+      batch.Add("B.par", "new B");
+      batch.Add("C.cmt", "new C");
+      return batch.CommitSet([](const std::string&) {}, kdtq::FolderBatch::Ending::kBeside);
+    };
+    auto contents = [&] {
+      std::string now;
+      for (const char* name : {"A.smb", "B.par", "C.cmt"})
+        now += (kdtq::path::Exists(dir + name) ? ReadFile(dir + name) : "-") + ";";
+      return now;
+    };
+    // Scratch folders in the target and notes in the data home.
+    auto left = [&] {
+      int n = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir))
+        n += kdtq::IsScratchFolderName(e.path().filename().string());
+      for (const auto& e : std::filesystem::directory_iterator(home.Dir()))
+        n += kdtq::IsPendingSetName(e.path().filename().string());
+      return n;
+    };
+
+    reset();
+    ASSERT_EQ(0, run());
+    EXPECT_EQ("new A;new B;new C;", contents());
+    kdtq::io::SyncQueue::WaitLater();
+    EXPECT_EQ(0, left());
+    EXPECT_EQ(3, FilesIn(dir));
+
+    // A program that ends right after the set.
+    reset();
+    int result = -1;
+    EXPECT_FALSE(kdtq::test::KilledInChild(
+        [&] {
+          if (run() != 0) return 3;
+          std::exit(0);
+        },
+        &result));
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(0, left());
+    EXPECT_EQ("new A;new B;new C;", contents());
+
+    // A program killed right after the set, its ending not waited for.
+    for (int i = 0; i < 5; ++i) {
+      reset();
+      EXPECT_TRUE(kdtq::test::KilledInChild([&] {
+        if (run() != 0) return 3;
+        ::raise(SIGKILL);
+        return 0;
+      }));
+      kdtq::RemoveLeftoversAtStart();
+      EXPECT_EQ(0, left());
+      EXPECT_EQ("new A;new B;new C;", contents());
+    }
+  }
 }

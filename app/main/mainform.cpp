@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -98,7 +99,39 @@ QObject* TMainForm::Component(const QString& name) const {
   if (objectName() == name) return const_cast<TMainForm*>(this);
   return findChild<QObject*>(name);
 }
-QAction* TMainForm::Act(const QString& name) const { return findChild<QAction*>(name); }
+namespace {
+// What owner->findChild<T*>(name) gives. The search looks at the owner's own
+// children first, in their order: one found there stays the answer while the
+// owner's children keep their number and their names (the owner forgets
+// `kept` when they don't). One found deeper, or none, is searched for again.
+template <typename T>
+T* FindKept(const QObject* owner, QHash<QString, QPointer<T>>& kept, const QString& name) {
+  const auto it = kept.constFind(name);
+  if (it != kept.cend() && *it) return it->data();
+  T* found = owner->findChild<T*>(name);
+  if (found && found->parent() == owner) kept.insert(name, found);
+  return found;
+}
+}  // namespace
+
+QAction* TMainForm::Act(const QString& name) const { return FindKept(this, actionsByName_, name); }
+
+void TMainForm::ForgetFoundChildren() {
+  actionsByName_.clear();
+  barsByName_.clear();
+}
+
+void TMainForm::childEvent(QChildEvent* e) {
+  if (e->added() || e->removed()) {
+    ForgetFoundChildren();
+    // Only QObject's part of a child being made or deleted may be used here.
+    if (e->added())
+      connect(e->child(), &QObject::objectNameChanged, this, &TMainForm::ForgetFoundChildren, Qt::UniqueConnection);
+    else
+      disconnect(e->child(), &QObject::objectNameChanged, this, &TMainForm::ForgetFoundChildren);
+  }
+  QMainWindow::childEvent(e);
+}
 
 QMenu* TMainForm::Menu(FrameMenu menu) const {
   switch (menu) {
@@ -145,7 +178,7 @@ int TMainForm::TakeListKind() {
   return ListViewKind;
 }
 int TMainForm::CompileProject(int storeResult) { return RunCompileSequence(this, storeResult); }
-QToolBar* TMainForm::Bar(const QString& name) const { return findChild<QToolBar*>(name); }
+QToolBar* TMainForm::Bar(const QString& name) const { return FindKept(this, barsByName_, name); }
 
 void TMainForm::SetStatusPanelText(const std::string& text, int panel) {
   if (panel >= 0 && panel < 4) StatusPanels[panel]->setText(ToQ(text));

@@ -15,6 +15,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -70,6 +73,9 @@ class TMainForm : public QMainWindow, public ToolFrame {
 
   // A component by name (menu item, tool button, toolbar, panel ...), or null.
   QObject* Component(const QString& name) const override;
+  // The window's action or toolbar of that name, as a search of its children
+  // by name finds it. One that is the window's own child is kept after its
+  // first search until the window gains, loses or renames a child.
   QAction* Act(const QString& name) const override;
   QToolBar* Bar(const QString& name) const override;
 
@@ -203,6 +209,7 @@ class TMainForm : public QMainWindow, public ToolFrame {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
+  void childEvent(QChildEvent* e) override;
 
  private:
   void BuildComponents();  // formlayout.cpp
@@ -225,6 +232,10 @@ class TMainForm : public QMainWindow, public ToolFrame {
   bool composingTitle_ = false;
   QMetaObject::Connection activeTitle_;
   void ShowTitle();
+  // What Act and Bar found among the window's own children, by name.
+  mutable QHash<QString, QPointer<QAction>> actionsByName_;
+  mutable QHash<QString, QPointer<QToolBar>> barsByName_;
+  void ForgetFoundChildren();
 };
 
 // The one main window (null before it exists and after it is gone).

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -241,3 +242,77 @@ TEST_F(ToolModes, ProgramListPopupOffersTheFirstHundredPrograms) {
   EXPECT_FALSE(CommandWanted(form->Act("ToolButtonTrend")));
 }
 
+
+TEST_F(ToolModes, ActionsAndToolBarsByNameAreWhatASearchOfTheWindowFinds) {
+  TMainForm& f = *form;
+  // Every name the window holds, asked twice (the second time from what the
+  // first found).
+  int named = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (QObject* o : f.findChildren<QObject*>()) {
+      const QString name = o->objectName();
+      if (name.isEmpty()) continue;
+      ++named;
+      EXPECT_EQ(f.findChild<QAction*>(name), f.Act(name)) << name.toStdString();
+      EXPECT_EQ(f.findChild<QToolBar*>(name), f.Bar(name)) << name.toStdString();
+    }
+  }
+  EXPECT_GT(named, 200);
+  EXPECT_EQ(f.ToolBarMain, f.Bar("ToolBarMain"));
+
+  // The window's children made, renamed, moved and deleted after a lookup.
+  auto make = [&f](QObject* parent, const char* name) {
+    auto* a = new QAction(parent ? parent : &f);
+    a->setObjectName(name);
+    return a;
+  };
+  QAction* early = make(nullptr, "Early");
+  QAction* kept = make(nullptr, "Kept");
+  QAction* deep = make(f.MainMenuFile, "Deep");
+  QAction* later = nullptr;
+  QAction* own = nullptr;
+  QToolBar* second = nullptr;
+  const QString mainBar = f.ToolBarMain->objectName();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* name;
+    std::function<QObject*()> expected;
+  };
+  const std::vector<Step> steps = {
+      {"own child", [] {}, "Kept", [&] { return kept; }},
+      {"a later child of the same name", [&] { later = make(nullptr, "Kept"); }, "Kept", [&] { return kept; }},
+      {"an earlier child renamed to it", [&] { early->setObjectName("Kept"); }, "Kept", [&] { return early; }},
+      {"that one deleted", [&] { delete early; }, "Kept", [&] { return kept; }},
+      {"the first renamed away", [&] { kept->setObjectName("Gone"); }, "Kept", [&] { return later; }},
+      {"the new name", [] {}, "Gone", [&] { return kept; }},
+      {"a deeper child", [] {}, "Deep", [&] { return deep; }},
+      {"an own child beside it", [&] { own = make(nullptr, "Deep"); }, "Deep", [&] { return own; }},
+      {"the own child moved deeper", [&] { own->setParent(f.MainMenuEdit); }, "Deep", [&] { return deep; }},
+      {"a name not there", [] {}, "Nowhere", [] { return nullptr; }},
+      {"made afterwards", [&] { make(nullptr, "Nowhere"); }, "Nowhere", [&] { return f.findChild<QAction*>("Nowhere"); }},
+      {"a toolbar made later",
+       [&] {
+         second = new QToolBar(&f);
+         second->setObjectName(mainBar);
+       },
+       "", [&] { return f.ToolBarMain; }},
+      {"the first toolbar renamed", [&] { f.ToolBarMain->setObjectName("Renamed"); }, "",
+       [&] { return second; }},
+      {"and back", [&] { f.ToolBarMain->setObjectName(mainBar); }, "", [&] { return f.ToolBarMain; }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    if (*s.name) {
+      EXPECT_EQ(s.expected(), f.Act(s.name));
+      EXPECT_EQ(f.findChild<QAction*>(s.name), f.Act(s.name));
+    } else {
+      EXPECT_EQ(s.expected(), f.Bar(mainBar));
+    }
+  }
+  delete second;
+  EXPECT_EQ(f.ToolBarMain, f.Bar(mainBar));
+  for (const char* n : {"Kept", "Gone", "Deep", "Deep", "Nowhere"}) delete f.findChild<QAction*>(n);
+  EXPECT_EQ(nullptr, f.Act("Deep"));
+}

@@ -27,8 +27,8 @@
 
 namespace {
 
-bool AddressTablesPresent(const CompileState& st) {
-  const std::string folder = st.folders.AddressFolder();
+bool AddressTablesPresent(CompileState& st) {
+  const std::string& folder = st.AddressFolder();
   return kdtq::path::FileExists(kdtq::path::FindCaseInsensitive(folder + kRegAddFile)) &&
          kdtq::path::FileExists(kdtq::path::FindCaseInsensitive(folder + kRlyAddFile));
 }
@@ -52,7 +52,7 @@ class LinesBeforeBoxes : public CompileSink {
   CompileSink& sink_;
 };
 
-void ResetAddressTables(const CompileState& st) { UpdateAutoAddressTables(st.folders.AddressFolder(), 0); }
+void ResetAddressTables(CompileState& st) { UpdateAutoAddressTables(st.AddressFolder(), 0); }
 
 // Both programs: pass one of each (the second also when the first failed),
 // the division, pass two of each. 0 or kCompileFailed.
@@ -98,14 +98,20 @@ int CompileOneProgram(CompileState& st, std::string& plchPath, std::string& plcl
   return r;
 }
 
+// What the run found of the address tables at its start.
+struct TablesAtStart {
+  bool present = false;
+  std::string whyMissing;  // the work folder took no copy: which file, and why
+};
+
 // The steps of the run up to the image; the outputs wait in st.outputs.
-int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+int RunSteps(CompileState& st, int storeResult, const TablesAtStart& tables, kdtq::IniFile& mainIni,
+             PAreaRecords& attributes) {
   int result = storeResult;
   std::string plchPath, plclPath, projectName;
   const std::string root = st.sink && st.sink->Tree() ? st.sink->Tree()->RootName() : std::string();
   int groups = CountCircuitGroups(st);
-  kdtq::ClearWriteFailure();
-  if (AddressTablesPresent(st)) {
+  if (tables.present) {
     ResetAddressTables(st);
     st.Memo("");
     st.Memo(root + ".kdpn ");
@@ -114,8 +120,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
     result = groups = kCompileFailed;
     // The instance's tables could not be made from the installed ones (a work
     // folder that takes no file): which file, and why.
-    const std::string why = LastWriteFailureText();
-    if (!why.empty()) st.Memo(why);
+    if (!tables.whyMissing.empty()) st.Memo(tables.whyMissing);
   }
   if (groups == kCompileFailed) result = kCompileFailed;
   if (result != kCompileFailed && result != kCompileStoreEmpty) {
@@ -145,7 +150,7 @@ int RunSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRec
           if (timesLoaded == kCompileFailed) {
             st.MemoKey("CompileComment22");
           } else {
-            ImageBuildEnv env{boxes, st.folders, mainIni, attributes, st.outputs};
+            ImageBuildEnv env{boxes, st.folders, mainIni, attributes, st.outputs, st.AddressFolder()};
             ImageBuildRequest rq;
             rq.projectName = projectName;
             rq.plchPath = plchPath;
@@ -173,9 +178,17 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   st.BeginRun();
   CompileOutputs outputs;
   std::optional<AddressHold> hold;
-  if (AddressTablesPresent(st)) hold.emplace(st.folders.AddressFolder());
+  // The tables are looked for once: the run's later steps take the folder as
+  // they found it.
+  TablesAtStart tables;
+  kdtq::ClearWriteFailure();
+  tables.present = AddressTablesPresent(st);
+  if (tables.present)
+    hold.emplace(st.AddressFolder());
+  else
+    tables.whyMissing = LastWriteFailureText();
   st.outputs = &outputs;
-  int result = RunSteps(st, storeResult, mainIni, attributes);
+  int result = RunSteps(st, storeResult, tables, mainIni, attributes);
   st.outputs = nullptr;
   std::string why;  // the file the run could not write, and the system's reason
   if (result == kCompileFailed || result == kCompileStoreEmpty) {
@@ -207,6 +220,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
   st.MemoKey(result == kCompileFailed || result == kCompileStoreEmpty ? "CompileComment26" : "CompileComment25");
   st.result.code = result;
   st.Report();
+  st.EndRun();
   return result;
 }
 

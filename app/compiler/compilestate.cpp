@@ -66,7 +66,19 @@ void CompileState::BeginRun() {
   reportedLines = 0;
   place = CompilePlace{};
   parents_.clear();
+  inRun_ = true;
+  addressFolder_.reset();
   divisionChoice = sink ? sink->PlcBreakIndex() : 0;
+}
+
+void CompileState::EndRun() {
+  inRun_ = false;
+  addressFolder_.reset();
+}
+
+const std::string& CompileState::AddressFolder() {
+  if (!inRun_ || !addressFolder_) addressFolder_ = folders.AddressFolder();
+  return *addressFolder_;
 }
 
 void CompileState::Memo(const std::string& line) { result.memo.push_back({line, place}); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,8 +150,14 @@ class CompileState {
   int divisionChoice = 0;
 
   // Starts a run: an empty result, the division choice read from the sink,
-  // the task groups of the programs asked afresh.
+  // the task groups of the programs asked afresh, the address tables' folder
+  // made ready afresh. EndRun: the run is over.
   void BeginRun();
+  void EndRun();
+  // The folder of the address tables (folders.AddressFolder()): the tables
+  // missing there are made from the installed ones. In a run only at its
+  // first ask: the run's later asks take the folder as it stands.
+  const std::string& AddressFolder();
   // A line at the end of the message list (CP932), naming the element being
   // compiled; the text of a message key.
   void Memo(const std::string& line);
@@ -169,4 +176,6 @@ class CompileState {
 
  private:
   std::map<std::string, int> parents_;
+  bool inRun_ = false;
+  std::optional<std::string> addressFolder_;
 };

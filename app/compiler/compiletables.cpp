@@ -112,8 +112,8 @@ bool LoadCompileTables(CompileState& st) {
   if (!kdtq::path::FileExists(ccode)) return Fail(st, "CompileComment4");
   const std::string cs = Find(f.iniDir, "CS.CSV");
   if (!kdtq::path::FileExists(cs)) return Fail(st, "CompileComment5");
-  if (!kdtq::path::FileExists(Find(f.AddressFolder(), kRlyAddFile))) return Fail(st, "CompileComment6");
-  if (!kdtq::path::FileExists(Find(f.AddressFolder(), kRegAddFile))) return Fail(st, "CompileComment7");
+  if (!kdtq::path::FileExists(Find(st.AddressFolder(), kRlyAddFile))) return Fail(st, "CompileComment6");
+  if (!kdtq::path::FileExists(Find(st.AddressFolder(), kRegAddFile))) return Fail(st, "CompileComment7");
   const std::string opcode = Find(f.editorFolder, "opcode.INI");
   if (!kdtq::path::FileExists(opcode)) return Fail(st, "CompileComment8");
   const std::string spbCode = Find(f.editorFolder, "SPBcode.csv");
@@ -155,7 +155,7 @@ bool LoadCompileTables(CompileState& st) {
   }
   t.csNames = csTable.names;
   t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
-  t.address = AddressFiles::Open(f.AddressFolder());
+  t.address = AddressFiles::Open(st.AddressFolder());
   t.opcode = CompileTableFile(opcode);
   if (!spbTable.Take(spbCode, spbStamp, t.spbCodeLines)) {
     t.spbCodeLines.clear();

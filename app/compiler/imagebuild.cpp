@@ -176,7 +176,8 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   img.allowL = allowL;
   img.divisions = rq.divisions;
   img.periodFactor = rq.periodFactor;
-  if (std::shared_ptr<kdtq::IniFile> rly = SharedAddressFile(env.folders.AddressFolder(), kRlyAddFile)) {
+  const std::string addressFolder = env.addressFolder.empty() ? env.folders.AddressFolder() : env.addressFolder;
+  if (std::shared_ptr<kdtq::IniFile> rly = SharedAddressFile(addressFolder, kRlyAddFile)) {
     img.hasTs = ReadTimerTable(*rly, "TS_Buf", img.tsBuf);
     img.hasTr = ReadTimerTable(*rly, "TR_Buf", img.trBuf);
   }

@@ -31,6 +31,9 @@ struct ImageBuildEnv {
   kdtq::IniFile& mainIni;     // the main window's INI object
   PAreaRecords& attributes;   // the start menu's P-area table, filled by the build
   CompileOutputs* outputs = nullptr;  // the run's output set: the code files are read from and written to it
+  // RlyAdd.INI's folder as the run made it ready (CompileState::AddressFolder);
+  // empty: folders.AddressFolder().
+  std::string addressFolder;
 };
 
 struct ImageBuildRequest {

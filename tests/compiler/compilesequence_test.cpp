@@ -169,6 +169,26 @@ TEST_F(CompileSequenceTest, TwoProgramsCompileToTheGoldenFiles) {
   EXPECT_EQ("123", SharedAddressFile(st->folders.AddressFolder(), kRlyAddFile)->ReadString("TS_Buf", "10", ""));
 }
 
+// A run makes the instance's address tables from the installed ones when they
+// are missing at its start, as the first run did: after either or both were
+// removed the next run compiles to the same tables and code files.
+TEST_F(CompileSequenceTest, AddressTablesRemovedBetweenRunsAreMadeAgainByTheNextRun) {
+  GoldenProject();
+  ASSERT_EQ(0, Run());
+  const std::string reg = Address(kRegAddFile), rly = Address(kRlyAddFile);
+  const std::vector<std::string> outputs = {reg, rly, Work() + kFast + ".mcf", Work() + kSlow + ".mcf"};
+  std::vector<std::string> first;
+  for (const std::string& path : outputs) first.push_back(kdtq::test::ReadFile(path));
+  const std::vector<std::vector<std::string>> removals = {{reg}, {rly}, {reg, rly}};
+  for (const auto& removed : removals) {
+    SCOPED_TRACE(::testing::PrintToString(removed));
+    for (const std::string& path : removed) ASSERT_EQ(0, std::remove(path.c_str()));
+    sink.memo.clear();
+    ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo);
+    for (size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(first[i], kdtq::test::ReadFile(outputs[i])) << outputs[i];
+  }
+}
+
 // A compile whose outputs hold the bytes they had leaves those files as they
 // are (the image, which carries the time of the run, is written each time; the
 // comment text keeps its time, and so its archive its bytes); a file changed

@@ -46,6 +46,7 @@ class LinesBeforeBoxes : public CompileSink {
   const ProjectModel* Tree() const override { return sink_.Tree(); }
   // The run's own question (CompileState::ParentOf) hands the lines over first.
   int ParentCheck(const std::string& program) override { return sink_.ParentCheck(program); }
+  int TaskGroupOf(const std::string& program) override { return sink_.TaskGroupOf(program); }
 
  private:
   CompileState& st_;

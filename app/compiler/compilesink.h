@@ -15,8 +15,8 @@ class CompileSink {
   virtual ~CompileSink() = default;
   // The result of the run so far: its lines from firstNew on are new since
   // the last report, and the figures are the run's as they stand. Called
-  // before a message box or question (the lines that lead to it are shown
-  // first) and at the run's end: a run without boxes reports once.
+  // before a message box (the lines that lead to it are shown first) and at
+  // the run's end: a run without boxes reports once.
   virtual void Report(const CompileResult& result, size_t firstNew) = 0;
   // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices
   // (read once, when a run starts).
@@ -31,4 +31,7 @@ class CompileSink {
   // task, -1 (after its message) when it is no program of the tree. A run asks
   // once per program (CompileState::ParentOf).
   virtual int ParentCheck(const std::string& program) = 0;
+  // The same answer without the message: a run asks ParentCheck only for a
+  // program this gives -1 for, after reporting its lines.
+  virtual int TaskGroupOf(const std::string& program) = 0;
 };

@@ -111,8 +111,11 @@ void CompileState::ErrorBox(const char* key) {
 int CompileState::ParentOf(const std::string& program) {
   const auto it = parents_.find(program);
   if (it != parents_.end()) return it->second;
-  ReportLines();  // a program the tree lacks is told in a box
-  const int parent = sink ? sink->ParentCheck(program) : -1;
+  int parent = sink ? sink->TaskGroupOf(program) : -1;
+  if (parent < 0 && sink) {
+    ReportLines();  // a program the tree lacks is told in a box
+    parent = sink->ParentCheck(program);
+  }
   parents_.emplace(program, parent);
   return parent;
 }

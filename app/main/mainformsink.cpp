@@ -61,3 +61,7 @@ const ProjectModel* MainFormCompileSink::Tree() const { return main_ ? &Model(ma
 int MainFormCompileSink::ParentCheck(const std::string& program) {
   return main_ ? CSParentCheck(main_, program) : -1;
 }
+
+int MainFormCompileSink::TaskGroupOf(const std::string& program) {
+  return main_ ? ProgramTaskGroup(main_, program) : -1;
+}

@@ -15,6 +15,7 @@ class MainFormCompileSink : public CompileSink {
   void ErrorBox(const char* key) override;
   const ProjectModel* Tree() const override;
   int ParentCheck(const std::string& program) override;
+  int TaskGroupOf(const std::string& program) override;
 
  private:
   TMainForm* main_;

@@ -544,7 +544,7 @@ void AddOldProgramFile(TMainForm* f, const std::string& path, int preset) {
   SetHourglass(false);
 }
 
-int CSParentCheck(TMainForm* f, const std::string& name) {
+int ProgramTaskGroup(TMainForm* f, const std::string& name) {
   // Every node of the tree is examined: programs stand wherever the tree puts them.
   std::vector<ProjectNode*> all = AllNodes(Model(f));
   SectionMap parents(f, "ProjectParentForm");
@@ -555,7 +555,13 @@ int CSParentCheck(TMainForm* f, const std::string& name) {
     if (kind == 3) return 0;
     if (kind == 4) return 1;
   }
-  if (!all.empty()) Plain("File is broken!");
+  return -1;
+}
+
+int CSParentCheck(TMainForm* f, const std::string& name) {
+  const int group = ProgramTaskGroup(f, name);
+  if (group >= 0) return group;
+  if (!AllNodes(Model(f)).empty()) Plain("File is broken!");
   Plain("回路フォームでない[CSParentCheck](MainTree)");
   return -1;
 }

@@ -67,4 +67,6 @@ void ProgramAddClick(TMainForm* f);
 void AddOldProgramFile(TMainForm* f, const std::string& path, int preset);
 // 0 task 1, 1 task 2, -1 not found (after its messages).
 int CSParentCheck(TMainForm* f, const std::string& name);
+// The same without the messages.
+int ProgramTaskGroup(TMainForm* f, const std::string& name);
 void ArrangeLeftPanel(TMainForm* f);

@@ -14,5 +14,6 @@ class QuietSink : public CompileSink {
   void ErrorBox(const char*) override {}
   const ProjectModel* Tree() const override { return &tree; }
   int ParentCheck(const std::string&) override { return 1; }
+  int TaskGroupOf(const std::string&) override { return 1; }
   ProjectModel tree;
 };

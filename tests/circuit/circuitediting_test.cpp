@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -87,6 +88,16 @@ class CircuitEditing : public CircuitEditorTest {
     return w;
   }
   static void Key(TCircuitForm* w, Qt::Key key) { QTest::keyClick(w->Edit, key); }
+  // The line of LoadAndStoreOnLine with its load's operand typed and the
+  // caret gone from it: a change that stores.
+  TCircuitForm* StorableLine(EditingAnswers& answers) {
+    TCircuitForm* w = LoadAndStoreOnLine(answers);
+    Click(w, 6, 9);
+    Type(w, "g00001");
+    Key(w, Qt::Key_Return);
+    Click(w, 10, 0);
+    return w;
+  }
   // SUB in write mode with a load in slot 1 of image row 7, its operand
   // g00002 from the operand list, and a store in slot 3 whose list is closed
   // without an operand.
@@ -226,11 +237,7 @@ TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked)
 // the compile's files; leaving again without a change writes no file at all.
 TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid) {
   EditingAnswers answers;
-  TCircuitForm* w = LoadAndStoreOnLine(answers);
-  Click(w, 6, 9);
-  Type(w, "g00001");
-  Key(w, Qt::Key_Return);
-  Click(w, 10, 0);
+  TCircuitForm* w = StorableLine(answers);
   const std::string store = Work() + "SUB.smb";
   const kdtq::test::TreeState before = kdtq::test::SnapshotTree({Work()});
   // The focus goes from the caret box to the grid, through no other widget.
@@ -277,6 +284,50 @@ TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid
   const std::string imageAfter = kdtq::test::ReadFile(image);
   EXPECT_EQ(imageBefore.size(), imageAfter.size());
   EXPECT_EQ(withoutStamp(imageBefore), withoutStamp(imageAfter));
+}
+
+// The lines of a leave go below those the list held, as they were made; the
+// list follows them down only when it showed its end, else it stays where the
+// user scrolled it.
+TEST_F(CircuitEditing, LeavingWriteModeAddsItsLinesBelowTheListAndScrollsOnlyAListAtItsEnd) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  QPlainTextEdit* list = main->InformationMemo;
+  QApplication::setActiveWindow(main.get());
+  // What a leave without a change adds to an empty list.
+  const std::string first = LeaveWriteMode(w);
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  const std::string lines = LeaveWriteMode(w);
+  ASSERT_TRUE(w->IsReadMode()) << lines << Boxes();
+  EXPECT_EQ(first, lines);
+  EXPECT_NE(std::string::npos, lines.find(Msg("CompileComment25"))) << lines;
+  QStringList earlier;
+  for (int n = 0; n < 300; ++n) earlier << QString("earlier line %1").arg(n);
+  struct Case {
+    const char* where;
+    int scrolledTo;  // -1: the end
+  };
+  for (const Case c : {Case{"at its end", -1}, Case{"at its top", 0}, Case{"in its middle", 100}}) {
+    SCOPED_TRACE(c.where);
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    ASSERT_TRUE(w->IsWriteMode());
+    list->setPlainText(earlier.join('\n'));
+    QApplication::processEvents();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(c.scrolledTo < 0 ? bar->maximum() : c.scrolledTo);
+    const int shown = bar->value();
+    boxes.Clear();
+    const int fallback = boxes.fallback;
+    boxes.fallback = kdtq::kIdNo;
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    boxes.fallback = fallback;
+    QApplication::processEvents();
+    ASSERT_TRUE(w->IsReadMode()) << Boxes();
+    EXPECT_EQ(FromQ(earlier.join('\n')) + "\n" + lines, FromQ(list->toPlainText()));
+    EXPECT_EQ(c.scrolledTo < 0 ? bar->maximum() : shown, bar->value());
+    if (c.scrolledTo < 0) EXPECT_GT(bar->value(), shown);
+  }
 }
 
 // ---- drawing order -------------------------------------------------------------------------

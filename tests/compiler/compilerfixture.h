@@ -34,13 +34,18 @@ class RecordingSink : public CompileSink {
     linesAtBox.push_back(memo.size());
   }
   const ProjectModel* Tree() const override { return tree; }
-  int ParentCheck(const std::string& program) override { return parent ? parent(program) : 0; }
+  int ParentCheck(const std::string& program) override {
+    ++parentChecks;
+    return parent ? parent(program) : 0;
+  }
+  int TaskGroupOf(const std::string& program) override { return parent ? parent(program) : 0; }
 
   std::vector<std::string> memo, boxes;
   std::vector<CompilePlace> places;  // beside memo
   std::vector<size_t> linesAtBox;     // beside boxes: how many lines the list held when it showed
   std::map<int, std::string> edits;
   int reports = 0;
+  int parentChecks = 0;  // questions asked with their message
   int boxChanges = 0;  // texts a box was given that differ from what it showed
   int plcbrk = 0;
   const ProjectModel* tree = nullptr;

@@ -367,9 +367,10 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   EXPECT_EQ(Lines({26}), sink.memo);
 }
 
-// The window is handed the run's lines before each question and box (with
-// every line made until then) and at the end, not at every pass and the
-// division; in the end it holds the run's lines in order, each once.
+// The window is handed the run's lines before each box (with every line made
+// until then; a task group the tree does not give is told in one) and at the
+// end, not at every pass, question and the division; in the end it holds the
+// run's lines in order, each once.
 TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
   ElementRecord five;
   for (int k = 0; k < 4; ++k) five.Reg(1 + 3 * k, 2, 0, kAreaMR, k + 1).Plain(1 + 3 * k, 86, 136);
@@ -377,19 +378,29 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
     const char* name;
     std::function<void()> setUp;
     int code;
-    int reports;  // one before each program's task group is asked, one per box, one at the end
+    int reports;  // one per box and per task group asked with its message, one at the end
+    int parentChecks;  // task groups asked with their message
     std::vector<std::string> afterLastBox;  // the lines the list gets after the last box
   };
+  const auto parent = sink.parent;
   const std::vector<Case> cases = {
-      {"two programs compile", [&] { GoldenProject(); }, 0, 3, {}},
-      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 4, Lines({31, 26})},
+      {"two programs compile", [&] { GoldenProject(); }, 0, 1, 0, {}},
+      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 2, 0, Lines({31, 26})},
       {"a code file that cannot be written",
        [&] {
          GoldenProject();
          std::remove((Work() + "NEWPROJECT_H.mcf").c_str());
          ASSERT_TRUE(kdtq::path::MakeDirs(Work() + "NEWPROJECT_H.mcf"));
        },
-       -12, 4, {}},
+       -12, 2, 0, {}},
+      // Its question reports first; the run's boxes say it each time the program is met.
+      {"a program the tree places in no task",
+       [&] {
+         GoldenProject();
+         std::remove((Work() + "NEWPROJECT_H.mcf").c_str());
+         sink.parent = [parent](const std::string& p) { return p == kSlow ? -1 : parent(p); };
+       },
+       0, 6, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,8 +410,10 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
     sink.boxes.clear();
     sink.linesAtBox.clear();
     sink.reports = 0;
+    sink.parentChecks = 0;
     EXPECT_EQ(c.code, Run()) << ::testing::PrintToString(sink.boxes);
     EXPECT_EQ(c.reports, sink.reports);
+    EXPECT_EQ(c.parentChecks, sink.parentChecks);
     EXPECT_EQ(Memo(), sink.memo);
     ASSERT_EQ(sink.boxes.size(), sink.linesAtBox.size());
     if (!sink.boxes.empty() && !c.afterLastBox.empty())

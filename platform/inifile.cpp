@@ -193,6 +193,21 @@ int IniFile::FindKey(int sectionLine, const std::string& key) const {
 void IniFile::SetSectionLayer(const std::string& section, const std::string& path) {
   layerSection_ = section;
   layerPath_ = path;
+  layer_.reset();
+}
+
+IniFile& IniFile::Layer() const {
+  if (!layer_) layer_ = std::make_shared<IniFile>(layerPath_);
+  return *layer_;
+}
+
+template <typename Change>
+bool IniFile::ChangeLayer(Change change) {
+  if (layerPath_.empty()) return false;
+  const bool ok = change(Layer());
+  // What a failed write left in memory is not taken for the file.
+  if (layer_->Unsaved()) layer_.reset();
+  return ok;
 }
 
 bool IniFile::Layered(const std::string& section) const {
@@ -201,7 +216,7 @@ bool IniFile::Layered(const std::string& section) const {
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
   if (Layered(section) && !layerPath_.empty()) {
-    IniFile layer(layerPath_);
+    const IniFile& layer = Layer();
     if (layer.ValueExists(section, key)) return layer.ReadString(section, key, def);
   }
   int l = FindKey(FindSection(section), key);
@@ -257,7 +272,7 @@ bool IniFile::Writable(const std::string& section, const std::string& key, const
 bool IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   Fresh(true);
   if (!Writable(section, key, value)) return false;
-  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).WriteString(section, key, value);
+  if (Layered(section)) return ChangeLayer([&](IniFile& layer) { return layer.WriteString(section, key, value); });
   int s = FindSection(section);
   bool changed = true;
   if (s < 0) {
@@ -399,11 +414,11 @@ bool IniFile::WriteBool(const std::string& section, const std::string& key, bool
 
 bool IniFile::SectionExists(const std::string& section) const {
   if (FindSection(section) >= 0) return true;
-  return Layered(section) && !layerPath_.empty() && IniFile(layerPath_).SectionExists(section);
+  return Layered(section) && !layerPath_.empty() && Layer().SectionExists(section);
 }
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const {
   if (FindKey(FindSection(section), key) >= 0) return true;
-  return Layered(section) && !layerPath_.empty() && IniFile(layerPath_).ValueExists(section, key);
+  return Layered(section) && !layerPath_.empty() && Layer().ValueExists(section, key);
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
@@ -416,7 +431,7 @@ std::vector<std::string> IniFile::ReadSections() const {
       for (const auto& o : out) dup = dup || EqualsNoCase(o, name);
       if (!dup) out.push_back(name);
     }
-  if (!layerSection_.empty() && !layerPath_.empty() && IniFile(layerPath_).SectionExists(layerSection_)) {
+  if (!layerSection_.empty() && !layerPath_.empty() && Layer().SectionExists(layerSection_)) {
     bool dup = false;
     for (const auto& o : out) dup = dup || EqualsNoCase(o, layerSection_);
     if (!dup) out.push_back(layerSection_);
@@ -442,7 +457,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
     if (seen.insert(k).second) out.emplace_back(k, v);
   }
   if (Layered(section) && !layerPath_.empty()) {
-    for (auto& kv : IniFile(layerPath_).ReadSectionValues(section)) {
+    for (auto& kv : Layer().ReadSectionValues(section)) {
       bool replaced = false;
       for (auto& o : out)
         if (EqualsNoCase(o.first, kv.first)) {
@@ -458,7 +473,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
 std::vector<std::string> IniFile::ReadSectionLines(const std::string& section) const {
   std::vector<std::string> out;
   std::vector<std::string> layered;
-  if (Layered(section) && !layerPath_.empty()) layered = IniFile(layerPath_).ReadSectionLines(section);
+  if (Layered(section) && !layerPath_.empty()) layered = Layer().ReadSectionLines(section);
   std::vector<bool> used(layered.size(), false);
   const int s = FindSection(section);
   const int end = s < 0 ? s : SectionEnd(s);
@@ -482,7 +497,7 @@ std::vector<std::string> IniFile::ReadSectionLines(const std::string& section) c
 
 bool IniFile::EraseSection(const std::string& section) {
   Fresh(true);
-  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).EraseSection(section);
+  if (Layered(section)) return ChangeLayer([&](IniFile& layer) { return layer.EraseSection(section); });
   int s = FindSection(section);
   if (s < 0) return true;
   int end = SectionEnd(s);
@@ -493,7 +508,7 @@ bool IniFile::EraseSection(const std::string& section) {
 
 bool IniFile::DeleteKey(const std::string& section, const std::string& key) {
   Fresh(true);
-  if (Layered(section)) return !layerPath_.empty() && IniFile(layerPath_).DeleteKey(section, key);
+  if (Layered(section)) return ChangeLayer([&](IniFile& layer) { return layer.DeleteKey(section, key); });
   int k = FindKey(FindSection(section), key);
   if (k < 0) return true;
   lines_.erase(lines_.begin() + k);

@@ -8,6 +8,7 @@
 // is checked against the file (one stat) on every use, or once per run while
 // an IniFileRun lasts, and read again when another program or object changed
 // it.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -85,9 +86,11 @@ class IniFile {
   // user of the file keeps apart): reads of the section see that file's entries
   // before this file's (a key there stands for the same key here; its other keys
   // follow this file's), and writes, deletes and erases of the section go to that
-  // file only, so this file is never written for it. The file is read afresh at
-  // each use, as another object may write it. An empty path: the section is
-  // read from this file alone and cannot be written.
+  // file only, so this file is never written for it. What was read of that file
+  // is checked against it at each use (once per run while an IniFileRun
+  // lasts), as of any file, since another object may write it; a write to it
+  // that failed is forgotten. An empty path: the section is read from this
+  // file alone and cannot be written.
   void SetSectionLayer(const std::string& section, const std::string& path);
 
  private:
@@ -107,6 +110,11 @@ class IniFile {
   // Notes that this object put its bytes on the disk.
   void Written();
   bool Layered(const std::string& section) const;
+  // The layer's file as last read (layerPath_ not empty).
+  IniFile& Layer() const;
+  // A change of the layer's file; false without a layer file.
+  template <typename Change>
+  bool ChangeLayer(Change change);
   // Where each section and key stands, made from the lines at the first lookup
   // after they were read or a line was added or taken away, so a lookup in a
   // file of thousands of lines parses none of them.
@@ -128,6 +136,7 @@ class IniFile {
   std::string path_;
   std::string layerSection_;  // empty: no layer
   std::string layerPath_;
+  mutable std::shared_ptr<IniFile> layer_;  // made at the first use
   std::vector<Line> lines_;
   std::string eol_ = "\r\n";
   bool finalEol_ = true;

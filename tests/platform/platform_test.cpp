@@ -231,6 +231,55 @@ TEST_F(PlatformFiles, IniSectionLayerKeepsTheSharedFileUnwritten) {
   EXPECT_EQ(shared, ReadFile(P("main.ini")));
 }
 
+// What was read of a section's layer file stands while the file does: a
+// change by another object or another program, also during a run, is what the
+// next read sees, and a write to it that failed is not taken for the file.
+TEST_F(PlatformFiles, IniSectionLayerIsSeenAsItsFileStands) {
+  WriteFile(P("main.ini"), "[List]\r\nA=a.txt\r\n");
+  IniFile ini(P("main.ini"));
+  ini.SetSectionLayer("List", P("own.ini"));
+  ASSERT_TRUE(ini.WriteString("List", "Image", "one.zip"));
+  EXPECT_EQ("one.zip", ini.ReadString("List", "Image", ""));
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* image;  // what ini reads then
+  };
+  const std::vector<Step> steps = {
+      {"written by another object", [&] { IniFile(P("own.ini")).WriteString("List", "Image", "two.zip"); }, "two.zip"},
+      {"replaced by another program",
+       [&] {
+         WriteFile(P("own.new"), "[List]\r\nImage=three.zip\r\n");
+         std::filesystem::rename(P("own.new"), P("own.ini"));
+       },
+       "three.zip"},
+      {"rewritten in place by another program, longer", [&] { WriteFile(P("own.ini"), "[List]\r\nImage=four4.zip\r\n"); },
+       "four4.zip"},
+      {"removed", [&] { std::filesystem::remove(P("own.ini")); }, ""},
+      {"written by this object again", [&] { ini.WriteString("List", "Image", "five.zip"); }, "five.zip"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(s.image, ini.ReadString("List", "Image", ""));
+    EXPECT_EQ(*s.image != 0, ini.ValueExists("List", "Image"));
+  }
+  {
+    IniFileRun run;
+    EXPECT_EQ("five.zip", ini.ReadString("List", "Image", ""));
+    ASSERT_TRUE(IniFile(P("own.ini")).WriteString("List", "Image", "six.zip"));
+    EXPECT_EQ("six.zip", ini.ReadString("List", "Image", ""));
+    using KV = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ((KV{{"A", "a.txt"}, {"Image", "six.zip"}}), ini.ReadSectionValues("List"));
+  }
+  // A layer file that cannot be written: the write fails and reads show the disk.
+  IniFile lost(P("main.ini"));
+  lost.SetSectionLayer("List", P("no folder/own.ini"));
+  EXPECT_FALSE(lost.WriteString("List", "A", "lost.txt"));
+  EXPECT_EQ("a.txt", lost.ReadString("List", "A", ""));
+  EXPECT_FALSE(lost.ValueExists("List", "Image"));
+}
+
 TEST_F(PlatformFiles, IniMissingFileReadsEmptyAndWriteCreatesIt) {
   IniFile ini(P("missing.ini"));
   EXPECT_EQ("d", ini.ReadString("s", "k", "d"));
@@ -674,6 +723,19 @@ TEST_F(PlatformFiles, RegistryKeepsTypes) {
   ASSERT_TRUE(reg::WriteInt(key, "B", 10));
   EXPECT_TRUE(reg::ReadInt(key, "B", i));
   EXPECT_EQ(10, i);
+  // A value written as it was read, after another program changed it on disk
+  // or took the file away with its folder: the file holds it again.
+  text = ReadFile(file);
+  text.replace(text.find("B=dword:10"), 10, "B=dword:11");
+  WriteFile(file + ".new", text);
+  std::filesystem::rename(file + ".new", file);
+  ASSERT_TRUE(reg::WriteInt(key, "B", 10));
+  EXPECT_NE(std::string::npos, ReadFile(file).find("B=dword:10\r\n"));
+  std::filesystem::remove_all(home.ConfigDir() + "HalvardOstrel");
+  ASSERT_TRUE(reg::WriteInt(key, "B", 10));
+  EXPECT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(10, i);
+  EXPECT_NE(std::string::npos, ReadFile(file).find("B=dword:10\r\n"));
 }
 
 TEST_F(PlatformFiles, InstanceNumbersAreLowestFreeAndExclusive) {

@@ -109,16 +109,17 @@ bool Raw(const std::string& key, const std::string& name, std::string& raw) {
 }
 
 // Applies a change to the file (read afresh first when another writer changed
-// it) and to the cache, then tells the other readers. unchanged: the change
-// leaves these values of the file as they are (nothing to write).
+// it) and to the cache, then tells the other readers. holds: what the change
+// leaves the name holding; nothing is written when the file holds it already.
 template <typename Change>
-bool Write(const std::string& key, const std::string& name, Change change,
-           bool (*unchanged)(const KeyFile&, const std::string&, const std::string&, const std::string&) = nullptr,
-           const std::string& raw = std::string()) {
+bool Write(const std::string& key, const std::string& name, Change change, const std::string* holds = nullptr) {
   const Location& loc = Locate(key);
   if (!loc.ok) return false;
   KeyFile& f = Current(loc);
-  if (unchanged && unchanged(f, loc.section, name, raw)) return true;
+  if (holds) {
+    const auto it = f.values.find(ValueKey(loc.section, name));
+    if (it != f.values.end() && it->second == *holds) return true;
+  }
   path::MakeDirs(ConfigRoot() + loc.folder);
   const bool ok = change(*f.ini, loc.section);
   // The cache follows the file: a failed write leaves the file as it was. A
@@ -131,16 +132,9 @@ bool Write(const std::string& key, const std::string& name, Change change,
 constexpr const char* kStr = "sz:";
 constexpr const char* kInt = "dword:";
 
-// The file as just compared with the disk already holds raw for the name.
-bool Holds(const KeyFile& f, const std::string& section, const std::string& name, const std::string& raw) {
-  const auto it = f.values.find(ValueKey(section, name));
-  return it != f.values.end() && it->second == raw;
-}
-
 bool Put(const std::string& key, const std::string& name, const std::string& raw) {
   return Write(
-      key, name, [&](IniFile& ini, const std::string& section) { return ini.WriteString(section, name, raw); },
-      &Holds, raw);
+      key, name, [&](IniFile& ini, const std::string& section) { return ini.WriteString(section, name, raw); }, &raw);
 }
 
 }  // namespace

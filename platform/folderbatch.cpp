@@ -1,7 +1,6 @@
 #include "platform/folderbatch.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +98,6 @@ void RemoveScratchFolder(const disk::Path& scratch, int scratchFd, const disk::P
   if (scratchFd >= 0) ::close(scratchFd);
   if (!note.empty()) io::Remove(note);
   if (noteFd >= 0) ::close(noteFd);
-}
-
-// Whether the process may run on more than one core.
-bool AnotherCore() {
-  cpu_set_t cores;
-  return ::sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1;
 }
 
 // What is left of a set once its files are in place.
@@ -591,16 +584,16 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   // is done the scratch folder stays locked, so no clean-up takes it for a
   // set left behind, and a kill meanwhile leaves a list whose renames are all
   // made, which the next start settles as finished. Beside the caller only
-  // when there is a sync to wait for and another core to take it (on one
-  // core it would only cut into the caller's own work), and in line while a
-  // step hook follows the steps (in one order).
+  // when there is a sync to wait for, on a thread that gives way to the
+  // caller's work (on one core, at the same priority, it cut into the window's
+  // drawing), and in line while a step hook follows the steps (in one order).
   SetEndingWork work{folder_, SubFolders(names), std::move(backups), listPath, scratch_, scratchFd_, note_, noteFd_};
   scratch_ = disk::Path();
   scratchFd_ = -1;
   note_ = disk::Path();
   noteFd_ = -1;
   Reset();
-  if (ending == Ending::kBeside && io::SyncEnabled() && !io::FaultHookSet() && AnotherCore())
+  if (ending == Ending::kBeside && io::SyncEnabled() && !io::FaultHookSet())
     io::SyncQueue::Later([work = std::move(work)]() mutable { work.Run(); });
   else
     work.Run();

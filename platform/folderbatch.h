@@ -73,8 +73,8 @@ class FolderBatch {
   // failed of each name that could not be written or put in place.
   // Once the files are in place, the set's ending (the sync of their folders,
   // the removal of the list and of the scratch folder) is done before the
-  // return, or with kBeside, where the program has more than one core, on the
-  // sync threads while the caller goes on (a kill meanwhile leaves the new
+  // return, or with kBeside on a thread of low priority while the caller goes
+  // on (io::SyncQueue::Later; a kill meanwhile leaves the new
   // set, and the scratch folder stays locked until it is gone); the program
   // waits for such endings before it ends (io::SyncQueue::WaitLater).
   enum class Ending { kInLine, kBeside };

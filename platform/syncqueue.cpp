@@ -1,6 +1,7 @@
 #include "platform/syncqueue.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,12 +17,15 @@ namespace {
 // The program's sync threads: started as work comes (while none is free, up to
 // kMost) and kept for the next queues, so a save does not pay for starting
 // and ending threads. Never destroyed: a thread may still close a file let go
-// of while the program ends.
+// of while the program ends. The jobs nobody waits for have threads of their
+// own at the lowest priority: they give way to the window and to the syncs
+// the program waits for, even where the program has a single core.
 class Workers {
  public:
   static constexpr size_t kMost = 8;
 
-  static Workers& Get() { return *Current(); }
+  static Workers& Get() { return *Current<false>(); }
+  static Workers& Behind() { return *Current<true>(); }
 
   void Post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
@@ -53,6 +57,8 @@ class Workers {
   }
 
   void Run() {
+    // On Linux the priority is the calling thread's own.
+    if (behind_) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     std::unique_lock lock(mutex_);
     for (;;) {
       ++idle_;
@@ -66,18 +72,21 @@ class Workers {
     }
   }
 
+  explicit Workers(bool behind) : behind_(behind) {}
+
+  template <bool kBehind>
   static Workers*& Current() {
     static Workers* current = [] {
       // A child process has none of the threads, and the locks and waits it
       // inherits may name threads it does not have: it starts afresh (what
       // the parent had queued stays the parent's).
-      ::pthread_atfork([] { Get().mutex_.lock(); }, [] { Get().mutex_.unlock(); },
+      ::pthread_atfork([] { Current<kBehind>()->mutex_.lock(); }, [] { Current<kBehind>()->mutex_.unlock(); },
                        [] {
-                         Workers* fresh = new Workers;
-                         fresh->forsaken_ = Current();  // kept, as the parent's
-                         Current() = fresh;
+                         Workers* fresh = new Workers(kBehind);
+                         fresh->forsaken_ = Current<kBehind>();  // kept, as the parent's
+                         Current<kBehind>() = fresh;
                        });
-      return new Workers;
+      return new Workers(kBehind);
     }();
     return current;
   }
@@ -88,6 +97,7 @@ class Workers {
   std::deque<std::function<void()>> jobs_;
   size_t threads_ = 0, idle_ = 0;
   size_t counted_ = 0;  // jobs handed over by Later and not run yet
+  const bool behind_;
   Workers* forsaken_ = nullptr;  // in a child process: the parent's
 };
 }  // namespace
@@ -127,12 +137,12 @@ void SyncQueue::LetGo(int fd) {
 
 void SyncQueue::Later(std::function<void()> job) {
   // What is handed over here is done before the program ends.
-  static const bool waitAtExit = [] { return std::atexit([] { Workers::Get().WaitCounted(); }) == 0; }();
+  static const bool waitAtExit = [] { return std::atexit([] { Workers::Behind().WaitCounted(); }) == 0; }();
   (void)waitAtExit;
-  Workers::Get().PostCounted(std::move(job));
+  Workers::Behind().PostCounted(std::move(job));
 }
 
-void SyncQueue::WaitLater() { Workers::Get().WaitCounted(); }
+void SyncQueue::WaitLater() { Workers::Behind().WaitCounted(); }
 
 void SyncQueue::Queue(Job job, std::unique_lock<std::mutex>& lock) {
   room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });

@@ -35,9 +35,10 @@ class SyncQueue {
   // Closes fd on the threads, nothing synced, with nobody waiting for it (a
   // file replaced whose freeing is of no concern to anyone).
   static void LetGo(int fd);
-  // Runs job on the threads, with nobody waiting for it now (the ending of a
-  // set of files already in place). The program waits for such jobs before
-  // it ends, and WaitLater waits for those of the process so far.
+  // Runs job on threads of its own at the lowest priority, with nobody
+  // waiting for it now (the ending of a set of files already in place): it
+  // gives way to the caller's work. The program waits for such jobs before it
+  // ends, and WaitLater waits for those of the process so far.
   static void Later(std::function<void()> job);
   static void WaitLater();
   // Waits until every file added is synced and closed, and every file released

@@ -55,6 +55,7 @@
 #include "platform/datahome.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/syncqueue.h"
 #include "tests/support/circuitfixture.h"
 #include "tests/support/testenv.h"
 
@@ -146,7 +147,10 @@ class Session {
     window_->ReadModeMenuClick(window_->ReadModeMenu);
     QApplication::processEvents();
     const double ms = Ms(t0, Clock::now());
-    *ok = window_->IsReadMode() && !LastLineSaysFailed();
+    // The ending of the compile's set of files goes on behind the window once
+    // it is drawn; it is not left for the next round to pay.
+    kdtq::io::SyncQueue::WaitLater();
+    *ok = window_->IsReadMode() && LastLineSaysFinished();
     return ms;
   }
   // The same change stored by the window's engine and the window drawn again.
@@ -222,10 +226,12 @@ class Session {
   std::string MessageList() const { return FromQ(main_->InformationMemo->toPlainText()); }
 
  private:
-  bool LastLineSaysFailed() const {
+  // A compile that ran to its end (one that failed, or never ran for want of
+  // its tables, is no figure).
+  bool LastLineSaysFinished() const {
     const QString text = main_->InformationMemo->toPlainText().trimmed();
     const QString last = text.section(QLatin1Char('\n'), -1);
-    return last == ToQ(LookupMsgText("CompileComment26"));
+    return last == ToQ(LookupMsgText("CompileComment25"));
   }
 
   TMainForm* main_;

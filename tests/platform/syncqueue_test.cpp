@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,4 +90,23 @@ TEST_F(SyncQueue, ReleasedFilesAreClosedNotSynced) {
   for (size_t k = 0; k < added; ++k) EXPECT_EQ((2 * k + 1) % 10 != 7, queue.Synced(k)) << k;
   EXPECT_FALSE(queue.Synced(added));
   EXPECT_EQ(20, g_syncs);
+}
+
+// Work handed over for later runs on threads that give way to the program's
+// own (the lowest priority), one job after another or side by side, every job
+// run once before WaitLater returns; the caller keeps its priority.
+TEST(SyncQueueLater, JobsRunOnceAtTheLowestPriorityAndAreWaitedFor) {
+  const int mine = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  std::atomic<int> ran{0}, lowest{0};
+  constexpr int kJobs = 20;
+  for (int i = 0; i < kJobs; ++i)
+    kdtq::io::SyncQueue::Later([&] {
+      if (::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())) == 19) ++lowest;
+      ::usleep(200);
+      ++ran;
+    });
+  kdtq::io::SyncQueue::WaitLater();
+  EXPECT_EQ(kJobs, ran.load());
+  EXPECT_EQ(kJobs, lowest.load());
+  EXPECT_EQ(mine, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
 }

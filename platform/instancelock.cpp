@@ -66,11 +66,15 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      // Who holds the number since when: "pid start-ns".
+      // Who holds the number since when: "pid start-ns". Written over the
+      // last holder's line and then cut to its length, so the file keeps its
+      // block (emptying it first freed the block and took a new one, each a
+      // wait on some disks); a reader meanwhile finds the old line or the new
+      // one at its start.
       char text[64];
       int len = std::snprintf(text, sizeof text, "%ld %lld\n", static_cast<long>(::getpid()),
                               static_cast<long long>(NowNs()));
-      if (::ftruncate(fd, 0) == 0) io::WriteAllAt(fd, 0, text, static_cast<size_t>(len), file.c_str());
+      if (io::WriteAllAt(fd, 0, text, static_cast<size_t>(len), file.c_str())) (void)::ftruncate(fd, len);
       fd_ = fd;
       number_ = n;
       return n;

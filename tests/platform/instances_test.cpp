@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -80,6 +81,32 @@ TEST(InstanceLocks, OneDataHomeGivesDifferentNumbersWhateverTheRuntimeFolder) {
   // The oldest running instance started before now and after the test began.
   EXPECT_LE(InstanceLock::OldestRunningStart(), NowNs());
   ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A number taken again holds its new holder's line alone, whatever the last
+// holder left there (a longer line, a line of a process long gone).
+TEST(InstanceLocks, ANumberTakenAgainHoldsItsNewHoldersLineAlone) {
+  test::TestHome home(false);
+  const int64_t before = NowNs();
+  for (const std::string left : {std::string("4194303 1000000000000000000\nand more the last holder left\n"),
+                                 std::string("7 1\n"), std::string()}) {
+    SCOPED_TRACE(left);
+    path::MakeDirs(InstanceLock::LockDir());
+    WriteFile(InstanceLock::LockDir() + "T-1.lock", left);
+    InstanceLock mine;
+    ASSERT_EQ(1, mine.Acquire("T"));
+    const std::string line = ReadFile(InstanceLock::LockDir() + "T-1.lock");
+    long pid = 0;
+    long long start = 0;
+    char end = 0;
+    ASSERT_EQ(3, std::sscanf(line.c_str(), "%ld %lld%c", &pid, &start, &end)) << line;
+    EXPECT_EQ(::getpid(), pid);
+    EXPECT_EQ('\n', end);
+    EXPECT_EQ(line.find('\n') + 1, line.size()) << line;
+    EXPECT_GE(start, before);
+    // This running program is the oldest that holds a number.
+    EXPECT_EQ(start, InstanceLock::OldestRunningStart());
+  }
 }
 
 TEST(InstanceLocks, ALockFolderThatIsNotPrivateIsMadeSoOrRefused) {

@@ -13,6 +13,8 @@
 #include "circuitfile/operandname.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -510,10 +512,19 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
     focusBox();
     return key != 0;
   }
-  // 3.
-  CircuitGrid->setFocus();
+  // 3. What is being composed in the box belongs to its text from here on.
+  // A box that has the focus keeps it (every way on gives it back to the box
+  // at its end, and each pass of the focus through the grid drew the
+  // window's frame again); the text being composed is taken into the box as
+  // the focus leaving it would. Otherwise the grid takes the focus.
+  if (Edit->isVisible() && Edit->hasFocus()) {
+    if (Edit->testAttribute(Qt::WA_InputMethodEnabled)) QGuiApplication::inputMethod()->commit();
+  } else {
+    CircuitGrid->setFocus();
+  }
   std::memset(workText.get(), 0, kWorkTextBytes);
   if (Main && CircuitGroup() == 1 && Edit->Bytes() == "PLCBRK") {
+    CircuitGrid->setFocus();
     ShowPlainMessage(std::string(LookupMsgText("PlcbrkInLowCircuit")).c_str());
     Edit->clear();
     return false;

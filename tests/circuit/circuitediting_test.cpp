@@ -233,6 +233,31 @@ TEST_F(CircuitEditing, ATypedOperandIsTheElementsOperandWhereverItsRowIsClicked)
   EXPECT_EQ("g00001", stored[6].substr(16, 6));
 }
 
+// The caret box keeps the focus while the cursor moves from cell to cell, by
+// keys and as the window moves it itself: the focus does not pass through the
+// grid (which drew the window's frame again at each step).
+TEST_F(CircuitEditing, TheCaretBoxKeepsTheFocusWhileTheCursorMoves) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  QApplication::setActiveWindow(main.get());
+  ASSERT_TRUE(w->Edit->hasFocus());
+  std::vector<QWidget*> focused;
+  const QMetaObject::Connection watch = QObject::connect(
+      qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
+  const int row = w->CursorRow(), column = w->CursorColumn();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) Key(w, key);
+  w->PlaceSymbolAtCursor(row + 3, 0, 0);
+  w->PlaceSymbolAtCursor(row, column, 0);
+  QObject::disconnect(watch);
+  EXPECT_TRUE(focused.empty()) << focused.size() << " moves of the focus";
+  EXPECT_TRUE(w->Edit->hasFocus());
+  EXPECT_EQ(row, w->CursorRow());
+  // What the line holds is stored as before.
+  const std::string memo = LeaveWriteMode(w);
+  ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
+  EXPECT_EQ("g00001", StoredRows("SUB", 1)[6].substr(16, 6));
+}
+
 // Leaving write mode after a change writes the program's element store with
 // the compile's files; leaving again without a change writes no file at all.
 TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid) {
@@ -248,8 +273,9 @@ TEST_F(CircuitEditing, LeavingWriteModeWritesWhatChangedAndNothingWhenNothingDid
       qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused.push_back(now); });
   const std::string memo = LeaveWriteMode(w);
   QObject::disconnect(watch);
-  for (QWidget* now : focused)
-    EXPECT_TRUE(now == w->CircuitGrid || now == w->Edit) << (now ? now->metaObject()->className() : "no widget");
+  // Once (each move of the focus draws the window's frame again).
+  ASSERT_EQ(1u, focused.size());
+  EXPECT_EQ(w->CircuitGrid, focused.front()) << (focused.front() ? focused.front()->metaObject()->className() : "none");
   EXPECT_TRUE(w->CircuitGrid->hasFocus());
   ASSERT_TRUE(w->IsReadMode()) << memo << Boxes();
   EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment25"))) << memo;

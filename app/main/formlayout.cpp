@@ -3,6 +3,7 @@
 // Captions and hints come later from the message files (screentexts.cpp).
 #include <QAction>
 #include <QComboBox>
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -441,6 +442,15 @@ void TMainForm::BuildComponents() {
   InformationMemo = new QPlainTextEdit(panel4);
   InformationMemo->setObjectName(ui::InformationMemo);
   InformationMemo->setReadOnly(true);
+  {
+    // Plain status lines: drawn without the font's shaping (kerning and
+    // ligatures, which neither Latin nor Japanese text needs, were most of
+    // what each line the list takes cost). Only that is set: the rest of the
+    // font is the window's, as the window's font changes.
+    QFont plain;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    InformationMemo->setFont(plain);
+  }
   InformationMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(InformationMemo, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { MemoPopMenu->popup(InformationMemo->mapToGlobal(p)); });

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -631,6 +632,21 @@ TEST_F(MainCommands, MessageListClearAndSave) {
   QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(f->InformationMemo->viewport(), &dbl);
   EXPECT_EQ(QString("x"), f->InformationMemo->toPlainText());
+}
+
+// The message list draws its lines without the font's shaping (plain status
+// text: kerning and ligatures were most of what each line it took cost), and
+// still takes the window's font as the window's font changes.
+TEST_F(MainCommands, TheMessageListFollowsTheWindowsFontWithoutShaping) {
+  auto f = Start();
+  QPlainTextEdit* list = f->InformationMemo;
+  EXPECT_TRUE(list->font().styleStrategy() & QFont::PreferNoShaping);
+  for (const QFont& font : {QFont("DejaVu Serif", 13), QFont("DejaVu Sans Mono", 9)}) {
+    f->setFont(font);
+    EXPECT_EQ(font.family(), list->font().family());
+    EXPECT_EQ(font.pointSize(), list->font().pointSize());
+    EXPECT_TRUE(list->font().styleStrategy() & QFont::PreferNoShaping);
+  }
 }
 
 TEST_F(MainCommands, ProjectMenuStatesAndCheckList) {

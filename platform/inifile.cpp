@@ -61,6 +61,20 @@ bool KeyView(std::string_view line, std::string_view& key, std::string_view* res
   return true;
 }
 
+// A key line "key=" of one-byte characters whose value is empty: not blank at
+// its start, no header or comment, no line break, its only '=' its last byte.
+bool EmptyAsciiKeyLine(std::string_view line) {
+  const size_t n = line.size();
+  if (n < 2 || line[n - 1] != '=') return false;
+  const unsigned char first = static_cast<unsigned char>(line[0]);
+  if (first <= 0x20 || first == ';' || first == '[') return false;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x80 || c == '=' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IniFile::ParseHeader(const std::string& line, std::string& name) {
@@ -256,7 +270,22 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+namespace {
+// A section or key name of printable one-byte characters that none of the
+// checks below can refuse: no blank to trim, no lead byte, no ']', '=', and no
+// '[' or ';' to make a line a header or a comment. Most names a program writes
+// are such names, and the checks build a line for each write.
+bool PlainName(const std::string& name) {
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || c == '[' || c == ']' || c == '=' || c == ';') return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool IniFile::Writable(const std::string& section, const std::string& key, const std::string& value) {
+  if (PlainName(section) && PlainName(key)) return cp932::FindAny(value, "\r\n") == cp932::npos;
   // A line break would start lines of its own (another key, another section).
   for (const std::string* s : {&section, &key, &value})
     if (cp932::FindAny(*s, "\r\n") != cp932::npos) return false;
@@ -385,6 +414,13 @@ bool IniFile::EmptySectionValues(const std::string& section) {
   std::string name;
   for (int i = s + 1; i < end; ++i) {
     std::string& line = lines_[static_cast<size_t>(i)].text;
+    // Most lines of a section emptied again are "key=" already: a key of
+    // one-byte characters whose only '=' ends the line.
+    if (EmptyAsciiKeyLine(line)) {
+      any = true;
+      ok = ok && sectionWritable;
+      continue;
+    }
     if (!KeyView(line, key)) continue;
     any = true;
     // A line break is no trail byte: without one in the bytes the scanner finds none.

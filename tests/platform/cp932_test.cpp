@@ -164,6 +164,31 @@ TEST_F(DiskNames, IniWriterRefusesEntriesThatWouldNotReadBack) {
   EXPECT_EQ("y", IniFile(P("w.ini")).ReadString(Sjis("運転"), Sjis("表示"), ""));
 }
 
+TEST_F(DiskNames, IniWriterTakesExactlyTheNamesThatReadBack) {
+  // Every byte alone, at either end and inside a name, as a section and as a
+  // key: the writer takes the name exactly when its line, written out, reads
+  // back as that name (blanks at its ends aside), and refuses every line break.
+  const std::string file = P("names.ini");
+  for (int b = 1; b < 256; ++b) {
+    const std::string c(1, static_cast<char>(b));
+    for (const std::string& name : {c, c + "a", "a" + c, "a" + c + "a"}) {
+      for (const bool asSection : {true, false}) {
+        const std::string section = asSection ? name : "s";
+        const std::string key = asSection ? "k" : name;
+        WriteFile(file, "[" + section + "]\r\n" + key + "=1\r\n");
+        IniFile raw(file);
+        const bool readsBack = name.find_first_of("\r\n") == std::string::npos &&
+                               raw.ReadSections() == std::vector<std::string>{Trim(section)} &&
+                               raw.ReadSection(Trim(section)) == std::vector<std::string>{Trim(key)} &&
+                               raw.ReadString(Trim(section), Trim(key), "") == "1";
+        IniFile ini(P("taken.ini"));
+        ini.SetAutoFlush(false);
+        EXPECT_EQ(readsBack, ini.WriteString(section, key, "1")) << HexOf(name) << (asSection ? " as section" : " as key");
+      }
+    }
+  }
+}
+
 TEST_F(DiskNames, PathHelpersStepOverTrailBytes) {
   for (const std::string& ch : Cp932TableChars()) {
     SCOPED_TRACE(HexOf(ch));

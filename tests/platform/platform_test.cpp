@@ -188,6 +188,11 @@ TEST_F(PlatformFiles, IniSectionValuesEmptiedTogetherLeaveWhatOneByOneLeaves) {
   IniFile broken(P("broken.ini"));
   EXPECT_FALSE(broken.EmptySectionValues("R"));
   EXPECT_EQ("[R]\r\na\rb=1\r\nc=\r\na\rB=3\r\n", ReadFile(P("broken.ini")));
+  // Also when its value is empty already.
+  WriteFile(P("broken.ini"), "[R]\r\nc=2\r\nd\re=\r\n");
+  IniFile emptyBroken(P("broken.ini"));
+  EXPECT_FALSE(emptyBroken.EmptySectionValues("R"));
+  EXPECT_EQ("[R]\r\nc=\r\nd\re=\r\n", ReadFile(P("broken.ini")));
 }
 
 // A section kept in a file of its own: reads merge it over the shared file,

@@ -9,6 +9,7 @@
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/processhub.h"
 
 namespace kdtq::reg {
 namespace {
@@ -69,6 +70,7 @@ struct KeyFile {
   std::unordered_map<std::string, std::string> values;
   io::FileStamp stamp;
   bool loaded = false;
+  uint64_t checkedInRun = 0;  // the run of lookups in which stamp was last compared
 };
 
 struct Cache {
@@ -89,12 +91,17 @@ void Load(KeyFile& f) {
 }
 
 // The cached file of loc, read again when its file changed: every use looks
-// at the file once (another instance or another program may have written it).
-KeyFile& Current(const Location& loc) {
+// at the file once (another instance or another program may have written it),
+// a read during a run of lookups (IniFileRun) only at the run's first; a
+// write always starts from the file as it is.
+KeyFile& Current(const Location& loc, bool writing = false) {
   const std::string path = ConfigRoot() + loc.file;
   KeyFile& f = TheCache().files[path];
   if (f.path.empty()) f.path = path;
+  const IniRunState& run = SharedProcessHub().threadIniRun();
+  if (f.loaded && !writing && run.depth > 0 && f.checkedInRun == run.number) return f;
   if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
+  f.checkedInRun = run.depth > 0 ? run.number : 0;
   return f;
 }
 
@@ -115,7 +122,7 @@ template <typename Change>
 bool Write(const std::string& key, const std::string& name, Change change, const std::string* holds = nullptr) {
   const Location& loc = Locate(key);
   if (!loc.ok) return false;
-  KeyFile& f = Current(loc);
+  KeyFile& f = Current(loc, true);
   if (holds) {
     const auto it = f.values.find(ValueKey(loc.section, name));
     if (it != f.values.end() && it->second == *holds) return true;

@@ -687,6 +687,45 @@ TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
   EXPECT_FALSE(path::FileExists(path::FindCaseInsensitive(asked)));
 }
 
+TEST_F(PlatformFiles, RegistryReadsOfARunCompareTheFileOnce) {
+  const std::string key = reg::kProgramKey;
+  const std::string file = home.ConfigDir() + "HalvardOstrel/TqSeriesWorkdesk.ini";
+  ASSERT_TRUE(reg::WriteInt(key, "B", 1));
+  // Another program replaces the file with B set to b.
+  auto replaced = [&](int b) {
+    std::string text = ReadFile(file);
+    const size_t at = text.find("B=dword:");
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, text.find("\r\n", at) - at, "B=dword:" + std::to_string(b));
+    WriteFile(file + ".new", text);
+    std::filesystem::rename(file + ".new", file);
+  };
+  int32_t i = 0;
+  {
+    IniFileRun run;
+    ASSERT_TRUE(reg::ReadInt(key, "B", i));
+    EXPECT_EQ(1, i);
+    replaced(2);
+    ASSERT_TRUE(reg::ReadInt(key, "B", i));
+    EXPECT_EQ(1, i);  // as the run first read it
+    // A write starts from the file as it is, and what it leaves is read.
+    ASSERT_TRUE(reg::WriteString(key, "A", "x"));
+    ASSERT_TRUE(reg::ReadInt(key, "B", i));
+    EXPECT_EQ(2, i);
+    EXPECT_NE(std::string::npos, ReadFile(file).find("B=dword:2\r\n"));
+    replaced(3);
+  }
+  // The next run, and every read outside a run, see the change.
+  {
+    IniFileRun run;
+    ASSERT_TRUE(reg::ReadInt(key, "B", i));
+    EXPECT_EQ(3, i);
+  }
+  replaced(4);
+  ASSERT_TRUE(reg::ReadInt(key, "B", i));
+  EXPECT_EQ(4, i);
+}
+
 TEST_F(PlatformFiles, RegistryKeepsTypes) {
   const std::string key = reg::kProgramKey;
   EXPECT_EQ(reg::Type::None, reg::Query(key, "A"));

@@ -133,12 +133,16 @@ class Session {
   bool Open() const { return window_ && window_->circuitModel; }
 
   // Circuit 1's contact goes to the other of its two relays, in the engine's
-  // picture of the circuit, as a typed operand would put it there.
+  // picture of the circuit, as a typed operand would put it there. The window
+  // draws what going into write mode changed before the clock starts: a user
+  // sees it drawn long before the edit is done, and left pending it would be
+  // drawn inside whichever figure is taken next.
   void Change() {
     if (!window_->IsWriteMode()) window_->WriteModeMenuClick(window_->WriteModeMenu);
     flip_ = !flip_;
     char* row = window_->circuitModel->image[0];
     std::memcpy(row, flip_ ? "MR0080" : "MR0000", 6);
+    QApplication::processEvents();
   }
   // Leaves write mode by the menu and lets the window draw itself.
   double Leave(bool* ok) {

@@ -61,6 +61,13 @@ bool KeyView(std::string_view line, std::string_view& key, std::string_view* res
   return true;
 }
 
+// What follows a key line's '=', trimmed and without the quotes around it.
+std::string_view ValueView(std::string_view rest) {
+  std::string_view v = TrimmedView(rest);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
+  return v;
+}
+
 // A key line "key=" of one-byte characters whose value is empty: not blank at
 // its start, no header or comment, no line break, its only '=' its last byte.
 bool EmptyAsciiKeyLine(std::string_view line) {
@@ -90,9 +97,7 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
   std::string_view k, rest;
   if (!KeyView(line, k, &rest)) return false;
   key = k;
-  std::string_view v = TrimmedView(rest);
-  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
-  value = v;
+  value = ValueView(rest);
   return true;
 }
 
@@ -157,6 +162,7 @@ const IniFile::Index& IniFile::Indexed() const {
   ix.sections.clear();
   ix.ends.clear();
   ix.keys.clear();
+  ix.lastKnown = false;
   ix.keys.reserve(lines_.size());
   std::string name;
   std::string_view key;
@@ -178,9 +184,14 @@ const IniFile::Index& IniFile::Indexed() const {
 
 int IniFile::FindSection(const std::string& section) const {
   Fresh();
-  const Index& ix = Indexed();
+  Indexed();
+  Index& ix = index_;
+  if (ix.lastKnown && ix.lastName == section) return ix.lastLine;
   const auto it = ix.sections.find(cp932::UpperAscii(section));
-  return it == ix.sections.end() ? -1 : it->second;
+  ix.lastName = section;
+  ix.lastLine = it == ix.sections.end() ? -1 : it->second;
+  ix.lastKnown = true;
+  return ix.lastLine;
 }
 
 int IniFile::SectionEnd(int sectionLine) const {
@@ -235,9 +246,10 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
   }
   int l = FindKey(FindSection(section), key);
   if (l < 0) return def;
-  std::string k, v;
-  ParseKey(lines_[l].text, k, v);
-  return v;
+  // The value as ParseKey reads it, without a copy of the key.
+  std::string_view k, rest;
+  KeyView(lines_[l].text, k, &rest);
+  return std::string(ValueView(rest));
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {

@@ -129,6 +129,11 @@ class IniFile {
     // Hash of header line and folded key -> the key lines (the key is read
     // from the line itself, so that building the index copies no text).
     std::unordered_multimap<size_t, KeyLine> keys;
+    // The section name last looked up, as asked, and its header line (-1:
+    // none): lookups come in runs on one section.
+    bool lastKnown = false;
+    std::string lastName;
+    int lastLine = -1;
   };
   const Index& Indexed() const;
   void LinesMoved() { index_.built = false; }

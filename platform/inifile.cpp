@@ -104,12 +104,7 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
 // What is in memory follows the file: another program or another object may
 // have written it since it was read. Writes not yet flushed stay.
 void IniFile::Fresh(bool writing) const {
-  if (unsaved_) return;
-  const IniRunState& run = SharedProcessHub().threadIniRun();
-  if (run.depth > 0) {
-    if (!writing && checkedInRun_ == run.number) return;
-    checkedInRun_ = run.number;
-  }
+  if (unsaved_ || ComparedInThisRun(checkedInRun_, writing)) return;
   if (io::StampOf(disk::Name(path_)) == stamp_) return;
   const_cast<IniFile*>(this)->Reload();
 }
@@ -132,6 +127,14 @@ IniFileRun::IniFileRun() {
 }
 
 IniFileRun::~IniFileRun() { --SharedProcessHub().threadIniRun().depth; }
+
+bool ComparedInThisRun(uint64_t& checked, bool writing) {
+  const IniRunState& run = SharedProcessHub().threadIniRun();
+  if (run.depth == 0) return false;
+  if (!writing && checked == run.number) return true;
+  checked = run.number;
+  return false;
+}
 
 namespace {
 // Key names compared as the file's lookups compare them.

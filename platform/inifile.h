@@ -8,6 +8,7 @@
 // is checked against the file (one stat) on every use, or once per run while
 // an IniFileRun lasts, and read again when another program or object changed
 // it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -174,5 +175,11 @@ class IniFileRun {
   IniFileRun(const IniFileRun&) = delete;
   IniFileRun& operator=(const IniFileRun&) = delete;
 };
+
+// For a cache of a file whose stamp was last compared with the disk in the run
+// numbered checked: true when it needs no comparing now (a read in that same
+// run of the calling thread); otherwise, inside a run, notes the run as the
+// one comparing it.
+bool ComparedInThisRun(uint64_t& checked, bool writing);
 
 }  // namespace kdtq

@@ -9,7 +9,6 @@
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "platform/processhub.h"
 
 namespace kdtq::reg {
 namespace {
@@ -98,10 +97,8 @@ KeyFile& Current(const Location& loc, bool writing = false) {
   const std::string path = ConfigRoot() + loc.file;
   KeyFile& f = TheCache().files[path];
   if (f.path.empty()) f.path = path;
-  const IniRunState& run = SharedProcessHub().threadIniRun();
-  if (f.loaded && !writing && run.depth > 0 && f.checkedInRun == run.number) return f;
+  if (ComparedInThisRun(f.checkedInRun, writing) && f.loaded) return f;
   if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
-  f.checkedInRun = run.depth > 0 ? run.number : 0;
   return f;
 }
 

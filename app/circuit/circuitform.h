@@ -277,6 +277,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
 
   // ---- header (circuitheader.cpp) ----------------------------------------------------
   void HeaderControlDrawSection(QPainter& canvas, int section, const QRect& rect, bool pressed);
+  // Every state HeaderControlDrawSection reads, as one value: the header keeps
+  // its drawings under it.
+  QString HeaderContentKey() const;
   void HeaderControlSectionClick(int section);
   // The classic key code a section's click stands for: F1..F10 (112..121),
   // Shift (16), F12 (123) for the flip section; 0 for no section.

@@ -22,6 +22,18 @@ CircuitDrawGrid::CircuitDrawGrid(int colCount, int rowCount, QWidget* parent)
   UpdateScrollBars();
 }
 
+void CircuitDrawGrid::focusInEvent(QFocusEvent*) { update(QRegion(rect()) - QRegion(contentsRect())); }
+
+void CircuitDrawGrid::focusOutEvent(QFocusEvent*) { update(QRegion(rect()) - QRegion(contentsRect())); }
+
+bool CircuitDrawGrid::viewportEvent(QEvent* e) {
+  // The boxes over the cells (the caret box) are placed by hand: their sizes
+  // change nothing of the grid's own layout. Laid out again, the grid would
+  // draw its scroll bars again at every change of the caret box.
+  if (e->type() == QEvent::LayoutRequest) return true;
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
 void CircuitDrawGrid::SetCellSize(int size) {
   size = std::max(size, 1);
   if (size == size_) return;

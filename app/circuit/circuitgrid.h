@@ -71,6 +71,11 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // The focus shows at most in the grid's frame: coming or going, it draws
+  // the frame again, not the cells and scroll bars inside it.
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   int FitRows() const;

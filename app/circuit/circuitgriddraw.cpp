@@ -98,6 +98,7 @@ void TCircuitForm::ConnectGridView() {
     HeaderControlDrawSection(canvas, section, rect, pressed);
   };
   HeaderControl->sectionClick = [this](int section) { HeaderControlSectionClick(section); };
+  HeaderControl->contentKey = [this] { return HeaderContentKey(); };
   auto* events = new GridViewEvents(this);
   for (QObject* o : {static_cast<QObject*>(Edit), static_cast<QObject*>(CircuitGrid),
                      static_cast<QObject*>(SPBList)})

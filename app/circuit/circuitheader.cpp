@@ -92,6 +92,19 @@ void TCircuitForm::HeaderControlDrawSection(QPainter& canvas, int section, const
                   QString::fromStdString(HeaderSectionText(section)));
 }
 
+QString TCircuitForm::HeaderContentKey() const {
+  // Kept beside the drawing above: what it reads besides the header's own
+  // size, palette and font.
+  const bool nothingToUndo = headerMode == 13 && !(circuitModel && UndoEnable(circuitModel));
+  return QStringLiteral("%1|%2|%3|%4|%5|")
+             .arg(headerMode)
+             .arg(numberBase)
+             .arg(nothingToUndo ? 1 : 0)
+             .arg(headerAtBottom ? 1 : 0)
+             .arg(reinterpret_cast<quintptr>(painter.get())) +
+         QString::fromStdString(circuitFontName);
+}
+
 int TCircuitForm::HeaderSectionKey(int section) {
   if (section >= 0 && section < 10) return kF1 + section;
   if (section == kShiftSection) return kShiftKey;

@@ -9,13 +9,14 @@
 #include "app/circuit/circuitglobals.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolframe.h"
+#include "app/shared/toolsubwindow.h"
 
 TCircuitForm* CreateCircuitForm(ToolFrame* f) {
   // The window draws with the main window's glyph tables and edits through its
   // popup menu: the start is complete first.
   f->CompleteStart();
   auto* w = new TCircuitForm(f);
-  QMdiSubWindow* sub = f->MdiArea()->addSubWindow(w);
+  QMdiSubWindow* sub = AddToolSubWindow(f->MdiArea(), w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   CircuitForm = w;
   sub->show();

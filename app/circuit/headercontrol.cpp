@@ -37,8 +37,46 @@ int CircuitHeaderControl::SectionAt(const QPoint& p) const {
   return -1;
 }
 
+QString CircuitHeaderControl::DrawingKey() const {
+  const QFont f = font();
+  return QStringLiteral("%1x%2@%3|%4|%5|%6|%7%8|")
+             .arg(width())
+             .arg(height())
+             .arg(devicePixelRatioF())
+             .arg(palette().cacheKey())
+             .arg(f.key())
+             .arg(reinterpret_cast<quintptr>(style()))
+             .arg(isEnabled() ? 1 : 0)
+             .arg(isActiveWindow() ? 1 : 0) +
+         contentKey();
+}
+
 void CircuitHeaderControl::paintEvent(QPaintEvent*) {
   QPainter canvas(this);
+  if (!contentKey || pressed_ >= 0) {
+    PaintSections(canvas);
+    return;
+  }
+  const QString key = DrawingKey();
+  for (const Drawing& d : drawings_) {
+    if (!d.image.isNull() && d.key == key) {
+      canvas.drawImage(0, 0, d.image);
+      return;
+    }
+  }
+  const qreal ratio = devicePixelRatioF();
+  QImage image(size() * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  {
+    QPainter offscreen(&image);
+    PaintSections(offscreen);
+  }
+  canvas.drawImage(0, 0, image);
+  drawings_[nextDrawing_] = Drawing{key, std::move(image)};
+  nextDrawing_ = (nextDrawing_ + 1) % drawings_.size();
+}
+
+void CircuitHeaderControl::PaintSections(QPainter& canvas) {
   canvas.fillRect(rect(), palette().color(QPalette::Button));
   for (int i = 0; i < kSections; ++i) {
     const QRect r = SectionRect(i);

@@ -5,8 +5,11 @@
 // between the top and the bottom of the window. The header itself paints only
 // the buttons' faces; what a section shows and what its click does belongs to
 // the window's hooks.
+#include <QImage>
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class CircuitHeaderControl : public QWidget {
@@ -30,6 +33,16 @@ class CircuitHeaderControl : public QWidget {
   std::function<void(QPainter& canvas, int section, const QRect& rect, bool pressed)> drawSection;
   // A section was clicked (pressed and released over it).
   std::function<void(int section)> sectionClick;
+  // What the sections show, as a value that changes whenever the drawing of
+  // any section would. With it the header keeps its last few drawings and
+  // shows one again when the value and the header's own looks (size, palette,
+  // font, style, state) are those it was drawn with: going from one mode to
+  // another and back draws one picture instead of every section. Without it,
+  // and while a section is held down, each paint draws the sections.
+  std::function<QString()> contentKey;
+
+  // The whole header drawn afresh onto a canvas of the header's size.
+  void PaintSections(QPainter& canvas);
 
   QSize sizeHint() const override;
 
@@ -40,6 +53,14 @@ class CircuitHeaderControl : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QString DrawingKey() const;
+
   int pressed_ = -1;
   bool down_ = false;  // the pressed section is under the mouse
+  struct Drawing {
+    QString key;
+    QImage image;
+  };
+  std::array<Drawing, 4> drawings_;
+  size_t nextDrawing_ = 0;  // the slot the next new drawing takes
 };

@@ -16,6 +16,7 @@
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/toolframe.h"
+#include "app/shared/toolsubwindow.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
 #include "common/plainmessage.h"
@@ -294,7 +295,7 @@ TP_RegLst* OpenPRegisterList() {
   if (!f) return nullptr;
   auto* window = new TP_RegLst;
   // No border icons: the window's own button closes it.
-  QMdiSubWindow* sub = f->MdiArea()->addSubWindow(window, Qt::SubWindow | Qt::WindowTitleHint);
+  QMdiSubWindow* sub = AddToolSubWindow(f->MdiArea(), window, Qt::SubWindow | Qt::WindowTitleHint);
   sub->resize(720, 460);
   f->AddWindowMenuEntry(window, &window->WindowMenuSlot);
   window->show();

@@ -35,6 +35,7 @@
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/toolframe.h"
+#include "app/shared/toolsubwindow.h"
 #include "circuitfile/monitorregs.h"
 #include "common/linering.h"
 #include "common/messages.h"
@@ -712,7 +713,7 @@ TTrendGraphForm* TrendGraphFormOf(QWidget* child) {
 TTrendGraphForm* OpenTrendGraphForm(ToolFrame* f, const std::string& program) {
   if (!f || program.empty()) return nullptr;
   auto* w = new TTrendGraphForm(f, program);
-  QMdiSubWindow* sub = f->MdiArea()->addSubWindow(w);
+  QMdiSubWindow* sub = AddToolSubWindow(f->MdiArea(), w);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->resize(trend::kUnitsAcross + 16, trend::kUnitsDown + 40);
   sub->show();

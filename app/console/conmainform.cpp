@@ -33,6 +33,7 @@
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
+#include "app/shared/toolsubwindow.h"
 #include "app/shared/toolwindows.h"
 #include "app/shared/toolframe.h"
 #include "app/parampages/pagedispatch.h"
@@ -972,7 +973,7 @@ TConMainForm* CreateConsoleWindow(ToolFrame* main) {
   g_console = w;
   if (main) {
     w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = main->MdiArea()->addSubWindow(w);
+    QMdiSubWindow* sub = AddToolSubWindow(main->MdiArea(), w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* active) {
       static QMdiSubWindow* last = nullptr;

@@ -17,6 +17,7 @@
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/seams.h"
+#include "app/shared/toolsubwindow.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
 #include "platform/inifile.h"
@@ -167,7 +168,7 @@ void TCustomizeForm::OKButtonClick(QObject* sender) {
 void OpenCustomizeForm(TMainForm* main) {
   if (!main) return;
   auto* form = new TCustomizeForm(main);
-  QMdiSubWindow* sub = main->MdiArea()->addSubWindow(form);
+  QMdiSubWindow* sub = AddToolSubWindow(main->MdiArea(), form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   sub->resize(kWidth, kHeight);

@@ -28,6 +28,7 @@
 #include "app/shared/seams.h"
 #include "app/main/symbolpainter.h"
 #include "app/main/startmenu.h"
+#include "app/shared/toolsubwindow.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void InstallProjectSeams() {
     AttachProjectCommands(MainForm);
     if (!StartMenu) {
       auto* menu = new TStartMenu(MainForm);
-      QMdiSubWindow* sub = MainForm->MdiArea()->addSubWindow(menu);
+      QMdiSubWindow* sub = AddToolSubWindow(MainForm->MdiArea(), menu);
       sub->setObjectName(ui::StartMenuFrame);
       sub->installEventFilter(menu);
       // Wider where a launcher is (a long word in the language): nothing is cut.

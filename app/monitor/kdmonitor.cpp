@@ -18,6 +18,7 @@
 #include "app/drivelink/drivelink.h"
 #include "app/shared/componentnames.h"
 #include "app/shared/seams.h"
+#include "app/shared/toolsubwindow.h"
 #include "app/shared/toolwindows.h"
 #include "app/shared/toolframe.h"
 #include "app/monitor/acquisitionthreads.h"
@@ -318,7 +319,7 @@ void TKdMonitor::Ver1Click(QObject*) {
 TKdMonitor* CreateMonitorWindow(ToolFrame* main) {
   auto* w = new TKdMonitor(main);
   if (main && main->MdiArea()) {
-    QMdiSubWindow* sub = main->MdiArea()->addSubWindow(w);
+    QMdiSubWindow* sub = AddToolSubWindow(main->MdiArea(), w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
     w->InstallGraphEvents();

@@ -18,7 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QRadioButton>
@@ -36,6 +38,7 @@
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/circuittexts.h"
 #include "app/circuit/circuittool.h"
 #include "app/circuit/edittag.h"
 #include "app/circuit/elementcontext.h"
@@ -332,6 +335,107 @@ TEST_F(CircuitGrid, HeaderGreysBluesAndTheFlipSection) {
   // The keys the sections stand for.
   const std::vector<std::pair<int, int>> keys = {{0, 112}, {3, 115}, {9, 121}, {10, 16}, {11, 123}, {12, 0}, {-1, 0}};
   for (auto [section, key] : keys) EXPECT_EQ(key, TCircuitForm::HeaderSectionKey(section)) << section;
+}
+
+// The header shows what a fresh drawing of it shows now, whatever it showed
+// before: every page, both bases, the undo key's state, the flip section on
+// either side, a section held down; a state seen before is not drawn again.
+TEST_F(CircuitGrid, HeaderShownIsTheHeaderAsItIsNow) {
+  TCircuitForm* w = Open("MAIN");
+  w->SubWindow()->resize(700, 400);
+  QApplication::processEvents();
+  CircuitHeaderControl* header = w->HeaderControl;
+  int sectionsDrawn = 0;
+  auto draw = header->drawSection;
+  header->drawSection = [&](QPainter& canvas, int section, const QRect& rect, bool pressed) {
+    ++sectionsDrawn;
+    draw(canvas, section, rect, pressed);
+  };
+  auto fresh = [&] {
+    QImage img(header->size(), QImage::Format_RGB32);
+    QPainter canvas(&img);
+    header->PaintSections(canvas);
+    return img;
+  };
+  auto shown = [&] { return header->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  struct State {
+    int mode, base;
+    bool undoable, flipped;
+  };
+  std::vector<State> states;
+  for (int mode = -1; mode < kFunctionKeyRows; ++mode) states.push_back({mode, 10, false, false});
+  for (int mode : {1, 15, 16, 17, 1, 0}) states.push_back({mode, 16, false, false});
+  states.push_back({13, 10, false, false});
+  states.push_back({13, 10, true, false});
+  states.push_back({0, 10, false, true});
+  states.push_back({0, 10, false, false});
+  for (const State& st : states) {
+    w->SetHeaderMode(st.mode);
+    w->numberBase = st.base;
+    w->circuitModel->undoKind = st.undoable ? 1 : 0;  // what an edit leaves to undo
+    if (st.flipped != w->headerAtBottom) w->HeaderControlSectionClick(11);
+    QApplication::processEvents();
+    EXPECT_EQ(fresh(), shown()) << st.mode << " base " << st.base << " undo " << st.undoable << " flip "
+                                << st.flipped;
+  }
+  w->numberBase = 10;
+  w->circuitModel->undoKind = 0;
+
+  // Held down: drawn sunken at once, raised again on release.
+  w->SetHeaderMode(1);
+  const QPoint at = header->SectionRect(2).center();
+  QTest::mousePress(header, Qt::LeftButton, {}, at);
+  EXPECT_EQ(fresh(), shown());
+  QTest::mouseRelease(header, Qt::LeftButton, {}, at);
+  EXPECT_EQ(fresh(), shown());
+
+  // Back to a state drawn before: its picture, no section drawn.
+  w->SetHeaderMode(0);
+  QApplication::processEvents();
+  (void)shown();
+  sectionsDrawn = 0;
+  w->SetHeaderMode(1);
+  (void)shown();
+  w->SetHeaderMode(0);
+  (void)shown();
+  EXPECT_EQ(0, sectionsDrawn);
+}
+
+// Going into write mode and back, the screen shows the window as a fresh
+// drawing shows it, and the grid's scroll bars, which did not change, are not
+// drawn again.
+TEST_F(CircuitGrid, ChangesOfModeShowTheWindowAsItIs) {
+  TCircuitForm* w = Open("MAIN");
+  w->SubWindow()->resize(700, 500);
+  QWidget* top = w->window();
+  top->show();
+  Settle();
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } scrollBar;
+  w->CircuitGrid->horizontalScrollBar()->installEventFilter(&scrollBar);
+  // The screen as it is, then the window drawn afresh (which draws every
+  // widget, the scroll bars too).
+  auto compare = [&](const char* mode, int round) {
+    EXPECT_EQ(0, scrollBar.paints) << mode << ", round " << round;
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(top->grab().toImage().convertToFormat(QImage::Format_RGB32), shown) << mode << ", round " << round;
+    scrollBar.paints = 0;
+  };
+  for (int round = 0; round < 2; ++round) {
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    Settle();
+    ASSERT_TRUE(w->IsWriteMode());
+    compare("write mode", round);
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    Settle();
+    ASSERT_TRUE(w->IsReadMode());
+    compare("read mode", round);
+  }
 }
 
 // ---- mouse and paging ----------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -22,9 +24,33 @@ CircuitDrawGrid::CircuitDrawGrid(int colCount, int rowCount, QWidget* parent)
   UpdateScrollBars();
 }
 
-void CircuitDrawGrid::focusInEvent(QFocusEvent*) { update(QRegion(rect()) - QRegion(contentsRect())); }
+void CircuitDrawGrid::focusInEvent(QFocusEvent*) { FocusChanged(); }
 
-void CircuitDrawGrid::focusOutEvent(QFocusEvent*) { update(QRegion(rect()) - QRegion(contentsRect())); }
+void CircuitDrawGrid::focusOutEvent(QFocusEvent*) { FocusChanged(); }
+
+void CircuitDrawGrid::FocusChanged() {
+  if (FrameShowsFocus()) update(QRegion(rect()) - QRegion(contentsRect()));
+}
+
+bool CircuitDrawGrid::FrameShowsFocus() {
+  if (frameStyle_ == style()) return frameShowsFocus_;
+  frameStyle_ = style();
+  QStyleOptionFrame frame;
+  initStyleOption(&frame);
+  frame.rect = QRect(0, 0, 48, 48);
+  auto drawn = [&](bool focus) {
+    QImage img(frame.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QStyleOptionFrame option = frame;
+    option.state.setFlag(QStyle::State_HasFocus, focus);
+    QPainter canvas(&img);
+    style()->drawControl(QStyle::CE_ShapedFrame, &option, &canvas, this);
+    canvas.end();
+    return img;
+  };
+  frameShowsFocus_ = drawn(true) != drawn(false);
+  return frameShowsFocus_;
+}
 
 bool CircuitDrawGrid::viewportEvent(QEvent* e) {
   // The boxes over the cells (the caret box) are placed by hand: their sizes

@@ -72,12 +72,17 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
   // The focus shows at most in the grid's frame: coming or going, it draws
-  // the frame again, not the cells and scroll bars inside it.
+  // the frame again where the style shows the focus in it, never the cells
+  // and scroll bars inside it.
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   bool viewportEvent(QEvent* e) override;
 
  private:
+  // Whether the style draws the frame otherwise with the focus (the two
+  // drawings compared once per style).
+  bool FrameShowsFocus();
+  void FocusChanged();
   int FitRows() const;
   int FitCols() const;
   void UpdateScrollBars();
@@ -88,4 +93,6 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   int col_ = kFixedCols, row_ = kFixedRows;
   int topRow_ = kFixedRows, leftCol_ = kFixedCols;
   bool syncing_ = false;
+  const QStyle* frameStyle_ = nullptr;  // the style FrameShowsFocus() looked at
+  bool frameShowsFocus_ = true;
 };

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -436,6 +437,40 @@ TEST_F(CircuitGrid, ChangesOfModeShowTheWindowAsItIs) {
     ASSERT_TRUE(w->IsReadMode());
     compare("read mode", round);
   }
+}
+
+// Under a style that shows the focus in a frame, the grid's frame is drawn
+// again as the focus comes and goes.
+TEST_F(CircuitGrid, AFrameThatShowsTheFocusFollowsIt) {
+  TCircuitForm* w = Open("MAIN");
+  QWidget* top = w->window();
+  top->show();
+  class FocusFrameStyle : public QProxyStyle {
+   public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* canvas,
+                     const QWidget* widget) const override {
+      QProxyStyle::drawControl(element, option, canvas, widget);
+      if (element == CE_ShapedFrame && (option->state & State_HasFocus)) {
+        canvas->setPen(Qt::red);
+        canvas->drawRect(option->rect.adjusted(0, 0, -1, -1));
+      }
+    }
+  };
+  auto* style = new FocusFrameStyle;
+  w->CircuitGrid->setStyle(style);
+  Settle();
+  for (bool focus : {true, false, true}) {
+    if (focus)
+      w->CircuitGrid->setFocus();
+    else
+      w->CircuitGrid->clearFocus();
+    Settle();
+    ASSERT_EQ(focus, w->CircuitGrid->hasFocus());
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(top->grab().toImage().convertToFormat(QImage::Format_RGB32), shown) << focus;
+  }
+  w->CircuitGrid->setStyle(nullptr);
+  delete style;
 }
 
 // ---- mouse and paging ----------------------------------------------------------------

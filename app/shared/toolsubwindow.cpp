@@ -16,7 +16,16 @@ ToolSubWindow::ToolSubWindow(Qt::WindowFlags flags) : QMdiSubWindow(nullptr, fla
   if (metaObject()->indexOfMethod("_q_processFocusChanged(QWidget*,QWidget*)") < 0) return;
   ownsFocusChanges_ = QObject::disconnect(qApp, SIGNAL(focusChanged(QWidget*, QWidget*)), this,
                                           SLOT(_q_processFocusChanged(QWidget*, QWidget*)));
-  if (ownsFocusChanges_) connect(qApp, &QApplication::focusChanged, this, &ToolSubWindow::FocusChanged);
+  if (ownsFocusChanges_)
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &ToolSubWindow::FocusChanged);
+}
+
+ToolSubWindow::~ToolSubWindow() {
+  // The boxes deleted after this part of the frame still move the focus: the
+  // area's own handling takes those changes again.
+  if (!ownsFocusChanges_) return;
+  disconnect(focusConnection_);
+  connect(qApp, SIGNAL(focusChanged(QWidget*, QWidget*)), this, SLOT(_q_processFocusChanged(QWidget*, QWidget*)));
 }
 
 void ToolSubWindow::FocusChanged(QWidget* old, QWidget* now) {

@@ -16,6 +16,7 @@ class ToolSubWindow : public QMdiSubWindow {
   Q_OBJECT
  public:
   explicit ToolSubWindow(Qt::WindowFlags flags = {});
+  ~ToolSubWindow() override;
 
   // Whether the frame took the focus changes over (false: the area's own
   // handling stays, as for any sub-window).
@@ -30,6 +31,7 @@ class ToolSubWindow : public QMdiSubWindow {
   void FocusChanged(QWidget* old, QWidget* now);
 
   bool ownsFocusChanges_ = false;
+  QMetaObject::Connection focusConnection_;
   int framePaints_ = 0;
 };
 

@@ -94,17 +94,31 @@ TEST(ToolSubWindowTest, FocusInsideTheCurrentWindowLeavesItsFrame) {
   }
 }
 
-// Closing the window's widget deletes its frame, as the area's own frames do.
+// Closing the window deletes its frame, as the area's own frames are, also
+// with the focus in one of its boxes (the boxes deleted with it move it).
 TEST(ToolSubWindowTest, ClosingTheWidgetDeletesTheFrame) {
   TestApp();
   QMdiArea area;
   area.show();
+  QApplication::setActiveWindow(&area);
   Window a = AddWindow(area, QStringLiteral("one"), {0, 0});
   QPointer<QMdiSubWindow> frame = a.sub;
   ASSERT_EQ(1, area.subWindowList().size());
+  a.second->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(a.second->hasFocus());
   a.sub->close();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(frame.isNull());
+  EXPECT_TRUE(area.subWindowList().isEmpty());
+
+  // Deleted outright (as the main window deletes what it holds), the focus
+  // still in a box.
+  Window b = AddWindow(area, QStringLiteral("two"), {0, 0});
+  b.first->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(b.first->hasFocus());
+  delete b.sub;
   EXPECT_TRUE(area.subWindowList().isEmpty());
 }

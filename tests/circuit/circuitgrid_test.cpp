@@ -18,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>

@@ -110,14 +110,23 @@ struct SetEndingWork {
   disk::Path note;
   int noteFd = -1;
 
-  void Run() {
+  // behind: on a thread of its own, not the caller's.
+  void Run(bool behind) {
     for (const std::string& sub : subFolders) io::SyncDir(disk::Name(folder + sub));
-    // An old file's blocks are freed when the last of its names goes.
+    // An old file's blocks are freed when the last of its names goes: on the
+    // caller's thread that is left to the queue's threads. Behind the caller
+    // it is done here, before the folder is removed: the folder's removal
+    // while another thread lets go of its old names spins until that thread
+    // is done, milliseconds of a core each time.
     for (const disk::Path& b : backups) {
       if (b.empty()) continue;
       const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
       ::unlink(b.c_str());
-      if (old >= 0) io::SyncQueue::LetGo(old);
+      if (old < 0) continue;
+      if (behind)
+        ::close(old);
+      else
+        io::SyncQueue::LetGo(old);
     }
     ::unlink(list.c_str());
     RemoveScratchFolder(scratch, scratchFd, note, noteFd);
@@ -594,9 +603,9 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   noteFd_ = -1;
   Reset();
   if (ending == Ending::kBeside && io::SyncEnabled() && !io::FaultHookSet())
-    io::SyncQueue::Later([work = std::move(work)]() mutable { work.Run(); });
+    io::SyncQueue::Later([work = std::move(work)]() mutable { work.Run(true); });
   else
-    work.Run();
+    work.Run(false);
   return 0;
 }
 

@@ -19,6 +19,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
 void IniFile::Reload() {
   unsaved_ = false;
+  lookedNow_ = false;
   lines_.clear();
   LinesMoved();
   eol_ = "\r\n";
@@ -102,10 +103,18 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
 }
 
 // What is in memory follows the file: another program or another object may
-// have written it since it was read. Writes not yet flushed stay.
+// have written it since it was read. Writes not yet flushed stay. A write
+// that goes to the disk at once starts from the file as it is; the writes of
+// an object that holds them for a later flush (the tables of a compile) are
+// compared once per run, as its lookups are.
 void IniFile::Fresh(bool writing) const {
-  if (unsaved_ || ComparedInThisRun(checkedInRun_, writing)) return;
-  if (io::StampOf(disk::Name(path_)) == stamp_) return;
+  if (writing) lookedNow_ = false;
+  if (unsaved_ || ComparedInThisRun(checkedInRun_, writing && autoFlush_)) return;
+  const io::FileStamp now = io::StampOf(disk::Name(path_));
+  if (now == stamp_) {
+    if (writing) lookedNow_ = now.valid;
+    return;
+  }
   const_cast<IniFile*>(this)->Reload();
 }
 
@@ -123,7 +132,7 @@ void IniFile::Written() {
 
 IniFileRun::IniFileRun() {
   IniRunState& run = SharedProcessHub().threadIniRun();
-  if (run.depth++ == 0) run.number = NewRunNumber();
+  if (run.depth++ == 0) run.started = run.number = NewRunNumber();
 }
 
 IniFileRun::~IniFileRun() { --SharedProcessHub().threadIniRun().depth; }
@@ -608,9 +617,12 @@ bool IniFile::DeleteKeys(const std::string& section, const std::vector<std::stri
 // stored where it stands already) does not touch the disk while the file holds
 // what this object last read or wrote; a file gone since is written again.
 bool IniFile::Changed(bool changed) {
+  // The write's own look at the file found it as this object has it.
+  const bool lookedNow = lookedNow_;
+  lookedNow_ = false;
   if (changed) unsaved_ = true;
   if (!autoFlush_) return true;
-  if (!unsaved_ && path::FileExists(path_)) return true;
+  if (!unsaved_ && (lookedNow || path::FileExists(path_))) return true;
   return Save();
 }
 

@@ -158,6 +158,7 @@ class IniFile {
   mutable int linesAreFile_ = -1;
   bool Compared(bool same) const;
   mutable uint64_t checkedInRun_ = 0;  // the run in which stamp_ was last compared
+  mutable bool lookedNow_ = false;  // the write under way found the file there as read, with stamp_
   mutable Index index_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
 #include "platform/diskname.h"
+#include "platform/processhub.h"
 #include "platform/text.h"
 
 namespace kdtq::path {
@@ -190,8 +191,11 @@ std::string FindBySpelling(const std::string& p) {
 }
 }  // namespace
 
-std::string FindCaseInsensitive(const std::string& p) {
-  if (p.empty() || Exists(p)) return p;
+namespace {
+// p as the disk spells it; exists: whether a file or folder is there.
+std::string Resolve(const std::string& p, bool& exists) {
+  exists = true;
+  if (Exists(p)) return p;
   FoundSpellings& s = Spellings();
   {
     std::string last;
@@ -207,7 +211,40 @@ std::string FindCaseInsensitive(const std::string& p) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.found.size() >= 4096) s.found.clear();
     s.found[p] = found;
+    return found;
   }
+  exists = false;
+  return found;
+}
+
+// What the thread's run of lookups (see IniFileRun) found: within one run a
+// name found is taken as found again, the run comparing each file with the
+// disk once; a name not found is looked for at each use.
+struct RunSpellings {
+  uint64_t run = 0;
+  std::unordered_map<std::string, std::string> found;
+};
+RunSpellings& ThreadRunSpellings() {
+  thread_local RunSpellings spellings;
+  return spellings;
+}
+}  // namespace
+
+std::string FindCaseInsensitive(const std::string& p) {
+  if (p.empty()) return p;
+  const IniRunState& run = SharedProcessHub().threadIniRun();
+  RunSpellings* memo = nullptr;
+  if (run.depth > 0) {
+    memo = &ThreadRunSpellings();
+    if (memo->run != run.started) {
+      memo->run = run.started;
+      memo->found.clear();
+    }
+    if (const auto it = memo->found.find(p); it != memo->found.end()) return it->second;
+  }
+  bool exists = false;
+  std::string found = Resolve(p, exists);
+  if (memo && exists) memo->found.emplace(p, found);
   return found;
 }
 

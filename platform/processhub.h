@@ -13,10 +13,12 @@
 namespace kdtq {
 
 // A thread's run of INI lookups (see IniFileRun): how deep runs are nested
-// on it, and the run's number, which every file written meanwhile renews.
+// on it, the run's number, which every file written meanwhile renews, and
+// the number it started with, which stays for the whole run.
 struct IniRunState {
   int depth = 0;
   uint64_t number = 0;
+  uint64_t started = 0;
 };
 
 namespace detail {

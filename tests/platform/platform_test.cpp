@@ -687,6 +687,60 @@ TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
   EXPECT_FALSE(path::FileExists(path::FindCaseInsensitive(asked)));
 }
 
+// In a run of lookups a name found is taken as found for the rest of the run,
+// as the run compares each file once; a name not found is looked for again at
+// each use, and the next run finds the names as they are then.
+TEST_F(PlatformFiles, CaseInsensitiveLookupsOfARunFindANameOnce) {
+  WriteFile(P("Ini/NOLTQV.INI"), "x");
+  const std::string asked = P("ini/NoltQv.ini"), later = P("ini/Later.ini");
+  {
+    IniFileRun run;
+    EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(asked));
+    std::filesystem::rename(P("Ini/NOLTQV.INI"), P("Ini/noltqv.Ini"));
+    EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(asked));  // as the run found it
+    EXPECT_EQ(later, path::FindCaseInsensitive(later));
+    WriteFile(P("Ini/LATER.INI"), "y");
+    EXPECT_EQ(P("Ini/LATER.INI"), path::FindCaseInsensitive(later));  // there now: found
+  }
+  {
+    IniFileRun run;
+    EXPECT_EQ(P("Ini/noltqv.Ini"), path::FindCaseInsensitive(asked));
+  }
+  std::filesystem::rename(P("Ini/noltqv.Ini"), P("Ini/Noltqv.ini"));
+  EXPECT_EQ(P("Ini/Noltqv.ini"), path::FindCaseInsensitive(asked));  // outside a run: each use
+}
+
+// The writes of an object that holds them for a later flush (a compile's
+// tables) compare the file once per run, as its lookups do: the file as the
+// run first used it is what the flush writes over, with what another program
+// wrote before that first use; a write that goes to the disk at once starts
+// from the file as it is at that write.
+TEST_F(PlatformFiles, HeldWritesOfARunCompareTheFileOnce) {
+  const std::string f = P("held.ini"), g = P("direct.ini");
+  WriteFile(f, "[A]\r\nx=1\r\n");
+  WriteFile(g, "[A]\r\nx=1\r\n");
+  IniFile held(f), direct(g);
+  held.SetAutoFlush(false);
+  {
+    IniFileRun run;
+    WriteFile(f, "[A]\r\nx=2\r\n");  // before the run's first use
+    ASSERT_TRUE(held.WriteString("A", "x", "2"));
+    EXPECT_FALSE(held.Unsaved());  // the file holds it already
+    ASSERT_TRUE(held.WriteString("A", "y", "3"));
+    ASSERT_TRUE(held.Flush());
+    EXPECT_EQ("[A]\r\nx=2\r\ny=3\r\n", ReadFile(f));
+
+    ASSERT_TRUE(direct.WriteString("A", "x", "1"));
+    WriteFile(g, "[A]\r\nx=1\r\nw=9\r\n");
+    ASSERT_TRUE(direct.WriteString("A", "y", "5"));
+    EXPECT_EQ("[A]\r\nx=1\r\nw=9\r\ny=5\r\n", ReadFile(g));
+    // Unchanged, and the file gone meanwhile: written again.
+    std::filesystem::remove(g);
+    ASSERT_TRUE(direct.WriteString("A", "y", "5"));
+    EXPECT_EQ("[A]\r\ny=5\r\n", ReadFile(g));
+  }
+}
+
 TEST_F(PlatformFiles, RegistryReadsOfARunCompareTheFileOnce) {
   const std::string key = reg::kProgramKey;
   const std::string file = home.ConfigDir() + "HalvardOstrel/TqSeriesWorkdesk.ini";

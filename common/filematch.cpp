@@ -50,25 +50,60 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
   return pi == p.size();
 }
 
+namespace {
+// A pattern that can match: not empty, no folder separator.
+bool PlainPattern(const std::string& pattern) {
+  return !pattern.empty() && cp932::FindAny(pattern, "/\\") == cp932::npos;
+}
+
+bool IsWildPattern(const std::string& pattern) { return cp932::FindAny(pattern, "*?") != cp932::npos; }
+
+// Appends the regular files among entries that pattern matches, in their order.
+void AppendMatches(const std::vector<kdtq::disk::Entry>& entries, const std::string& pattern,
+                   std::vector<std::string>& found) {
+  const bool wild = IsWildPattern(pattern);
+  for (const kdtq::disk::Entry& e : entries) {
+    const bool match = wild ? WildcardMatch(pattern, e.name) : kdtq::EqualsNoCase(pattern, e.name);
+    if (match && e.isFile) found.push_back(e.name);
+  }
+}
+
+bool ListFolder(const std::string& folder, std::vector<kdtq::disk::Entry>& entries,
+                std::vector<std::string>* badNames) {
+  const std::string dir = kdtq::path::WithTrailingSep(folder);
+  return kdtq::disk::List(dir.empty() ? "." : dir, entries, badNames);
+}
+}  // namespace
+
 std::vector<std::string> FindMatchingFiles(const std::string& folder, const std::string& pattern,
                                            std::vector<std::string>* unreadable) {
   std::vector<std::string> found;
   if (unreadable) unreadable->clear();
-  if (pattern.empty() || cp932::FindAny(pattern, "/\\") != cp932::npos) return found;
-  bool wild = cp932::FindAny(pattern, "*?") != cp932::npos;
-  std::string dir = kdtq::path::WithTrailingSep(folder);
+  if (!PlainPattern(pattern)) return found;
   std::vector<kdtq::disk::Entry> entries;
   std::vector<std::string> badNames;
-  if (!kdtq::disk::List(dir.empty() ? "." : dir, entries, &badNames)) return found;
-  for (const kdtq::disk::Entry& e : entries) {
-    bool match = wild ? WildcardMatch(pattern, e.name) : kdtq::EqualsNoCase(pattern, e.name);
-    if (match && e.isFile) found.push_back(e.name);
-  }
+  if (!ListFolder(folder, entries, &badNames)) return found;
+  AppendMatches(entries, pattern, found);
   // A name the system cannot read is matched as its bytes, so a caller can
   // report the files it could not take.
-  if (unreadable && wild)
+  if (unreadable && IsWildPattern(pattern))
     for (const std::string& b : badNames)
       if (WildcardMatch(pattern, b)) unreadable->push_back(b);
+  return found;
+}
+
+std::vector<std::string> FindFilesMatchingAny(const std::string& folder, const std::vector<std::string>& patterns) {
+  std::vector<std::string> found;
+  std::vector<kdtq::disk::Entry> entries;
+  bool listed = false;
+  for (const std::string& pattern : patterns) {
+    if (!PlainPattern(pattern)) continue;
+    if (!listed) {
+      if (!ListFolder(folder, entries, nullptr)) return found;
+      listed = true;
+    }
+    AppendMatches(entries, pattern, found);
+  }
   return found;
 }
 

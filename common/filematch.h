@@ -16,6 +16,10 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // platform/diskname.h), for the caller to report.
 std::vector<std::string> FindMatchingFiles(const std::string& folder, const std::string& pattern,
                                            std::vector<std::string>* unreadable = nullptr);
+// The files of folder that each of patterns matches, the folder listed once:
+// pattern after pattern, each one's matches as FindMatchingFiles gives them (a
+// file two patterns match comes twice).
+std::vector<std::string> FindFilesMatchingAny(const std::string& folder, const std::vector<std::string>& patterns);
 
 // A name that can only be a file directly in a folder: not empty, not "." or
 // "..", valid code page 932 text (no lead byte without its trail byte), no

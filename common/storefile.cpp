@@ -644,8 +644,19 @@ int sfileread(const char* file, int circuitNo, void* buffer) { return ReadCircui
 int mfileread(const char* file, int circuitNo, void* buffer) { return ReadCircuit(file, circuitNo, buffer); }
 
 int crctmax(const char* file) {
+  if (!file) return -1;
+  {
+    // An index read with circuits in it: the open file knows its highest
+    // number already. A missing, short or empty index goes the long way,
+    // which writes or cleans it.
+    IndexState state;
+    int64_t length = 0;
+    OpenRef f = IndexOf(file, &state, &length, true);
+    if (state == IndexState::kUnreadable) return -1;  // after the message
+    if (f && state == IndexState::kOk) return f->highest;
+  }
   Store s;
-  if (!file || !Load(file, &s, true, true)) return -1;
+  if (!Load(file, &s, true, true)) return -1;
   int max = HighestNumber(s.e);
   return max ? max : -1;
 }

@@ -146,14 +146,13 @@ LastPack PackInputs(const std::string& zip, const std::string& folder, const std
   in.textTime = textTime;
   ReadIniSectionValues(&mainIni, in.values, "MsgCmtZipFile");
   in.mainIni = kdtq::io::StampOf(kdtq::disk::Name(MainIniFiles().mainIni));
-  for (const std::string& value : in.values)
-    for (const std::string& name : FindMatchingFiles(folder, value)) {
-      const std::string path = folder + name;
-      if (path == textPath ||
-          std::any_of(in.members.begin(), in.members.end(), [&](const auto& m) { return m.first == path; }))
-        continue;
-      in.members.emplace_back(path, kdtq::io::StampOf(kdtq::disk::Name(path)));
-    }
+  for (const std::string& name : FindFilesMatchingAny(folder, in.values)) {
+    const std::string path = folder + name;
+    if (path == textPath ||
+        std::any_of(in.members.begin(), in.members.end(), [&](const auto& m) { return m.first == path; }))
+      continue;
+    in.members.emplace_back(path, kdtq::io::StampOf(kdtq::disk::Name(path)));
+  }
   return in;
 }
 

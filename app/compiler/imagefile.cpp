@@ -56,24 +56,34 @@ void WordToBytePair(unsigned value, uint8_t out[2]) {
   out[1] = static_cast<uint8_t>(HexPairValue(text[2], text[3]));
 }
 
-std::string SRecord(char type, uint32_t address, std::string_view data) {
-  std::string bytes;
+// One record appended to out: "S", its type, the count, address, data and
+// checksum bytes in hexadecimal, CR LF.
+void AppendSRecord(std::string& out, char type, uint32_t address, std::string_view data) {
   const int addressBytes = type == '0' ? 2 : 4;
-  bytes += static_cast<char>(addressBytes + data.size() + 1);
-  for (int i = addressBytes - 1; i >= 0; --i) bytes += static_cast<char>((address >> (8 * i)) & 0xFF);
-  bytes += data;
+  const size_t count = static_cast<size_t>(addressBytes) + data.size() + 1;
+  out += 'S';
+  out += type;
   unsigned sum = 0;
-  for (unsigned char b : bytes) sum += b;
-  bytes += static_cast<char>(~sum & 0xFF);
-  std::string line = "S";
-  line += type;
-  for (unsigned char b : bytes) AppendHexByte(line, b);
-  return line + "\r\n";
+  auto put = [&](uint8_t b) {
+    sum += b;
+    AppendHexByte(out, b);
+  };
+  put(static_cast<uint8_t>(count));
+  for (int i = addressBytes - 1; i >= 0; --i) put(static_cast<uint8_t>((address >> (8 * i)) & 0xFF));
+  for (char c : data) put(static_cast<uint8_t>(c));
+  AppendHexByte(out, static_cast<uint8_t>(~sum & 0xFF));
+  out += "\r\n";
+}
+
+std::string SRecord(char type, uint32_t address, std::string_view data) {
+  std::string line;
+  AppendSRecord(line, type, address, data);
+  return line;
 }
 
 void AppendDataBlock(std::string& out, uint32_t address, std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); at += kRecordBytes)
-    out += SRecord('3', address + static_cast<uint32_t>(at), bytes.substr(at, kRecordBytes));
+    AppendSRecord(out, '3', address + static_cast<uint32_t>(at), bytes.substr(at, kRecordBytes));
 }
 
 std::array<uint8_t, 4> BuildStamp(const std::tm& t) {
@@ -134,7 +144,7 @@ std::string ImageText(const UserProgramImage& img) {
   std::string out;
   std::string name = img.fileName.substr(0, 8);
   name.resize(8, '\0');
-  out += SRecord('0', 0, name);
+  AppendSRecord(out, '0', 0, name);
   const ImageLayout l = LayOutImage(img.archive.size(), img.labelComments.size());
   AppendDataBlock(out, kArchiveStart, img.archive);
   std::string label = img.labelComments;
@@ -157,10 +167,10 @@ std::string ImageText(const UserProgramImage& img) {
   const uint32_t spbStart = lowStart + static_cast<uint32_t>(img.sizeL - img.allowL);
   const int shift = img.periodFactor > 1 ? img.periodFactor - 1 : 0;
   const std::string scan{'\0', static_cast<char>(img.divisions & 7), '\0', static_cast<char>((5 << shift) & 0xFF)};
-  out += SRecord('3', kHeaderStart, Word(l.codeStart));
-  out += SRecord('3', kHeaderStart + 4, Word(lowStart));
-  out += SRecord('3', kHeaderStart + 8, Word(spbStart));
-  out += SRecord('3', kHeaderStart + 12, scan);
+  AppendSRecord(out, '3', kHeaderStart, Word(l.codeStart));
+  AppendSRecord(out, '3', kHeaderStart + 4, Word(lowStart));
+  AppendSRecord(out, '3', kHeaderStart + 8, Word(spbStart));
+  AppendSRecord(out, '3', kHeaderStart + 12, scan);
   return out;
 }
 

@@ -4,7 +4,24 @@
 #include <QString>
 #include <QVariant>
 
+#include <unordered_map>
+
 #include "app/shared/seams.h"
+
+namespace {
+// Whether each command is wanted enabled, beside its action: a mode change
+// sets some fifty of them, and a property of an action is looked up by its
+// name at every use. An entry goes with its action.
+std::unordered_map<const QAction*, bool>& Wanted() {
+  static std::unordered_map<const QAction*, bool> wanted;
+  return wanted;
+}
+
+bool IsWanted(const QAction* a) {
+  const auto it = Wanted().find(a);
+  return it != Wanted().end() && it->second;
+}
+}  // namespace
 
 int TagOf(const QObject* o) { return o ? o->property("Tag").toInt() : 0; }
 void SetTag(QObject* o, int tag) {
@@ -17,7 +34,7 @@ void BindSeam(QAction* a, const char* seamName) {
 }
 
 void ApplyCommandEnabled(QAction* a) {
-  bool want = a->property("wantEnabled").toBool();
+  const bool want = IsWanted(a);
   QString s = a->property("seam").toString();
   bool filled = s.isEmpty() || !seam::IsOpen(s.toStdString());
   a->setEnabled(want && filled);
@@ -25,9 +42,13 @@ void ApplyCommandEnabled(QAction* a) {
 
 void SetCommandEnabled(QAction* a, bool on) {
   if (!a) return;
-  a->setProperty("wantEnabled", on);
+  const auto [it, added] = Wanted().try_emplace(a, on);
+  if (added)
+    QObject::connect(a, &QObject::destroyed, [a]() { Wanted().erase(a); });
+  else
+    it->second = on;
   ApplyCommandEnabled(a);
 }
 
-bool CommandWanted(const QAction* a) { return a && a->property("wantEnabled").toBool(); }
+bool CommandWanted(const QAction* a) { return a && IsWanted(a); }
 

@@ -103,3 +103,47 @@ TEST(Cp932Text, FilesMatchedByJapaneseNamesAndPatterns) {
   EXPECT_EQ(std::vector<std::string>{Sjis("表示_H.mcf")}, found("*_H.mcf"));
   EXPECT_TRUE(found("..\\表示.mot").empty());
 }
+
+// Several patterns over one listing of the folder: pattern after pattern,
+// each one's matches as it alone finds them (a file two patterns match comes
+// twice); a pattern with a separator, or none at all, matches nothing, and a
+// missing folder holds nothing.
+TEST(Cp932Text, FilesMatchedByAnyOfSeveralPatterns) {
+  kdtq::test::TestHome home(false);
+  const std::string dir = home.Dir() + "m/";
+  ASSERT_TRUE(kdtq::path::MakeDirs(dir));
+  for (const char* n : {"表示.mot", "表示_H.mcf", "一覧ツ.lst", "b.lst"})
+    ASSERT_TRUE(kdtq::AtomicWriteFile(dir + Sjis(n), n)) << n;
+  ASSERT_TRUE(kdtq::path::MakeDirs(dir + "c.lst/"));  // a folder is no file
+  struct Case {
+    std::vector<const char*> patterns;
+    std::vector<std::vector<const char*>> found;  // per pattern, in any order
+  };
+  const std::vector<Case> cases = {
+      {{"*.lst"}, {{"一覧ツ.lst", "b.lst"}}},
+      {{"表示.MOT", "*.lst"}, {{"表示.mot"}, {"一覧ツ.lst", "b.lst"}}},
+      {{"*.lst", "B.LST"}, {{"一覧ツ.lst", "b.lst"}, {"b.lst"}}},
+      {{"", "..\\b.lst", "x/b.lst", "*_H.mcf"}, {{}, {}, {}, {"表示_H.mcf"}}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> patterns;
+    for (const char* p : c.patterns) patterns.push_back(Sjis(p));
+    const std::vector<std::string> got = FindFilesMatchingAny(dir, patterns);
+    size_t at = 0;
+    for (size_t i = 0; i < c.found.size(); ++i) {
+      std::vector<std::string> want;
+      for (const char* n : c.found[i]) want.push_back(Sjis(n));
+      ASSERT_LE(at + want.size(), got.size()) << c.patterns[i];
+      std::vector<std::string> part(got.begin() + static_cast<long>(at), got.begin() + static_cast<long>(at + want.size()));
+      std::sort(part.begin(), part.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(want, part) << c.patterns[i];
+      EXPECT_EQ(part.size(), FindMatchingFiles(dir, patterns[i]).size()) << c.patterns[i];
+      at += want.size();
+    }
+    EXPECT_EQ(at, got.size());
+  }
+  EXPECT_TRUE(FindFilesMatchingAny(home.Dir() + "none/", {"*.lst"}).empty());
+}
+

@@ -357,11 +357,8 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
 bool IniFile::WriteStrings(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& entries) {
   Fresh(true);
-  if (Layered(section)) {
-    bool ok = true;
-    for (const auto& [key, value] : entries) ok = WriteString(section, key, value) && ok;
-    return ok;
-  }
+  // A section kept in a file of its own takes the values in one write of it.
+  if (Layered(section)) return ChangeLayer([&](IniFile& layer) { return layer.WriteStrings(section, entries); });
   // Key -> its line (the first of duplicates, as FindKey), or ~i for the i-th
   // line this call adds.
   std::map<std::string, int, NoCaseLess> lineOf;

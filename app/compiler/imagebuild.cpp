@@ -193,10 +193,10 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
     WriteRegString("MOTpath", imagePath.c_str());
     uint32_t version = 0;
     if (ReadMotVersion(imagePath, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
-    mainIni.WriteString("ProjectFileList", "CompileZipFile", rq.projectName + ".zip");
-    mainIni.WriteString("ProjectFileList", "MOTFile", fileName);
-    mainIni.WriteString("ProjectFileList", "MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch)));
-    mainIni.WriteString("ProjectFileList", "MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl)));
+    mainIni.WriteStrings("ProjectFileList", {{"CompileZipFile", rq.projectName + ".zip"},
+                                             {"MOTFile", fileName},
+                                             {"MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch))},
+                                             {"MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl))}});
   };
   std::string image = ImageText(img) + ImageTail(BuildStamp(local));
   if (env.outputs) {

@@ -277,9 +277,17 @@ TEST_F(PlatformFiles, IniSectionLayerIsSeenAsItsFileStands) {
     using KV = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ((KV{{"A", "a.txt"}, {"Image", "six.zip"}}), ini.ReadSectionValues("List"));
   }
+  // Several values of the section go into its own file together; the main
+  // file is left as it is.
+  const std::string mainBefore = ReadFile(P("main.ini"));
+  ASSERT_TRUE(ini.WriteStrings("List", {{"Image", "seven.zip"}, {"Code", "c.mcf"}}));
+  EXPECT_EQ("[List]\r\nImage=seven.zip\r\nCode=c.mcf\r\n", ReadFile(P("own.ini")));
+  EXPECT_EQ(mainBefore, ReadFile(P("main.ini")));
+  EXPECT_EQ("c.mcf", ini.ReadString("List", "Code", ""));
   // A layer file that cannot be written: the write fails and reads show the disk.
   IniFile lost(P("main.ini"));
   lost.SetSectionLayer("List", P("no folder/own.ini"));
+  EXPECT_FALSE(lost.WriteStrings("List", {{"A", "lost.txt"}}));
   EXPECT_FALSE(lost.WriteString("List", "A", "lost.txt"));
   EXPECT_EQ("a.txt", lost.ReadString("List", "A", ""));
   EXPECT_FALSE(lost.ValueExists("List", "Image"));

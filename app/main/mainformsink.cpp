@@ -29,13 +29,21 @@ void MainFormCompileSink::Report(const CompileResult& result, size_t firstNew) {
   if (!main_) return;
   // The new lines go in as one edit: the list lays itself out once per
   // report, not once per line.
-  if (main_->InformationMemo && firstNew < result.memo.size()) {
+  if (QPlainTextEdit* memo = main_->InformationMemo; memo && firstNew < result.memo.size()) {
     QString lines;
     for (size_t i = firstNew; i < result.memo.size(); ++i) {
       if (i > firstNew) lines += QLatin1Char('\n');
       lines += ToQ(result.memo[i].text);
     }
-    main_->InformationMemo->appendPlainText(lines);
+    // More new lines than the list shows: scrolling to them would lay out
+    // every line it passes only to move pixels that the new lines cover; the
+    // list is drawn anew instead.
+    const int spacing = memo->fontMetrics().lineSpacing();
+    const size_t shown = spacing > 0 ? static_cast<size_t>(memo->viewport()->height() / spacing) + 1 : 0;
+    const bool whole = memo->isVisible() && result.memo.size() - firstNew >= shown;
+    if (whole) memo->viewport()->setUpdatesEnabled(false);
+    memo->appendPlainText(lines);
+    if (whole) memo->viewport()->setUpdatesEnabled(true);
   }
   // The boxes sit in the compile panel beside the division box.
   QWidget* panel = main_->GroupBox1 ? main_->GroupBox1->parentWidget() : nullptr;

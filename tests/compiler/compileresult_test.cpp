@@ -5,8 +5,12 @@
 // figures; the sums in nanoseconds; the load in microseconds).
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 
 #include <functional>
 #include <map>
@@ -115,6 +119,39 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
     for (const CompileMemoLine& l : st->result.memo) lines.push_back(l.text);
     EXPECT_EQ(lines, MemoLines());
     EXPECT_GT(lines.size(), 3u);
+  }
+}
+
+// The message list on the screen after a run's lines came in is the list as
+// it is: its last line in view and every line drawn, whether the run brought
+// one line, a few, or more than the list shows at once.
+TEST_F(WindowResultTest, TheMessageListOnTheScreenIsTheListAsItIs) {
+  QWidget* top = main->window();
+  top->resize(1024, 768);
+  top->show();
+  QPlainTextEdit* memo = main->InformationMemo;
+  QStringList before;
+  for (int i = 0; i < 40; ++i) before << QStringLiteral("line %1 from before").arg(i);
+  memo->setPlainText(before.join(QLatin1Char('\n')));
+  memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  settle();
+  int run = 0;
+  for (const int count : {1, 3, 30}) {
+    SCOPED_TRACE(count);
+    CompileResult result;
+    for (int i = 0; i < count; ++i) result.memo.push_back({"run " + std::to_string(run) + " line " + std::to_string(i), {}});
+    ++run;
+    window->Report(result, 0);
+    settle();
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), memo->verticalScrollBar()->value());
+    EXPECT_EQ(result.memo.back().text, MemoLines().back());
+    const QRect area(memo->mapTo(top, QPoint(0, 0)), memo->size());
+    const QImage shown =
+        top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
+    EXPECT_EQ(memo->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
   }
 }
 

@@ -372,6 +372,20 @@ bool Load(const char* file, Store* s, bool create, bool reading = false) {
   return true;
 }
 
+// The open file of an index that a read takes as it stands: one with circuits,
+// or an empty one without sizes left on its entries. Null for a missing or
+// short file and an empty index with such sizes, which Load writes or cleans
+// first; unreadable is set when the index could not be read (after the
+// message).
+OpenRef IndexAsItStands(const char* file, bool* unreadable) {
+  IndexState state;
+  int64_t length = 0;
+  OpenRef f = IndexOf(file, &state, &length, true);
+  *unreadable = state == IndexState::kUnreadable;
+  if (!f || (state != IndexState::kOk && (state != IndexState::kEmpty || f->stray))) return nullptr;
+  return f;
+}
+
 // The head as every index write leaves it: a non-zero kind is stored, the
 // version follows the registry.
 void StampHead(Store& s, int kind) {
@@ -573,6 +587,14 @@ int WriteIndex(const char* file, const SfileIndex* index) {
 
 int sfileindx(const char* file, int mode, SfileEntry* entries, int kind) {
   if (!file || !entries) return -1;
+  if (mode != kSfileWrite) {
+    bool unreadable = false;
+    if (OpenRef f = IndexAsItStands(file, &unreadable)) {
+      std::memcpy(entries, f->index.entries, sizeof f->index.entries);
+      return 0;
+    }
+    if (unreadable) return -1;  // after the message
+  }
   Store s;
   if (!Load(file, &s, true, mode != kSfileWrite)) return -1;
   if (mode == kSfileWrite) {
@@ -646,14 +668,9 @@ int mfileread(const char* file, int circuitNo, void* buffer) { return ReadCircui
 int crctmax(const char* file) {
   if (!file) return -1;
   {
-    // An index read with circuits in it: the open file knows its highest
-    // number already. A missing, short or empty index goes the long way,
-    // which writes or cleans it.
-    IndexState state;
-    int64_t length = 0;
-    OpenRef f = IndexOf(file, &state, &length, true);
-    if (state == IndexState::kUnreadable) return -1;  // after the message
-    if (f && state == IndexState::kOk) return f->highest;
+    bool unreadable = false;
+    if (OpenRef f = IndexAsItStands(file, &unreadable)) return f->highest ? f->highest : -1;
+    if (unreadable) return -1;  // after the message
   }
   Store s;
   if (!Load(file, &s, true, true)) return -1;

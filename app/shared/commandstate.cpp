@@ -13,8 +13,10 @@ namespace {
 // sets some fifty of them, and a property of an action is looked up by its
 // name at every use. An entry goes with its action.
 std::unordered_map<const QAction*, bool>& Wanted() {
-  static std::unordered_map<const QAction*, bool> wanted;
-  return wanted;
+  // Never destroyed: an action that outlives the program's statics still
+  // takes its entry away.
+  static auto* wanted = new std::unordered_map<const QAction*, bool>;
+  return *wanted;
 }
 
 bool IsWanted(const QAction* a) {

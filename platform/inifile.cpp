@@ -359,38 +359,40 @@ bool IniFile::WriteStrings(const std::string& section,
   Fresh(true);
   // A section kept in a file of its own takes the values in one write of it.
   if (Layered(section)) return ChangeLayer([&](IniFile& layer) { return layer.WriteStrings(section, entries); });
-  // Key -> its line (the first of duplicates, as FindKey), or ~i for the i-th
-  // line this call adds.
-  std::map<std::string, int, NoCaseLess> lineOf;
+  // A key of the file is found as FindKey finds it (the first of duplicates);
+  // a key this call adds, among the lines it adds (by the folded key's hash).
   const int s = FindSection(section);
-  if (s >= 0) {
-    const int end = SectionEnd(s);
-    std::string k, v;
-    for (int i = s + 1; i < end; ++i)
-      if (ParseKey(lines_[i].text, k, v)) lineOf.emplace(k, i);
-  }
-  std::vector<std::string> added;
+  std::vector<std::pair<std::string, std::string>> adding;  // key, its line
+  std::unordered_multimap<size_t, size_t> addingAt;          // hash -> index in adding
   bool ok = true, changed = false;
   for (const auto& [key, value] : entries) {
     if (!Writable(section, key, value)) {
       ok = false;
       continue;
     }
-    auto it = lineOf.find(key);
-    if (it == lineOf.end()) {
-      lineOf.emplace(key, ~static_cast<int>(added.size()));
-      added.push_back(key + "=" + value);
-      changed = true;
-    } else if (it->second < 0) {
-      added[static_cast<size_t>(~it->second)] = key + "=" + value;
-    } else {
+    if (const int k = FindKey(s, key); k >= 0) {
       // Keep the key as it is spelt in the file.
-      std::string& line = lines_[static_cast<size_t>(it->second)].text;
+      std::string& line = lines_[static_cast<size_t>(k)].text;
       std::string written = line.substr(0, cp932::Find(line, '=') + 1) + value;
       if (written != line) changed = true;
       line = std::move(written);
+      continue;
+    }
+    const size_t hash = KeyHash(-1, key);
+    const auto [from, to] = addingAt.equal_range(hash);
+    auto it = from;
+    while (it != to && CompareNoCase(adding[it->second].first, key) != 0) ++it;
+    if (it != to) {
+      adding[it->second].second = key + "=" + value;
+    } else {
+      addingAt.emplace(hash, adding.size());
+      adding.emplace_back(key, key + "=" + value);
+      changed = true;
     }
   }
+  std::vector<std::string> added;
+  added.reserve(adding.size());
+  for (auto& [key, line] : adding) added.push_back(std::move(line));
   if (!added.empty()) {
     std::vector<Line> block;
     if (s < 0) {

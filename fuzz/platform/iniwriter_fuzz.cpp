@@ -1,4 +1,4 @@
-// The INI writer on any file from outside: writes, key deletions, sections
+// The INI writer on any file from outside: writes (one by one and in batches), key deletions, sections
 // emptied of their values and section erasures over any existing content must stay inside the lines, keep the file
 // whole, and every value written must read back from the file afterwards.
 #include <map>
@@ -60,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = true;
     switch (op) {
       case 0:
-      case 1:
         ok = ini.WriteString(section, key, value);
+        if (ok) written[id] = value;
+        break;
+      case 1:
+        // A batch that names the key twice: the later value stands.
+        ok = ini.WriteStrings(section, {{key, "x"}, {key, value}});
         if (ok) written[id] = value;
         break;
       case 2: {

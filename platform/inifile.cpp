@@ -362,8 +362,9 @@ bool IniFile::WriteStrings(const std::string& section,
   // A key of the file is found as FindKey finds it (the first of duplicates);
   // a key this call adds, among the lines it adds (by the folded key's hash).
   const int s = FindSection(section);
-  std::vector<std::pair<std::string, std::string>> adding;  // key, its line
-  std::unordered_multimap<size_t, size_t> addingAt;          // hash -> index in adding
+  std::vector<Line> block;                            // the lines this call adds
+  std::vector<std::string> blockKeys;                 // their keys, as first written
+  std::unordered_multimap<size_t, size_t> blockAt;    // folded key's hash -> index in block
   bool ok = true, changed = false;
   for (const auto& [key, value] : entries) {
     if (!Writable(section, key, value)) {
@@ -379,28 +380,24 @@ bool IniFile::WriteStrings(const std::string& section,
       continue;
     }
     const size_t hash = KeyHash(-1, key);
-    const auto [from, to] = addingAt.equal_range(hash);
+    const auto [from, to] = blockAt.equal_range(hash);
     auto it = from;
-    while (it != to && CompareNoCase(adding[it->second].first, key) != 0) ++it;
+    while (it != to && CompareNoCase(blockKeys[it->second], key) != 0) ++it;
     if (it != to) {
-      adding[it->second].second = key + "=" + value;
+      block[it->second].text = key + "=" + value;
     } else {
-      addingAt.emplace(hash, adding.size());
-      adding.emplace_back(key, key + "=" + value);
+      blockAt.emplace(hash, block.size());
+      blockKeys.push_back(key);
+      block.push_back({key + "=" + value});
       changed = true;
     }
   }
-  std::vector<std::string> added;
-  added.reserve(adding.size());
-  for (auto& [key, line] : adding) added.push_back(std::move(line));
-  if (!added.empty()) {
-    std::vector<Line> block;
+  if (!block.empty()) {
     if (s < 0) {
       if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({""});
       lines_.push_back({"[" + section + "]"});
       finalEol_ = true;
     }
-    for (std::string& l : added) block.push_back({std::move(l)});
     int at = static_cast<int>(lines_.size());
     if (s >= 0) {
       const int end = SectionEnd(s);

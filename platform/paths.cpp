@@ -189,9 +189,7 @@ std::string FindBySpelling(const std::string& p) {
   if (!q.empty() && q.back() == '/') cur += '/';
   return cur;
 }
-}  // namespace
 
-namespace {
 // p as the disk spells it; exists: whether a file or folder is there.
 std::string Resolve(const std::string& p, bool& exists) {
   exists = true;

@@ -28,18 +28,20 @@ class Workers {
   static Workers& Behind() { return *Current<true>(); }
 
   void Post(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    Add(std::move(job));
+    std::unique_lock lock(mutex_);
+    Add(std::move(job), lock);
   }
   // A job counted until it has run.
   void PostCounted(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ++counted_;
-    Add([this, job = std::move(job)] {
-      job();
-      std::lock_guard done(mutex_);
-      if (--counted_ == 0) countedDone_.notify_all();
-    });
+    Add(
+        [this, job = std::move(job)] {
+          job();
+          std::lock_guard done(mutex_);
+          if (--counted_ == 0) countedDone_.notify_all();
+        },
+        lock);
   }
   void WaitCounted() {
     std::unique_lock lock(mutex_);
@@ -47,12 +49,15 @@ class Workers {
   }
 
  private:
-  void Add(std::function<void()> job) {
+  // The thread woken takes the job once the lock is let go: woken under it,
+  // on a single core it would run at once only to wait for the lock.
+  void Add(std::function<void()> job, std::unique_lock<std::mutex>& lock) {
     jobs_.push_back(std::move(job));
     if (idle_ < jobs_.size() && threads_ < kMost) {
       ++threads_;
       std::thread([this] { Run(); }).detach();
     }
+    lock.unlock();
     work_.notify_one();
   }
 
@@ -145,17 +150,28 @@ void SyncQueue::Later(std::function<void()> job) {
 void SyncQueue::WaitLater() { Workers::Behind().WaitCounted(); }
 
 void SyncQueue::Queue(Job job, std::unique_lock<std::mutex>& lock) {
-  room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });
+  if (jobs_.size() + running_ >= maxOpen_) {
+    ++roomWaiters_;
+    room_.wait(lock, [&] { return jobs_.size() + running_ < maxOpen_; });
+    --roomWaiters_;
+  }
   jobs_.push_back(std::move(job));
   Dispatch(lock);
 }
 
-void SyncQueue::Dispatch(std::unique_lock<std::mutex>&) {
+void SyncQueue::Dispatch(std::unique_lock<std::mutex>& lock) {
+  // The jobs go to the threads once the queue's lock is let go (a thread that
+  // ends its job at once, a sync with nothing to write, would wait for it).
+  std::vector<Job> ready;
   while (running_ < threads_ && !jobs_.empty()) {
     ++running_;
-    Workers::Get().Post([this, job = std::move(jobs_.front())] { Run(job); });
+    ready.push_back(std::move(jobs_.front()));
     jobs_.pop_front();
   }
+  if (ready.empty()) return;
+  lock.unlock();
+  for (Job& job : ready) Workers::Get().Post([this, job = std::move(job)] { Run(job); });
+  lock.lock();
 }
 
 void SyncQueue::Finish() { Wait(); }
@@ -181,7 +197,9 @@ void SyncQueue::Run(Job job) {
   --running_;
   Dispatch(lock);
   // Notified under the lock: the queue may go as soon as its waiter sees this.
-  room_.notify_all();
+  // A waiter for the end is woken by the last job only, so that it does not
+  // wake (on another core, dearly) once for every file.
+  if (roomWaiters_ > 0 || (jobs_.empty() && running_ == 0)) room_.notify_all();
 }
 
 }  // namespace kdtq::io

@@ -72,6 +72,7 @@ class SyncQueue {
   std::condition_variable room_;  // a job done
   std::deque<Job> jobs_;  // not handed to the threads yet
   size_t running_ = 0;    // handed to the threads and not done
+  size_t roomWaiters_ = 0;  // callers of Queue waiting for room
   std::vector<char> synced_;
   std::vector<int> errors_;
 };

@@ -442,6 +442,9 @@ void TMainForm::BuildComponents() {
   InformationMemo = new QPlainTextEdit(panel4);
   InformationMemo->setObjectName(ui::InformationMemo);
   InformationMemo->setReadOnly(true);
+  // A list of status lines nobody edits keeps no history of its edits: each
+  // run's lines would stay in it twice, for as long as the program runs.
+  InformationMemo->document()->setUndoRedoEnabled(false);
   {
     // Plain status lines: drawn without the font's shaping (kerning and
     // ligatures, which neither Latin nor Japanese text needs, were most of

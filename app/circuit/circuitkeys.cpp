@@ -523,7 +523,7 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
     CircuitGrid->setFocus();
   }
   std::memset(workText.get(), 0, kWorkTextBytes);
-  if (Main && CircuitGroup() == 1 && Edit->Bytes() == "PLCBRK") {
+  if (Main && Edit->Bytes() == "PLCBRK" && CircuitGroup() == 1) {
     CircuitGrid->setFocus();
     ShowPlainMessage(std::string(LookupMsgText("PlcbrkInLowCircuit")).c_str());
     Edit->clear();

@@ -265,7 +265,10 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  std::string v = ReadString(section, key, "");
+  return IntegerOf(ReadString(section, key, ""), def);
+}
+
+int IniFile::IntegerOf(const std::string& v, int def) {
   if (v.empty()) return def;
   const char* s = v.c_str();
   int base = 10;

@@ -30,6 +30,8 @@ class IniFile {
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   // Decimal, or hexadecimal with "0x"/"$"; def when absent or not a number.
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  // A value's text read as ReadInteger reads it.
+  static int IntegerOf(const std::string& text, int def);
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
 
   // Write-through. false when the file could not be written (the file on disk

@@ -116,7 +116,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   if (elementCode == 14 && el.bytes[4] == 0x5D) line = 138;
   if (elementCode == 16 && el.bytes[4] == 0x5D) line = 139;
   static const std::pair<std::string, std::string> kNoLine;
-  const auto& names = line < st.tables.csNames.size() ? st.tables.csNames[line] : kNoLine;
+  const auto& names = line < st.tables.CsNames().size() ? st.tables.CsNames()[line] : kNoLine;
   const std::string& mnemonic = names.second;
   const std::string entry = st.tables.opcode ? st.tables.opcode->ReadString("code", mnemonic, "") : "";
   CommaText entryFields(entry.c_str());

@@ -49,11 +49,16 @@ struct AddressFields {
 };
 
 struct CompileTables {
+  using NamePairs = std::vector<std::pair<std::string, std::string>>;
   std::shared_ptr<kdtq::IniFile> ccode;   // CCODE.INI of the INI folder
-  std::vector<std::string> csLines;       // CS.CSV of the INI folder
   // Fields 0 and 1 (the element's name and its mnemonic) of each line of
-  // csLines, split once when the table is loaded.
-  std::vector<std::pair<std::string, std::string>> csNames;
+  // CS.CSV of the INI folder, split once while the file stays as it was: the
+  // runs share one copy.
+  std::shared_ptr<const NamePairs> csNames;
+  const NamePairs& CsNames() const {
+    static const NamePairs kNone;
+    return csNames ? *csNames : kNone;
+  }
   // What the run read from ccode for each memory area (its name, at most five
   // characters, from [mm_nm]) and for each operand prefix (its kind from
   // [RlyNAMTBL] or [RegNAMTBL]): each element of a program asks again.
@@ -77,7 +82,12 @@ struct CompileTables {
   std::unique_ptr<kdtq::IniFile> spbList; // SPBList.lst of the work folder
   AddressFiles address;                   // RegAdd.INI, RlyAdd.INI of AddressFolder (shared objects)
   std::shared_ptr<kdtq::IniFile> opcode;  // opcode.INI of cbEditor
-  std::vector<std::string> spbCodeLines;  // SPBcode.csv of cbEditor
+  // SPBcode.csv of cbEditor, shared like csNames.
+  std::shared_ptr<const std::vector<std::string>> spbCodeLines;
+  const std::vector<std::string>& SpbCodeLines() const {
+    static const std::vector<std::string> kNone;
+    return spbCodeLines ? *spbCodeLines : kNone;
+  }
   std::string pRegisterListPath;          // P_registerList.csv of the work folder
   bool IsOpen() const { return ccode && opcode && address.IsOpen(); }
 };

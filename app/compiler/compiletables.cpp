@@ -37,26 +37,26 @@ bool Fail(CompileState& st, const char* key) {
   return false;
 }
 
-// The lines of an installed text table as last read, kept while the file's
-// stamp is the one it had then (compared at each use), with what was made of
-// them.
-struct KeptText {
+// What was made of an installed text table when last read, kept while the
+// file's stamp is the one it had then (compared at each use) and shared by the
+// runs that use it.
+template <typename T>
+struct KeptTable {
   std::string path;
   kdtq::io::FileStamp stamp;
-  std::vector<std::string> lines;
-  std::vector<std::pair<std::string, std::string>> names;
+  std::shared_ptr<const T> made;
 
   // now: the file's stamp, taken before it is read (a change while it is read
   // is read again at the next use).
-  bool Take(const std::string& file, const kdtq::io::FileStamp& now, std::vector<std::string>& out) const {
-    if (file != path || !now.valid || now != stamp) return false;
-    out = lines;
-    return true;
+  std::shared_ptr<const T> Take(const std::string& file, const kdtq::io::FileStamp& now) const {
+    if (file != path || !now.valid || now != stamp) return nullptr;
+    return made;
   }
-  void Keep(const std::string& file, const kdtq::io::FileStamp& before, const std::vector<std::string>& read) {
+  std::shared_ptr<const T> Keep(const std::string& file, const kdtq::io::FileStamp& before, T value) {
     path = file;
     stamp = before;
-    lines = read;
+    made = std::make_shared<const T>(std::move(value));
+    return made;
   }
 };
 
@@ -139,28 +139,30 @@ bool LoadCompileTables(CompileState& st) {
   t.addressFields.clear();
   t.prefixKinds.clear();
   // The instruction table split into names once while the file is unchanged.
-  static KeptText csTable, spbTable;
+  static KeptTable<CompileTables::NamePairs> csTable;
+  static KeptTable<std::vector<std::string>> spbTable;
   const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
   const kdtq::io::FileStamp spbStamp = kdtq::io::StampOf(kdtq::disk::Name(spbCode));
-  if (!csTable.Take(cs, csStamp, t.csLines)) {
-    t.csLines.clear();
-    ReadTextLines(cs, t.csLines, kMaxTableBytes);
-    csTable.names.clear();
-    csTable.names.reserve(t.csLines.size());
-    for (const std::string& line : t.csLines) {
+  t.csNames = csTable.Take(cs, csStamp);
+  if (!t.csNames) {
+    std::vector<std::string> lines;
+    ReadTextLines(cs, lines, kMaxTableBytes);
+    CompileTables::NamePairs names;
+    names.reserve(lines.size());
+    for (const std::string& line : lines) {
       CommaText c(line.c_str());
-      csTable.names.emplace_back(c.Get(0), c.Get(1));
+      names.emplace_back(c.Get(0), c.Get(1));
     }
-    csTable.Keep(cs, csStamp, t.csLines);
+    t.csNames = csTable.Keep(cs, csStamp, std::move(names));
   }
-  t.csNames = csTable.names;
   t.spbList = std::make_unique<kdtq::IniFile>(Find(f.workDir, "SPBList.lst"));
   t.address = AddressFiles::Open(st.AddressFolder());
   t.opcode = CompileTableFile(opcode);
-  if (!spbTable.Take(spbCode, spbStamp, t.spbCodeLines)) {
-    t.spbCodeLines.clear();
-    ReadTextLines(spbCode, t.spbCodeLines, kMaxTableBytes);
-    spbTable.Keep(spbCode, spbStamp, t.spbCodeLines);
+  t.spbCodeLines = spbTable.Take(spbCode, spbStamp);
+  if (!t.spbCodeLines) {
+    std::vector<std::string> lines;
+    ReadTextLines(spbCode, lines, kMaxTableBytes);
+    t.spbCodeLines = spbTable.Keep(spbCode, spbStamp, std::move(lines));
   }
   t.pRegisterListPath = list;
   return true;
@@ -170,12 +172,11 @@ void FreeCompileTables(CompileState& st) {
   CompileTables& t = st.tables;
   if (t.address.IsOpen()) t.address.Flush();
   t.ccode.reset();
-  t.csLines.clear();
-  t.csNames.clear();
+  t.csNames.reset();
   t.spbList.reset();
   t.address = {};
   t.opcode.reset();
-  t.spbCodeLines.clear();
+  t.spbCodeLines.reset();
   t.pRegisterListPath.clear();
   t.areaNames.clear();
   t.instructions.clear();
@@ -191,7 +192,7 @@ void FreeCompileTables(CompileState& st) {
 bool CheckOpcodeDefined(CompileState& st, const uint8_t* record) {
   const size_t line = static_cast<size_t>(record[3]) + 1;
   std::string mnemonic;
-  if (line < st.tables.csNames.size()) mnemonic = st.tables.csNames[line].second;
+  if (line < st.tables.CsNames().size()) mnemonic = st.tables.CsNames()[line].second;
   bool defined = false;
   if (!mnemonic.empty() && st.tables.ccode) {
     if (st.tables.definedOpcodesFrom != st.tables.ccode.get()) {

@@ -47,6 +47,18 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   }
 }
 
+// The word of a timer table a key names: "0" to "15" written as decimal
+// numbers are, -1 for any other key.
+int TimerWordIndex(const std::string& key) {
+  if (key.empty() || key.size() > 2 || (key.size() == 2 && key[0] == '0')) return -1;
+  int v = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v < 16 ? v : -1;
+}
+
 }  // namespace
 
 void WordToBytePair(unsigned value, uint8_t out[2]) {
@@ -113,9 +125,13 @@ bool CodeFits(uint32_t codeStart, size_t codeSize) { return uint64_t{codeStart} 
 
 bool ReadTimerTable(const kdtq::IniFile& rlyAdd, const char* section, std::array<uint16_t, 16>& words) {
   words.fill(0);
-  if (rlyAdd.ReadSection(section).empty()) return false;
-  for (int k = 0; k < 16; ++k)
-    words[static_cast<size_t>(k)] = static_cast<uint16_t>(rlyAdd.ReadInteger(section, std::to_string(k), 0));
+  // The section read once: its keys "0" to "15" give the words, the others
+  // are no word's.
+  const auto values = rlyAdd.ReadSectionValues(section);
+  if (values.empty()) return false;
+  for (const auto& [key, value] : values)
+    if (const int k = TimerWordIndex(key); k >= 0)
+      words[static_cast<size_t>(k)] = static_cast<uint16_t>(kdtq::IniFile::IntegerOf(value, 0));
   return true;
 }
 

@@ -115,7 +115,7 @@ int IsLabelCommentCandidate(int argIndex, const std::string& name, const char* b
 
 int LookupBlockArgumentCode(CompileState& st, int argIndex, uint8_t& code, const char* block) {
   std::string value;
-  const auto& rows = st.tables.spbCodeLines;
+  const auto& rows = st.tables.SpbCodeLines();
   CommaText row;
   for (size_t i = 3; block && i < rows.size(); ++i) {
     row.SetText(rows[i].c_str());

@@ -65,6 +65,40 @@ TEST_F(CompileTablesTest, WorkFolderKeepsItsPRegisterList) {
   EXPECT_FALSE(st->tables.IsOpen());
 }
 
+// The names of the instruction table and the lines of the block table are
+// read once while their files keep their stamps: the runs share them; a file
+// changed between two runs is read again at the next.
+TEST_F(CompileTablesTest, InstalledTextTablesAreSharedUntilTheirFilesChange) {
+  const std::string cs = kdtq::path::FindCaseInsensitive(IniDir() + "CS.CSV");
+  const std::string spb = kdtq::path::FindCaseInsensitive(st->folders.editorFolder + "SPBcode.csv");
+  ASSERT_TRUE(LoadCompileTables(*st));
+  ASSERT_GT(st->tables.CsNames().size(), 2u);
+  ASSERT_FALSE(st->tables.SpbCodeLines().empty());
+  const auto names = st->tables.csNames;
+  const auto lines = st->tables.spbCodeLines;
+  const std::string mnemonic = names->at(1).second;
+  FreeCompileTables(*st);
+  EXPECT_TRUE(st->tables.CsNames().empty());
+  ASSERT_TRUE(LoadCompileTables(*st));
+  EXPECT_EQ(names, st->tables.csNames);
+  EXPECT_EQ(lines, st->tables.spbCodeLines);
+  FreeCompileTables(*st);
+
+  std::string text = ReadFile(cs);
+  const size_t at = text.find("," + mnemonic + ",");
+  ASSERT_NE(std::string::npos, at);
+  text.replace(at + 1, mnemonic.size(), "ZZ" + mnemonic);
+  WriteFile(cs, text);
+  WriteFile(spb, ReadFile(spb) + "x,EXTRA\r\n");
+  ASSERT_TRUE(LoadCompileTables(*st));
+  EXPECT_NE(names, st->tables.csNames);
+  EXPECT_EQ("ZZ" + mnemonic, st->tables.CsNames().at(1).second);
+  EXPECT_EQ(lines->size() + 1, st->tables.SpbCodeLines().size());
+  EXPECT_EQ("x,EXTRA", st->tables.SpbCodeLines().back());
+  // The names the earlier runs took stay as they were read.
+  EXPECT_EQ(mnemonic, names->at(1).second);
+}
+
 // A program's code table serves the runs while the files it was made from
 // keep their stamps; a change to any one of them makes a new table that reads
 // the change, and that table is kept in turn.

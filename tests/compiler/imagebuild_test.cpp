@@ -13,6 +13,7 @@
 #include "app/compiler/imagefile.h"
 #include "app/main/projectfiles.h"
 #include "common/programsettings.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -53,6 +54,33 @@ std::string Range(const std::map<uint32_t, uint8_t>& mem, uint32_t from, size_t 
 }
 
 }  // namespace
+
+// The timer presets of a relay table: keys "0" to "15" as the drive's words,
+// read as each key's own value would read; any other key is no word's.
+TEST(ImageFile, TimerTableTakesTheKeysZeroToFifteen) {
+  kdtq::test::TestHome home(false);
+  const std::string path = home.Path("RlyAdd.INI");
+  WriteFile(path,
+            "[TS_Buf]\r\n15=65535\r\n0=150\r\n 3 = 0x1F \r\n4=$20\r\n5=-1\r\n6=x9\r\n7=\r\n"
+            "05=77\r\n16=88\r\nA=99\r\n2=70000\r\n8=12\r\n8=13\r\n"
+            "[TR_Buf]\r\n; none\r\n[Empty]\r\n");
+  const kdtq::IniFile rly(path);
+  std::array<uint16_t, 16> words{};
+  ASSERT_TRUE(ReadTimerTable(rly, "TS_Buf", words));
+  for (size_t k = 0; k < words.size(); ++k)
+    EXPECT_EQ(static_cast<uint16_t>(rly.ReadInteger("TS_Buf", std::to_string(k), 0)), words[k]) << k;
+  EXPECT_EQ(150, words[0]);
+  EXPECT_EQ(0x1F, words[3]);
+  EXPECT_EQ(0x20, words[4]);
+  EXPECT_EQ(0xFFFF, words[5]);
+  EXPECT_EQ(0, words[6]);
+  EXPECT_EQ(12, words[8]);  // a key's first line gives its value
+  EXPECT_EQ(65535, words[15]);
+  words.fill(7);
+  EXPECT_FALSE(ReadTimerTable(rly, "TR_Buf", words));  // no keys: no table, no words
+  EXPECT_EQ((std::array<uint16_t, 16>{}), words);
+  EXPECT_FALSE(ReadTimerTable(rly, "Missing", words));
+}
 
 TEST(CodeConvert, InstructionsBecomeWords) {
   // Blocks 05 and 06 keep their constants from byte 6 on.

@@ -282,6 +282,12 @@ void FolderBatch::StartSyncs() {
   held_.clear();
 }
 
+void FolderBatch::WorkWhileSyncing() {
+  std::function<void()> step;
+  step.swap(whileSyncing_);
+  if (step) step();
+}
+
 bool FolderBatch::Copy(const std::string& from, const std::string& name) {
   std::string data;
   if (!io::ReadWhole(disk::Name(from), data)) {
@@ -316,6 +322,7 @@ int FolderBatch::Commit() { return Commit([](const std::string&) {}); }
 
 int FolderBatch::Commit(const std::function<void(const std::string& name)>& failed) {
   StartSyncs();
+  if (!files_.empty()) WorkWhileSyncing();
   syncs_.Finish();
   int notPlaced = 0;
   written_ = 0;
@@ -384,6 +391,7 @@ void FolderBatch::Reset() {
   files_.clear();
   latest_.clear();
   addFailed_.clear();
+  whileSyncing_ = nullptr;
 }
 
 namespace {
@@ -559,6 +567,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     if (d < 0) return fail({latest.front()->name});
     lasting.push_back(syncs_.AddFolder(d, dir.str()));
   }
+  WorkWhileSyncing();
   syncs_.Wait();
   if (const std::vector<std::string> notWritten = unwritten(); !notWritten.empty()) return fail(notWritten);
   for (size_t i : lasting)

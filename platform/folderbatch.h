@@ -55,6 +55,12 @@ class FolderBatch {
   bool Copy(const std::string& from, const std::string& name);
   // Whether a file of that name waits in the batch.
   bool Has(const std::string& name) const { return latest_.count(name) != 0; }
+  // Work of the caller's that does not depend on the outcome, done by the next
+  // Commit or CommitSet while the files' data goes to the disk (once their
+  // syncs have started, before it waits for them), so that the caller's
+  // thread does it instead of waiting. Not done when the batch has nothing to
+  // put in place or fails before its syncs start; dropped by the commit then.
+  void WhileSyncing(std::function<void()> step) { whileSyncing_ = std::move(step); }
 
   // Puts every file added in place. Returns the number of names that could not
   // be (each keeps its old file); the batch is empty afterwards.
@@ -103,6 +109,8 @@ class FolderBatch {
   };
   // Hands the syncs held back to the queue.
   void StartSyncs();
+  // Does the caller's work of WhileSyncing, once.
+  void WorkWhileSyncing();
   bool MakeScratch();
   // Takes the lock of the scratch folder just made; false when it went meanwhile.
   bool HoldScratch();
@@ -132,6 +140,7 @@ class FolderBatch {
   int written_ = 0;
   std::vector<std::string> addFailed_;  // names whose Add did not reach a scratch file
   WriteFailure failure_;
+  std::function<void()> whileSyncing_;
   io::SyncQueue syncs_;
 };
 

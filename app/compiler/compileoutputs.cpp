@@ -94,6 +94,8 @@ int CompileOutputs::Commit() {
   }
   int failed = 0;
   failure_ = kdtq::WriteFailure{};
+  if (!batches.empty()) batches.front().first->WhileSyncing(std::move(whileWriting_));
+  whileWriting_ = nullptr;
   for (auto& [batch, count] : batches) {
     if (failed > 0) {
       failed += static_cast<int>(count);
@@ -118,4 +120,5 @@ int CompileOutputs::Commit() {
 void CompileOutputs::Discard() {
   files_.clear();
   after_.clear();
+  whileWriting_ = nullptr;
 }

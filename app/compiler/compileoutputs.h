@@ -22,6 +22,10 @@ class CompileOutputs {
   // What to do once the files are on disk (a setting that names one of them);
   // dropped when they could not be put there.
   void AfterCommit(std::function<void()> step) { after_.push_back(std::move(step)); }
+  // Work that does not depend on the outcome, done by the next Commit while
+  // the files' data goes to the disk (see FolderBatch::WhileSyncing); not done
+  // when nothing is written or the set fails before its data is on the way.
+  void WhileWriting(std::function<void()> step) { whileWriting_ = std::move(step); }
   // The bytes the run keeps for path, else the file's; false when there are
   // neither (or the file cannot be read).
   bool Read(const std::string& path, std::string& out) const;
@@ -49,5 +53,6 @@ class CompileOutputs {
   };
   std::map<std::string, File> files_;  // the system's path -> its new contents
   std::vector<std::function<void()>> after_;
+  std::function<void()> whileWriting_;
   kdtq::WriteFailure failure_;
 };

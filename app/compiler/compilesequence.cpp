@@ -206,6 +206,9 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     HeldProgramFiles* stored = HeldProgramFiles::Current();
     const std::vector<ProgramFileBytes> storeFiles = stored ? stored->Take() : std::vector<ProgramFileBytes>{};
     for (const auto& [path, bytes] : storeFiles) outputs.Put(path, bytes);
+    // The run's lines so far go to the window while the files' data goes to
+    // the disk; what the set's outcome adds follows them.
+    outputs.WhileWriting([&st] { st.Report(); });
     const bool placed = outputs.Commit() == 0;
     if (!storeFiles.empty()) stored->Placed(placed);
     if (!placed) {

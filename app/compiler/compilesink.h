@@ -15,8 +15,9 @@ class CompileSink {
   virtual ~CompileSink() = default;
   // The result of the run so far: its lines from firstNew on are new since
   // the last report, and the figures are the run's as they stand. Called
-  // before a message box (the lines that lead to it are shown first) and at
-  // the run's end: a run without boxes reports once.
+  // before a message box (the lines that lead to it are shown first), while
+  // the run's files go to the disk, and at the run's end: a run without boxes
+  // reports twice, the second time with the line that ends it.
   virtual void Report(const CompileResult& result, size_t firstNew) = 0;
   // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices
   // (read once, when a run starts).

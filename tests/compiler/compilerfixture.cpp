@@ -16,6 +16,7 @@ QApplication* TestApp() {
 
 void RecordingSink::Report(const CompileResult& result, size_t firstNew) {
   ++reports;
+  if (onReport) onReport();
   for (size_t i = firstNew; i < result.memo.size(); ++i) {
     memo.push_back(result.memo[i].text);
     places.push_back(result.memo[i].place);

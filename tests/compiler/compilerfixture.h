@@ -50,6 +50,7 @@ class RecordingSink : public CompileSink {
   int plcbrk = 0;
   const ProjectModel* tree = nullptr;
   std::function<int(const std::string&)> parent;
+  std::function<void()> onReport;  // called as each report comes
 };
 
 class CompilerTest : public ::testing::Test {

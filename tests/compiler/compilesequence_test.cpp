@@ -368,9 +368,9 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
 }
 
 // The window is handed the run's lines before each box (with every line made
-// until then; a task group the tree does not give is told in one) and at the
-// end, not at every pass, question and the division; in the end it holds the
-// run's lines in order, each once.
+// until then; a task group the tree does not give is told in one), while the
+// run's files go to the disk, and at the end, not at every pass, question and
+// the division; in the end it holds the run's lines in order, each once.
 TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
   ElementRecord five;
   for (int k = 0; k < 4; ++k) five.Reg(1 + 3 * k, 2, 0, kAreaMR, k + 1).Plain(1 + 3 * k, 86, 136);
@@ -378,30 +378,44 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
     const char* name;
     std::function<void()> setUp;
     int code;
-    int reports;  // one per box and per task group asked with its message, one at the end
+    // one per box and per task group asked with its message, one while the
+    // files go to the disk, one at the end
+    int reports;
     int parentChecks;  // task groups asked with their message
     std::vector<std::string> afterLastBox;  // the lines the list gets after the last box
+    // At each report, whether the fast program's code file is there ("+") or
+    // not yet ("-"); not looked at when empty.
+    std::string codeFileAtReports;
   };
   const auto parent = sink.parent;
+  const std::string fastCode = Work() + "NEWPROJECT_H.mcf";
   const std::vector<Case> cases = {
-      {"two programs compile", [&] { GoldenProject(); }, 0, 1, 0, {}},
-      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 2, 0, Lines({31, 26})},
+      {"two programs compile",
+       [&] {
+         GoldenProject();
+         std::remove(fastCode.c_str());
+       },
+       0, 2, 0, {}, "-+"},
+      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 2, 0, Lines({31, 26}), ""},
+      // Refused before its files are written: no report while they go.
       {"a code file that cannot be written",
        [&] {
          GoldenProject();
-         std::remove((Work() + "NEWPROJECT_H.mcf").c_str());
-         ASSERT_TRUE(kdtq::path::MakeDirs(Work() + "NEWPROJECT_H.mcf"));
+         std::remove(fastCode.c_str());
+         ASSERT_TRUE(kdtq::path::MakeDirs(fastCode));
        },
-       -12, 2, 0, {}},
+       -12, 2, 0, {}, "--"},
       // Its question reports first; the run's boxes say it each time the program is met.
       {"a program the tree places in no task",
        [&] {
          GoldenProject();
-         std::remove((Work() + "NEWPROJECT_H.mcf").c_str());
+         std::remove(fastCode.c_str());
          sink.parent = [parent](const std::string& p) { return p == kSlow ? -1 : parent(p); };
        },
-       0, 6, 1, {}},
+       0, 7, 1, {}, ""},
   };
+  std::string codeFileAtReports;
+  sink.onReport = [&] { codeFileAtReports += kdtq::path::FileExists(fastCode) ? '+' : '-'; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.setUp();
@@ -411,8 +425,12 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
     sink.linesAtBox.clear();
     sink.reports = 0;
     sink.parentChecks = 0;
+    codeFileAtReports.clear();
     EXPECT_EQ(c.code, Run()) << ::testing::PrintToString(sink.boxes);
     EXPECT_EQ(c.reports, sink.reports);
+    if (!c.codeFileAtReports.empty()) {
+      EXPECT_EQ(c.codeFileAtReports, codeFileAtReports);
+    }
     EXPECT_EQ(c.parentChecks, sink.parentChecks);
     EXPECT_EQ(Memo(), sink.memo);
     ASSERT_EQ(sink.boxes.size(), sink.linesAtBox.size());
@@ -420,6 +438,7 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
       EXPECT_EQ(c.afterLastBox, std::vector<std::string>(sink.memo.begin() + static_cast<long>(sink.linesAtBox.back()),
                                                          sink.memo.end()));
   }
+  sink.onReport = nullptr;
 }
 
 // A result box shows its figure once the run has it: a run that ends with the

@@ -532,3 +532,58 @@ TEST(FolderBatch, ASetsEndingRunsBesideItsCallerAndIsDoneBeforeTheProgramEnds) {
     }
   }
 }
+
+// The caller's work given to a commit is done once, while the files' data goes
+// to the disk and before any file is in place; a set that fails before its
+// data is on the way drops it, and it is not left for the next commit.
+TEST(FolderBatch, TheCallersWorkIsDoneWhileTheDataGoesToTheDisk) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  kdtq::path::MakeDirs(dir);
+  struct Case {
+    const char* what;
+    bool set;       // CommitSet, else Commit
+    bool addFails;  // one file could not be added
+    int runs;       // how often the work is done
+    const char* after;
+  };
+  const Case cases[] = {
+      {"files one by one", false, false, 1, "new A;new B;"},
+      {"files one by one, one not added", false, true, 1, "new A;new B;"},
+      {"one set", true, false, 1, "new A;new B;"},
+      {"one set, one file not added", true, true, 0, "old A;old B;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir + "A.smb", "old A");
+    WriteFile(dir + "B.par", "old B");
+    auto contents = [&] { return ReadFile(dir + "A.smb") + ";" + ReadFile(dir + "B.par") + ";"; };
+    int runs = 0;
+    std::string seen;
+    {
+      kdtq::FolderBatch batch(dir);
+      batch.Add("A.smb", "new A");
+      batch.Add("B.par", "new B");
+      if (c.addFails) batch.Copy(home.Path("Missing.cmt"), "C.cmt");
+      batch.WhileSyncing([&] {
+        ++runs;
+        seen = contents();
+      });
+      if (c.set)
+        batch.CommitSet([](const std::string&) {});
+      else
+        batch.Commit();
+      EXPECT_EQ(c.runs, runs);
+      if (c.runs > 0) {
+        EXPECT_EQ("old A;old B;", seen);
+      }
+      EXPECT_EQ(c.after, contents());
+      // Not kept for the next commit.
+      batch.Add("A.smb", "new A");
+      batch.Commit();
+      EXPECT_EQ(c.runs, runs);
+    }
+    kdtq::io::SyncQueue::WaitLater();
+  }
+}

@@ -170,7 +170,8 @@ OpenRef Opened(const char* file, bool reading = false) {
   auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& r) { return r.first == file; });
   if (it != recent.end()) {
     if ((reading && run != 0 && it->second->checkedInRun == run) ||
-        kdtq::io::StampOf(kdtq::disk::Name(file)) == it->second->stamp) {
+        (reading ? kdtq::io::StampInRun(kdtq::disk::Name(file)) : kdtq::io::StampOf(kdtq::disk::Name(file))) ==
+            it->second->stamp) {
       it->second->checkedInRun = run;
       std::rotate(it, it + 1, recent.end());
       return recent.back().second;

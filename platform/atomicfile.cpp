@@ -117,18 +117,18 @@ AtomicFileWriter::AtomicFileWriter(disk::Path diskPath) : path_(std::move(diskPa
     // Keep the permissions of the file being replaced (a new file gets the usual ones).
     struct stat st;
     if (::stat(path_.c_str(), &st) == 0) {
-      ::fchmod(fd_, st.st_mode & 07777);
+      io::Changed(::fchmod(fd_, st.st_mode & 07777));
     } else {
       mode_t mask = ::umask(0);
       ::umask(mask);
-      ::fchmod(fd_, 0666 & ~mask);
+      io::Changed(::fchmod(fd_, 0666 & ~mask));
     }
   }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ >= 0) {
-    ::unlink(temp_.c_str());
+    io::Changed(::unlink(temp_.c_str()));
     ::close(fd_);
   }
 }
@@ -213,7 +213,7 @@ bool AtomicFileWriter::Commit(bool sync) {
     return true;
   }
   const int err = errno;
-  ::unlink(temp_.c_str());
+  io::Changed(::unlink(temp_.c_str()));
   ::close(fd_);
   fd_ = -1;
   errno = err;

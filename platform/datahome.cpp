@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace kdtq {
@@ -61,7 +62,7 @@ int SeedTree(const std::string& from, const std::string& to, bool top) {
       struct stat st;
       if (::stat(disk::Name(s).c_str(), &st) == 0 && (st.st_mode & 0111)) continue;
       if (path::CopyFile(s, t, false)) {
-        ::chmod(disk::Name(t).c_str(), 0644);
+        io::Changed(::chmod(disk::Name(t).c_str(), 0644));
         ++copied;
       } else {
         failed = true;

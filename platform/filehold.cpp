@@ -81,7 +81,7 @@ FileHold::~FileHold() { Release(); }
 void FileHold::Release() {
   if (fd_ < 0) return;
   // The name goes while the lock is held: whoever opens it from now on makes a new one.
-  ::unlink(lock_.c_str());
+  io::Changed(::unlink(lock_.c_str()));
   ::close(fd_);
   fd_ = -1;
 }
@@ -122,7 +122,7 @@ FileHold::Result FileHold::Take(const std::string& path, const FileHolder& holde
     // Who holds it, for others to tell; the lock holds the file even when
     // this cannot be written.
     const std::string text = HolderText(holder);
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) < 0) error_ = errno;
+    if (io::Changed(::ftruncate(fd, 0)) == 0 && io::Changed(::pwrite(fd, text.data(), text.size(), 0)) < 0) error_ = errno;
     fd_ = fd;
     return Result::kHeld;
   }

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
+#include "platform/processhub.h"
 #include "platform/writefailure.h"
 
 namespace kdtq::io {
@@ -48,7 +50,7 @@ bool SyncEnabled() {
 }
 
 int CreateNew(const disk::Path& path, int flags, mode_t mode) {
-  int fd = Allowed(Step::Create, path.c_str()) ? ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode) : -1;
+  int fd = Allowed(Step::Create, path.c_str()) ? io::Changed(::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, mode)) : -1;
   // A name that is taken is no failure to write: the caller tries another.
   if (fd < 0 && errno != EEXIST) Failed(path);
   return fd;
@@ -58,7 +60,7 @@ bool WriteAll(int fd, const void* data, size_t size, const char* path) {
   if (!Allowed(Step::Write, path)) return Failed(path);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
+    ssize_t n = io::Changed(::write(fd, p, size));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -74,7 +76,7 @@ bool WriteAllAt(int fd, int64_t offset, const void* data, size_t size, const cha
   if (!Allowed(Step::Write, path)) return Failed(path);
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
+    ssize_t n = io::Changed(::pwrite(fd, p, size, static_cast<off_t>(offset)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -132,7 +134,7 @@ bool ReadAllAt(int fd, int64_t offset, void* data, size_t size) {
 }
 
 bool Truncate(int fd, int64_t length, const char* path) {
-  if (!Allowed(Step::Truncate, path) || ::ftruncate(fd, static_cast<off_t>(length)) != 0) return Failed(path);
+  if (!Allowed(Step::Truncate, path) || io::Changed(::ftruncate(fd, static_cast<off_t>(length))) != 0) return Failed(path);
   return true;
 }
 
@@ -162,12 +164,12 @@ bool SyncDirOpen(int fd, const char* dir) {
 }
 
 bool Rename(const disk::Path& from, const disk::Path& to) {
-  if (!Allowed(Step::Rename, to.c_str()) || ::rename(from.c_str(), to.c_str()) != 0) return Failed(to);
+  if (!Allowed(Step::Rename, to.c_str()) || io::Changed(::rename(from.c_str(), to.c_str())) != 0) return Failed(to);
   return true;
 }
 
 bool Remove(const disk::Path& path) {
-  if (!Allowed(Step::Remove, path.c_str()) || ::unlink(path.c_str()) != 0) {
+  if (!Allowed(Step::Remove, path.c_str()) || io::Changed(::unlink(path.c_str())) != 0) {
     // A file that is gone already is no failure to note.
     return errno == ENOENT ? false : Failed(path);
   }
@@ -177,6 +179,65 @@ bool Remove(const disk::Path& path) {
 FileStamp StampOf(const disk::Path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return FileStamp{};
+  return StampOfStat(st);
+}
+
+void NoteDiskChange() {
+  const int err = errno;  // the step's errno stays the caller's to read
+  SharedProcessHub().diskChanges.fetch_add(1, std::memory_order_acq_rel);
+  errno = err;
+}
+
+namespace {
+// What the thread's run of lookups was told of each name it asked about.
+struct RunStats {
+  struct Answer {
+    int error = 0;  // 0: found
+    struct stat st {};
+  };
+  uint64_t run = 0;      // the run's first number; 0: none yet
+  uint64_t changes = 0;  // the process's disk changes when the answers were given
+  std::unordered_map<std::string, Answer> answers;
+};
+RunStats& ThreadRunStats() {
+  thread_local RunStats stats;
+  return stats;
+}
+}  // namespace
+
+bool StatInRun(const disk::Path& path, struct stat& st) {
+  const IniRunState& run = SharedProcessHub().threadIniRun();
+  if (run.depth == 0) return ::stat(path.c_str(), &st) == 0;
+  RunStats& memo = ThreadRunStats();
+  const uint64_t changes = SharedProcessHub().diskChanges.load(std::memory_order_acquire);
+  if (memo.run != run.started || memo.changes != changes || memo.answers.size() >= 4096) {
+    memo.run = run.started;
+    memo.changes = changes;
+    memo.answers.clear();
+  }
+  const std::string key(path.c_str());
+  if (const auto it = memo.answers.find(key); it != memo.answers.end()) {
+    if (it->second.error != 0) {
+      errno = it->second.error;
+      return false;
+    }
+    st = it->second.st;
+    return true;
+  }
+  RunStats::Answer a;
+  if (::stat(path.c_str(), &a.st) != 0) a.error = errno != 0 ? errno : ENOENT;
+  memo.answers.emplace(key, a);
+  if (a.error != 0) {
+    errno = a.error;
+    return false;
+  }
+  st = a.st;
+  return true;
+}
+
+FileStamp StampInRun(const disk::Path& path) {
+  struct stat st;
+  if (!StatInRun(path, st)) return FileStamp{};
   return StampOfStat(st);
 }
 

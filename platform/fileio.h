@@ -58,6 +58,26 @@ struct FileStamp {
 FileStamp StampOf(const disk::Path& path);
 FileStamp StampOfStat(const struct stat& st);
 
+// Notes that this process changed something on the disk (a file made,
+// written, renamed, removed, its times or mode set, a folder made or
+// removed). Every step that changes the disk says so, on any thread.
+void NoteDiskChange();
+// The result of such a step, noted as a change.
+template <typename T>
+T Changed(T result) {
+  NoteDiskChange();
+  return result;
+}
+
+// stat(2) of a disk name for a reader that checks a cache or looks whether a
+// file is there. While a run of lookups (IniFileRun) lasts on the calling
+// thread, a name is asked of the disk once: later asks get that answer (errno
+// too) until this process changes the disk; a change by another program is
+// seen by the next run. Outside a run it asks the disk each time. A writer
+// that must not miss another program's change uses StampOf.
+bool StatInRun(const disk::Path& path, struct stat& st);
+FileStamp StampInRun(const disk::Path& path);
+
 // Whether errno describes a condition that may pass by itself (a file held by
 // another program for a moment), so the step is worth trying again.
 bool TransientError(int err);

@@ -133,7 +133,7 @@ bool Parse(std::string_view data, Journal* j) {
 // Writes the new bytes and the new length (redo) or the old bytes and the old
 // length (undo), then syncs.
 bool Apply(const Journal& j, bool redo) {
-  int fd = ::open(j.target.c_str(), O_WRONLY | O_CLOEXEC);
+  int fd = io::Changed(::open(j.target.c_str(), O_WRONLY | O_CLOEXEC));
   if (fd < 0) return false;
   bool ok = true;
   for (const Patch& p : j.patches) {
@@ -153,7 +153,7 @@ bool Apply(const Journal& j, bool redo) {
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
     ::clock_gettime(CLOCK_REALTIME, &times[1]);
-    ::futimens(fd, times);
+    io::Changed(::futimens(fd, times));
   }
   ok = ok && io::SyncData(fd, j.target.c_str());
   int saved = errno;
@@ -371,7 +371,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
   // Room for a longer file first, so that applying cannot run out of space
   // half-way (the file's length stays as it is).
   if (newLength_ > oldLength) {
-    int wfd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    int wfd = io::Changed(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
     if (wfd < 0) return false;
     int r = ::fallocate(wfd, FALLOC_FL_KEEP_SIZE, oldLength, newLength_ - oldLength);
     int err = errno;
@@ -387,7 +387,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
   if (jfd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // The folder takes no new file: the journal goes to the fallback folder.
     path::MakeDirs(FallbackJournalDir());
-    ::chmod(disk::Name(FallbackJournalDir()).c_str(), 0700);
+    io::Changed(::chmod(disk::Name(FallbackJournalDir()).c_str(), 0700));
     jpath = FallbackJournalPath(dev, ino);
     jfd = io::CreateNew(jpath, O_WRONLY | O_TRUNC, 0600);
   }
@@ -398,7 +398,7 @@ bool FileUpdate::JournalUpdate(int oldFd, int64_t oldLength, uint64_t dev, uint6
   ok = ok && io::SyncDir(jpath.Folder());
   if (!ok) {
     err = errno ? errno : err;
-    ::unlink(jpath.c_str());  // never applied: the file is untouched
+    io::Changed(::unlink(jpath.c_str()));  // never applied: the file is untouched
     errno = err;
     return false;
   }

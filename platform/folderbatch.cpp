@@ -91,9 +91,10 @@ std::set<std::string> SubFolders(const std::vector<std::string>& names) {
 // (the open fd, closed here) is held. An empty folder once its files took their
 // places; else it goes with what it holds.
 void RemoveScratchFolder(const disk::Path& scratch, int scratchFd, const disk::Path& note, int noteFd) {
-  if (!scratch.empty() && ::rmdir(scratch.c_str()) != 0) {
+  if (!scratch.empty() && io::Changed(::rmdir(scratch.c_str())) != 0) {
     std::error_code ec;
     std::filesystem::remove_all(scratch.str(), ec);
+    io::NoteDiskChange();
   }
   if (scratchFd >= 0) ::close(scratchFd);
   if (!note.empty()) io::Remove(note);
@@ -121,14 +122,14 @@ struct SetEndingWork {
     for (const disk::Path& b : backups) {
       if (b.empty()) continue;
       const int old = ::open(b.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-      ::unlink(b.c_str());
+      io::Changed(::unlink(b.c_str()));
       if (old < 0) continue;
       if (behind)
         ::close(old);
       else
         io::SyncQueue::LetGo(old);
     }
-    ::unlink(list.c_str());
+    io::Changed(::unlink(list.c_str()));
     RemoveScratchFolder(scratch, scratchFd, note, noteFd);
   }
 };
@@ -145,7 +146,7 @@ bool FolderBatch::MakeScratch() {
   if (!NoteNeeded()) {
     for (int attempt = 0; attempt < 8; ++attempt) {
       std::string tmpl = base.Plus(kScratchFolderPrefix).Plus("XXXXXX").str();
-      if (!::mkdtemp(tmpl.data())) return false;
+      if (!io::Changed(::mkdtemp(tmpl.data()))) return false;
       scratch_ = base.Plus(tmpl.substr(base.str().size()) + "/");
       if (HoldScratch()) return true;
     }
@@ -174,18 +175,18 @@ bool FolderBatch::MakeScratch() {
     struct stat held;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || held.st_nlink == 0) {
       ::close(fd);
-      ::unlink(note.c_str());  // gone already when a clean-up took it
+      io::Changed(::unlink(note.c_str()));  // gone already when a clean-up took it
       continue;
     }
     if (!io::WriteAll(fd, scratch.data(), scratch.size(), note.c_str())) {
       ::close(fd);
-      ::unlink(note.c_str());
+      io::Changed(::unlink(note.c_str()));
       return false;
     }
-    if (::mkdir(base.Plus(kScratchFolderPrefix + suffix).c_str(), 0700) != 0) {
+    if (io::Changed(::mkdir(base.Plus(kScratchFolderPrefix + suffix).c_str(), 0700)) != 0) {
       const int err = errno;
       ::close(fd);
-      ::unlink(note.c_str());
+      io::Changed(::unlink(note.c_str()));
       if (err == EEXIST) continue;
       return false;
     }
@@ -207,7 +208,7 @@ bool FolderBatch::HoldScratch() {
     return true;
   }
   if (fd >= 0) ::close(fd);
-  ::rmdir(scratch_.c_str());  // empty still (gone already when a clean-up took it)
+  io::Changed(::rmdir(scratch_.c_str()));  // empty still (gone already when a clean-up took it)
   scratch_ = disk::Path();
   return false;
 }
@@ -243,7 +244,7 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
   if (!io::WriteAll(fd, data.data(), data.size(), f.scratch.c_str())) {
     const int err = errno;
     ::close(fd);
-    ::unlink(f.scratch.c_str());
+    io::Changed(::unlink(f.scratch.c_str()));
     errno = err;
     return AddFailed(name);
   }
@@ -253,22 +254,22 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
   // The permissions of the file it replaces (a new file gets the usual ones).
   struct stat st;
   if (::stat(disk::Name(folder_ + name).c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
+    io::Changed(::fchmod(fd, st.st_mode & 07777));
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    io::Changed(::fchmod(fd, 0666 & ~mask));
   }
   if (modified) {
     struct timespec ts[2];
     ts[0].tv_sec = *modified;
     ts[0].tv_nsec = 0;
     ts[1] = ts[0];
-    ::futimens(fd, ts);
+    io::Changed(::futimens(fd, ts));
   }
   auto [latest, isNew] = latest_.try_emplace(name, files_.size());
   if (!isNew) {
-    ::unlink(files_[latest->second].scratch.c_str());  // written over before it took its place
+    io::Changed(::unlink(files_[latest->second].scratch.c_str()));  // written over before it took its place
     latest->second = files_.size();
   }
   held_.push_back({files_.size(), fd});
@@ -491,7 +492,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
       // The list goes lastingly before the failure is told: no later start
       // finishes a set its writer gave up.
       syncs_.Wait();
-      ::unlink(listPath.c_str());
+      io::Changed(::unlink(listPath.c_str()));
       io::SyncDir(scratch_);
     }
     for (const File* f : latest) placed_[f->name] = false;
@@ -536,7 +537,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
       return fail({latest[i]->name});
     }
     disk::Path backup = scratch_.Plus("old" + std::to_string(i));
-    if (::link(targets.back().c_str(), backup.c_str()) != 0) backup = disk::Path();
+    if (io::Changed(::link(targets.back().c_str(), backup.c_str())) != 0) backup = disk::Path();
     backups.push_back(backup);
     list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0' +
             Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0' + latest[i]->check + '\0';
@@ -583,14 +584,14 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     // what the target holds now, the renames undone so far among it.
     const std::string failedName = latest[done]->name;
     Fail(failedName, errno);
-    ::unlink(listPath.c_str());
+    io::Changed(::unlink(listPath.c_str()));
     listMade = false;
     io::SyncDir(scratch_);
     for (size_t i = 0; i < done; ++i) {
       if (!backups[i].empty())
-        ::rename(backups[i].c_str(), targets[i].c_str());
+        io::Changed(::rename(backups[i].c_str(), targets[i].c_str()));
       else
-        ::unlink(targets[i].c_str());
+        io::Changed(::unlink(targets[i].c_str()));
     }
     SyncFolders(names);
     return fail({failedName});
@@ -681,6 +682,7 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch.str(), ec);
+  io::NoteDiskChange();
   ::close(lock);
   return ec ? LeftoverSet::kKept : result;
 }

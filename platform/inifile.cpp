@@ -110,7 +110,7 @@ bool IniFile::ParseKey(const std::string& line, std::string& key, std::string& v
 void IniFile::Fresh(bool writing) const {
   if (writing) lookedNow_ = false;
   if (unsaved_ || ComparedInThisRun(checkedInRun_, writing && autoFlush_)) return;
-  const io::FileStamp now = io::StampOf(disk::Name(path_));
+  const io::FileStamp now = writing && autoFlush_ ? io::StampOf(disk::Name(path_)) : io::StampInRun(disk::Name(path_));
   if (now == stamp_) {
     if (writing) lookedNow_ = now.valid;
     return;

@@ -30,10 +30,10 @@ int64_t NowNs() {
 bool PrivateFolder(const disk::Path& dir) {
   std::string d = dir.str();
   if (!d.empty() && d.back() == '/') d.pop_back();
-  if (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (io::Changed(::mkdir(d.c_str(), 0700)) != 0 && errno != EEXIST) return false;
   struct stat st;
   if (::lstat(d.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-  if ((st.st_mode & 0077) != 0 && ::chmod(d.c_str(), 0700) != 0) return false;
+  if ((st.st_mode & 0077) != 0 && io::Changed(::chmod(d.c_str(), 0700)) != 0) return false;
   return true;
 }
 
@@ -63,7 +63,7 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
   }
   for (int n = 1; n <= maxNumber; ++n) {
     const disk::Path file = disk::Name(LockDir() + name + "-" + std::to_string(n) + ".lock");
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = io::Changed(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       // Who holds the number since when: "pid start-ns". Written over the
@@ -74,7 +74,7 @@ int InstanceLock::Acquire(const std::string& name, int maxNumber) {
       char text[64];
       int len = std::snprintf(text, sizeof text, "%ld %lld\n", static_cast<long>(::getpid()),
                               static_cast<long long>(NowNs()));
-      if (io::WriteAllAt(fd, 0, text, static_cast<size_t>(len), file.c_str())) (void)::ftruncate(fd, len);
+      if (io::WriteAllAt(fd, 0, text, static_cast<size_t>(len), file.c_str())) (void)io::Changed(::ftruncate(fd, len));
       fd_ = fd;
       number_ = n;
       return n;

@@ -15,6 +15,7 @@
 #include "platform/atomicfile.h"
 #include "platform/cp932scan.h"
 #include "platform/diskname.h"
+#include "platform/fileio.h"
 #include "platform/processhub.h"
 #include "platform/text.h"
 
@@ -70,7 +71,7 @@ std::string ChangeExt(std::string_view p, std::string_view ext) {
 }
 
 static bool StatOf(const std::string& p, struct stat& st) {
-  return !p.empty() && ::stat(disk::Name(p).c_str(), &st) == 0;
+  return !p.empty() && io::StatInRun(disk::Name(p), st);
 }
 
 bool Exists(const std::string& p) {
@@ -89,13 +90,13 @@ bool MakeDir(const std::string& p) {
   if (DirExists(p)) return true;
   std::string q = p;
   while (q.size() > 1 && q.back() == '/') q.pop_back();
-  return ::mkdir(disk::Name(q).c_str(), 0777) == 0 || DirExists(p);
+  return io::Changed(::mkdir(disk::Name(q).c_str(), 0777)) == 0 || DirExists(p);
 }
 bool MakeDirs(const std::string& p) {
   std::string q = ToSlash(p);
   for (size_t i = cp932::Find(q, '/', 1);; i = cp932::Find(q, '/', i + 1)) {
     std::string part = q.substr(0, i);
-    if (!part.empty() && !DirExists(part) && ::mkdir(disk::Name(part).c_str(), 0777) != 0 && !DirExists(part))
+    if (!part.empty() && !DirExists(part) && io::Changed(::mkdir(disk::Name(part).c_str(), 0777)) != 0 && !DirExists(part))
       return false;
     if (i == cp932::npos) return true;
   }
@@ -106,23 +107,23 @@ int64_t FileSize(const std::string& p) {
   return static_cast<int64_t>(st.st_size);
 }
 bool RemoveFile(const std::string& p) {
-  return !p.empty() && ::unlink(disk::Name(p).c_str()) == 0;
+  return !p.empty() && io::Changed(::unlink(disk::Name(p).c_str())) == 0;
 }
-bool RemoveDir(const std::string& p) { return !p.empty() && ::rmdir(disk::Name(p).c_str()) == 0; }
+bool RemoveDir(const std::string& p) { return !p.empty() && io::Changed(::rmdir(disk::Name(p).c_str())) == 0; }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return false;
   const disk::Path f = disk::Name(from), t = disk::Name(to);
-  if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (io::Changed(::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE)) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: link then unlink never replaces either.
-  if (::link(f.c_str(), t.c_str()) != 0) return false;
-  ::unlink(f.c_str());
+  if (io::Changed(::link(f.c_str(), t.c_str())) != 0) return false;
+  io::Changed(::unlink(f.c_str()));
   return true;
 }
 
 bool Rename(const std::string& from, const std::string& to) {
-  bool ok = !from.empty() && !to.empty() && ::rename(disk::Name(from).c_str(), disk::Name(to).c_str()) == 0;
+  bool ok = !from.empty() && !to.empty() && io::Changed(::rename(disk::Name(from).c_str(), disk::Name(to).c_str())) == 0;
   return ok;
 }
 
@@ -143,7 +144,7 @@ bool SetModifiedTime(const std::string& p, std::time_t t) {
   ts[0].tv_sec = t;
   ts[0].tv_nsec = 0;
   ts[1] = ts[0];
-  return !p.empty() && ::utimensat(AT_FDCWD, disk::Name(p).c_str(), ts, 0) == 0;
+  return !p.empty() && io::Changed(::utimensat(AT_FDCWD, disk::Name(p).c_str(), ts, 0)) == 0;
 }
 
 namespace {
@@ -216,11 +217,13 @@ std::string Resolve(const std::string& p, bool& exists) {
 }
 
 // What the thread's run of lookups (see IniFileRun) found: within one run a
-// name found is taken as found again, the run comparing each file with the
-// disk once; a name not found is looked for at each use.
+// name is looked for once, found or not, the run comparing each file with the
+// disk once, until the process changes the disk (a file it makes may be the
+// one looked for).
 struct RunSpellings {
   uint64_t run = 0;
-  std::unordered_map<std::string, std::string> found;
+  uint64_t changes = 0;
+  std::unordered_map<std::string, std::pair<std::string, bool>> found;  // spelling, whether there
 };
 RunSpellings& ThreadRunSpellings() {
   thread_local RunSpellings spellings;
@@ -234,15 +237,17 @@ std::string FindCaseInsensitive(const std::string& p) {
   RunSpellings* memo = nullptr;
   if (run.depth > 0) {
     memo = &ThreadRunSpellings();
-    if (memo->run != run.started) {
+    const uint64_t changes = SharedProcessHub().diskChanges.load(std::memory_order_acquire);
+    if (memo->run != run.started || memo->changes != changes || memo->found.size() >= 4096) {
       memo->run = run.started;
+      memo->changes = changes;
       memo->found.clear();
     }
-    if (const auto it = memo->found.find(p); it != memo->found.end()) return it->second;
+    if (const auto it = memo->found.find(p); it != memo->found.end()) return it->second.first;
   }
   bool exists = false;
   std::string found = Resolve(p, exists);
-  if (memo && exists) memo->found.emplace(p, found);
+  if (memo) memo->found.emplace(p, std::make_pair(found, exists));
   return found;
 }
 

@@ -40,6 +40,9 @@ struct ProcessHub {
   IniRunState& (*threadIniRun)() = &detail::ThreadIniRunHere;
   // The last run number given out in the process.
   std::atomic<uint64_t> iniRunNumbers{0};
+  // How many times the process changed something on the disk: what a run of
+  // lookups remembered of the disk holds while this stays the same.
+  std::atomic<uint64_t> diskChanges{0};
 };
 
 ProcessHub& SharedProcessHub();

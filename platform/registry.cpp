@@ -98,7 +98,7 @@ KeyFile& Current(const Location& loc, bool writing = false) {
   KeyFile& f = TheCache().files[path];
   if (f.path.empty()) f.path = path;
   if (ComparedInThisRun(f.checkedInRun, writing) && f.loaded) return f;
-  if (!f.loaded || io::StampOf(disk::Name(path)) != f.stamp) Load(f);
+  if (!f.loaded || (writing ? io::StampOf(disk::Name(path)) : io::StampInRun(disk::Name(path))) != f.stamp) Load(f);
   return f;
 }
 

@@ -145,20 +145,20 @@ LastPack PackInputs(const std::string& zip, const std::string& folder, const std
   in.text = text;
   in.textTime = textTime;
   ReadIniSectionValues(&mainIni, in.values, "MsgCmtZipFile");
-  in.mainIni = kdtq::io::StampOf(kdtq::disk::Name(MainIniFiles().mainIni));
+  in.mainIni = kdtq::io::StampInRun(kdtq::disk::Name(MainIniFiles().mainIni));
   for (const std::string& name : FindFilesMatchingAny(folder, in.values)) {
     const std::string path = folder + name;
     if (path == textPath ||
         std::any_of(in.members.begin(), in.members.end(), [&](const auto& m) { return m.first == path; }))
       continue;
-    in.members.emplace_back(path, kdtq::io::StampOf(kdtq::disk::Name(path)));
+    in.members.emplace_back(path, kdtq::io::StampInRun(kdtq::disk::Name(path)));
   }
   return in;
 }
 
 // The archive on disk holds the bytes last packed.
 bool ArchiveOnDiskIs(const std::string& zip, const std::string& packed) {
-  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(zip));
+  const kdtq::io::FileStamp stamp = kdtq::io::StampInRun(kdtq::disk::Name(zip));
   std::string bytes;
   return stamp.valid && stamp.size == static_cast<int64_t>(packed.size()) && kdtq::ReadWholeFile(zip, bytes) &&
          bytes == packed;
@@ -236,7 +236,7 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   bool kept = false;
   {
     std::string old;
-    const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(textPath));
+    const kdtq::io::FileStamp stamp = kdtq::io::StampInRun(kdtq::disk::Name(textPath));
     if (stamp.valid && stamp.size == static_cast<int64_t>(hex.size()) && kdtq::ReadWholeFile(textPath, old) &&
         old == hex) {
       now = static_cast<std::time_t>(stamp.mtimeNs / 1000000000);

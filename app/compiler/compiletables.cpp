@@ -89,7 +89,7 @@ std::shared_ptr<const CSTBL> KeptCodeTable(const std::string& smb) {
   Inputs now;
   now.names = {iniDir, main.mainIni, main.projectEntries, Find(iniDir, "CCODE.INI"), Find(iniDir, "CS.CSV")};
   for (size_t i = 1; i < now.names.size(); ++i)
-    now.stamps.push_back(now.names[i].empty() ? kdtq::io::FileStamp{} : kdtq::io::StampOf(kdtq::disk::Name(now.names[i])));
+    now.stamps.push_back(now.names[i].empty() ? kdtq::io::FileStamp{} : kdtq::io::StampInRun(kdtq::disk::Name(now.names[i])));
   static std::map<std::string, std::pair<Inputs, std::shared_ptr<const CSTBL>>> kept;
   auto it = kept.find(smb);
   if (it != kept.end() && it->second.first == now) return it->second.second;
@@ -141,8 +141,8 @@ bool LoadCompileTables(CompileState& st) {
   // The instruction table split into names once while the file is unchanged.
   static KeptTable<CompileTables::NamePairs> csTable;
   static KeptTable<std::vector<std::string>> spbTable;
-  const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
-  const kdtq::io::FileStamp spbStamp = kdtq::io::StampOf(kdtq::disk::Name(spbCode));
+  const kdtq::io::FileStamp csStamp = kdtq::io::StampInRun(kdtq::disk::Name(cs));
+  const kdtq::io::FileStamp spbStamp = kdtq::io::StampInRun(kdtq::disk::Name(spbCode));
   t.csNames = csTable.Take(cs, csStamp);
   if (!t.csNames) {
     std::vector<std::string> lines;

@@ -44,8 +44,8 @@ int LoadExecTimeTables(CompileState& st) {
                                                     : kdtq::path::FindCaseInsensitive(st.folders.iniDir + "CS.CSV");
   const std::string opcode = kdtq::path::FindCaseInsensitive(st.folders.editorFolder + "opcode.INI");
   if (!kdtq::path::FileExists(opcode)) return kCompileFailed;
-  const kdtq::io::FileStamp csStamp = kdtq::io::StampOf(kdtq::disk::Name(cs));
-  const kdtq::io::FileStamp opcodeStamp = kdtq::io::StampOf(kdtq::disk::Name(opcode));
+  const kdtq::io::FileStamp csStamp = kdtq::io::StampInRun(kdtq::disk::Name(cs));
+  const kdtq::io::FileStamp opcodeStamp = kdtq::io::StampInRun(kdtq::disk::Name(opcode));
   LoadedTimes& last = LastLoad();
   if (csStamp.valid && opcodeStamp.valid && last.cs == cs && last.opcode == opcode && last.csStamp == csStamp &&
       last.opcodeStamp == opcodeStamp) {

@@ -91,7 +91,7 @@ std::shared_ptr<const OpcodeTable> KeptOpcodeTable(const std::string& path) {
   static std::map<std::string, std::pair<kdtq::io::FileStamp, std::shared_ptr<const OpcodeTable>>> kept;
   // The stamp taken before the file is read: a change while it is read makes
   // a new table at the next call.
-  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(path));
+  const kdtq::io::FileStamp stamp = kdtq::io::StampInRun(kdtq::disk::Name(path));
   std::lock_guard<std::mutex> lock(mutex);
   auto it = kept.find(path);
   if (stamp.valid && it != kept.end() && it->second.first == stamp) return it->second.second;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/diskname.h"
 #include "platform/fileio.h"
 #include "platform/fileupdate.h"
+#include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
@@ -548,6 +550,76 @@ TEST_F(PlatformFiles, IniRunComparesEachFileOnceAndTheNextRunSeesAChange) {
   EXPECT_EQ("333", table.ReadString("A", "x", ""));
 }
 
+// What a run of lookups asks of the disk (a file's stamp, whether it is there)
+// is asked once per name: another program's change is seen by the next run,
+// and outside a run at every ask. Whatever the program itself changes on the
+// disk, on any thread and by any step, is seen at the next ask.
+TEST_F(PlatformFiles, ARunAsksTheDiskOnceUntilTheProgramChangesIt) {
+  const std::string f = P("table.csv"), d = P("made");
+  const disk::Path name = disk::Name(f);
+  // Another program's change: written beside, then renamed over the file.
+  auto otherProgram = [&](const std::string& text) {
+    { std::ofstream(disk::Name(f + ".other").c_str(), std::ios::binary) << text; }
+    ASSERT_EQ(0, std::rename(disk::Name(f + ".other").c_str(), name.c_str()));
+  };
+  struct Case {
+    const char* step;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"file written", [&] { ASSERT_TRUE(AtomicWriteFile(f, "program's")); }},
+      {"file removed", [&] { ASSERT_TRUE(path::RemoveFile(f)); }},
+      {"file renamed over", [&] {
+         WriteFile(f + ".new", "renamed");
+         ASSERT_TRUE(path::Rename(f + ".new", f));
+       }},
+      {"time set", [&] { ASSERT_TRUE(path::SetModifiedTime(f, 1000000000)); }},
+      {"folder made", [&] { ASSERT_TRUE(path::MakeDirs(d + "/sub")); }},
+      {"set of files", [&] {
+         FolderBatch batch(P(""));
+         batch.Add("table.csv", "in a set");
+         ASSERT_EQ(0, batch.CommitSet([](const std::string&) {}));
+       }},
+      {"file written on another thread", [&] {
+         std::thread t([&] { EXPECT_TRUE(AtomicWriteFile(f, "from a thread")); });
+         t.join();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    WriteFile(f, "first");
+    std::filesystem::remove_all(disk::Name(d).c_str());
+    IniFileRun run;
+    const io::FileStamp first = io::StampInRun(name);
+    ASSERT_TRUE(first.valid);
+    EXPECT_FALSE(path::DirExists(d));
+    otherProgram("another's text");
+    EXPECT_EQ(first, io::StampInRun(name));  // as the run first saw it
+    EXPECT_NE(first, io::StampOf(name));     // a writer asks the disk
+    c.change();
+    EXPECT_EQ(io::StampOf(name), io::StampInRun(name));
+    EXPECT_EQ(std::filesystem::exists(disk::Name(d).c_str()), path::DirExists(d));
+  }
+  // The next run sees another program's change, and so does every ask outside a run.
+  WriteFile(f, "first");
+  io::FileStamp seen;
+  {
+    IniFileRun run;
+    seen = io::StampInRun(name);
+    otherProgram("changed between runs");
+  }
+  {
+    IniFileRun run;
+    EXPECT_NE(seen, io::StampInRun(name));
+    EXPECT_EQ(io::StampOf(name), io::StampInRun(name));
+  }
+  otherProgram("outside a run");
+  EXPECT_EQ(io::StampOf(name), io::StampInRun(name));
+  EXPECT_TRUE(path::FileExists(f));
+  ASSERT_EQ(0, std::remove(name.c_str()));
+  EXPECT_FALSE(path::FileExists(f));
+}
+
 // An update worked out from one version of a file is refused once the file is
 // another or was written since; the file keeps what the other writer left.
 TEST_F(PlatformFiles, AnUpdateNeverStartsFromAnOutdatedView) {
@@ -695,20 +767,27 @@ TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
   EXPECT_FALSE(path::FileExists(path::FindCaseInsensitive(asked)));
 }
 
-// In a run of lookups a name found is taken as found for the rest of the run,
-// as the run compares each file once; a name not found is looked for again at
-// each use, and the next run finds the names as they are then.
+// In a run of lookups a name is looked for once, found or not, as the run
+// compares each file once: what another program renames or makes meanwhile is
+// found by the next run; a file the program itself makes is found at once.
 TEST_F(PlatformFiles, CaseInsensitiveLookupsOfARunFindANameOnce) {
   WriteFile(P("Ini/NOLTQV.INI"), "x");
-  const std::string asked = P("ini/NoltQv.ini"), later = P("ini/Later.ini");
+  const std::string asked = P("ini/NoltQv.ini"), later = P("ini/Later.ini"), other = P("ini/Other.ini");
   {
     IniFileRun run;
     EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(asked));
     std::filesystem::rename(P("Ini/NOLTQV.INI"), P("Ini/noltqv.Ini"));
     EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(asked));  // as the run found it
+    EXPECT_EQ(other, path::FindCaseInsensitive(other));
+    { std::ofstream(disk::Name(P("Ini/OTHER.INI")).c_str()) << "z"; }  // another program's
+    EXPECT_EQ(other, path::FindCaseInsensitive(other));                // not there for this run
     EXPECT_EQ(later, path::FindCaseInsensitive(later));
     WriteFile(P("Ini/LATER.INI"), "y");
-    EXPECT_EQ(P("Ini/LATER.INI"), path::FindCaseInsensitive(later));  // there now: found
+    EXPECT_EQ(P("Ini/LATER.INI"), path::FindCaseInsensitive(later));  // the program's own: found
+  }
+  {
+    IniFileRun run;
+    EXPECT_EQ(P("Ini/OTHER.INI"), path::FindCaseInsensitive(other));
   }
   {
     IniFileRun run;

@@ -188,17 +188,19 @@ int BuildUserProgramImage(ImageBuildEnv& env, const ImageBuildRequest& rq) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  // The settings that name the image follow it onto the disk.
-  auto named = [&mainIni = env.mainIni, rq, imagePath, fileName = img.fileName, plch, plcl]() {
+  std::string image = ImageText(img) + ImageTail(BuildStamp(local));
+  // The settings that name the image follow it onto the disk; its version is
+  // that of the bytes it is written with.
+  uint32_t version = 0;
+  const bool versioned = MotVersionOf(image, &version) == 0;
+  auto named = [&mainIni = env.mainIni, rq, imagePath, fileName = img.fileName, plch, plcl, versioned, version]() {
     WriteRegString("MOTpath", imagePath.c_str());
-    uint32_t version = 0;
-    if (ReadMotVersion(imagePath, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
+    if (versioned) WriteRegInt("MotVer", static_cast<int>(version));
     mainIni.WriteStrings("ProjectFileList", {{"CompileZipFile", rq.projectName + ".zip"},
                                              {"MOTFile", fileName},
                                              {"MCF1File", kdtq::path::FileNameOf(CodeFileOf(plch))},
                                              {"MCF2File", kdtq::path::FileNameOf(CodeFileOf(plcl))}});
   };
-  std::string image = ImageText(img) + ImageTail(BuildStamp(local));
   if (env.outputs) {
     env.outputs->Put(imagePath, std::move(image), now);
     env.outputs->AfterCommit(named);

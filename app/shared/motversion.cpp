@@ -7,7 +7,12 @@ int ReadMotVersion(const std::string& path, uint32_t* version) {
   int64_t size = kdtq::path::FileSize(path);
   if (size < 28) return -1;
   std::string data;
-  if (!kdtq::ReadWholeFile(path, data) || data.size() < 28) return -1;
+  if (!kdtq::ReadWholeFile(path, data)) return -1;
+  return MotVersionOf(data, version);
+}
+
+int MotVersionOf(std::string_view data, uint32_t* version) {
+  if (data.size() < 28) return -1;
   const char* p = data.data() + data.size() - 28;
   uint32_t v = 0;
   for (int i = 0; i < 8; ++i) {

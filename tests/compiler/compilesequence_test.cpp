@@ -20,6 +20,7 @@
 #include "app/compiler/compilesequence.h"
 #include "app/compiler/imagefile.h"
 #include "app/drivelink/srecordimage.h"
+#include "app/shared/motversion.h"
 #include "archive/archivestate.h"
 #include "archive/qvdcl.h"
 #include "common/addresstables.h"
@@ -501,6 +502,9 @@ TEST_F(CompileSequenceTest, ARefusedCompileLeavesEveryOutputAsItWas) {
   GoldenProject();
   ASSERT_EQ(0, Run());
   const int stamp = ReadRegInt("MotVer", 0);
+  uint32_t written = 0;  // the setting names the version of the image the set put in place
+  ASSERT_EQ(0, ReadMotVersion(Work() + tree.RootName() + ".mot", &written));
+  EXPECT_EQ(static_cast<int>(written), stamp);
   // The low-speed program now holds an element whose mnemonic has no [code]
   // entry, and its timer another preset.
   std::vector<std::string> slow = GoldenSlowCircuits();

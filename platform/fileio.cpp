@@ -195,8 +195,7 @@ struct RunStats {
     int error = 0;  // 0: found
     struct stat st {};
   };
-  uint64_t run = 0;      // the run's first number; 0: none yet
-  uint64_t changes = 0;  // the process's disk changes when the answers were given
+  RunMemoStamp stamp;
   std::unordered_map<std::string, Answer> answers;
 };
 RunStats& ThreadRunStats() {
@@ -205,16 +204,20 @@ RunStats& ThreadRunStats() {
 }
 }  // namespace
 
-bool StatInRun(const disk::Path& path, struct stat& st) {
+bool InLookupRun(RunMemoStamp& memo, bool& stale) {
   const IniRunState& run = SharedProcessHub().threadIniRun();
-  if (run.depth == 0) return ::stat(path.c_str(), &st) == 0;
-  RunStats& memo = ThreadRunStats();
+  if (run.depth == 0) return false;
   const uint64_t changes = SharedProcessHub().diskChanges.load(std::memory_order_acquire);
-  if (memo.run != run.started || memo.changes != changes || memo.answers.size() >= 4096) {
-    memo.run = run.started;
-    memo.changes = changes;
-    memo.answers.clear();
-  }
+  stale = memo.run != run.started || memo.changes != changes;
+  memo = RunMemoStamp{run.started, changes};
+  return true;
+}
+
+bool StatInRun(const disk::Path& path, struct stat& st) {
+  RunStats& memo = ThreadRunStats();
+  bool stale = false;
+  if (!InLookupRun(memo.stamp, stale)) return ::stat(path.c_str(), &st) == 0;
+  if (stale || memo.answers.size() >= 4096) memo.answers.clear();
   const std::string key(path.c_str());
   if (const auto it = memo.answers.find(key); it != memo.answers.end()) {
     if (it->second.error != 0) {

@@ -78,6 +78,18 @@ T Changed(T result) {
 bool StatInRun(const disk::Path& path, struct stat& st);
 FileStamp StampInRun(const disk::Path& path);
 
+// Which run of lookups a thread's memo of disk answers was filled in, and how
+// many disk changes this process had made then.
+struct RunMemoStamp {
+  uint64_t run = 0;  // the run's first number; 0: none yet
+  uint64_t changes = 0;
+};
+// Whether the calling thread is in a run of lookups. If it is, `memo` is
+// brought up to it, and `stale` tells whether the answers kept under it were
+// given in another run or before this process last changed the disk: the
+// caller drops them then.
+bool InLookupRun(RunMemoStamp& memo, bool& stale);
+
 // Whether errno describes a condition that may pass by itself (a file held by
 // another program for a moment), so the step is worth trying again.
 bool TransientError(int err);

@@ -16,7 +16,6 @@
 #include "platform/cp932scan.h"
 #include "platform/diskname.h"
 #include "platform/fileio.h"
-#include "platform/processhub.h"
 #include "platform/text.h"
 
 namespace kdtq::path {
@@ -221,8 +220,7 @@ std::string Resolve(const std::string& p, bool& exists) {
 // disk once, until the process changes the disk (a file it makes may be the
 // one looked for).
 struct RunSpellings {
-  uint64_t run = 0;
-  uint64_t changes = 0;
+  io::RunMemoStamp stamp;
   std::unordered_map<std::string, std::pair<std::string, bool>> found;  // spelling, whether there
 };
 RunSpellings& ThreadRunSpellings() {
@@ -233,16 +231,12 @@ RunSpellings& ThreadRunSpellings() {
 
 std::string FindCaseInsensitive(const std::string& p) {
   if (p.empty()) return p;
-  const IniRunState& run = SharedProcessHub().threadIniRun();
-  RunSpellings* memo = nullptr;
-  if (run.depth > 0) {
-    memo = &ThreadRunSpellings();
-    const uint64_t changes = SharedProcessHub().diskChanges.load(std::memory_order_acquire);
-    if (memo->run != run.started || memo->changes != changes || memo->found.size() >= 4096) {
-      memo->run = run.started;
-      memo->changes = changes;
-      memo->found.clear();
-    }
+  RunSpellings* memo = &ThreadRunSpellings();
+  bool stale = false;
+  if (!io::InLookupRun(memo->stamp, stale)) {
+    memo = nullptr;
+  } else {
+    if (stale || memo->found.size() >= 4096) memo->found.clear();
     if (const auto it = memo->found.find(p); it != memo->found.end()) return it->second.first;
   }
   bool exists = false;

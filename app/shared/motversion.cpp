@@ -1,11 +1,8 @@
 #include "app/shared/motversion.h"
 
 #include "platform/atomicfile.h"
-#include "platform/paths.h"
 
 int ReadMotVersion(const std::string& path, uint32_t* version) {
-  int64_t size = kdtq::path::FileSize(path);
-  if (size < 28) return -1;
   std::string data;
   if (!kdtq::ReadWholeFile(path, data)) return -1;
   return MotVersionOf(data, version);

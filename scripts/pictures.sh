@@ -6,7 +6,7 @@
 # built once before the first script, and the scripts then build nothing.
 # Run it whenever a window changes; a script that fails is named at the end
 # and the command fails; the time of each script and of the whole run is shown.
-# Needs Xvfb, xdotool and ImageMagick.
+# Needs Xvfb, xdotool, ImageMagick and Ghostscript (the printout's page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-${BUILD_DIR:-build}}")

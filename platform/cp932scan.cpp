@@ -19,29 +19,57 @@ std::string FoldAscii(std::string_view s, Fold fold) {
 
 }  // namespace
 
-size_t Find(std::string_view s, char c, size_t from) {
-  for (size_t i = from; i < s.size(); i = Next(s, i))
-    if (s[i] == c && CharSize(s, i) == 1) return i;
+// The searches below step over each double-byte character whole; a byte below
+// 0x80 is never a lead byte, so it is a character of its own.
+namespace {
+inline bool InSet(std::string_view set, unsigned char c) {
+  for (char x : set)
+    if (static_cast<unsigned char>(x) == c) return true;
+  return false;
+}
+// Calls at(i, byte) for each single-byte character from `from` on until it
+// returns true; the position it stopped at, or npos.
+template <class At>
+inline size_t ScanSingles(std::string_view s, size_t from, At at) {
+  const size_t n = s.size();
+  for (size_t i = from; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 && IsCp932Lead(c) && i + 1 < n && IsCp932Trail(static_cast<unsigned char>(s[i + 1]))) {
+      i += 2;
+      continue;
+    }
+    if (at(i, c)) return i;
+    ++i;
+  }
   return npos;
+}
+}  // namespace
+
+size_t Find(std::string_view s, char c, size_t from) {
+  const auto want = static_cast<unsigned char>(c);
+  return ScanSingles(s, from, [want](size_t, unsigned char b) { return b == want; });
 }
 
 size_t FindAny(std::string_view s, std::string_view set, size_t from) {
-  for (size_t i = from; i < s.size(); i = Next(s, i))
-    if (CharSize(s, i) == 1 && set.find(s[i]) != std::string_view::npos) return i;
-  return npos;
+  return ScanSingles(s, from, [set](size_t, unsigned char b) { return InSet(set, b); });
 }
 
 size_t FindLast(std::string_view s, char c) {
+  const auto want = static_cast<unsigned char>(c);
   size_t found = npos;
-  for (size_t i = 0; i < s.size(); i = Next(s, i))
-    if (s[i] == c && CharSize(s, i) == 1) found = i;
+  ScanSingles(s, 0, [&](size_t i, unsigned char b) {
+    if (b == want) found = i;
+    return false;
+  });
   return found;
 }
 
 size_t FindLastAny(std::string_view s, std::string_view set) {
   size_t found = npos;
-  for (size_t i = 0; i < s.size(); i = Next(s, i))
-    if (CharSize(s, i) == 1 && set.find(s[i]) != std::string_view::npos) found = i;
+  ScanSingles(s, 0, [&](size_t i, unsigned char b) {
+    if (InSet(set, b)) found = i;
+    return false;
+  });
   return found;
 }
 

@@ -49,6 +49,7 @@ TEST(Cp932Scanner, EveryLeadByteWithEveryTroublesomeTrailIsOneCharacter) {
     EXPECT_EQ(at, cp932::Find(text, trail));
     EXPECT_EQ(at, cp932::FindLast(text, trail));
     EXPECT_EQ(at, cp932::FindAny(text, std::string(1, trail) + "/"));
+    EXPECT_EQ(at, cp932::FindLastAny(text, std::string(1, trail) + "/"));
     EXPECT_EQ(alone ? text.c_str() + 4 : nullptr, cp932::FindChar(text.c_str(), trail));
     EXPECT_EQ(cp932::npos, cp932::FindText(text, std::string(1, trail) + "b"));
     EXPECT_TRUE(cp932::IsValid(text));

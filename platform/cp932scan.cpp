@@ -43,6 +43,38 @@ inline size_t ScanSingles(std::string_view s, size_t from, At at) {
   }
   return npos;
 }
+
+// Whether byte k starts a character, found from the bytes before it: those
+// that could each be a lead byte, back to the first that could not, start on a
+// character (the byte before them ends one) and pair off from there, as each
+// of them can also be a trail byte. An even number leaves byte k a start; an
+// odd number makes it the trail of the last of them, if it can be a trail.
+bool StartsCharacter(std::string_view s, size_t k) {
+  size_t run = 0;
+  while (run < k && IsCp932Lead(static_cast<unsigned char>(s[k - 1 - run]))) ++run;
+  return run % 2 == 0 || !IsCp932Trail(static_cast<unsigned char>(s[k]));
+}
+
+// The last single-byte character that is in the set, searched from the end:
+// each byte before a match is looked at once. A set byte that can be a lead
+// byte is asked of the forward scan instead.
+template <class InSetOf>
+size_t FindLastOf(std::string_view s, InSetOf inSet) {
+  for (size_t k = s.size(); k-- > 0;) {
+    const auto c = static_cast<unsigned char>(s[k]);
+    if (!inSet(c)) continue;
+    if (IsCp932Lead(c)) {
+      size_t found = npos;
+      ScanSingles(s, 0, [&](size_t i, unsigned char b) {
+        if (inSet(b)) found = i;
+        return false;
+      });
+      return found;
+    }
+    if (StartsCharacter(s, k)) return k;
+  }
+  return npos;
+}
 }  // namespace
 
 size_t Find(std::string_view s, char c, size_t from) {
@@ -56,21 +88,11 @@ size_t FindAny(std::string_view s, std::string_view set, size_t from) {
 
 size_t FindLast(std::string_view s, char c) {
   const auto want = static_cast<unsigned char>(c);
-  size_t found = npos;
-  ScanSingles(s, 0, [&](size_t i, unsigned char b) {
-    if (b == want) found = i;
-    return false;
-  });
-  return found;
+  return FindLastOf(s, [want](unsigned char b) { return b == want; });
 }
 
 size_t FindLastAny(std::string_view s, std::string_view set) {
-  size_t found = npos;
-  ScanSingles(s, 0, [&](size_t i, unsigned char b) {
-    if (InSet(set, b)) found = i;
-    return false;
-  });
-  return found;
+  return FindLastOf(s, [set](unsigned char b) { return InSet(set, b); });
 }
 
 size_t FindText(std::string_view s, std::string_view needle, size_t from) {

@@ -1,7 +1,8 @@
 // Wildcard patterns and names from outside (section values, archive members,
 // names on disk): the match steps by character and never reads past either
 // text, and it keeps its promises: a name without wildcards matches itself,
-// '*' matches anything, and the case of ASCII letters never matters.
+// '*' matches anything, and the case of ASCII letters never matters; a name's
+// last separator is found wherever a scan by character finds it.
 #include <cstdlib>
 
 #include "common/filematch.h"
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kdtq::cp932::FindAny(name, "*?") == kdtq::cp932::npos && !WildcardMatch(name, name)) std::abort();
   if (IsPlainFileName(name) && (kdtq::cp932::FindAny(name, "/\\") != kdtq::cp932::npos || !kdtq::cp932::IsValid(name)))
     std::abort();
+  // The last separator, searched from the end, is the last one a scan from the
+  // start meets.
+  size_t last = kdtq::cp932::npos;
+  for (size_t i = 0; i < name.size(); i = kdtq::cp932::Next(name, i))
+    if (kdtq::cp932::CharSize(name, i) == 1 && (name[i] == '/' || name[i] == '\\')) last = i;
+  if (kdtq::cp932::FindLastAny(name, "/\\") != last) std::abort();
   FindMatchingFiles(folder, pattern);
   return 0;
 }

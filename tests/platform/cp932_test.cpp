@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/atomicfile.h"
@@ -74,6 +75,40 @@ TEST(Cp932Scanner, EveryLeadByteWithEveryTroublesomeTrailIsOneCharacter) {
     EXPECT_EQ(1u, cp932::Find(bad, '/'));
     EXPECT_FALSE(cp932::IsValid(std::string(1, ch[0])));  // cut short at the end
   }
+}
+
+// The searches for the last match go from the end of the text: they must find
+// what a scan from the start, character by character, finds. Every text of up
+// to five bytes drawn from the bytes that decide where characters start (lead
+// bytes at both ends of their ranges, trail-only bytes, bytes that are neither,
+// separators that can be trail bytes and one that cannot).
+TEST(Cp932Scanner, LastMatchIsWhatAScanFromTheStartFinds) {
+  const unsigned char bytes[] = {0x81, 0x9F, 0xE0, 0xFC, 0xA0, 0xFD, 0x80, 0x7F, 0x40, 0x7E, 0x5C, 0x2F, '.', 'a'};
+  const std::string_view sets[] = {"/\\", "\\", ".", "\x81", "\xFC/", "a"};
+  auto fromStart = [](const std::string& s, std::string_view set) {
+    size_t found = cp932::npos;
+    for (size_t i = 0; i < s.size(); i = cp932::Next(s, i))
+      if (cp932::CharSize(s, i) == 1 && set.find(s[i]) != std::string_view::npos) found = i;
+    return found;
+  };
+  std::string text;
+  std::function<void()> each = [&]() {
+    for (std::string_view set : sets) {
+      const size_t want = fromStart(text, set);
+      ASSERT_EQ(want, cp932::FindLastAny(text, set)) << HexOf(text) << " in " << HexOf(std::string(set));
+      if (set.size() == 1) {
+        ASSERT_EQ(want, cp932::FindLast(text, set[0])) << HexOf(text);
+      }
+    }
+    if (text.size() == 5) return;
+    for (unsigned char b : bytes) {
+      text.push_back(static_cast<char>(b));
+      each();
+      text.pop_back();
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  };
+  each();
 }
 
 TEST(Cp932Scanner, CaseFoldsOnlySingleByteLetters) {

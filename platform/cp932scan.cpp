@@ -19,8 +19,7 @@ std::string FoldAscii(std::string_view s, Fold fold) {
 
 }  // namespace
 
-// The searches below step over each double-byte character whole; a byte below
-// 0x80 is never a lead byte, so it is a character of its own.
+// The searches below step over each double-byte character whole.
 namespace {
 inline bool InSet(std::string_view set, unsigned char c) {
   for (char x : set)
@@ -31,15 +30,10 @@ inline bool InSet(std::string_view set, unsigned char c) {
 // returns true; the position it stopped at, or npos.
 template <class At>
 inline size_t ScanSingles(std::string_view s, size_t from, At at) {
-  const size_t n = s.size();
-  for (size_t i = from; i < n;) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 && IsCp932Lead(c) && i + 1 < n && IsCp932Trail(static_cast<unsigned char>(s[i + 1]))) {
-      i += 2;
-      continue;
-    }
-    if (at(i, c)) return i;
-    ++i;
+  for (size_t i = from; i < s.size();) {
+    const size_t size = CharSize(s, i);
+    if (size == 1 && at(i, static_cast<unsigned char>(s[i]))) return i;
+    i += size;
   }
   return npos;
 }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/main/mainform.h"
+#include "app/main/messagelistbar.h"
 #include "app/main/projecttree.h"
 #include "app/shared/componentnames.h"
 #include "app/shared/seams.h"
@@ -442,6 +443,7 @@ void TMainForm::BuildComponents() {
   InformationMemo = new QPlainTextEdit(panel4);
   InformationMemo->setObjectName(ui::InformationMemo);
   InformationMemo->setReadOnly(true);
+  MessageListScrollBar::InstallOn(InformationMemo);
   // A list of status lines nobody edits keeps no history of its edits: each
   // run's lines would stay in it twice, for as long as the program runs.
   InformationMemo->document()->setUndoRedoEnabled(false);

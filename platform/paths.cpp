@@ -169,8 +169,19 @@ std::string FindBySpelling(const std::string& p) {
     if (!part.empty()) parts.emplace_back(part);
   bool absolute = !q.empty() && q[0] == '/';
   std::string cur = absolute ? "/" : "";
+  size_t k = 0;
+  // The folders above the name are most often spelt as the disk spells them:
+  // only the name is looked for among its folder's entries then.
+  if (parts.size() >= 2) {
+    std::string parent = cur;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parent += parts[i] + '/';
+    if (Exists(parent)) {
+      cur = std::move(parent);
+      k = parts.size() - 1;
+    }
+  }
   std::vector<disk::Entry> entries;
-  for (size_t k = 0; k < parts.size(); ++k) {
+  for (; k < parts.size(); ++k) {
     std::string cand = cur + parts[k];
     if (!Exists(cand)) {
       if (!disk::List(cur.empty() ? "." : cur, entries)) return p;

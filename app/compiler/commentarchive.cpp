@@ -250,8 +250,8 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   inputs.packed = last.packed;
   if (kept && inputs == last && !last.packed.empty() && ArchiveOnDiskIs(zip, last.packed)) {
     // Neither the text nor any other member changed since the archive on
-    // disk was packed: it stays as it is.
-    outputs->Put(textPath, std::move(hex));
+    // disk was packed: both stay as they are (the text on disk was just
+    // found to hold these bytes).
     return 0;
   }
   last = {};

@@ -15,6 +15,10 @@ void CompileOutputs::Put(const std::string& path, std::string bytes, std::option
   files_[path] = File{std::move(bytes), modified};
 }
 
+void CompileOutputs::PutChanged(const std::string& path, std::string bytes) {
+  files_[path] = File{std::move(bytes), std::nullopt, true};
+}
+
 bool CompileOutputs::Read(const std::string& path, std::string& out) const {
   const auto it = files_.find(path);
   if (it != files_.end()) {
@@ -64,7 +68,7 @@ int CompileOutputs::Commit() {
     // A file that holds these bytes already is the same in the old set and
     // the new one: it is left as it is (one given a time of its own is written).
     std::string now;
-    if (!file.modified && kdtq::ReadWholeFile(path, now) && now == file.bytes) continue;
+    if (!file.modified && !file.differs && kdtq::ReadWholeFile(path, now) && now == file.bytes) continue;
     ++changed;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);

@@ -19,6 +19,9 @@ class CompileOutputs {
   // bytes are the new contents of path (a later Put of the same path replaces
   // them), last modified at modified when given.
   void Put(const std::string& path, std::string bytes, std::optional<std::time_t> modified = std::nullopt);
+  // The same for bytes found to differ from the file's in this run (a store
+  // compared them with it): written without reading the file again.
+  void PutChanged(const std::string& path, std::string bytes);
   // What to do once the files are on disk (a setting that names one of them);
   // dropped when they could not be put there.
   void AfterCommit(std::function<void()> step) { after_.push_back(std::move(step)); }
@@ -50,6 +53,7 @@ class CompileOutputs {
   struct File {
     std::string bytes;
     std::optional<std::time_t> modified;
+    bool differs = false;  // known to differ from the file's bytes
   };
   std::map<std::string, File> files_;  // the system's path -> its new contents
   std::vector<std::function<void()>> after_;

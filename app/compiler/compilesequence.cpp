@@ -205,7 +205,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     // with the run's files, as one set.
     HeldProgramFiles* stored = HeldProgramFiles::Current();
     const std::vector<ProgramFileBytes> storeFiles = stored ? stored->Take() : std::vector<ProgramFileBytes>{};
-    for (const auto& [path, bytes] : storeFiles) outputs.Put(path, bytes);
+    for (const auto& [path, bytes] : storeFiles) outputs.PutChanged(path, bytes);
     // The run's lines so far go to the window while the files' data goes to
     // the disk; what the set's outcome adds follows them.
     outputs.WhileWriting([&st] { st.Report(); });

@@ -212,6 +212,7 @@ TEST_F(CommentArchive, AnUnchangedRunLeavesTheArchiveAndAChangeIsPacked) {
     c.change();
     const std::string before = ReadFile(zip);
     const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(zip));
+    const kdtq::io::FileStamp textStamp = kdtq::io::StampOf(kdtq::disk::Name(Work() + "P.msg"));
     CompileOutputs outputs;
     ASSERT_EQ(0, ExportCommentArchive("P", Work() + "P_H.smb", "", 1, *mainIni, sink, &outputs));
     EXPECT_EQ(c.packed, outputs.Holds(zip));
@@ -219,6 +220,8 @@ TEST_F(CommentArchive, AnUnchangedRunLeavesTheArchiveAndAChangeIsPacked) {
     if (!c.packed) {
       EXPECT_EQ(before, ReadFile(zip));
       EXPECT_EQ(stamp, kdtq::io::StampOf(kdtq::disk::Name(zip)));
+      // The text it is packed from is left as it is too.
+      EXPECT_EQ(textStamp, kdtq::io::StampOf(kdtq::disk::Name(Work() + "P.msg")));
     } else {
       EXPECT_NE(before, ReadFile(zip));
     }

@@ -752,6 +752,10 @@ TEST_F(PlatformFiles, PathsAndCaseInsensitiveLookup) {
   WriteFile(P("Ini/NOLTQV.INI"), "x");
   EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(P("ini/NoltQv.ini")));
   EXPECT_EQ(P("ini/none.ini"), path::FindCaseInsensitive(P("ini/none.ini")));
+  // The folder spelt as the disk spells it, the name not; a folder asked for.
+  EXPECT_EQ(P("Ini/NOLTQV.INI"), path::FindCaseInsensitive(P("Ini/noltqv.ini")));
+  EXPECT_EQ(P("Ini/none.ini"), path::FindCaseInsensitive(P("Ini/none.ini")));
+  EXPECT_EQ(P("Ini/"), path::FindCaseInsensitive(P("INI/")));
   // A spelling found before is taken again only while it is there: the file
   // renamed, removed, or there under the very name asked for, is found as it
   // is now.

@@ -250,8 +250,9 @@ int ExportCommentArchive(const std::string& projectName, const std::string& fast
   inputs.packed = last.packed;
   if (kept && inputs == last && !last.packed.empty() && ArchiveOnDiskIs(zip, last.packed)) {
     // Neither the text nor any other member changed since the archive on
-    // disk was packed: both stay as they are (the text on disk was just
-    // found to hold these bytes).
+    // disk was packed: both stay as they are (each was just found to hold
+    // these bytes; the image takes the archive's from here).
+    outputs->Known(zip, last.packed);
     return 0;
   }
   last = {};

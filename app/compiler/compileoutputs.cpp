@@ -25,11 +25,15 @@ bool CompileOutputs::Read(const std::string& path, std::string& out) const {
     out = it->second.bytes;
     return true;
   }
+  if (const auto k = known_.find(path); k != known_.end()) {
+    out = k->second;
+    return true;
+  }
   return kdtq::path::FileExists(path) && kdtq::ReadWholeFile(path, out);
 }
 
 bool CompileOutputs::Exists(const std::string& path) const {
-  return files_.count(path) != 0 || kdtq::path::FileExists(path);
+  return files_.count(path) != 0 || known_.count(path) != 0 || kdtq::path::FileExists(path);
 }
 
 namespace {
@@ -114,6 +118,7 @@ int CompileOutputs::Commit() {
   }
   batches.clear();
   files_.clear();
+  known_.clear();
   std::vector<std::function<void()>> after;
   after.swap(after_);
   if (failed == 0)
@@ -123,6 +128,7 @@ int CompileOutputs::Commit() {
 
 void CompileOutputs::Discard() {
   files_.clear();
+  known_.clear();
   after_.clear();
   whileWriting_ = nullptr;
 }

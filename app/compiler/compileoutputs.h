@@ -29,6 +29,9 @@ class CompileOutputs {
   // the files' data goes to the disk (see FolderBatch::WhileSyncing); not done
   // when nothing is written or the set fails before its data is on the way.
   void WhileWriting(std::function<void()> step) { whileWriting_ = std::move(step); }
+  // The file at path was found in this run to hold bytes, and is left as it
+  // is: the run's later steps read them from here instead of the disk.
+  void Known(const std::string& path, std::string bytes) { known_[path] = std::move(bytes); }
   // The bytes the run keeps for path, else the file's; false when there are
   // neither (or the file cannot be read).
   bool Read(const std::string& path, std::string& out) const;
@@ -56,6 +59,7 @@ class CompileOutputs {
     bool differs = false;  // known to differ from the file's bytes
   };
   std::map<std::string, File> files_;  // the system's path -> its new contents
+  std::map<std::string, std::string> known_;  // the system's path -> what it holds (not written)
   std::vector<std::function<void()>> after_;
   std::function<void()> whileWriting_;
   kdtq::WriteFailure failure_;

@@ -216,6 +216,10 @@ TEST_F(CommentArchive, AnUnchangedRunLeavesTheArchiveAndAChangeIsPacked) {
     CompileOutputs outputs;
     ASSERT_EQ(0, ExportCommentArchive("P", Work() + "P_H.smb", "", 1, *mainIni, sink, &outputs));
     EXPECT_EQ(c.packed, outputs.Holds(zip));
+    // The run's later steps (the image) read the archive the set will leave.
+    std::string seen;
+    EXPECT_TRUE(outputs.Read(zip, seen));
+    if (!c.packed) EXPECT_EQ(before, seen);
     ASSERT_EQ(0, outputs.Commit());
     if (!c.packed) {
       EXPECT_EQ(before, ReadFile(zip));

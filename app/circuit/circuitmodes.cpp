@@ -350,7 +350,13 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
     CircuitGrid->viewport()->update();
-    result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
+    {
+      // The window draws the compile's lines while its files go to the disk;
+      // the grid waits for the mode the compile ends in, and is drawn once.
+      CircuitGrid->viewport()->setUpdatesEnabled(false);
+      result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
+      CircuitGrid->viewport()->setUpdatesEnabled(true);
+    }
     if (!storeFiles.Settle()) {
       // Not stored after all: the circuit stays in write mode to be stored again.
       ShowErrorBox("Sym_Msg20");

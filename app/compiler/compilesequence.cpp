@@ -208,7 +208,7 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     for (const auto& [path, bytes] : storeFiles) outputs.PutChanged(path, bytes);
     // The run's lines so far go to the window while the files' data goes to
     // the disk; what the set's outcome adds follows them.
-    outputs.WhileWriting([&st] { st.Report(); });
+    outputs.WhileWriting([&st] { st.ReportWhileWriting(); });
     const bool placed = outputs.Commit() == 0;
     if (!storeFiles.empty()) stored->Placed(placed);
     if (!placed) {

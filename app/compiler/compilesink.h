@@ -19,6 +19,10 @@ class CompileSink {
   // the run's files go to the disk, and at the run's end: a run without boxes
   // reports twice, the second time with the line that ends it.
   virtual void Report(const CompileResult& result, size_t firstNew) = 0;
+  // The same while the run's files go to the disk, its thread waiting for
+  // them: the line that ends the run comes with the next report, once they
+  // are there. A window may show the lines and draw itself meanwhile.
+  virtual void ReportWhileWriting(const CompileResult& result, size_t firstNew) { Report(result, firstNew); }
   // Chosen item of the division box: 0 automatic, 1..3 for 2, 3 or 4 slices
   // (read once, when a run starts).
   virtual int PlcBreakIndex() const = 0;

@@ -91,6 +91,12 @@ void CompileState::Report() {
   reportedLines = result.memo.size();
 }
 
+void CompileState::ReportWhileWriting() {
+  if (reportedLines > result.memo.size()) reportedLines = 0;
+  if (sink) sink->ReportWhileWriting(result, reportedLines);
+  reportedLines = result.memo.size();
+}
+
 void CompileState::ReportLines() {
   CompileFigures figures;
   std::swap(figures, result.figures);

@@ -174,6 +174,8 @@ class CompileState {
   void MemoKey(const char* key);
   // Hands the result to the sink: the lines it has not seen and the figures.
   void Report();
+  // The same while the run's files go to the disk (CompileSink::ReportWhileWriting).
+  void ReportWhileWriting();
   // The lines alone, before something that may show a box of its own: the
   // boxes keep their figures until the run has its own.
   void ReportLines();

@@ -25,7 +25,10 @@
 #include "app/shared/programcommon.h"
 #include "app/main/projecttree.h"
 #include "circuitfile/enginestate.h"
+#include "common/messages.h"
+#include "platform/fileio.h"
 #include "tests/compiler/compilefixture.h"
+#include "tests/support/crashsafety.h"
 
 namespace compiletest {
 namespace {
@@ -58,6 +61,22 @@ class WindowResultTest : public CompileProjectTest {
     if (!text.isEmpty())
       for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQ(line));
     return lines;
+  }
+
+  // The window shown with 40 lines in its message list, the last in view.
+  QStringList ShowWithLines() {
+    main->window()->resize(1024, 768);
+    main->window()->show();
+    QPlainTextEdit* memo = main->InformationMemo;
+    QStringList before;
+    for (int i = 0; i < 40; ++i) before << QStringLiteral("line %1 from before").arg(i);
+    memo->setPlainText(before.join(QLatin1Char('\n')));
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    Settle();
+    return before;
+  }
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
 
   void Golden() {
@@ -127,17 +146,8 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
 // one line, a few, or more than the list shows at once.
 TEST_F(WindowResultTest, TheMessageListOnTheScreenIsTheListAsItIs) {
   QWidget* top = main->window();
-  top->resize(1024, 768);
-  top->show();
   QPlainTextEdit* memo = main->InformationMemo;
-  QStringList before;
-  for (int i = 0; i < 40; ++i) before << QStringLiteral("line %1 from before").arg(i);
-  memo->setPlainText(before.join(QLatin1Char('\n')));
-  memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
-  auto settle = [] {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  };
-  settle();
+  ShowWithLines();
   int run = 0;
   for (const int count : {1, 3, 30}) {
     SCOPED_TRACE(count);
@@ -145,13 +155,85 @@ TEST_F(WindowResultTest, TheMessageListOnTheScreenIsTheListAsItIs) {
     for (int i = 0; i < count; ++i) result.memo.push_back({"run " + std::to_string(run) + " line " + std::to_string(i), {}});
     ++run;
     window->Report(result, 0);
-    settle();
+    Settle();
     EXPECT_EQ(memo->verticalScrollBar()->maximum(), memo->verticalScrollBar()->value());
     EXPECT_EQ(result.memo.back().text, MemoLines().back());
     const QRect area(memo->mapTo(top, QPoint(0, 0)), memo->size());
     const QImage shown =
         top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
     EXPECT_EQ(memo->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+  }
+}
+
+// A run whose files do not reach the disk ends its list with the reason and
+// the failure, right after the lines shown while they were written.
+int RefuseSyncs(kdtq::io::Step step, const char* path) {
+  // The run's set: its files wait in a scratch folder beside their own.
+  return step == kdtq::io::Step::Sync && std::string(path).find("/.unpack-") != std::string::npos ? EIO : 0;
+}
+
+TEST_F(WindowResultTest, ASetThatDoesNotReachTheDiskEndsTheListWithItsFailure) {
+  Golden();
+  main->InformationMemo->setPlainText(QStringLiteral("before"));
+  kdtq::test::SyncOn syncs;
+  kdtq::io::SetFaultHook(RefuseSyncs);
+  EXPECT_EQ(-12, Run(0));
+  kdtq::io::SetFaultHook(nullptr);
+  std::vector<std::string> lines = {"before"};
+  for (const CompileMemoLine& l : st->result.memo) lines.push_back(l.text);
+  EXPECT_EQ(lines, MemoLines());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(FromQ(ToQ(LookupMsgText("CompileComment26"))), lines.back());
+  EXPECT_NE(std::string::npos, lines[lines.size() - 2].find("could not be written")) << lines[lines.size() - 2];
+}
+
+// While a run's files go to the disk its lines so far are on the screen, with
+// a line kept at the list's end; the report at the run's end puts its first
+// line there, and a report without lines (before the box of a set that could
+// not be written) takes the kept line away: no empty line stays.
+TEST_F(WindowResultTest, TheLinesAreDrawnWhileTheFilesGoToTheDisk) {
+  QWidget* top = main->window();
+  QPlainTextEdit* memo = main->InformationMemo;
+  const QStringList before = ShowWithLines();
+  auto onScreen = [&] {
+    const QRect area(memo->mapTo(top, QPoint(0, 0)), memo->size());
+    return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
+  };
+  std::vector<std::string> expected;
+  for (const QString& line : before) expected.push_back(FromQ(line));
+  struct Case {
+    const char* what;
+    std::vector<std::string> last;  // the lines of the run's end
+    bool emptyReportFirst;          // a report without lines comes before them
+  } cases[] = {
+      {"the files written", {"finished"}, false},
+      {"the set not written", {"why it was not", "failed"}, true},
+      {"two lines at the end", {"one", "two"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileResult result;
+    for (int i = 0; i < 11; ++i) result.memo.push_back({std::string(c.what) + " line " + std::to_string(i), {}});
+    window->ReportWhileWriting(result, 0);
+    // Drawn before the window's thread goes back to its events.
+    EXPECT_EQ(memo->grab().toImage().convertToFormat(QImage::Format_RGB32), onScreen());
+    std::vector<std::string> shown = expected;
+    for (const CompileMemoLine& l : result.memo) shown.push_back(l.text);
+    shown.push_back("");
+    EXPECT_EQ(shown, MemoLines());
+    if (c.emptyReportFirst) {
+      window->Report(result, result.memo.size());
+      shown.pop_back();
+      EXPECT_EQ(shown, MemoLines());
+    }
+    const size_t seen = result.memo.size();
+    for (const std::string& line : c.last) result.memo.push_back({line, {}});
+    window->Report(result, seen);
+    Settle();
+    for (const CompileMemoLine& l : result.memo) expected.push_back(l.text);
+    EXPECT_EQ(expected, MemoLines());
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), memo->verticalScrollBar()->value());
+    EXPECT_EQ(memo->grab().toImage().convertToFormat(QImage::Format_RGB32), onScreen());
   }
 }
 

@@ -27,7 +27,8 @@ MessageListScrollBar::Look MessageListScrollBar::CurrentLook() const {
 
 void MessageListScrollBar::sliderChange(SliderChange change) {
   if (change == SliderRangeChange || change == SliderValueChange) {
-    // A drawing asked for earlier shows the bar as it is when it comes.
+    // The bar shows this already (a drawing asked for earlier shows the bar
+    // as it is when it comes).
     if (drawn_ && *drawn_ == CurrentLook()) {
       settling_ = false;
       return;

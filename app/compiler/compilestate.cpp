@@ -85,17 +85,15 @@ void CompileState::Memo(const std::string& line) { result.memo.push_back({line, 
 
 void CompileState::MemoKey(const char* key) { Memo(LookupMsgText(key)); }
 
-void CompileState::Report() {
+void CompileState::HandOver(void (CompileSink::*report)(const CompileResult&, size_t)) {
   if (reportedLines > result.memo.size()) reportedLines = 0;  // a result started afresh
-  if (sink) sink->Report(result, reportedLines);
+  if (sink) (sink->*report)(result, reportedLines);
   reportedLines = result.memo.size();
 }
 
-void CompileState::ReportWhileWriting() {
-  if (reportedLines > result.memo.size()) reportedLines = 0;
-  if (sink) sink->ReportWhileWriting(result, reportedLines);
-  reportedLines = result.memo.size();
-}
+void CompileState::Report() { HandOver(&CompileSink::Report); }
+
+void CompileState::ReportWhileWriting() { HandOver(&CompileSink::ReportWhileWriting); }
 
 void CompileState::ReportLines() {
   CompileFigures figures;

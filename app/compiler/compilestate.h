@@ -187,6 +187,9 @@ class CompileState {
   int ParentOf(const std::string& program);
 
  private:
+  // The lines the sink has not seen, and the figures, by the sink's call.
+  void HandOver(void (CompileSink::*report)(const CompileResult&, size_t));
+
   std::map<std::string, int> parents_;
   bool inRun_ = false;
   std::optional<std::string> addressFolder_;

@@ -243,6 +243,36 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // The canvas set up as the cells expect it: the painter's colours with a
   // solid brush of the background colour.
   void PrepareGridCanvas(QPainter& canvas) const;
+  // What every circuit cell's drawing reads besides its own image row (the
+  // cell size, the scroll, the circuit, the colours, the mode of drawing): a
+  // change of it has the whole grid drawn.
+  using GridView = std::array<int64_t, 14>;
+  GridView GridViewNow() const;
+  // Whether the element slot at image row r, grid column `column` shows a
+  // function block whose arguments are not all set (drawn in yellow); the
+  // slots of row r so, a bit per slot.
+  bool DrawsUnsetBlock(int r, int column);
+  uint32_t UnsetBlocksOfRow(int r);
+  // What the grid last drew of an image row: valid while the row on the
+  // screen is one drawing of these bytes and slots.
+  struct DrawnRow {
+    bool valid = false;
+    std::string bytes;
+    uint32_t unset = 0;
+  };
+  // The grid's painted hook: notes the rows a paint event drew whole, and
+  // forgets a row drawn in part in another state than the one noted.
+  void NoteGridPainted(const QRegion& drawn);
+  // Has the grid draw the visible rows whose bytes or slots differ from what
+  // it last drew of them (all of it when the view changed).
+  void DrawChangedRows();
+  // Asks for the whole grid at its next paint, unless a change of mode under
+  // way draws only the rows it changed (wholeGridHeld > 0; see
+  // ReadModeMenuClick).
+  void AskWholeGrid();
+  int wholeGridHeld = 0;
+  std::array<DrawnRow, kImageRows> drawnRows;
+  GridView drawnView{};
 
   // ---- caret box, resize, paging (circuitgridview.cpp) --------------------------------
   void PlaceEditOverCell(int row, int column, int size);

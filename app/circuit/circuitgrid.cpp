@@ -178,6 +178,7 @@ void CircuitDrawGrid::paintEvent(QPaintEvent* e) {
     for (int c = leftCol_; c < colCount_ && c < leftCol_ + colsShown; ++c) cell(c);
   });
   if (finishPaint) finishPaint(canvas);
+  if (painted) painted(e->region());
 }
 
 void CircuitDrawGrid::resizeEvent(QResizeEvent* e) {

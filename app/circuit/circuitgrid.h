@@ -53,6 +53,8 @@ class CircuitDrawGrid : public QAbstractScrollArea {
   std::function<void(QPainter& canvas, int col, int row, const QRect& rect)> drawCell;
   // Drawn over the cells at the end of a paint event.
   std::function<void(QPainter& canvas)> finishPaint;
+  // Told, after a paint event, the part of the viewport it drew.
+  std::function<void(const QRegion& drawn)> painted;
   std::function<void(int col, int row, bool& canSelect)> selectCell;
   std::function<void()> topLeftChanged;
   std::function<bool(QKeyEvent* e)> keyDown;  // true: the key was used

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHashFunctions>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/headercontrol.h"
+#include "common/blockargs.h"
 #include "common/cellcode.h"
 #include "painter/colorvalue.h"
 #include "painter/symbol.h"
@@ -86,6 +88,7 @@ void TCircuitForm::ConnectGridView() {
     CircuitGridDrawCell(canvas, c, r, rect);
   };
   CircuitGrid->finishPaint = [this](QPainter& canvas) { PaintRangeView(canvas); };
+  CircuitGrid->painted = [this](const QRegion& drawn) { NoteGridPainted(drawn); };
   CircuitGrid->mouseDown = [this](QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     CircuitGridMouseDown(e->button(), p.x(), p.y());
@@ -210,26 +213,120 @@ void TCircuitForm::PaintCell(QPainter& canvas, int column, int row) {
     painter->DrawCell(&canvas, code, left, top, s, 1);
     return;
   }
-  // The glyph cell of an element slot on an element row: a function block with
-  // arguments of which some are not set shows in yellow.
-  if (r % 3 == 1 && column % 4 == 3 && circuitModel) {
-    ElementContext context;
-    InitElementContext(circuitModel, context, circuitNo, r, column - 2, imageRowPointers, numberBase, nullptr,
-                       nullptr);
-    // A block call whose name gives no arguments (a name that is no block)
-    // has its arguments missing as well.
-    const int described = FuncParaCheck(context, 1);
-    if ((described != 0 && !FuncParaExist(context)) || (described == 0 && IsNamedBlockCall(context.code))) {
-      painter->DrawSymbol(&canvas, code, x, y, s, 0, kUnsetBlockColor, ColorFromValue(painter->BackColor));
-      return;
-    }
+  if (DrawsUnsetBlock(r, column)) {
+    painter->DrawSymbol(&canvas, code, x, y, s, 0, kUnsetBlockColor, ColorFromValue(painter->BackColor));
+    return;
   }
   painter->DrawCell(&canvas, code, left, top, s, 0);
 }
 
+bool TCircuitForm::DrawsUnsetBlock(int r, int column) {
+  // The glyph cell of an element slot on an element row: a function block with
+  // arguments of which some are not set shows in yellow.
+  if (r % 3 != 1 || column % 4 != 3 || column < 2 || column >= kTextColumn || !circuitModel) return false;
+  // A cell of no block kind is no block (what the checks below find for it).
+  if (FunctionArgument::KindOfCode(ReadCellCode(imageRows[r], 2 * (column - 2))) == 0) return false;
+  ElementContext context;
+  InitElementContext(circuitModel, context, circuitNo, r, column - 2, imageRowPointers, numberBase, nullptr, nullptr);
+  // A block call whose name gives no arguments (a name that is no block)
+  // has its arguments missing as well.
+  const int described = FuncParaCheck(context, 1);
+  return (described != 0 && !FuncParaExist(context)) || (described == 0 && IsNamedBlockCall(context.code));
+}
+
+uint32_t TCircuitForm::UnsetBlocksOfRow(int r) {
+  uint32_t slots = 0;
+  if (r % 3 == 1)
+    for (int column = 3; column < kTextColumn; column += 4)
+      if (DrawsUnsetBlock(r, column)) slots |= 1u << (column / 4);
+  return slots;
+}
+
+// ---- drawing the rows that changed --------------------------------------------------
+
+TCircuitForm::GridView TCircuitForm::GridViewNow() const {
+  const QWidget* view = CircuitGrid->viewport();
+  return {sizeTag,
+          CircuitGrid->TopRow(),
+          CircuitGrid->LeftCol(),
+          view->width(),
+          view->height(),
+          circuitNo,
+          numberBase,
+          static_cast<int64_t>(reinterpret_cast<intptr_t>(circuitModel)),
+          static_cast<int64_t>(reinterpret_cast<intptr_t>(painter.get())),
+          painter ? painter->FontColor : -1,
+          painter ? painter->BackColor : -1,
+          painter ? painter->CurcuitColor : -1,
+          static_cast<int64_t>(palette().cacheKey()),
+          static_cast<int64_t>(qHash(view->font().key()))};
+}
+
+namespace {
+// A grid drawn from anything but the image rows (the monitor's values, the
+// range's snapshot over the cells) is drawn whole at every change.
+bool DrawnFromRows(const TCircuitForm& w) {
+  return w.painter && w.circuitModel && !w.IsOnline() && !(w.rangeViewShown && w.snapshotBitmap && w.rangePhase != 0);
+}
+}  // namespace
+
+void TCircuitForm::NoteGridPainted(const QRegion& drawn) {
+  const GridView view = GridViewNow();
+  const bool fromRows = DrawnFromRows(*this);
+  if (!fromRows || view != drawnView) {
+    for (DrawnRow& d : drawnRows) d.valid = false;
+    drawnView = view;
+    if (!fromRows) return;
+  }
+  // A row is drawn whole when every part of it that can be seen was drawn
+  // (Qt draws no part of the viewport its window does not show).
+  const QWidget* viewport = CircuitGrid->viewport();
+  const QRegion visible = viewport->visibleRegion();
+  const int top = CircuitGrid->TopRow(), rows = CircuitGrid->VisibleRowCount();
+  for (int R = std::max(top, 1); R <= top + rows && R <= kImageRows; ++R) {
+    const QRect cell = GridCellRect(0, R);
+    const QRegion band = QRegion(0, cell.top(), viewport->width(), cell.height()) & visible;
+    if (!drawn.intersects(band)) continue;
+    DrawnRow& d = drawnRows[static_cast<size_t>(R - 1)];
+    const char* bytes = imageRows[R - 1];
+    if ((band - drawn).isEmpty()) {
+      d.valid = true;
+      d.bytes.assign(bytes, kImageRowBytes);
+      d.unset = UnsetBlocksOfRow(R - 1);
+    } else if (d.valid && (d.bytes.compare(0, std::string::npos, bytes, kImageRowBytes) != 0 ||
+                           d.unset != UnsetBlocksOfRow(R - 1))) {
+      // Drawn in part in another state: the row on the screen is two drawings.
+      d.valid = false;
+    }
+  }
+}
+
+void TCircuitForm::DrawChangedRows() {
+  if (!circuitModel || !painter) return;
+  QWidget* view = CircuitGrid->viewport();
+  if (!DrawnFromRows(*this) || GridViewNow() != drawnView) {
+    view->update();
+    return;
+  }
+  const int top = CircuitGrid->TopRow(), rows = CircuitGrid->VisibleRowCount();
+  for (int R = std::max(top, 1); R <= top + rows && R <= kImageRows; ++R) {
+    const DrawnRow& d = drawnRows[static_cast<size_t>(R - 1)];
+    if (d.valid && d.bytes.compare(0, std::string::npos, imageRows[R - 1], kImageRowBytes) == 0 &&
+        d.unset == UnsetBlocksOfRow(R - 1))
+      continue;
+    const QRect cell = GridCellRect(0, R);
+    view->update(QRect(0, cell.top(), view->width(), cell.height()));
+  }
+}
+
+void TCircuitForm::AskWholeGrid() {
+  if (wholeGridHeld > 0) return;
+  CircuitGrid->viewport()->update();
+}
+
 void TCircuitForm::RepaintVisibleCells() {
   if (!circuitModel) return;
-  CircuitGrid->viewport()->update();
+  AskWholeGrid();
 }
 
 void TCircuitForm::RepaintVisibleCells(QPainter& canvas) {

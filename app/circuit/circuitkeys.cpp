@@ -706,6 +706,6 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
   loadedLength = static_cast<int>(text.size());
   previousRow = targetRow;
   previousColumn = runStart;
-  CircuitGrid->viewport()->update();
+  AskWholeGrid();
   return false;
 }

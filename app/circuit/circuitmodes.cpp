@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,25 @@ class StoreNotices {
   std::vector<Notice> held_;
 };
 
+// While write mode is left, the grid draws only the rows the store and the
+// change of mode alter: the window's requests for the whole grid wait, and
+// the rows that differ from what the grid last drew of them are drawn when
+// asked (before a box shows over the grid) and at the end.
+class ChangedRowsOnly {
+ public:
+  explicit ChangedRowsOnly(TCircuitForm* w) : w_(w) { ++w_->wholeGridHeld; }
+  ~ChangedRowsOnly() {
+    --w_->wholeGridHeld;
+    w_->DrawChangedRows();
+  }
+  ChangedRowsOnly(const ChangedRowsOnly&) = delete;
+  ChangedRowsOnly& operator=(const ChangedRowsOnly&) = delete;
+  void DrawNow() const { w_->DrawChangedRows(); }
+
+ private:
+  TCircuitForm* w_;
+};
+
 }  // namespace
 
 std::string TCircuitForm::CellPlaceText(int row, int byteColumn) const {
@@ -318,12 +338,16 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   // circuit is stored.
   SPBList->hide();
   const bool wasWrite = modeStates[1];
+  std::optional<ChangedRowsOnly> rows;
   if (modeStates[2]) {
     LeaveMonitorMode();
   } else if (modeStates[1]) {
+    rows.emplace(this);
     storeRow = CursorRow();
     storeColumn = CaretColumn();
     CommitCursorCell();
+    // What the store asks shows over the circuit as the cell left it.
+    rows->DrawNow();
     StoreNotices notices;
     // The stored circuit's files reach the disk with the compile's, as one
     // set; alone when the compile writes nothing.
@@ -331,6 +355,8 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     int result = circuitModel ? Scrct(circuitModel, 0, &storeRow, &storeColumn, &circuitNo, &circuitCount)
                               : kScrctNotStored;
     const bool refused = result == kScrctNotStored || result == kScrctOnlyCircuitEmpty;
+    // A box about the store shows over the circuit as stored.
+    if (!notices.Texts().empty() || circuitCount <= 0) rows->DrawNow();
     if (refused && !notices.Texts().empty()) {
       // One message that names the program, circuit and cell, with the
       // cursor on that cell; a refused circuit is not "no circuit".
@@ -349,16 +375,13 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     if ((result == kScrctStored || result == kScrctEmptyDeleted) && Main) Main->MarkProjectModified(true);
     ScrollBarPage->setRange(1, circuitCount);
     ScrollBarPage->setValue(circuitNo);
-    CircuitGrid->viewport()->update();
-    {
-      // The window draws the compile's lines while its files go to the disk;
-      // the grid waits for the mode the compile ends in, and is drawn once.
-      CircuitGrid->viewport()->setUpdatesEnabled(false);
-      result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
-      CircuitGrid->viewport()->setUpdatesEnabled(true);
-    }
+    // The rows the store changed are drawn with the compile's lines while its
+    // files go to the disk, and not again after it.
+    rows->DrawNow();
+    result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
     if (!storeFiles.Settle()) {
       // Not stored after all: the circuit stays in write mode to be stored again.
+      rows->DrawNow();
       ShowErrorBox("Sym_Msg20");
       result = kScrctNotStored;
     }
@@ -371,6 +394,7 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
         SetHourglass(false);
         return;
       }
+      rows->DrawNow();
       if (ShowMsgBox("Sym_Msg3", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdNo) {
         CircuitGrid->viewport()->update();
         SetHourglass(false);
@@ -385,7 +409,10 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
   // The menus are those of read mode before the note on the stored project
   // shows (once: the note's box changes none of them).
   SetReadModeMenus(true);
-  if (Main && Main->ProjectModified() && wasWrite) ShowInfoBox("Sym_Msg70");
+  if (Main && Main->ProjectModified() && wasWrite) {
+    if (rows) rows->DrawNow();
+    ShowInfoBox("Sym_Msg70");
+  }
   // The grid takes the focus before the caret box hides: the hidden box's
   // focus would pass through the window's frame first (its title drawn
   // again for nothing).

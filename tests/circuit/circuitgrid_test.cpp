@@ -125,6 +125,21 @@ class CircuitGrid : public CircuitWindowTest {
     std::memset(w->imageRows[r - 1] + 2 * c - 2, ' ', 6);
     std::memcpy(w->imageRows[r - 1] + 2 * c - 2, label, std::strlen(label));
   }
+  // Gives the two-argument block at image row r, cell c of circuit 1 its
+  // arguments, in the model only; FuncParaSet's result.
+  static int SetBlockArguments(TCircuitForm* w, int r, int c) {
+    ElementContext context{};
+    char names[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
+    char values[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
+    for (int i = 0; i < FuncInfRecord::kArgs; ++i) {
+      context.names[i] = names[i];
+      context.values[i] = values[i];
+    }
+    InitElementContext(w->circuitModel, context, 1, r, c, w->imageRowPointers, 10, "MAIN", nullptr);
+    std::strcpy(names[0], "gr0001");
+    std::strcpy(names[1], "gr0002");
+    return FuncParaSet(context, 2);
+  }
   static void Cursor(TCircuitForm* w, int r, int c) {
     w->SetCursorRow(r);
     w->SetCursorColumn(c);
@@ -232,17 +247,7 @@ TEST_F(CircuitGrid, BlockWithUnsetArgumentsIsYellowUntilTheyAreStored) {
   // The same block on a row of texts is no element: painted normally.
   EXPECT_EQ(0, Count(Cell(w, 7, 6), w->GridCellRect(7, 6), yellow));
 
-  ElementContext context{};
-  char names[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
-  char values[FuncInfRecord::kArgs][FuncInfRecord::kArgTextSize] = {};
-  for (int i = 0; i < FuncInfRecord::kArgs; ++i) {
-    context.names[i] = names[i];
-    context.values[i] = values[i];
-  }
-  InitElementContext(w->circuitModel, context, 1, 4, 5, w->imageRowPointers, 10, "MAIN", nullptr);
-  std::strcpy(names[0], "gr0001");
-  std::strcpy(names[1], "gr0002");
-  EXPECT_EQ(-1, FuncParaSet(context, 2));
+  EXPECT_EQ(-1, SetBlockArguments(w, 4, 5));
   const QImage after = Cell(w, 7, 5);
   EXPECT_EQ(0, Count(after, cell, yellow));
   const QRgb font = ColorFromValue(w->painter->FontColor).rgb();
@@ -435,6 +440,111 @@ TEST_F(CircuitGrid, ChangesOfModeShowTheWindowAsItIs) {
     Settle();
     ASSERT_TRUE(w->IsReadMode());
     compare("read mode", round);
+  }
+}
+
+// Leaving write mode draws the rows the store and the change of mode alter,
+// and the rows changed since the grid last drew them, whatever changed them:
+// the screen is what a fresh drawing of the window shows.
+TEST_F(CircuitGrid, LeavingWriteModeShowsTheCircuitAsItIsNow) {
+  struct Case {
+    const char* what;
+    std::function<void(TCircuitForm*)> change;  // in write mode, after the window has drawn itself
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](TCircuitForm*) {}},
+      {"an operand changed in the picture, not drawn",
+       [](TCircuitForm* w) {
+         // The first label of the first line to another relay, as the
+         // engine's picture holds it, with no drawing asked for.
+         char* label = w->imageRows[0];
+         label[5] = label[5] == '9' ? '8' : '9';
+       }},
+      {"a block placed, not drawn", [](TCircuitForm* w) { Place(w, 4, 5, kDif, "DIF"); }},
+      {"text typed in the caret box", [](TCircuitForm* w) { QTest::keyClicks(w->Edit, "gr0003"); }},
+      {"the view scrolled to the texts", [](TCircuitForm* w) { w->CircuitGrid->SetLeftCol(30); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCircuitForm* w = Open("MAIN");
+    w->SubWindow()->resize(700, 500);
+    QWidget* top = w->window();
+    top->show();
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    Settle();
+    ASSERT_TRUE(w->IsWriteMode());
+    c.change(w);
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    Settle();
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(top->grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    CloseAll();
+  }
+}
+
+// A block whose arguments were set since the grid drew it yellow counts as a
+// changed row, its bytes the same.
+TEST_F(CircuitGrid, ABlockWhoseArgumentsWereSetIsAChangedRow) {
+  TCircuitForm* w = Open("MAIN");
+  w->SubWindow()->resize(700, 500);
+  QWidget* top = w->window();
+  top->show();
+  Place(w, 4, 5, kDif, "DIF");
+  w->RepaintImageRow(3);
+  w->RepaintImageRow(4);
+  Settle();
+  auto shownIsFresh = [&] {
+    const QImage shown = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return top->grab().toImage().convertToFormat(QImage::Format_RGB32) == shown;
+  };
+  ASSERT_TRUE(shownIsFresh());
+  ASSERT_TRUE(w->DrawsUnsetBlock(4, 7));
+  SetBlockArguments(w, 4, 5);
+  ASSERT_FALSE(w->DrawsUnsetBlock(4, 7));
+  w->DrawChangedRows();
+  Settle();
+  EXPECT_TRUE(shownIsFresh());
+}
+
+// A leave that changes no row draws the cells the cursor and the caret box
+// leave, not the grid; a row changed without being drawn is drawn whole.
+TEST_F(CircuitGrid, LeavingWriteModeDrawsOnlyWhatChanged) {
+  TCircuitForm* w = Open("MAIN");
+  w->SubWindow()->resize(700, 500);
+  w->window()->show();
+  Settle();
+  std::vector<std::pair<int, int>> drawn;  // (grid column, grid row)
+  const auto draw = w->CircuitGrid->drawCell;
+  w->CircuitGrid->drawCell = [&](QPainter& canvas, int col, int row, const QRect& rect) {
+    drawn.emplace_back(col, row);
+    draw(canvas, col, row, rect);
+  };
+  // The label row of the second line (image row 3, grid row 4).
+  auto ofLabelRow = [&] {
+    return static_cast<size_t>(
+        std::count_if(drawn.begin(), drawn.end(), [](const std::pair<int, int>& cell) { return cell.second == 4; }));
+  };
+  w->CircuitGrid->viewport()->repaint();
+  const size_t whole = drawn.size(), wholeRow = ofLabelRow();
+  ASSERT_GT(whole, 300u);
+  ASSERT_GT(wholeRow, 20u);
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "a label changed" : "nothing changed");
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    Settle();
+    // The second line's contact to another relay, as the engine's picture
+    // holds it, with no drawing asked for.
+    ASSERT_EQ("MR0002", Bytes(w->imageRows[3], 6));
+    if (changed) w->imageRows[3][5] = '3';
+    drawn.clear();
+    w->ReadModeMenuClick(w->ReadModeMenu);
+    Settle();
+    ASSERT_TRUE(w->IsReadMode());
+    EXPECT_LT(drawn.size(), whole / 4);
+    if (changed)
+      EXPECT_EQ(wholeRow, ofLabelRow());
+    else
+      EXPECT_EQ(0u, ofLabelRow());
   }
 }
 

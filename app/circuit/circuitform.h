@@ -263,6 +263,11 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // The grid's painted hook: notes the rows a paint event drew whole, and
   // forgets a row drawn in part in another state than the one noted.
   void NoteGridPainted(const QRegion& drawn);
+  // Whether the grid shows image row r as it is now (a valid note of its
+  // bytes and slots, both unchanged).
+  bool DrawnAsItIs(int r);
+  // Grid row gridRow across the whole viewport (margin, cells and beyond).
+  QRect GridRowBand(int gridRow) const;
   // Has the grid draw the visible rows whose bytes or slots differ from what
   // it last drew of them (all of it when the view changed).
   void DrawChangedRows();

@@ -280,25 +280,32 @@ void TCircuitForm::NoteGridPainted(const QRegion& drawn) {
   }
   // A row is drawn whole when every part of it that can be seen was drawn
   // (Qt draws no part of the viewport its window does not show).
-  const QWidget* viewport = CircuitGrid->viewport();
-  const QRegion visible = viewport->visibleRegion();
+  const QRegion visible = CircuitGrid->viewport()->visibleRegion();
   const int top = CircuitGrid->TopRow(), rows = CircuitGrid->VisibleRowCount();
   for (int R = std::max(top, 1); R <= top + rows && R <= kImageRows; ++R) {
-    const QRect cell = GridCellRect(0, R);
-    const QRegion band = QRegion(0, cell.top(), viewport->width(), cell.height()) & visible;
+    const QRegion band = QRegion(GridRowBand(R)) & visible;
     if (!drawn.intersects(band)) continue;
     DrawnRow& d = drawnRows[static_cast<size_t>(R - 1)];
-    const char* bytes = imageRows[R - 1];
     if ((band - drawn).isEmpty()) {
       d.valid = true;
-      d.bytes.assign(bytes, kImageRowBytes);
+      d.bytes.assign(imageRows[R - 1], kImageRowBytes);
       d.unset = UnsetBlocksOfRow(R - 1);
-    } else if (d.valid && (d.bytes.compare(0, std::string::npos, bytes, kImageRowBytes) != 0 ||
-                           d.unset != UnsetBlocksOfRow(R - 1))) {
+    } else if (!DrawnAsItIs(R - 1)) {
       // Drawn in part in another state: the row on the screen is two drawings.
       d.valid = false;
     }
   }
+}
+
+bool TCircuitForm::DrawnAsItIs(int r) {
+  const DrawnRow& d = drawnRows[static_cast<size_t>(r)];
+  return d.valid && d.bytes.compare(0, std::string::npos, imageRows[r], kImageRowBytes) == 0 &&
+         d.unset == UnsetBlocksOfRow(r);
+}
+
+QRect TCircuitForm::GridRowBand(int gridRow) const {
+  const QRect cell = GridCellRect(0, gridRow);
+  return QRect(0, cell.top(), CircuitGrid->viewport()->width(), cell.height());
 }
 
 void TCircuitForm::DrawChangedRows() {
@@ -309,14 +316,8 @@ void TCircuitForm::DrawChangedRows() {
     return;
   }
   const int top = CircuitGrid->TopRow(), rows = CircuitGrid->VisibleRowCount();
-  for (int R = std::max(top, 1); R <= top + rows && R <= kImageRows; ++R) {
-    const DrawnRow& d = drawnRows[static_cast<size_t>(R - 1)];
-    if (d.valid && d.bytes.compare(0, std::string::npos, imageRows[R - 1], kImageRowBytes) == 0 &&
-        d.unset == UnsetBlocksOfRow(R - 1))
-      continue;
-    const QRect cell = GridCellRect(0, R);
-    view->update(QRect(0, cell.top(), view->width(), cell.height()));
-  }
+  for (int R = std::max(top, 1); R <= top + rows && R <= kImageRows; ++R)
+    if (!DrawnAsItIs(R - 1)) view->update(GridRowBand(R));
 }
 
 void TCircuitForm::AskWholeGrid() {
@@ -347,8 +348,6 @@ void TCircuitForm::RepaintImageRow(int row) {
   repainting = false;
   // The row on the grid as well: a text continued onto it shows at once.
   QWidget* view = CircuitGrid->viewport();
-  const int s = std::max(sizeTag, 1);
-  if (row == 0) view->update(QRect(0, 0, view->width(), s));
-  const QRect cell = GridCellRect(0, row + 1);
-  view->update(QRect(0, cell.top(), view->width(), s));
+  if (row == 0) view->update(GridRowBand(0));
+  view->update(GridRowBand(row + 1));
 }

@@ -182,24 +182,36 @@ void SyncQueue::Wait() {
 }
 
 void SyncQueue::Run(Job job) {
-  bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
-  int err = ok ? 0 : errno;
-  // A close can report a write that failed late (a full disk over the network).
-  if (::close(job.fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+  // The thread goes on with the files waiting behind its own, so that it never
+  // comes back to the queue after handing a file to another thread: once the
+  // last file is done the owner may end the queue at any moment.
+  for (;;) {
+    bool ok = !job.sync || (job.folder ? SyncDirOpen(job.fd, job.path.c_str()) : SyncData(job.fd, job.path.c_str()));
+    int err = ok ? 0 : errno;
+    // A close can report a write that failed late (a full disk over the network).
+    if (::close(job.fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    std::unique_lock lock(mutex_);
+    if (job.sync) {
+      synced_[job.index] = ok;
+      errors_[job.index] = ok ? 0 : (err != 0 ? err : EIO);
+    }
+    if (!jobs_.empty()) {
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      if (roomWaiters_ > 0) room_.notify_all();
+      continue;
+    }
+    --running_;
+    // Notified under the lock, the last touch of the queue but for letting the
+    // lock go: the queue may go as soon as its waiter sees this. A waiter for
+    // the end is woken by the last job only, so that it does not wake (on
+    // another core, dearly) once for every file.
+    if (roomWaiters_ > 0 || running_ == 0) room_.notify_all();
+    return;
   }
-  std::unique_lock lock(mutex_);
-  if (job.sync) {
-    synced_[job.index] = ok;
-    errors_[job.index] = ok ? 0 : (err != 0 ? err : EIO);
-  }
-  --running_;
-  Dispatch(lock);
-  // Notified under the lock: the queue may go as soon as its waiter sees this.
-  // A waiter for the end is woken by the last job only, so that it does not
-  // wake (on another core, dearly) once for every file.
-  if (roomWaiters_ > 0 || (jobs_.empty() && running_ == 0)) room_.notify_all();
 }
 
 }  // namespace kdtq::io

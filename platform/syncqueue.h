@@ -62,7 +62,9 @@ class SyncQueue {
   };
   size_t Take(int fd, const std::string& path, bool folder);
   void Queue(Job job, std::unique_lock<std::mutex>& lock);
-  // Hands the jobs waiting to the threads, at most threads_ of this queue's at a time.
+  // Hands the jobs waiting to the threads, at most threads_ of this queue's at
+  // a time (on the owner's calls only); a thread then takes the next waiting
+  // job itself.
   void Dispatch(std::unique_lock<std::mutex>& lock);
   void Run(Job job);
 

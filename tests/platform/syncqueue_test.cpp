@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +93,36 @@ TEST_F(SyncQueue, ReleasedFilesAreClosedNotSynced) {
   for (size_t k = 0; k < added; ++k) EXPECT_EQ((2 * k + 1) % 10 != 7, queue.Synced(k)) << k;
   EXPECT_FALSE(queue.Synced(added));
   EXPECT_EQ(20, g_syncs);
+}
+
+// A queue may go as soon as Finish returns, while the threads that closed its
+// files are still at work. One core and one thread per queue make a thread
+// hand the next file over often while the last one is being closed: a thread
+// that went back to its queue after that (here on freed memory, which the
+// sanitizers report, or a queue made in its place) would show.
+TEST(SyncQueueEnd, AQueueIsLeftAloneOnceItsFilesAreDone) {
+  cpu_set_t all, one;
+  ASSERT_EQ(0, ::sched_getaffinity(0, sizeof all, &all));
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(0, ::sched_setaffinity(0, sizeof one, &one));
+  for (int round = 0; round < 2000; ++round) {
+    auto queue = std::make_unique<kdtq::io::SyncQueue>(1, 64);
+    for (int i = 0; i < 3; ++i) {
+      const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      queue->Release(fd);
+    }
+    queue->Finish();
+    queue.reset();
+  }
+  // The queues' threads started here go back to every core, with this one.
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    ::sched_setaffinity(static_cast<pid_t>(std::stol(task.path().filename().string())), sizeof all, &all);
 }
 
 // Work handed over for later runs on threads that give way to the program's

@@ -80,13 +80,6 @@ class CrossCellDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TCrossForm::DriveCalls& TCrossForm::Drive() {
-  static DriveCalls calls = DefaultDriveCalls();
-  return calls;
-}
-
-void TCrossForm::ResetDriveCalls() { Drive() = DefaultDriveCalls(); }
-
 // ---- creation ---------------------------------------------------------------------------
 
 TCrossForm::TCrossForm(QWidget* owner, const std::string& symbol)
@@ -172,12 +165,15 @@ void TCrossForm::BuildComponents() {
   range->addWidget(Label2);
   range->addWidget(To);
   GroupBox1->hide();
+  ForceNote = new QLabel(Panel1);
+  ForceNote->setObjectName("ForceNote");
+  ForceNote->setWordWrap(true);
+  ForceNote->hide();
   for (QPushButton* b : {OKButton, CancelButton, LoadButton, SaveButton}) b->resize(88, 28);
   AutoAllotment->resize(88, 28);
 
   connect(CancelButton, &QPushButton::clicked, this, [this]() { close(); });
   connect(LoadButton, &QPushButton::clicked, this, [this]() { LoadButtonClick(); });
-  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int col) { StringGrid1Click(col, row); });
   connect(StringGrid1, &QTableWidget::cellChanged, this, [this](int row, int col) { OnCellChanged(row, col); });
   connect(StringGrid1, &QTableWidget::currentCellChanged, this,
           [this](int row, int col, int, int) { UpdateLocationHint(col, row); });
@@ -212,7 +208,13 @@ void TCrossForm::SetUpMode() {
       connect(AutoAllotment, &QToolButton::clicked, this, [this](bool down) {
         if (!SetCommentMonitor(down)) AutoAllotment->setChecked(false);
       });
+      // Forcing a relay was offered here with the simulator: the window says
+      // that it is not available.
       simulator_ = UserIniReadInt("Simulator", 0) != 0;
+      if (simulator_) {
+        ForceNote->setText(MsgQ("CmtMoniNoForce"));
+        ForceNote->show();
+      }
       break;
     case 6:
       hints_ = true;
@@ -256,6 +258,12 @@ void TCrossForm::PlaceButtons() {
     const QSize need = GroupBox1->sizeHint();
     GroupBox1->setGeometry(8, 44, std::max(440, need.width()), std::max(54, need.height()));
     Panel1->setFixedHeight(std::max(100, GroupBox1->y() + GroupBox1->height() + 4));
+  }
+  if (!ForceNote->isHidden()) {
+    // The note below the buttons, across the panel.
+    const int w = std::max(width(), 200) - 16;
+    ForceNote->setGeometry(8, 44, w, ForceNote->heightForWidth(w));
+    Panel1->setFixedHeight(ForceNote->y() + ForceNote->height() + 6);
   }
 }
 
@@ -493,7 +501,6 @@ bool TCrossForm::DrawCell(QPainter& canvas, int col, int row, const QRect& rect)
     canvas.restore();
     return true;
   };
-  if (col == feedbackCol_ && row == feedbackRow_) return fill(outColor_);
   if (fixed) {
     canvas.save();
     canvas.fillRect(rect, palette().color(QPalette::Window));

@@ -45,16 +45,6 @@ class TOnlineThread;
 class TCrossForm : public QWidget {
   Q_OBJECT
  public:
-  // The drive calls of relay forcing (tests put recorders in; the defaults
-  // are the controller link's).
-  struct DriveCalls {
-    std::function<int(const char* name, const char* program)> condition;               // 0, 1, -1
-    std::function<int(const char* name, const char* value, const char* program)> force;  // "ON" / "OFF"
-  };
-  static DriveCalls& Drive();
-  static DriveCalls DefaultDriveCalls();
-  static void ResetDriveCalls();
-
   // The comment monitor's range, shared by every window of the process: the
   // first and last relay number read (the rows in view after each read).
   static int monitorFirst, monitorLast;
@@ -121,8 +111,6 @@ class TCrossForm : public QWidget {
   // The relay's state was read in the last read (a relay without an address,
   // or one the drive did not answer for, is not).
   bool RelayAvailable(int number) const;
-  // A click on a relay cell while the monitor runs (simulator only).
-  void StringGrid1Click(int col, int row);
   int HighestListed() const { return highestListed_; }
 
   // ---- renaming (mode 6) -----------------------------------------------------------
@@ -145,6 +133,10 @@ class TCrossForm : public QWidget {
   QLabel* Label2 = nullptr;
   QSpinBox* From = nullptr;
   QSpinBox* To = nullptr;
+  // Mode 5 where the user settings ask for relay forcing (Simulator): the note
+  // that the comment monitor forces nothing (relays are forced through the
+  // controller link, which the program does not have).
+  QLabel* ForceNote = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -204,7 +196,6 @@ class TCrossForm : public QWidget {
   int seenBlocks_ = kNoBlockSeen;        // the owner's block count last read with
   int highestListed_ = 0;
   bool simulator_ = false;
-  int feedbackCol_ = -1, feedbackRow_ = -1;
 };
 
 // The cross reference window of the process (null when none is open).

@@ -1,5 +1,5 @@
-// The cross reference window's comment list (mode 5) with its comment monitor
-// and relay forcing, and the renaming display (mode 6).
+// The cross reference window's comment list (mode 5) with its comment monitor,
+// and the renaming display (mode 6).
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/circuitengine.h"
 
@@ -28,19 +28,9 @@
 #include "common/intformat.h"
 #include "common/messages.h"
 #include "common/writefailuretext.h"
-#include "ctrllink/debugcmd.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
-
-TCrossForm::DriveCalls TCrossForm::DefaultDriveCalls() {
-  DriveCalls d;
-  d.condition = [](const char* name, const char* program) { return setten_condition(name, program, nullptr); };
-  d.force = [](const char* name, const char* value, const char* program) {
-    return single_ap(name, value, program, nullptr);
-  };
-  return d;
-}
 
 // ---- comment list ------------------------------------------------------------------------------
 
@@ -236,27 +226,6 @@ void TCrossForm::TakeRangeInView() {
       }
     }
   }
-}
-
-void TCrossForm::StringGrid1Click(int col, int row) {
-  if (mode_ != 5 || !simulator_ || !AutoAllotment->isChecked() || !monitorRunning_) return;
-  if (row < fixedRows_) return;
-  const std::string name = CellText(col - col % 2, row);
-  if (name.empty()) return;
-  feedbackCol_ = col;
-  feedbackRow_ = row;
-  StringGrid1->viewport()->update();
-  TCircuitForm* c = Circuit();
-  const char* prog = c ? c->programName.c_str() : nullptr;
-  const int state = Drive().condition(name.c_str(), prog);
-  if (state == 0 || state == 1) {
-    // Forcing reaches the drive's outputs: always asked first.
-    const std::string text = std::string(GetMsgPtr(state == 1 ? "SettenMsg3" : "SettenMsg4")) + " " + name;
-    if (kdtq::MessageBox(text, GetMsgPtr("CmtMoni"), kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdYes)
-      Drive().force(name.c_str(), state == 1 ? "OFF" : "ON", prog);
-  }
-  feedbackCol_ = feedbackRow_ = -1;
-  StringGrid1->viewport()->update();
 }
 
 // ---- renaming ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,7 +76,6 @@ class CrossFormTest : public CircuitWindowTest {
  protected:
   void SetUp() override {
     CircuitWindowTest::SetUp();
-    TCrossForm::ResetDriveCalls();
     TCrossForm::monitorFirst = TCrossForm::monitorLast = 0;
     ResetProjectServices();
   }
@@ -84,7 +84,6 @@ class CrossFormTest : public CircuitWindowTest {
       boxes.fallback = kdtq::kIdYes;
       delete CrossForm.data();
     }
-    TCrossForm::ResetDriveCalls();
     SetPlcCommLink(nullptr);
     ResetProjectServices();
     CircuitWindowTest::TearDown();
@@ -485,56 +484,40 @@ TEST_F(CommentMonitorTest, ReadsTheRelaysInViewWithTheCircuitMonitor) {
   EXPECT_EQ("", Boxes());
 }
 
-TEST_F(CrossFormTest, ForcingAsksFirstAndOnlyWithTheSimulator) {
+// Forcing a relay goes through the controller link, which the program does
+// not have: where the user settings ask for forcing (Simulator) the comment
+// list says in its window that the monitor forces nothing, and a click on a
+// relay while the monitor runs sends nothing to any link and asks nothing.
+TEST_F(CrossFormTest, WithTheSimulatorTheWindowSaysRelaysCannotBeForced) {
   kdtq::test::SimCarrier sim;
   SetPlcCommLink(&sim);
-  int state = 0;
-  std::vector<std::string> forced;
-  TCrossForm::Drive().condition = [&](const char*, const char*) { return state; };
-  TCrossForm::Drive().force = [&](const char* name, const char* value, const char*) {
-    forced.push_back(std::string(name) + "=" + value);
-    return 0;
-  };
   TCircuitForm* w = Open("MAIN");
-  // Without the flag nothing happens.
   UserIniWriteInt("Simulator", 0);
   TCrossForm* f = Cross(w, 5, "MR");
   ASSERT_NE(nullptr, f);
-  f->AutoAllotment->click();
-  boxes.Clear();
-  f->StringGrid1Click(1, 1);
-  EXPECT_TRUE(boxes.boxes().empty());
-  EXPECT_TRUE(forced.empty());
-  f->AutoAllotment->click();
+  EXPECT_TRUE(f->ForceNote->isHidden()) << "forcing is not offered: nothing to say";
   delete f;
 
   UserIniWriteInt("Simulator", 1);
   f = Cross(w, 5, "MR");
   ASSERT_NE(nullptr, f);
-  // The monitor off: nothing.
-  f->StringGrid1Click(0, 1);
-  EXPECT_TRUE(boxes.boxes().empty());
+  ASSERT_TRUE(f->ForceNote->isVisibleTo(f));
+  EXPECT_EQ(Msg("CmtMoniNoForce"), FromQ(f->ForceNote->text()));
+  // Whole inside the panel, below the buttons.
+  EXPECT_TRUE(f->Panel1->rect().contains(f->ForceNote->geometry())) << f->ForceNote->geometry().height();
+  EXPECT_GE(f->ForceNote->height(), f->ForceNote->heightForWidth(f->ForceNote->width()));
+  for (QWidget* b : {static_cast<QWidget*>(f->OKButton), static_cast<QWidget*>(f->AutoAllotment)})
+    EXPECT_FALSE(b->geometry().intersects(f->ForceNote->geometry()));
   f->AutoAllotment->click();
   ASSERT_TRUE(f->MonitorRunning());
-  boxes.Answer(kdtq::kIdNo);
-  f->StringGrid1Click(1, 1);
-  ASSERT_EQ(1u, boxes.boxes().size());
-  EXPECT_EQ(Msg("SettenMsg4") + " MR0001", boxes.boxes()[0].text);
-  EXPECT_EQ(Msg("CmtMoni"), boxes.boxes()[0].caption);
-  EXPECT_TRUE(forced.empty()) << "No forces nothing";
-  boxes.Answer(kdtq::kIdYes);
-  f->StringGrid1Click(1, 1);
-  EXPECT_EQ((std::vector<std::string>{"MR0001=ON"}), forced);
-  state = 1;
-  boxes.Answer(kdtq::kIdYes);
-  f->StringGrid1Click(2, 1);
-  EXPECT_EQ(Msg("SettenMsg3") + " MR0002", boxes.boxes().back().text);
-  EXPECT_EQ("MR0002=OFF", forced.back());
-  state = -1;
   boxes.Clear();
-  f->StringGrid1Click(0, 1);
-  EXPECT_TRUE(boxes.boxes().empty()) << "a failed state read forces nothing";
-  EXPECT_EQ(2u, forced.size());
+  const size_t commands = sim.transcript.size();
+  const QRect cell = f->StringGrid1->visualRect(f->StringGrid1->model()->index(1, 1));
+  QTest::mouseClick(f->StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(commands, sim.transcript.size()) << "nothing goes to the controller link";
+  EXPECT_TRUE(f->ForceNote->isVisibleTo(f));
   f->AutoAllotment->click();
 }
 

@@ -284,9 +284,26 @@ void TKdMonitor::OpenLogFile1Click(QObject*) {
     WarningBox(CaptionMessage(10) + path);
     return;
   }
+  const std::string broken = path + " is broken !";
+  // A log is read in its own mode's layout only: one of another kind is named
+  // and refused, and a trace-back or storage log that fits no layout is
+  // damaged; either leaves the data shown as they were. (A trend log's own
+  // checks name what is wrong with it.)
+  const int kind = LogKindOf(file, mode);
+  if (kind >= 0 && kind != mode) {
+    static constexpr Fixed kKindText[3] = {Fixed::LogIsTraceBack, Fixed::LogIsStorage, Fixed::LogIsTrend};
+    const std::string form = FixedText(kKindText[kind]);
+    std::vector<char> text(form.size() + path.size() + 1);
+    kdtq::FormatBounded(text.data(), text.size(), form.c_str(), path.c_str());
+    WarningBox(text.data());
+    return;
+  }
+  if (kind < 0 && mode != kLogTrend) {
+    WarningBox(broken);
+    return;
+  }
   TrailerValues trailer = CurrentTrailer();
   TakeLogTrailer(file, trailer);
-  const std::string broken = path + " is broken !";
   if (mode == kLogTrend) {
     if (!OpenTrendLog(file, trailer, broken)) return;
   } else {

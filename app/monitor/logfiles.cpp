@@ -210,6 +210,32 @@ LogReadResult ReadStorageLog(std::string_view file, uint16_t extendedRecord, Log
   return r;
 }
 
+bool LogFitsLayout(std::string_view file, int mode) {
+  const size_t data = DataEnd(file);
+  switch (mode) {
+    case kLogTraceBack:
+      return data == StoredRecordBytes(0) || data == StoredRecordBytes(1);
+    case kLogStorage:
+      return data == kStorageHeadBytes + StoredRecordBytes(0) || data == kStorageHeadBytes + StoredRecordBytes(1);
+    case kLogTrend: {
+      if (data < kTrendHeadBytes) return false;
+      const int32_t channels = Get<int32_t>(file, 456);
+      const int32_t samples = Get<int32_t>(file, 460);
+      if (channels < 0 || channels > kLogChannels || samples < 0 || samples > kMaxTrendSamples) return false;
+      return data == kTrendHeadBytes + static_cast<size_t>(samples) * (4 + 2 * static_cast<size_t>(channels));
+    }
+    default:
+      return false;
+  }
+}
+
+int LogKindOf(std::string_view file, int mode) {
+  if (LogFitsLayout(file, mode)) return mode;
+  for (int kind : {kLogTraceBack, kLogStorage, kLogTrend})
+    if (kind != mode && LogFitsLayout(file, kind)) return kind;
+  return -1;
+}
+
 bool TrendModelIndex(std::string_view file, int16_t& modelIndex) {
   if (file.size() < kTrendHeadBytes) return false;
   modelIndex = Get<int16_t>(file, 446);

@@ -172,6 +172,16 @@ struct LogReadResult {
   int SamplesTaken = 0;          // trend: samples read whole
 };
 
+// Whether the file's data (before its trailer when it has one) are exactly the
+// layout of a log of that mode: a trace-back record (3312 or 3320 bytes), a
+// storage log (its 584 bytes and a record) or a trend log (its header and as
+// many samples as the header counts, 0 to 10 channels, 0 to 16384 samples).
+bool LogFitsLayout(std::string_view file, int mode);
+// The kind of a log opened in mode: mode when the file fits that mode's layout,
+// else the mode whose layout it fits (trace-back, storage, trend tried in that
+// order), -1 when it fits none (a damaged log).
+int LogKindOf(std::string_view file, int mode);
+
 // Trace-back log: the record in the layout extendedRecord names (a short one
 // widened, bytes 92..99 zero). A file shorter than that layout is broken.
 LogReadResult ReadTraceLog(std::string_view file, uint16_t extendedRecord, LogDataSet& out);

@@ -36,6 +36,10 @@ enum class Fixed {
   TraceBlockListCaption,
   NotNumeral,
   MapFileOpen,
+  // A log of another mode's kind, refused (printf form: the file).
+  LogIsTraceBack,
+  LogIsStorage,
+  LogIsTrend,
   SettingsKeyBad,   // printf form: key, value used
   ScaleGroupBad,    // printf form: signal name, group
   NotImplementedModel,

@@ -311,3 +311,36 @@ TEST(LogFileTrend, TopSpeedOfModelNineAndFullRing) {
   // Shorter than the header: broken.
   EXPECT_EQ(LogReadStatus::kBroken, ReadTrendLog(std::string_view(full).substr(0, 463), Limits(), bare).Status);
 }
+
+TEST(LogFileKind, EachLogIsTheKindItsLayoutFitsWhateverTheMode) {
+  const struct {
+    const char* what;
+    int kind;
+    std::string file;
+  } logs[] = {
+      {"short trace-back", kLogTraceBack, Bytes(kLogTraceBack, StorageSet(3, 10, 0))},
+      {"long trace-back", kLogTraceBack, Bytes(kLogTraceBack, StorageSet(3, 10, 1), 1)},
+      {"trace-back without trailer", kLogTraceBack, Bytes(kLogTraceBack, StorageSet(3, 10, 0)).substr(0, 3312)},
+      {"short storage", kLogStorage, Bytes(kLogStorage, StorageSet(3, 10, 0))},
+      {"long storage", kLogStorage, Bytes(kLogStorage, StorageSet(3, 10, 1), 1)},
+      {"trend", kLogTrend, Bytes(kLogTrend, TrendSet(3, 40))},
+      {"trend without samples", kLogTrend, Bytes(kLogTrend, TrendSet(0, 0))},
+      {"full trend", kLogTrend, Bytes(kLogTrend, TrendSet(10, kMaxTrendSamples))},
+  };
+  for (const auto& log : logs)
+    for (int mode : {kLogTraceBack, kLogStorage, kLogTrend}) {
+      SCOPED_TRACE(std::string(log.what) + " in mode " + std::to_string(mode));
+      EXPECT_EQ(log.kind, LogKindOf(log.file, mode));
+      EXPECT_EQ(log.kind == mode, LogFitsLayout(log.file, mode));
+    }
+  // Damaged logs fit no layout: a byte short or over, a trend whose header
+  // counts other samples, a file shorter than any header.
+  std::string trend = Bytes(kLogTrend, TrendSet(3, 40));
+  std::string counted = trend;
+  Poke(counted, 460, int32_t{41});
+  std::string trace = Bytes(kLogTraceBack, StorageSet(3, 10, 0));
+  for (const std::string& file : {trend.substr(0, trend.size() - 21) + trend.substr(trend.size() - 20), counted,
+                                  trace.substr(0, 3311) + trace.substr(trace.size() - 20), trace.substr(0, 3313),
+                                  std::string(100, '\0')})
+    for (int mode : {kLogTraceBack, kLogStorage, kLogTrend}) EXPECT_EQ(-1, LogKindOf(file, mode)) << file.size();
+}

@@ -467,6 +467,76 @@ TEST_F(LogWindow, ARefusedTrendLogChangesNothingOnDisplay) {
   EXPECT_EQ(-35, s.TrendRing[5][0]);
 }
 
+// A log opened in a mode of another kind (a trend log in trace-back mode, and
+// every other pair) is named with its kind in one box and refused: the data on
+// display, the caption and the mode's settings key stay as they were.
+TEST_F(LogWindow, ALogOfAnotherKindIsNamedAndRefusedInEveryMode) {
+  // One log of each kind, as the window saves them.
+  const std::string paths[3] = {home.Path("kind.trc"), home.Path("kind.str"), home.Path("kind.tre")};
+  {
+    LogDataSet d;
+    const std::vector<uint8_t> record = DriveRecord();
+    std::memcpy(RecordBytes(d.Record), record.data(), record.size());
+    kdtq::test::WriteFile(paths[0], WriteLog(kLogTraceBack, d, MakeLogTrailer({0, 0, 0x01A1, 0})).Bytes);
+  }
+  OpenIn(1);
+  FillStorage();
+  Save(paths[1]);
+  window->close();
+  window.reset();
+  OpenIn(2);
+  FillTrend(3, 40);
+  Save(paths[2]);
+  window->close();
+  window.reset();
+  const char* keys[3] = {"TRC", "STR", "TRE"};
+  const Fixed texts[3] = {Fixed::LogIsTraceBack, Fixed::LogIsStorage, Fixed::LogIsTrend};
+
+  for (int mode = 0; mode < 3; ++mode) {
+    TKdMonitor* w = OpenIn(mode);
+    MonitorShared& s = State();
+    // The mode's own log on display.
+    boxes.Clear();
+    OpenLog(paths[mode]);
+    ASSERT_TRUE(boxes.boxes().empty()) << mode << ": " << Boxes();
+    ASSERT_TRUE(s.GraphDataReady);
+    auto shown = [&] {
+      std::vector<std::string> v = {Title(w), Setting(keys[mode]), w->BuExec->text().toStdString(),
+                                    w->EdRun->text().toStdString(), w->Edit[1]->text().toStdString(),
+                                    std::to_string(w->CB_Mac->currentIndex()), std::to_string(w->CB_Mac->isEnabled()),
+                                    std::to_string(s.GraphDataReady), std::to_string(s.SamplingActive),
+                                    std::to_string(s.ChannelCount), std::to_string(s.SampleCount),
+                                    std::to_string(s.TrendHead.load()), std::to_string(s.SamplePitchMs),
+                                    std::to_string(s.DriveCapacity), std::to_string(s.ExtendedRecord),
+                                    std::string(reinterpret_cast<const char*>(RecordBytes(s.Record)), kTraceRecordBytes)};
+      for (int c = 0; c < kChannelCount; ++c) {
+        v.push_back(Text(w->ChannelNameBox[c]));
+        v.push_back(std::to_string(w->ChannelNameBox[c]->count()));
+        v.push_back(Text(w->ChannelZeroBox[c]));
+      }
+      for (int n = 0; n < 40; ++n) v.push_back(std::to_string(s.TrendRing[n][0]) + "@" + std::to_string(s.SampleTimeMs[n]));
+      return v;
+    };
+    const std::vector<std::string> before = shown();
+    const QImage picture = State().GraphBitmap->copy();
+    for (int kind = 0; kind < 3; ++kind) {
+      if (kind == mode) continue;
+      SCOPED_TRACE(std::to_string(kind) + " opened in mode " + std::to_string(mode));
+      boxes.Clear();
+      OpenLog(paths[kind]);
+      ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+      std::string expected = FixedText(texts[kind]);
+      expected.replace(expected.find("%s"), 2, paths[kind]);
+      EXPECT_EQ(expected, boxes.boxes()[0].text);
+      EXPECT_EQ("Warning", boxes.boxes()[0].caption);
+      EXPECT_TRUE(before == shown()) << "the display changed";
+      EXPECT_TRUE(picture == State().GraphBitmap->copy()) << "the graph changed";
+    }
+    w->close();
+    window.reset();
+  }
+}
+
 TEST_F(LogWindow, ASaveThatFailsLeavesTheOldFileAndTheCaption) {
   TKdMonitor* w = OpenIn(2);
   FillTrend(2, 3);

@@ -50,8 +50,9 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
 
 // Where a label of the given box goes: below every label placed before that it
 // would cover (traces at one level would otherwise print their labels over each
-// other), or above them where below would leave the picture; always inside the
-// picture's bounds.
+// other, and a trace at the bottom edge over the time labels), or above them
+// where below would leave the picture; inside the picture's bounds wherever
+// there is room, and never over another label.
 QRect FreeLabelBox(const std::vector<QRect>& placed, QRect box, const QRect& bounds) {
   box.moveLeft(std::max(bounds.left(), std::min(box.left(), bounds.right() - box.width() + 1)));
   box.moveTop(std::max(bounds.top(), std::min(box.top(), bounds.bottom() - box.height() + 1)));
@@ -179,7 +180,19 @@ bool TKdMonitor::DrawGraph() {
     const QColor grid = PaletteColor(CbGld->currentIndex());
     p.setPen(grid);
     p.setBrush(Qt::NoBrush);
-    for (int k : labelled) TextAt(p, kGraphLeft + k * g.divWidth - 4, g.bottom + 1, Screen(TimeLabel(k, hs)));
+    const QFontMetrics metrics(p.font());
+    // Every label on the picture takes a place of its own: the time labels
+    // first (one that would meet the one before it is left out), then the
+    // channel labels around them.
+    std::vector<QRect>& labels = LastLabels;
+    labels.clear();
+    for (int k : labelled) {
+      const QString text = Screen(TimeLabel(k, hs));
+      const QRect box(kGraphLeft + k * g.divWidth - 4, g.bottom + 1, metrics.horizontalAdvance(text), metrics.height());
+      if (!labels.empty() && labels.back().intersects(box)) continue;
+      labels.push_back(box);
+      TextAt(p, box.left(), box.top(), text);
+    }
     // 8. Traces: only channels below the data's channel count.
     const int channels = std::clamp(s.ChannelCount, 0, kChannels);
     const int position = CB_Mac->currentIndex();
@@ -230,18 +243,16 @@ bool TKdMonitor::DrawGraph() {
     if (!traces.empty()) {
       const int xe = traces.back().points.back().x();
       p.setPen(grid);
-      const QFontMetrics metrics(p.font());
-      std::vector<QRect> left, right;
-      auto place = [&](std::vector<QRect>& placed, int x, int y, const QString& label) {
-        const QRect box = FreeLabelBox(placed, QRect(x, y, metrics.horizontalAdvance(label), metrics.height()),
+      auto place = [&](int x, int y, const QString& label) {
+        const QRect box = FreeLabelBox(labels, QRect(x, y, metrics.horizontalAdvance(label), metrics.height()),
                                        s.GraphBitmap->rect());
-        placed.push_back(box);
+        labels.push_back(box);
         TextAt(p, box.left(), box.top(), label);
       };
       for (const Trace& t : traces) {
         const QString label = QStringLiteral("CH%1").arg(t.channel + 1);
-        place(left, kGraphLeft - 33, t.points.front().y() - g.divHeight / 5, label);
-        place(right, xe, t.points.back().y() - g.divHeight / 5, label);
+        place(kGraphLeft - 33, t.points.front().y() - g.divHeight / 5, label);
+        place(xe, t.points.back().y() - g.divHeight / 5, label);
       }
     }
   }

@@ -12,6 +12,7 @@
 //                        and scale lists
 //   livewindow.cpp       the strip chart while a trend is sampled
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/shared/toolwindows.h"
 #include "app/monitor/graphgeometry.h"
@@ -174,6 +176,9 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   void FormCanResize(int newWidth, int newHeight, bool& resize);
   // The layout of the last full redraw.
   GraphGeometry LastGraph;
+  // Where the last full redraw wrote its labels (the time labels, then the
+  // channel labels): no two of them meet.
+  std::vector<QRect> LastLabels;
   // Height of the picture's font (F).
   int GraphFontHeight() const;
   // Hooks the picture's painting and mouse, the redraw on a resize and the

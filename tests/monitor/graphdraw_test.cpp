@@ -499,3 +499,36 @@ TEST_F(GraphDraw, EightChannelsAtTheBottomKeepTheirLabelsInThePicture) {
   ASSERT_TRUE(w->DrawGraph());
   EXPECT_GE(inkRows(0, kGraphLeft - 4), 8 * one) << "labels left the picture";
 }
+
+TEST_F(GraphDraw, TrendLabelsNeverMeetTheTimeLabelsOrEachOther) {
+  // Ten trend channels, most of them flat on the bottom edge (0 level 0) and
+  // ending on the time label "15": every label keeps a place of its own
+  // inside the picture, in both window sizes and with the time labels close.
+  TKdMonitor* w = Show(10, [](int, int) -> int16_t { return 0; });
+  MonitorShared& s = State();
+  s.MonitorMode = 2;
+  s.ChannelCount = 10;
+  s.SampleCount = 151;
+  s.TrendHead = 151;
+  for (int i = 0; i < 151; ++i) {
+    s.SampleTimeMs[i] = i * 100;  // the last sample at 15 s
+    for (int c = 0; c < 10; ++c) s.TrendRing[i][c] = static_cast<int16_t>(c < 7 ? 0 : c * 10);
+  }
+  for (int c = 0; c < 10; ++c) Row(w, c, 0, "100", c < 7 ? "0" : "1", kRed + c % 3);
+  w->CbHScale->clear();
+  w->CbHScale->addItem("1");
+  w->CbHScale->setCurrentIndex(0);
+  for (const QSize box : {QSize(600, 400), QSize(1200, 300), QSize(300, 200)}) {
+    SCOPED_TRACE(box.width());
+    w->ScrollBox1->resize(box);
+    ASSERT_TRUE(w->DrawGraph());
+    const std::vector<QRect>& labels = w->LastLabels;
+    ASSERT_GE(labels.size(), 1u + 2u * 10u) << "the time labels and two labels a channel";
+    const QRect picture = Picture().rect();
+    for (size_t a = 0; a < labels.size(); ++a) {
+      EXPECT_TRUE(picture.contains(labels[a])) << a;
+      for (size_t b = a + 1; b < labels.size(); ++b)
+        EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " meets " << b;
+    }
+  }
+}

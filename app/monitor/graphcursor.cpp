@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSlider>
 
 #include <algorithm>
@@ -34,13 +35,19 @@ class GraphEvents : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == m_->Image1) return PictureEvent(e);
+    if (e->type() == QEvent::WindowStateChange && watched == SizedWindow() && watched != m_)
+      maximized_ = static_cast<QWidget*>(watched)->windowState() & Qt::WindowMaximized;
     if (e->type() == QEvent::Resize) {
       auto* r = static_cast<QResizeEvent*>(e);
       auto* w = qobject_cast<QWidget*>(watched);
       if (w && w == SizedWindow()) {
         bool allowed = true;
         m_->FormCanResize(r->size().width(), r->size().height(), allowed);
-        if (allowed) {
+        // A maximised window takes the area it is given whenever that changes
+        // (the main window's project panel shown or hidden, the main window
+        // resized): only a size of the window's own is kept while a trend is
+        // sampled.
+        if (allowed || maximized_) {
           kept_ = QSize();
         } else {
           // The size when resizing stopped being allowed is kept; a resize
@@ -95,6 +102,9 @@ class GraphEvents : public QObject {
 
   TKdMonitor* m_;
   QSize kept_;
+  // The sub-window is maximised. (A resize clears the window's maximised state
+  // until the sub-window has handled it: the state is taken from its changes.)
+  bool maximized_ = false;
 };
 
 // The inverting pen on the picture.
@@ -199,6 +209,12 @@ void TKdMonitor::Image1MouseUp(int x, int y) {
 
 void TKdMonitor::FormResize() {
   MonitorShared& s = State();
+  // The strip chart of a trend being sampled takes the new size of its place.
+  if (LivePlotRunning()) {
+    const QRect box = ScrollBox1->geometry();
+    if (box.size() != Live.LiveImageRect.size() || box.topLeft() != Live.LiveFormRect.topLeft()) RebuildLivePlot();
+    return;
+  }
   if (!s.GraphDataReady) return;
   DrawGraph();
   if (FlagViewOn() && s.MonitorMode == 0) DrawFlagGraph();

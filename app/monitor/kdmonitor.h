@@ -152,6 +152,11 @@ class TKdMonitor : public QWidget, public MonitorWindow {
   // One tick of the strip chart: draws the trend slots published since the last
   // tick and shows the picture.
   void LiveTick();
+  // The strip chart is on display: a trend is being sampled.
+  bool LivePlotRunning() const;
+  // The strip chart set up again for the scroll box's place as it now is, with
+  // the newest samples drawn so far that fit its width drawn again.
+  void RebuildLivePlot();
   LivePlotState Live;
   // Draws the cursor line with the inverting pen (a second call erases it).
   virtual void DrawCursorLine(const QPoint& top, const QPoint& bottom);

@@ -101,6 +101,25 @@ void ScrollImageBlock(QImage& image, const QRect& source, const QRect& dest) {
   }
 }
 
+int LiveReplayStart(const LivePlotState& st, const int32_t* stepMs, int end, int drawn) {
+  end &= kTrendSlotMask;
+  if (!stepMs || st.LivePixelsPerMs <= 0.0) return end;
+  // The newest sample stands at its time from the left edge: it must stay left
+  // of the scroll limit.
+  const double span = (st.ScrollLimit() - 1 - st.LiveLeft) / st.LivePixelsPerMs;
+  const int most = std::clamp(drawn, 0, kTrendSlotCount / 2);
+  int start = end;
+  double t = 0.0;
+  for (int n = 0; n < most; ++n) {
+    const int before = (start - 1) & kTrendSlotMask;
+    const double next = t + std::max(stepMs[before], 0);
+    if (next > span) break;
+    t = next;
+    start = before;
+  }
+  return start;
+}
+
 bool DrawLiveSlots(QImage& image, LivePlotState& st, const LiveTickInput& in) {
   const int head = in.head & kTrendSlotMask;
   const int first = st.LiveDrawnIndex & kTrendSlotMask;
@@ -159,6 +178,7 @@ bool DrawLiveSlots(QImage& image, LivePlotState& st, const LiveTickInput& in) {
   painter.end();
 
   if (channels > 0) st.LivePenDown = true;
+  st.LiveSlotsDrawn = std::min(kTrendSlotCount, st.LiveSlotsDrawn + ((head - first) & kTrendSlotMask));
   st.LiveDrawnIndex = head;
   // The last channel's time and x; without channels the newest sample's.
   if (channels == 0) {

@@ -50,6 +50,8 @@ struct LivePlotState {
   std::array<int, kChannels> LiveLastY{};
   bool LivePenDown = false;
   int LiveDrawnIndex = 0;
+  // Slots drawn since the trend started (at most a ring's worth).
+  int LiveSlotsDrawn = 0;
 
   // Right edge (exclusive) of the scroll destination: a sample at or beyond it
   // scrolls the plot.
@@ -87,6 +89,12 @@ struct LiveTickInput {
   // The display value of an analog sample of channel c.
   std::function<double(int16_t raw, int channel)> value;
 };
+
+// The slot from which a plot set up anew draws again what an earlier plot had
+// drawn up to (not including) slot end, drawn slots before it: the newest of
+// them whose time span fits the plot's width without a scroll, at most half a
+// ring (the sampling goes on writing behind them).
+int LiveReplayStart(const LivePlotState& st, const int32_t* stepMs, int end, int drawn);
 
 // Draws the slots from st.LiveDrawnIndex up to (not including) in.head, first
 // scrolling the plot as often as the newest sample needs. No new slot leaves

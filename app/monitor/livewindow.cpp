@@ -116,6 +116,25 @@ void TKdMonitor::LiveTick() {
   if (DrawLiveSlots(*s.GraphBitmap, Live, in)) update(Live.LiveFormRect);
 }
 
+bool TKdMonitor::LivePlotRunning() const {
+  const MonitorShared& s = State();
+  return s.MonitorMode == 2 && !s.GraphDataReady && Timer1->isActive() && ScrollBox1->isHidden();
+}
+
+void TKdMonitor::RebuildLivePlot() {
+  MonitorShared& s = State();
+  const int drawnTo = Live.LiveDrawnIndex;
+  const int drawn = Live.LiveSlotsDrawn;
+  PrepareLivePlot();
+  Live.LivePenDown = false;
+  Live.LiveLastX = Live.LiveLeft;
+  Live.LiveSlotsDrawn = 0;
+  Live.LiveDrawnIndex = LiveReplayStart(Live, s.TrendStepMs.data(), drawnTo, drawn);
+  // The slots published since the last tick come with them.
+  LiveTick();
+  update();
+}
+
 void TKdMonitor::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   const MonitorShared& s = State();

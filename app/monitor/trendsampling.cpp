@@ -48,6 +48,7 @@ void TKdMonitor::StartTrend() {
   s.TrendLastTick = SteadyClockMs();
   s.TrendHead.store(0, std::memory_order_release);
   Live.LiveDrawnIndex = 0;
+  Live.LiveSlotsDrawn = 0;
   // 7.
   Timer1->start();
   // 8.

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -376,3 +377,28 @@ TEST_F(LiveWindow, TheSetUpTakesTheRowsAndTicksShowThePictureInTheBoxsPlace) {
 }
 
 }  // namespace
+
+TEST(LivePlotReplay, ANewPlotDrawsAgainTheNewestSamplesThatFitItsWidth) {
+  LivePlotState st;
+  SetLivePlotGeometry(st, 600, 400, 1.0);  // 38 pixels a second
+  const double limitMs = (st.ScrollLimit() - 1 - st.LiveLeft) / st.LivePixelsPerMs;
+  std::vector<int32_t> steps(kTrendSlotCount, 100);
+  // 300 samples drawn up to slot 20 (the ring wrapped): as many of the newest
+  // as fit the width at 100 ms each.
+  const int fit = static_cast<int>(limitMs / 100);
+  ASSERT_LT(fit, 300);
+  EXPECT_EQ((20 - fit) & kTrendSlotMask, LiveReplayStart(st, steps.data(), 20, 300));
+  // Fewer drawn than fit: all of them; none drawn: nothing.
+  EXPECT_EQ(10, LiveReplayStart(st, steps.data(), 20, 10));
+  EXPECT_EQ(20, LiveReplayStart(st, steps.data(), 20, 0));
+  // Never more than half a ring, however short the steps.
+  std::fill(steps.begin(), steps.end(), 0);
+  EXPECT_EQ((20 - kTrendSlotCount / 2) & kTrendSlotMask, LiveReplayStart(st, steps.data(), 20, kTrendSlotCount));
+  // The replayed samples draw without a scroll, the newest left of the limit.
+  std::fill(steps.begin(), steps.end(), 100);
+  const int start = LiveReplayStart(st, steps.data(), 20, 300);
+  int64_t t = 0;
+  for (int s = start; s != 20; s = (s + 1) & kTrendSlotMask) t += steps[s];
+  EXPECT_LT(static_cast<int>(t * st.LivePixelsPerMs) + st.LiveLeft, st.ScrollLimit());
+  EXPECT_GE(static_cast<int>((t + 100) * st.LivePixelsPerMs) + st.LiveLeft, st.ScrollLimit() - 1);
+}

@@ -4,8 +4,8 @@
 # drive of the monitor's first model, whose speed, output current and state flags
 # move as a running inverter's do): the start menu's monitor, the Mode menu's
 # trend, three channels chosen in the channel rows (speed feedback, output
-# current, state flags; the fourth row emptied), Exec, a few seconds of sampling,
-# Stop, and the window with the whole trend (English, docs/monitor-trend.png;
+# current, state flags; the fourth row emptied), Exec (Yes to the example-data
+# question), a few seconds of sampling, Stop, and the window with the whole trend (English, docs/monitor-trend.png;
 # Japanese, docs/monitor-trend-ja.png).
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/monitor/trend_screenshot.sh [build-dir]
@@ -58,9 +58,11 @@ shoot() {  # <LANG> <EIGO> <picture> <x of the Mode menu>
   choose 104 130 28                   # channel 3: state flags
   choose 265 80 6                     # speed: 200 r/min a division
   choose 1130 89 2                    # 0.5 s a division
-  xdotool mousemove 1146 167 click 1  # Exec
+  xdotool mousemove 60 206 click 1    # Exec
+  sleep 2
+  xdotool key y                       # write on the strength of example data: Yes
   sleep 9
-  xdotool mousemove 1146 167 click 1  # Stop
+  xdotool mousemove 60 206 click 1    # Stop
   sleep 4
   import -window root "$work/$2.png"
   convert "$work/$2.png" -crop 1280x1024+0+0 +repage "$3"

@@ -6,12 +6,17 @@
 # built once before the first script, and the scripts then build nothing.
 # Run it whenever a window changes; a script that fails is named at the end
 # and the command fails; the time of each script and of the whole run is shown.
-# Needs Xvfb, xdotool, ImageMagick and Ghostscript (the printout's page).
+# Installs first, on Debian 12, what is missing of the build's packages and of
+# what the scripts use (scripts/setup.sh with KDTQ_SETUP=pictures): Xvfb with
+# xvfb-run and xauth (the virtual screens), openbox (a window manager for the
+# pictures of whole windows), xdotool (keys and mouse), ImageMagick (import,
+# convert and compare), Ghostscript (the printout's page), x11-utils (xprop)
+# and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath -m "${1:-${BUILD_DIR:-build}}")
+KDTQ_SETUP=pictures BUILD_DIR="$BUILD_DIR" bash scripts/setup.sh -DKDTQ_BUILD_TESTS=ON -DKDTQ_BUILD_BENCH=ON
 source bench/lib/shot.sh
-shot_configure "$BUILD_DIR"
 # Every run of the program in the scripts has a data home of its own.
 unset KDTQ_HOME
 scripts=(

@@ -2,7 +2,10 @@
 # Installs what building, running and testing need on Debian 12 (as root, or
 # through sudo), then configures the build folder (BUILD_DIR, default build;
 # arguments are handed to cmake). KDTQ_SETUP=program leaves out the test and
-# benchmark frameworks: enough to build and run the program.
+# benchmark frameworks: enough to build and run the program. KDTQ_SETUP=pictures
+# adds what the picture scripts drive the program with (scripts/pictures.sh):
+# a virtual X server with xvfb-run and its xauth, the openbox window manager,
+# xdotool, ImageMagick, Ghostscript and x11-utils (xprop).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +17,9 @@ PACKAGES=(
 )
 if [ "${KDTQ_SETUP:-}" != program ]; then
   PACKAGES+=(libgtest-dev libgmock-dev libbenchmark-dev)
+fi
+if [ "${KDTQ_SETUP:-}" = pictures ]; then
+  PACKAGES+=(xvfb xauth openbox xdotool imagemagick ghostscript x11-utils)
 fi
 
 missing=()

@@ -42,12 +42,21 @@ struct CompileFigures {
   bool operator==(const CompileFigures&) const = default;
 };
 
+// How a compile run ends: done; failed (its messages shown); the store's
+// "only circuit empty" passed on. The window stays in write mode unless done.
+enum CompileRunResult { kCompileDone = 0, kCompileFailed = -12, kCompileStoreEmpty = -6 };
+inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed || result == kCompileStoreEmpty; }
+// The end a step's result gives the run: a failure or the store's empty circuit
+// as it is, anything else done.
+inline CompileRunResult CompileEndOf(int result) {
+  return CompileKeepsWriteMode(result) ? static_cast<CompileRunResult>(result) : kCompileDone;
+}
+
 struct CompileResult {
   std::vector<CompileMemoLine> memo;
   CompileFigures figures;
-  // 0 done, -12 failed, -6 the store found the only circuit empty; empty
-  // while the run goes on.
-  std::optional<int> code;
+  // How the run ended; empty while it goes on.
+  std::optional<CompileRunResult> code;
 };
 
 // The result boxes of the compile panel by their number: 1 and 3 the two
@@ -61,8 +70,3 @@ std::map<CompileBox, std::string> CompileBoxTexts(const CompileFigures& figures)
 // Nanoseconds as microseconds with three decimals (290 -> "0.290", 250000 ->
 // "250.000"), as the load box shows them.
 std::string LoadText(uint64_t nanoseconds);
-
-// How a compile run ends: done; failed (its messages shown); the store's
-// "only circuit empty" passed on. The window stays in write mode unless done.
-enum CompileRunResult { kCompileDone = 0, kCompileFailed = -12, kCompileStoreEmpty = -6 };
-inline bool CompileKeepsWriteMode(int result) { return result == kCompileFailed || result == kCompileStoreEmpty; }

@@ -170,7 +170,7 @@ int RunSteps(CompileState& st, int storeResult, const TablesAtStart& tables, kdt
 
 }  // namespace
 
-int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
+CompileRunResult RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes) {
   // The tables the run reads are compared with their files once, when the
   // run first reads them, not at every lookup.
   kdtq::IniFileRun tableRun;
@@ -221,15 +221,16 @@ int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, P
     }
   }
   if (!why.empty()) st.Memo(why);
-  st.MemoKey(result == kCompileFailed || result == kCompileStoreEmpty ? "CompileComment26" : "CompileComment25");
-  st.result.code = result;
+  const CompileRunResult end = CompileEndOf(result);
+  st.MemoKey(end == kCompileDone ? "CompileComment25" : "CompileComment26");
+  st.result.code = end;
   st.Report();
   st.EndRun();
-  return result;
+  return end;
 }
 
-int RunCompileSequence(CompileState* run, kdtq::IniFile* ini, int storeResult) {
-  if (!run) return storeResult == kCompileFailed || storeResult == kCompileStoreEmpty ? storeResult : 0;
+CompileRunResult RunCompileSequence(CompileState* run, kdtq::IniFile* ini, int storeResult) {
+  if (!run) return CompileEndOf(storeResult);
   CompileState& st = *run;
   // The editor folder's tables belong to this run until it ends.
   CompileLock lock;

@@ -15,12 +15,12 @@ class IniFile;
 }
 
 // storeResult: what the store of the shown circuit gave (a ScrctResult).
-// Result: a CompileRunResult. A run while another program instance holds the
+// How the run ended. A run while another program instance holds the
 // editor folder's tables fails (its box). run: the state of the main window's
 // runs (its sink is the message list); without one nothing compiles and the
 // store's failures pass on. mainIni: the main window's INI object.
-int RunCompileSequence(CompileState* run, kdtq::IniFile* mainIni, int storeResult);
+CompileRunResult RunCompileSequence(CompileState* run, kdtq::IniFile* mainIni, int storeResult);
 
 // The sequence itself over a run state (its sink is the message list), the
 // main window's INI object and the P-area table the image build fills.
-int RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes);
+CompileRunResult RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFile& mainIni, PAreaRecords& attributes);

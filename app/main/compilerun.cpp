@@ -30,7 +30,7 @@ CompileState& CompileStateOf(TMainForm* main) {
   return holder->state;
 }
 
-int RunCompileSequence(TMainForm* main, int storeResult) {
+CompileRunResult RunCompileSequence(TMainForm* main, int storeResult) {
   if (!main) return RunCompileSequence(nullptr, nullptr, storeResult);
   CompileState& st = CompileStateOf(main);
   return RunCompileSequence(&st, main->Config().MainIni.get(), storeResult);

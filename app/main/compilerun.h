@@ -1,6 +1,8 @@
 #pragma once
 // The compile state of a main window: its sink and the state of its runs live
 // as long as the window (each program instance compiles with its own).
+#include "app/compiler/compileresult.h"
+
 class CompileState;
 class TMainForm;
 
@@ -10,4 +12,4 @@ class TMainForm;
 CompileState& CompileStateOf(TMainForm* main);
 // The compile of the whole project over the main window's run state and INI
 // object (compilesequence.h); a null window compiles nothing.
-int RunCompileSequence(TMainForm* main, int storeResult);
+CompileRunResult RunCompileSequence(TMainForm* main, int storeResult);

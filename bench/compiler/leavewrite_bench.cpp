@@ -14,11 +14,13 @@
 //     or folder sync (the least the disk asks for those bytes).
 // Bounds: leave / (store + draw) <= 1.5 at 1 and 10 circuits, leave / floor
 // <= 10 at 1024, leave(1024) / leave(256) <= 4.5.
-//   leavewrite_bench [--reps=N] [--sizes=1,10,256,1024] [--files] [--memo]
+//   leavewrite_bench [--reps=N] [--sizes=1,10,256,1024] [--files] [--memo] [--only=leave|store]
 // Medians of N rounds (default 21); each round takes the leave and its anchors
 // one after the other, so a busy machine slows them alike. The load average is
 // printed before and after; --files lists what the floor reads and writes,
-// --memo the message list after the last leave.
+// --memo the message list after the last leave. --only=leave or --only=store
+// times the one or the other alone in the rounds and prints its medians (for
+// a profiler).
 // The engine's headers before Qt's (a member of theirs is called slots).
 #include "circuitfile/circuitengine.h"
 #include "circuitfile/drawcircuit.h"
@@ -297,18 +299,31 @@ int main(int argc, char** argv) {
     std::vector<double> leave, storeDraw, floor;
     bool failed = false;
     for (int r = 0; r < reps; ++r) {
-      bool ok = only != 's';
-      leave.push_back(only == 's' ? 1.0 : s.Leave(&ok));
-      if (!ok) std::fprintf(stderr, "the leave of %d circuits failed\n", n);
-      failed = failed || !ok;
-      storeDraw.push_back(only == 'l' ? 1.0 : s.StoreAndDraw());
-      floor.push_back(only ? 1.0 : s.Floor());
+      if (only != 's') {
+        bool ok = false;
+        leave.push_back(s.Leave(&ok));
+        if (!ok) std::fprintf(stderr, "the leave of %d circuits failed\n", n);
+        failed = failed || !ok;
+      }
+      if (only != 'l') storeDraw.push_back(s.StoreAndDraw());
+      if (!only) floor.push_back(s.Floor());
     }
     if (memo) std::printf("message list after %d circuits:\n%s\n", n, s.MessageList().c_str());
     rows.push_back({n, Median(leave), Median(storeDraw), Median(floor), s.Read().size(), s.Written().size(), failed});
   }
   std::printf("leave write mode in the circuit window, medians of %d rounds, load average %s before, %s after\n",
               reps, loadBefore.c_str(), LoadAverage().c_str());
+  if (only) {
+    // One figure a size: nothing to set it against.
+    std::printf("%9s %10s\n", "circuits", only == 'l' ? "leave ms" : "store+draw");
+    for (const Row& r : rows) {
+      if (r.failed)
+        std::printf("%9d  the leave failed: no figures\n", r.circuits);
+      else
+        std::printf("%9d %10.2f\n", r.circuits, only == 'l' ? r.leave : r.storeDraw);
+    }
+    return 0;
+  }
   std::printf("%9s %10s %12s %10s %7s %13s %9s\n", "circuits", "leave ms", "store+draw", "I/O floor", "in/out",
               "x store+draw", "x floor");
   const Row* r256 = nullptr;

@@ -62,8 +62,8 @@ std::vector<std::string> CompileProjectTest::McfLines(const std::string& name) c
   return lines;
 }
 
-int CompileProjectTest::Run(int storeResult) {
-  const int result = RunCompileSteps(*st, storeResult, *mainIni, attributes);
+CompileRunResult CompileProjectTest::Run(int storeResult) {
+  const CompileRunResult result = RunCompileSteps(*st, storeResult, *mainIni, attributes);
   // The ending of the run's set of files, done beside the run, before the
   // test looks at its folders.
   kdtq::io::SyncQueue::WaitLater();

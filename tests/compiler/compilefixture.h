@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compiler/compileresult.h"
 #include "app/shared/pareatable.h"
 #include "app/shared/projectmodel.h"
 #include "tests/compiler/imagefixture.h"
@@ -36,7 +37,7 @@ class CompileProjectTest : public imagetest::ImageTest {
   std::string Mcf(const std::string& name) const;  // the code file's text, empty when none
   std::vector<std::string> McfLines(const std::string& name) const;  // its lines without CR LF
   // The whole sequence after a store that gave storeResult.
-  int Run(int storeResult = 0);
+  CompileRunResult Run(int storeResult = 0);
   // The text of a key in the memo (CP932).
   static std::string K(const char* key) { return Text(key); }
   // Memo lines that contain the text (UTF-8).

@@ -94,16 +94,16 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
     std::function<void()> project;
     int divisionBox;  // the item chosen in the division box
     int storeResult;
-    int code;
+    CompileRunResult code;
     // Edit1 (high-speed sum), Edit2 (slices), Edit3 (low-speed sum), Edit4
     // (period), Edit8 (load): the texts the boxes showed before the result
     // was typed.
     const char* boxes[5];
   };
   const Case cases[] = {
-      {"two programs, automatic division", [this] { Golden(); }, 0, 0, 0,
+      {"two programs, automatic division", [this] { Golden(); }, 0, 0, kCompileDone,
        {"940", "2", "1420", "5ms", "0.754"}},
-      {"two programs, three slices asked for", [this] { Golden(); }, 2, 0, 0,
+      {"two programs, three slices asked for", [this] { Golden(); }, 2, 0, kCompileDone,
        {"940", "3", "1420", "5ms", "0.597"}},
       // Both passes one run and the division does not: the slice and period
       // boxes keep what the run started them with.
@@ -112,9 +112,9 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
          Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
          Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Bytes()});
        },
-       0, 0, -12, {"930", "1ms", "1390", "5ms", ""}},
+       0, 0, kCompileFailed, {"930", "1ms", "1390", "5ms", ""}},
       // Nothing is compiled: no box is touched.
-      {"the only circuit empty", [this] { Golden(); }, 0, -6, -6, {"", "", "", "", ""}},
+      {"the only circuit empty", [this] { Golden(); }, 0, -6, kCompileStoreEmpty, {"", "", "", "", ""}},
   };
   const char* names[5] = {ui::Edit1, ui::Edit2, ui::Edit3, ui::Edit4, ui::Edit8};
   for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
     EXPECT_EQ(c.code, *st->result.code);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(c.boxes[i], Box(names[i])) << names[i];
     // The boxes show the figures the passes and the division worked with.
-    if (c.code == 0) {
+    if (c.code == kCompileDone) {
       EXPECT_EQ(std::to_string(st->plchTimeSum), Box(ui::Edit1));
       EXPECT_EQ(std::to_string(st->plchDivisions), Box(ui::Edit2));
     }
@@ -177,7 +177,7 @@ TEST_F(WindowResultTest, ASetThatDoesNotReachTheDiskEndsTheListWithItsFailure) {
   main->InformationMemo->setPlainText(QStringLiteral("before"));
   kdtq::test::SyncOn syncs;
   kdtq::io::SetFaultHook(RefuseSyncs);
-  EXPECT_EQ(-12, Run(0));
+  EXPECT_EQ(kCompileFailed, Run(0));
   kdtq::io::SetFaultHook(nullptr);
   std::vector<std::string> lines = {"before"};
   for (const CompileMemoLine& l : st->result.memo) lines.push_back(l.text);

@@ -108,7 +108,7 @@ TEST_P(ProgramOrderTest, ThreeProgramsOrNoneBreakTheTree) {
 TEST_P(ProgramOrderTest, SecondRunIsRefusedWhileTheFirstHoldsTheFolder) {
   CompileLock other;
   ASSERT_TRUE(other.Acquire(home.Dir() + "cbEditor/"));
-  EXPECT_EQ(-12, RunCompileSequence(main.get(), 0));
+  EXPECT_EQ(kCompileFailed, RunCompileSequence(main.get(), 0));
   ASSERT_EQ(1u, recorder.boxes().size());
   EXPECT_EQ(Text("CompileLock1"), recorder.boxes()[0].text);
   other.Release();
@@ -117,11 +117,11 @@ TEST_P(ProgramOrderTest, SecondRunIsRefusedWhileTheFirstHoldsTheFolder) {
     for (const char* ext : {".smb", ".msg", ".par", ".cmt"})
       ASSERT_TRUE(kdtq::path::CopyFile(IniDir() + program + ext, home.WorkDir() + program + ext, true));
   recorder.Clear();
-  EXPECT_EQ(0, RunCompileSequence(main.get(), 0));
+  EXPECT_EQ(kCompileDone, RunCompileSequence(main.get(), 0));
   EXPECT_TRUE(recorder.boxes().empty()) << recorder.boxes()[0].text;
   EXPECT_TRUE(kdtq::path::FileExists(home.WorkDir() + "NEWPROJECT_H.mcf"));
   EXPECT_TRUE(kdtq::path::FileExists(home.WorkDir() + "NEWPROJECT_L.mcf"));
-  EXPECT_EQ(-6, RunCompileSequence(main.get(), -6));
+  EXPECT_EQ(kCompileStoreEmpty, RunCompileSequence(main.get(), -6));
   EXPECT_EQ(&CompileStateOf(main.get()), &CompileStateOf(main.get()));
   EXPECT_EQ(home.WorkDir(), CompileStateOf(main.get()).folders.workDir);
 }

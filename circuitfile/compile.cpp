@@ -830,7 +830,7 @@ bool Compiler::InstructionLine(int r, int c) {
     const int row = InstructionRow(v);
     if (row < 0) return Fail(3, r, x);
     const CodeSym* s = t_.CodeSymAt(row);
-    if (s->opl == 11) return Fail(2, r, x);  // blocks: not yet part of this compile
+    if (s->opl == 11) return Fail(2, r, x);  // a block's row without a block's glyph (those end above)
     if (s->CodeInf & 0x04) {
       if (!SecondInput(r, x)) return false;
     }

@@ -5,7 +5,7 @@
 // on its grid, and is in one of the modes read (the circuits are shown and
 // paged), write (the circuit under the cursor is edited and stored when the
 // user pages or leaves the mode) and monitor (the drive's live values over the
-// circuit). Debug mode is never entered.
+// circuit). The mode menu's debug mode item stays hidden and disabled.
 //
 // The window is split over several files, one per concern:
 //   circuitform.cpp      creation, components, showing and closing

@@ -521,12 +521,12 @@ void TCommonParamForm::CreateItemButtons() {
     std::string caption;
     if (model_.BitButtonCaption(r, caption)) {
       b->setText(ToQ(caption));
-      // The dialog comes with the shared dialogs; until then the button is inert.
+      // The dialog is installed with the shared dialogs; without it the button is inert.
       b->setEnabled(paramgrid::BitPrmDialogInstalled());
       // A disabled button tells why (a disabled widget still shows its tooltip).
       if (!b->isEnabled())
-        b->setToolTip(UseEnglishTexts() ? QString("The bit setting dialog is not part of this program yet.")
-                                                 : QString::fromUtf8("ビット設定ダイアログはまだ組み込まれていません。"));
+        b->setToolTip(UseEnglishTexts() ? QString("The bit setting dialog is not installed.")
+                                                 : QString::fromUtf8("ビット設定ダイアログが組み込まれていません。"));
       connect(b, &QPushButton::clicked, this, [this, r]() { BitButtonClick(r); });
     }
   }

@@ -1,7 +1,7 @@
 // The main window's commands outside the project tree: the end of the control
 // block editor, the launcher buttons that open a tool and then set the tool
 // mode, the settings, compare and list dialogs, the message list, and the form
-// lookups other parts use.
+// lookups other windows use.
 #include "app/main/maincommands.h"
 #include "app/main/frameservices.h"
 #include "app/shared/componentnames.h"

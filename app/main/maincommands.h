@@ -2,11 +2,11 @@
 // The main window's own commands: the project tree's program commands and popup
 // states, the end of the control block editor, the message list, the launcher
 // buttons that open a tool and then set the tool mode, the list dialogs, and the
-// small services other parts call (menu state per project state, the address
+// small services other windows call (menu state per project state, the address
 // lists of a drive variant, the project's model index, form lookup).
 //
-// A command that opens a tool of a later part keeps that tool's seam as its
-// enabled state: it stays disabled until the tool fills the seam.
+// A command that opens a tool takes its enabled state from that tool's seam: it
+// stays disabled while no tool has filled the seam.
 //
 // The commands reach the tools' windows through their contracts (toolwindows.h).
 #include <string>
@@ -20,7 +20,7 @@ class QWidget;
 class TMainForm;
 
 // Fills the seams of the message list and the standard address lists, registers
-// the program commands and installs the project services of this part. Called
+// the program commands and installs the main window's project services. Called
 // by InstallProjectSeams.
 void InstallMainCommands();
 // Binds the window's own events (tree keys and in-place editing, message list

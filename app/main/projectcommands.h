@@ -1,10 +1,10 @@
 #pragma once
 // The project, tree, start-menu, help and version commands reach the main
-// window's components through their seams; this part fills those seams.
+// window's components through their seams; the main window fills those seams.
 //
 // Commands are found by the firing component's name. A component of these seams
-// whose command belongs to a later part of the program has no handler here and
-// stays disabled until that part registers one (RegisterProjectCommand).
+// whose command another tool provides has no handler here and stays disabled
+// until that tool registers one (RegisterProjectCommand).
 #include <functional>
 #include <string>
 

@@ -310,10 +310,6 @@ void TKdMonitor::Ver1Click(QObject*) {
   seam::Run(seam::kAboutBox, this);
 }
 
-// ---- handlers of the parts still to come ---------------------------------------------
-// (Their parts fill them; until then the commands do nothing.)
-
-
 // ---- opening ---------------------------------------------------------------------------
 
 TKdMonitor* CreateMonitorWindow(ToolFrame* main) {

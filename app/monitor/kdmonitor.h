@@ -2,7 +2,7 @@
 // The drive monitor window "KdMonitor": a child window of the main window that
 // shows up to ten channels of drive data in three modes (trace-back, storage,
 // trend). It holds the controls by their component names, the seven per-channel
-// control arrays, and the handlers; the state every monitor part shares is
+// control arrays, and the handlers; the state every monitor file shares is
 // kdmon::State() (monitorstate.h).
 //
 // The window is split over several files:

@@ -1,8 +1,8 @@
 #pragma once
 // State of the open project that the main window keeps beside its components,
-// and the services of other tools that the project commands call. A service of
-// a tool that is not part of the program yet is an empty function: the command
-// that needs it stays disabled or skips that step, and says so where it matters.
+// and the services of other tools that the project commands call. A service no
+// tool has installed is an empty function: the command that needs it stays
+// disabled or skips that step, and says so where it matters.
 #include <QPointer>
 #include <QString>
 

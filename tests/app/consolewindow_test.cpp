@@ -126,7 +126,7 @@ TEST_F(ConsoleWindowTest, TheMenuStatesFollowTheirTableAndTheFilledHooks) {
   w->UpdateConsoleMenus(0);
   EXPECT_FALSE(Enabled(w, "Write1"));
   EXPECT_TRUE(Enabled(w, "SaveAs1"));
-  // The hooks no part has filled yet in this program.
+  // With no hook filled, each is named as empty.
   Hooks() = {};
   EXPECT_EQ((std::vector<std::string>{"buildParameterPage", "modelSelection", "changeOpenSet", "write", "read", "compare", "print",
                                       "oneShot"}),

@@ -1,6 +1,7 @@
 #pragma once
-// Tool windows that stand in for the later parts: each implements its contract
-// and records, as text, the typed calls the main window makes on it.
+// Tool windows that stand in for the program's own in tests of the main window:
+// each implements its contract and records, as text, the typed calls the main
+// window makes on it.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>

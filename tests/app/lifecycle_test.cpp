@@ -360,9 +360,8 @@ TEST_F(Lifecycle, ProjectFileTypeIsRegisteredWithAQuotedPath) {
   EXPECT_NE(std::string::npos, mime.find("*.kdpn"));
 }
 
-TEST_F(Lifecycle, SeamsStillOpenInThisProgram) {
-  // Each later tool closes its seam when it comes; this list shrinks with them.
-  // The circuit windows, the trend windows, the circuit editor's menus (EditorMenus, MenuPictures)
+TEST_F(Lifecycle, SeamsTheMainWindowLeavesToTheTools) {
+  // The seams the main window's own start leaves open. The circuit windows, the trend windows, the circuit editor's menus (EditorMenus, MenuPictures)
   // and the read-back fill theirs at the program's entry (tested with them); so
   // does the monitor.
   seam::ResetForTest();

@@ -114,7 +114,7 @@ TEST_F(MainCommands, ThePrintCommandShowsThePrintDialogOfTheOpenProject) {
 }
 
 TEST_F(MainCommands, CommandsWaitingForTheirToolsAndTheSeamsStillOpen) {
-  // The seams as the main window's part fills them before its window exists
+  // The seams as the main window's own commands fill them before its window exists
   // (the program's entry then adds the circuit windows, the trend windows, the circuit editor's
   // menus and menu pictures and the read-back, tested with them); the monitor
   // fills its own.

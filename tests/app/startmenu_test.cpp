@@ -63,7 +63,8 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   EXPECT_TRUE(f->Act("CompareCheck")->isVisible());
   EXPECT_FALSE(f->Act("CompareCheck")->isEnabled());  // until a project is open
   EXPECT_TRUE(f->MainMenuEdit->menuAction()->isVisible());
-  // Commands of later parts stay disabled.
+  // Commands whose tool this test does not install stay disabled: the program
+  // import (no converter) and the trend graph (its seam open).
   EXPECT_FALSE(f->Act("ProgramAdd")->isEnabled());
   EXPECT_FALSE(f->Act("TrendGraph")->isEnabled());
 

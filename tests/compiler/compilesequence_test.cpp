@@ -326,17 +326,17 @@ TEST_F(CompileSequenceTest, UserBreaksSetTheSliceCountTheDriveIsTold) {
   Program(kFast, {five.Bytes()});
   sink.memo.clear();
   sink.boxes.clear();
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   EXPECT_EQ("5", sink.EditText(2));
   EXPECT_EQ(std::vector<std::string>{"key:CompileError1"}, sink.boxes);
 }
 
-TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
+TEST_F(CompileSequenceTest, EachFailureStopsTheRunAtItsOwnStep) {
   // High-speed pass one fails (an operand of an area the code table does not
   // name): the low-speed pass one still reports.
   Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
   Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 4).Bytes()});
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   EXPECT_EQ(Lines({0, 1, 27, 2, 31, 26}), OwnLines());
   EXPECT_EQ(1, MemoCount("NEWPROJECT_H  "));
   EXPECT_EQ(1, MemoCount("NEWPROJECT_L  "));
@@ -347,7 +347,7 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   ASSERT_TRUE(kdtq::path::MakeDirs(Work() + "NEWPROJECT_H.mcf"));
   sink.memo.clear();
   sink.boxes.clear();
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 31, 26}), OwnLines());
   EXPECT_EQ(std::vector<std::string>(
                 {"MCF File not found.\r\n" + Work() + "NEWPROJECT_H.mcf could not be written: a folder has that name."}),
@@ -356,7 +356,7 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
 
   // The store found the only circuit empty: nothing is compiled.
   sink.memo.clear();
-  EXPECT_EQ(-6, Run(-6));
+  EXPECT_EQ(kCompileStoreEmpty, Run(-6));
   EXPECT_EQ(Lines({0, 1, 27, 26}), sink.memo);
 
   // Without the address tables (the instance's and the installed one it is
@@ -364,7 +364,7 @@ TEST_F(CompileSequenceTest, FailuresStopTheRunWhereThePartsSay) {
   std::remove(Editor("RegAdd.INI").c_str());
   std::remove(AddressFilePath("RegAdd.INI").c_str());
   sink.memo.clear();
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   EXPECT_EQ(Lines({26}), sink.memo);
 }
 
@@ -378,7 +378,7 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
   struct Case {
     const char* name;
     std::function<void()> setUp;
-    int code;
+    CompileRunResult code;
     // one per box and per task group asked with its message, one while the
     // files go to the disk, one at the end
     int reports;
@@ -396,8 +396,9 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
          GoldenProject();
          std::remove(fastCode.c_str());
        },
-       0, 2, 0, {}, "-+"},
-      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, -12, 2, 0, Lines({31, 26}), ""},
+       kCompileDone, 2, 0, {}, "-+"},
+      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, kCompileFailed, 2, 0, Lines({31, 26}),
+       ""},
       // Refused before its files are written: no report while they go.
       {"a code file that cannot be written",
        [&] {
@@ -405,7 +406,7 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
          std::remove(fastCode.c_str());
          ASSERT_TRUE(kdtq::path::MakeDirs(fastCode));
        },
-       -12, 2, 0, {}, "--"},
+       kCompileFailed, 2, 0, {}, "--"},
       // Its question reports first; the run's boxes say it each time the program is met.
       {"a program the tree places in no task",
        [&] {
@@ -413,7 +414,7 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
          std::remove(fastCode.c_str());
          sink.parent = [parent](const std::string& p) { return p == kSlow ? -1 : parent(p); };
        },
-       0, 7, 1, {}, ""},
+       kCompileDone, 7, 1, {}, ""},
   };
   std::string codeFileAtReports;
   sink.onReport = [&] { codeFileAtReports += kdtq::path::FileExists(fastCode) ? '+' : '-'; };
@@ -515,7 +516,7 @@ TEST_F(CompileSequenceTest, ARefusedCompileLeavesEveryOutputAsItWas) {
   const std::vector<std::string> roots = {Work(), st->folders.editorFolder, st->folders.AddressFolder()};
   const kdtq::test::TreeState before = kdtq::test::SnapshotTree(roots);
   sink.memo.clear();
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   EXPECT_EQ(K("CompileComment26"), sink.memo.back());
   EXPECT_EQ(std::vector<std::string>{}, kdtq::test::ChangedPaths(before, kdtq::test::SnapshotTree(roots)));
   EXPECT_EQ(stamp, ReadRegInt("MotVer", 0));
@@ -541,7 +542,7 @@ TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
   std::remove(Address(kRegAddFile).c_str());
   std::remove(Address(kRlyAddFile).c_str());
   kdtq::io::SetFaultHook(RefuseInFolder);
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   kdtq::io::SetFaultHook(nullptr);
   EXPECT_EQ(std::vector<std::string>({Work() + kRlyAddFile + " could not be written: the disk is read-only.",
                                       K("CompileComment26")}),
@@ -552,7 +553,7 @@ TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
   sink.memo.clear();
   sink.boxes.clear();
   kdtq::io::SetFaultHook(RefuseInFolder);
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   kdtq::io::SetFaultHook(nullptr);
   const std::string list = Work() + "P_registerList.csv";
   // Each program's pass says so, its line followed by the reason.
@@ -569,7 +570,7 @@ TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
   sink.memo.clear();
   sink.boxes.clear();
   kdtq::io::SetFaultHook(RefuseInFolder);
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   kdtq::io::SetFaultHook(nullptr);
   ASSERT_GE(sink.memo.size(), 2u);
   EXPECT_EQ(K("CompileComment26"), sink.memo.back());
@@ -585,7 +586,7 @@ TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
   sink.memo.clear();
   sink.boxes.clear();
   recorder.Clear();
-  EXPECT_EQ(-12, Run());
+  EXPECT_EQ(kCompileFailed, Run());
   SetFreeSpaceQueryForTest(nullptr);
   EXPECT_EQ(K("CompileComment26"), sink.memo.back());
   ASSERT_EQ(1u, recorder.boxes().size());

@@ -1,6 +1,9 @@
 // Drawing the monitor's graph: a full redraw of a ten-channel trend of 4096
 // and of 16384 samples at 1 s per division. The redraw should grow linearly
-// with the samples (4x the samples at most about 4.4x the time).
+// with the samples (4x the samples at most about 4.4x the time). The Growth
+// run draws both sizes in turn (growth.h: x_wall and x_cpu are the time at
+// 16384 samples over the time at 4096), each on a picture of its own size
+// kept from its last redraw, as the window keeps its picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitorstate.h"
+#include "bench/monitor/growth.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
 
@@ -94,6 +98,19 @@ void BM_DrawTrendGraph(benchmark::State& state) {
   state.counters["picture_width"] = w.LastGraph.width;
 }
 
+void BM_DrawTrendGraphGrowth(benchmark::State& state) {
+  kdmon::TKdMonitor& w = Window();
+  std::unique_ptr<QImage> pictures[2];
+  trendbench::TimeGrowth(
+      state, [&w](int) { return w.DrawGraph(); },
+      [&pictures](int i, int samples) {
+        FillTrend(samples);
+        std::swap(kdmon::State().GraphBitmap, pictures[i]);
+      },
+      [&pictures](int i, int) { std::swap(kdmon::State().GraphBitmap, pictures[i]); });
+}
+
 BENCHMARK(BM_DrawTrendGraph)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTrendGraphGrowth)->Iterations(60)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

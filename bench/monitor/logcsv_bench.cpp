@@ -6,11 +6,9 @@
 // x_wall and x_cpu are the time at 16384 samples over the time at 4096.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "app/monitor/csvexport.h"
 #include "app/monitor/logcommands.h"
 #include "app/monitor/logfiles.h"
+#include "bench/monitor/growth.h"
 #include "platform/atomicfile.h"
 
 namespace {
@@ -92,38 +91,8 @@ void BM_ExportTrendCsv(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * samples);
 }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// 4096 and 16384 samples in turn, so that both see the same load of the machine.
-void Growth(benchmark::State& state, bool (*keep)(int)) {
-  double wall[2] = {0, 0}, cpu[2] = {0, 0};
-  for (auto _ : state) {
-    double large = 0;
-    for (int i = 0; i < 2; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const double c0 = ThreadCpuSeconds();
-      if (!keep(i == 0 ? 4096 : 16384)) state.SkipWithError("the file could not be written");
-      cpu[i] += ThreadCpuSeconds() - c0;
-      large = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      wall[i] += large;
-    }
-    state.SetIterationTime(large);  // the time shown is that at 16384 samples
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ms_4096"] = 1000 * wall[0] / n;
-  state.counters["ms_16384"] = 1000 * wall[1] / n;
-  state.counters["cpu_ms_4096"] = 1000 * cpu[0] / n;
-  state.counters["cpu_ms_16384"] = 1000 * cpu[1] / n;
-  state.counters["x_wall"] = wall[0] > 0 ? wall[1] / wall[0] : 0;
-  state.counters["x_cpu"] = cpu[0] > 0 ? cpu[1] / cpu[0] : 0;
-}
-
-void BM_SaveTrendLogGrowth(benchmark::State& state) { Growth(state, SaveTrendLog); }
-void BM_ExportTrendCsvGrowth(benchmark::State& state) { Growth(state, ExportTrendCsv); }
+void BM_SaveTrendLogGrowth(benchmark::State& state) { trendbench::TimeGrowth(state, SaveTrendLog); }
+void BM_ExportTrendCsvGrowth(benchmark::State& state) { trendbench::TimeGrowth(state, ExportTrendCsv); }
 
 BENCHMARK(BM_SaveTrendLog)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportTrendCsv)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->UseRealTime();

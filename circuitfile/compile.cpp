@@ -18,6 +18,7 @@
 #include "common/crossref.h"
 #include "common/blockargs.h"
 #include "common/messages.h"
+#include "common/recordoperands.h"
 #include "common/paramfile.h"
 #include "common/numbertext.h"
 #include "platform/msgbox.h"
@@ -28,7 +29,7 @@ using namespace circuit;
 namespace {
 
 constexpr int kBranchStack = 20;
-constexpr int kMarkAll = 630;        // wiring-mark address of connector ends and starts
+constexpr int kMarkAll = kConnectorMarkAddress;  // wiring-mark address of connector ends and starts
 constexpr int kAreaJump = 23;        // circuit reference names
 constexpr int kAreaIndex = CSTBL::kIndexArea;
 

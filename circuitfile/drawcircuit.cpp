@@ -9,6 +9,7 @@
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/enginestate.h"
 #include "circuitfile/circuitengine.h"
+#include "common/recordoperands.h"
 #include "common/messages.h"
 #include "common/storefile.h"
 #include "common/numbertext.h"
@@ -369,8 +370,11 @@ class Drawer {
     char nm[3] = {};
     if (a) std::memcpy(nm, a->m_nm, 2);
     if (el.rec[3] == 98) {
-      int16_t n = static_cast<int16_t>(el.rec[4] | (el.rec[5] << 8));
-      std::snprintf(text, sizeof text, "%2s%04d", nm, n);
+      const uint16_t target = static_cast<uint16_t>(el.rec[4] | (el.rec[5] << 8));
+      if (target == kNoJumpTarget)
+        std::snprintf(text, sizeof text, "%2s    ", nm);
+      else
+        std::snprintf(text, sizeof text, "%2s%04d", nm, static_cast<int16_t>(target));
     } else {
       std::snprintf(text, sizeof text, "%2s", nm);
       std::memcpy(text + 2, el.rec + 4, 4);

@@ -12,6 +12,7 @@
 #include "common/workfolder.h"
 #include "common/commentfile.h"
 #include "common/codetable.h"
+#include "common/recordoperands.h"
 #include "common/blockargs.h"
 #include "common/messages.h"
 #include "common/programsettings.h"
@@ -404,7 +405,10 @@ void CrossReference::AddCircuitRefHit(int circuit, uint32_t value, int d, const 
   if (d == 6 && code == 98) {
     uint16_t n = GetLe16(rec + 4);
     if (value != kAnyAddress && value != n) return;
-    kdtq::FormatBounded(name, sizeof name, "%.2s%04d", letters, n);
+    if (n == kNoJumpTarget)
+      kdtq::FormatBounded(name, sizeof name, "%.2s    ", letters);
+    else
+      kdtq::FormatBounded(name, sizeof name, "%.2s%04d", letters, n);
   } else if (d == 8 && code == 110) {
     const char* after = std::strlen(targetText_) >= 2 ? targetText_ + 2 : "";
     if (value != kAnyAddress &&

@@ -1,5 +1,6 @@
 #include "app/compiler/carriedoperands.h"
 
+#include "common/recordoperands.h"
 #include "common/messages.h"
 
 namespace {
@@ -12,14 +13,24 @@ bool IsOperandInstructionCode(int code) {
   return (code >= 0 && code <= 16) || (code >= 28 && code <= 31) || code == 111 || code == 135;
 }
 
-bool IsConnectorInstructionCode(int code) { return code == 76 || (code >= 104 && code <= 108); }
+bool IsConnectorInstructionCode(int code) { return code == 76 || IsConnectorCode(code); }
 
-bool CodeCarriesOperand(int code) {
-  return IsOperandInstructionCode(code) || IsConnectorInstructionCode(code) || code == kGeneralBlockCode;
+bool IsConnectorCode(int code) { return code >= 104 && code <= 109; }
+
+std::string ConnectorMark(int code) {
+  // Bit (92), integer (93) and real (94) marks: ends 104..106, starts 107..109.
+  const int area = 92 + (code - 104) % 3;
+  return {static_cast<char>(area), '\0', static_cast<char>(kConnectorMarkAddress & 0xFF),
+          static_cast<char>(kConnectorMarkAddress >> 8)};
 }
 
-bool OperandNotCarried(int code, int recordLength) {
-  return code >= 0 && recordLength > 4 && !CodeCarriesOperand(code);
+bool OperandNotCarried(int code, int recordLength, int instructionLength) {
+  if (code < 0 || recordLength <= 4) return false;
+  // A general block's code is as long as its block entry makes it (whatever
+  // [code] gives its opcode); a connector's opcode names its mark.
+  if (code == kGeneralBlockCode || IsConnectorCode(code)) return false;
+  const bool madeFromRecord = IsOperandInstructionCode(code) || IsConnectorInstructionCode(code);
+  return !(madeFromRecord && instructionLength > 4);
 }
 
 MissingPart MissingPartOf(int code) {

@@ -12,15 +12,26 @@
 
 // Element codes by the way the compile makes their instruction.
 bool IsOperandInstructionCode(int elementCode);    // 0..16, 28..31, 111, 135
-bool IsConnectorInstructionCode(int elementCode);  // 76, 104..108
+bool IsConnectorInstructionCode(int elementCode);  // 76, 104..109
 inline constexpr int kGeneralBlockCode = 128;
 
-// The instruction of the element code is made from what its record holds.
-bool CodeCarriesOperand(int elementCode);
-// An element of this code whose record is recordLength bytes long holds
-// something its instruction does not carry (a record of four bytes holds its
-// code and place only).
-bool OperandNotCarried(int elementCode, int recordLength);
+// The connectors (ends and starts of bit, integer and real networks): their
+// mark is the one of their kind, which their opcode tells, so the code
+// carries it although the instruction has no operand bytes.
+bool IsConnectorCode(int elementCode);  // 104..109
+// The mark record bytes (area, 0, address low, high) of a connector code.
+std::string ConnectorMark(int elementCode);
+
+// The one rule of what the drive's code carries, for the compile's message
+// list, the firmware writer's count and the read-back's list alike: an
+// element whose record is recordLength bytes long holds something beyond its
+// code and place (a record of four bytes holds nothing more), and its
+// instruction, instructionLength bytes long as the opcode table gives it,
+// carries it only when the compile makes that instruction from the record
+// (operand and connector instructions) and the instruction has room for
+// operand bytes (more than four). A connector carries its mark by its opcode,
+// a general function block its arguments in the code its block entry sizes.
+bool OperandNotCarried(int elementCode, int recordLength, int instructionLength);
 
 // What an element whose operand the code does not carry leaves the user to
 // do after a read-back.

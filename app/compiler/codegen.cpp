@@ -26,12 +26,6 @@ constexpr int kWorkLimit = 996;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
-// An operand text that names a relay: an upper-case area name other than the
-// index registers' "WI" (the memory kind lookup's rule).
-bool IsRelayText(const std::string& text) {
-  return !text.empty() && IsUpper(text[0]) && text.compare(0, 2, "WI") != 0;
-}
-
 // Stores a byte when its place lies inside the code.
 void Put(uint8_t* out, int size, int at, uint8_t value) {
   if (at >= 0 && at < size) out[at] = value;
@@ -56,6 +50,10 @@ int Begin(CompileState& st, const std::string& mnemonic, const CompileElement& e
 }
 
 }  // namespace
+
+bool IsRelayText(const std::string& text) {
+  return !text.empty() && IsUpper(text[0]) && text.compare(0, 2, "WI") != 0;
+}
 
 BlockLayout BlockLayout::Of(const uint8_t entry[10], int returnBytes, int argumentCount) {
   BlockLayout b;

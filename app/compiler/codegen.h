@@ -46,6 +46,11 @@ struct BlockLayout {
 // what the image build needs to tell a constant group from an address byte.
 BlockConstantPlaces ReadBlockConstantPlaces(const kdtq::IniFile& opcode);
 
+// An operand text that names a relay: an upper-case area name other than the
+// temporary registers' "WI" (the memory kind lookup's rule: such names are
+// looked up in [RlyNAMTBL], the others in [RegNAMTBL]).
+bool IsRelayText(const std::string& text);
+
 // Memory kind of an operand text: [RlyNAMTBL] for a name beginning with an
 // upper-case letter other than "WI", else [RegNAMTBL], by its first two
 // characters; 999 when the table has no such key.

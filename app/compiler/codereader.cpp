@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "app/compiler/carriedoperands.h"
+#include "app/compiler/codegen.h"
 #include "app/compiler/compiletables.h"
 #include "app/compiler/hexbytes.h"
+#include "common/recordoperands.h"
 #include "common/commalist.h"
 #include "common/intformat.h"
 #include "common/messages.h"
@@ -36,11 +38,11 @@ int FieldInt(const std::vector<std::string>& f, size_t n1, int def) {
 }
 
 // Kind and number bytes of an operand name (two prefix characters, four digits).
-int KindOfName(ReadBackRun& run, int code, const std::string& name, uint8_t out[2]) {
+int KindOfName(ReadBackRun& run, const std::string& name, uint8_t out[2]) {
   if (name.size() < 6) return -1;
   out[0] = HexDigitsToByte(name[2], name[3]);
   out[1] = HexDigitsToByte(name[4], name[5]);
-  return MemoryKindOfName(run, code, name.substr(0, 2));
+  return MemoryKindOfName(run, name.substr(0, 2));
 }
 
 // The first key of the section whose value is value; empty when none.
@@ -279,9 +281,8 @@ int ElementCodeOfOpcode(ReadBackRun& run, int b0) { return ElementCodeIn(run.tab
 
 int ElementLengthOfOpcode(ReadBackRun& run, int b0) { return ElementLengthIn(run.tables, b0); }
 
-int MemoryKindOfName(ReadBackRun& run, int code, const std::string& prefix) {
-  const bool relay = code < 8 || (code >= 28 && code <= 31) || code == 111;
-  const char* section = relay ? "RlyNAMTBL" : "RegNAMTBL";
+int MemoryKindOfName(ReadBackRun& run, const std::string& prefix) {
+  const char* section = IsRelayText(prefix) ? "RlyNAMTBL" : "RegNAMTBL";
   if (!run.tables.ccode->ValueExists(section, prefix)) return -1;
   return run.tables.ccode->ReadInteger(section, prefix, -1);
 }
@@ -312,7 +313,7 @@ int RegisterIndexAddress(ReadBackRun& run, const std::string& section, const std
   return RegisterWith(run, "ri_UsedAdd", "ri_temp", section, name, value);
 }
 
-int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code, uint8_t out[2]) {
+int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, uint8_t out[2]) {
   out[0] = out[1] = 0;
   const uint8_t b0 = ins[0];
   if (b0 == 0x32 || b0 == 0x34) return 93;
@@ -321,10 +322,10 @@ int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code,
   const kdtq::IniFile& reg = *run.tables.address.reg;
   for (const char* section : {"register", "ri_reg", "Parea", "P_reg", "AutoReg"}) {
     const std::string name = KeyOfValue(reg, section, value);
-    if (!name.empty()) return KindOfName(run, code, name, out);
+    if (!name.empty()) return KindOfName(run, name, out);
   }
   const std::string prefix = (b0 == 0x44 || b0 == 0x45) ? "WI" : "g0";
-  if (MemoryKindOfName(run, code, prefix) == -1) {
+  if (MemoryKindOfName(run, prefix) == -1) {
     run.view->Box(std::string(LookupMsgText("UnLoadNoMemoryNumber")));
     return -1;
   }
@@ -344,7 +345,7 @@ int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* ins, int size, int code,
     run.view->Box(std::string(LookupMsgText("UnLoadOutOfRange")));
     return -1;
   }
-  return KindOfName(run, code, found, out);
+  return KindOfName(run, found, out);
 }
 
 int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code, uint8_t out[2], int mode) {
@@ -365,7 +366,7 @@ int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code,
   const bool temp = code == 111;
   const std::string section = !temp ? "relay" : (mode == kReadBackFastCode ? "temp1" : "temp5");
   const std::string name = KeyOfValue(rly, section, value);
-  if (!name.empty()) return KindOfName(run, code, name, out);
+  if (!name.empty()) return KindOfName(run, name, out);
   if (!temp) return UnReferAddress_Rly(run, ins, size, 111, out, mode);
   const std::string usedSection = mode == kReadBackFastCode ? "Usedtemp1" : "Usedtemp5";
   const std::string pool = mode == kReadBackFastCode ? "temp1bitAdd" : "temp5bitAdd";
@@ -386,7 +387,7 @@ int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* ins, int size, int code,
   rly.WriteString(usedSection, "used", list);
   rly.WriteString(section, keys[n], a);
   if (rly.ReadString(section, keys[n], "") != a) return -1;
-  return KindOfName(run, code, keys[n], out);
+  return KindOfName(run, keys[n], out);
 }
 
 bool WriteReadBackFile(ReadBackRun& run, const std::string& path, const std::string& bytes) {
@@ -524,7 +525,7 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
     Note(ReadBackGap::kSharedOpcode, ins, code, names);
   }
   if (code == kGeneralBlockCode) return Block(ins, len, record);
-  if (OperandNotCarried(code, n)) {
+  if (OperandNotCarried(code, n, len)) {
     // The code holds the element and its place, not what the element was
     // given: it comes back with that part blank, for the user to complete.
     BlankOperand(code, n, record);
@@ -532,7 +533,10 @@ bool CodeDecoder::Element(const uint8_t* ins, int len, std::string& record) {
     return true;
   }
   if (n == 4) return true;
-  if (code == 76) {
+  if (IsConnectorCode(code)) {
+    // The opcode names the connector's kind, and with it its mark.
+    record += ConnectorMark(code);
+  } else if (code == 76) {
     record += static_cast<char>(len >= 6 ? ins[5] : 0);
     record += static_cast<char>(len >= 6 ? ins[4] : 0);
     record += std::string(2, '\0');
@@ -565,10 +569,14 @@ void CodeDecoder::BlankOperand(int code, int n, std::string& record) {
     case MissingPart::kOperand:
       break;
   }
-  if (code == kJumpCode || code == kNamedJumpCode) {
-    // A jump without its target: the output shows the jump area's name and
-    // a blank target (the form of a named jump, whose target is text).
-    record[3] = static_cast<char>(kNamedJumpCode);
+  if (code == kJumpCode) {
+    // A jump to a numbered circuit keeps its kind; its circuit is shown blank.
+    record += static_cast<char>(kNoJumpTarget & 0xFF);
+    record += static_cast<char>(kNoJumpTarget >> 8);
+    return;
+  }
+  if (code == kNamedJumpCode) {
+    // A jump to a named circuit with a blank name.
     record += std::string(4, ' ');
     return;
   }
@@ -582,21 +590,19 @@ void CodeDecoder::BlankOperand(int code, int n, std::string& record) {
 }
 
 bool CodeDecoder::Operand(const uint8_t* ins, int len, int code, std::string& record) {
-  const uint8_t b0 = ins[0];
   uint8_t out[2] = {0, 0};
   int kind;
-  const bool relay = (b0 <= 11 && (code < 8 || code == 111)) || (b0 >= 30 && b0 <= 33) || b0 == 0x31 || b0 == 0x33;
-  const bool reg = b0 == 16 || b0 == 17 || b0 == 0x44 || b0 == 0x45 || b0 == 0x2E || b0 == 0x32 || b0 == 0x34;
-  if (len < 6 && b0 != 0x31 && b0 != 0x33 && b0 != 0x32 && b0 != 0x34) {
+  // Every operand instruction carries its operand's address: a relay's
+  // (contacts, coils, set and reset, edges, branch points) with its bit, any
+  // other a register's (word, unsigned and index-register loads and stores,
+  // the exchange, the temporary registers).
+  const bool relay = code < 8 || (code >= 28 && code <= 31) || code == 111;
+  if (len < 6) {
     kind = 0;  // a 4-byte instruction carries no operand address
   } else if (relay) {
     kind = UnReferAddress_Rly(run_, ins, len, code, out, mode_);
-  } else if (reg) {
-    kind = UnReferAddress_Reg(run_, ins, len, code, out);
-  } else if (b0 == 10 || b0 == 11) {
-    kind = 0;
   } else {
-    return Fail(std::string(LookupMsgText("UnLoadUnknownSymbol")));
+    kind = UnReferAddress_Reg(run_, ins, len, out);
   }
   if (kind == -1) {
     run_.view->MemoLine(ByteLine(ins, len, false));
@@ -634,7 +640,7 @@ bool CodeDecoder::Block(const uint8_t* ins, int len, std::string& record) {
     copy[4] = ins[4 + 2 * j];
     copy[5] = ins[5 + 2 * j];
     uint8_t out[2];
-    const int kind = UnReferAddress_Reg(run_, copy, 6, 9, out);
+    const int kind = UnReferAddress_Reg(run_, copy, 6, out);
     if (kind == -1) return Fail(std::string(LookupMsgText("UnLoadBlockRegister")));
     record += {static_cast<char>(kind), '\0', static_cast<char>(out[1]), static_cast<char>(out[0])};
   }
@@ -710,7 +716,7 @@ int UncarriedElementsOfImage(ReadBackTables& tables, const uint8_t* memory, size
     const uint8_t* code = memory + from;
     const int n = to - from - 4;
     for (int i = 0, len; (len = NextInstruction(tables, code, n, i)) > 0; i += len)
-      if (OperandNotCarried(ElementCodeOfInstruction(tables, code + i), RecordLengthIn(tables, code[i]))) ++count;
+      if (OperandNotCarried(ElementCodeOfInstruction(tables, code + i), RecordLengthIn(tables, code[i]), len)) ++count;
   }
   return count;
 }

@@ -150,9 +150,10 @@ int InstructionLength(ReadBackRun& run, int b0, int b1);
 int ElementCodeOfOpcode(ReadBackRun& run, int b0);
 // Element record length of opcode b0 through [code] and CS.CSV; -1 when none.
 int ElementLengthOfOpcode(ReadBackRun& run, int b0);
-// Memory kind of a name prefix: CCODE.INI [RlyNAMTBL] for relay element codes
-// (below 8, 28 to 31, 111), [RegNAMTBL] otherwise; -1 when absent.
-int MemoryKindOfName(ReadBackRun& run, int code, const std::string& prefix);
+// Memory kind of a name prefix, by the compile's rule: CCODE.INI [RlyNAMTBL]
+// for an upper-case prefix other than "WI" (relays, the index registers IX, IY,
+// IZ, the temporary marks), [RegNAMTBL] otherwise; -1 when absent.
+int MemoryKindOfName(ReadBackRun& run, const std::string& prefix);
 // Name of function block number, "0" when none.
 std::string SpbNameOfNumber(ReadBackRun& run, int number);
 // Register operand count r of the block (q := its relay operand count); -1
@@ -163,7 +164,7 @@ uint8_t HexDigitsToByte(char high, char low);
 
 // Operand lookups of one instruction (size bytes): the memory kind, out = the
 // name's number bytes (high, low); -1 after a box when no name can be had.
-int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* instruction, int size, int code, uint8_t out[2]);
+int UnReferAddress_Reg(ReadBackRun& run, const uint8_t* instruction, int size, uint8_t out[2]);
 int UnReferAddress_Rly(ReadBackRun& run, const uint8_t* instruction, int size, int code, uint8_t out[2], int mode);
 // Records name = value in the section and marks the pool entry of the value
 // in use ("UsedAdd"/"Address"; the index form "ri_UsedAdd"/"ri_temp"). 0, or

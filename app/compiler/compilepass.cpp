@@ -145,7 +145,7 @@ int CompileElementCode(CompileState& st, PassRun& run, const CompileElement& el,
   if (r != 0) run.failed = true;
   // What the element was given beyond its code does not reach the drive: the
   // compile goes on and says so, once (in the pass that writes the code).
-  if (r == 0 && run.second && OperandNotCarried(elementCode, el.length)) {
+  if (r == 0 && run.second && OperandNotCarried(elementCode, el.length, size)) {
     // The place is made (a message lookup of its own) before the text is looked up.
     const std::string place = ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]);
     st.Memo(place + " " + mnemonic + LookupMsgText("CompileComment34"));

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -91,8 +92,9 @@ std::string HexOf(const std::string& bytes) {
 // every element in its place, and an element whose operand the drive's code
 // does not carry (see the manual page on compiled operands) with that part
 // blank: a register of no area (0xFF), a fixed block or a call without
-// arguments (a call's name blank, a fixed block's empty as ever), a jump as
-// a jump whose target is blank, a label without its name, a real constant 0.
+// arguments (a call's name blank, a fixed block's empty as ever), a jump of
+// its own kind whose target is blank, a label without its name, a real
+// constant 0.
 // The called program or block of a call is not in the code, so neither is
 // the argument file or the store head that would give the count and meaning
 // of its arguments, nor the registers they name.
@@ -107,7 +109,9 @@ std::string AsReadBack(const ReadBackTables& t, const std::string& record) {
     if (n == 11 && at + 4 < record.size()) n += 4 * (static_cast<uint8_t>(record[at + 4]) & 15);
     const std::string element = record.substr(at, static_cast<size_t>(n));
     at += static_cast<size_t>(n);
-    if (!OperandNotCarried(code, n)) {
+    const std::string instruction = t.opcode->ReadString("code", mnemonic, "");
+    const int length = std::atoi(instruction.substr(instruction.find(',') + 1).c_str());
+    if (!OperandNotCarried(code, n, length)) {
       out += element;
       continue;
     }
@@ -117,8 +121,9 @@ std::string AsReadBack(const ReadBackTables& t, const std::string& record) {
     } else if (code == 127 || code == 129 || code == 130) {
       back += '\0';
       back += std::string(6, ' ');
-    } else if (code == 98 || code == 110) {
-      back[3] = static_cast<char>(110);
+    } else if (code == 98) {
+      back += "\xFF\xFF";
+    } else if (code == 110) {
       back += std::string(4, ' ');
     } else if (code == 99) {
       back += std::string(6, ' ');

@@ -37,6 +37,24 @@ TEST_F(CodeReader, InstructionsBecomeElementRecords) {
       {"00 02 20 82 20 00", {{1, 8}}, "4C01020000000100"},
       // A constant: low byte first.
       {"26 00 20 81 03 E8", {{1, 8}}, "4C01014CE8030000"},
+      // Every register an operand instruction carries comes back named: an
+      // unsigned load (xu0009), the index-register loads and stores (IX0000,
+      // IY0000, IZ0000), an exchange (mi0007).
+      {"35 01 20 81 91 52", {{1, 8}}, "4C01010F1E000900"},
+      {"08 01 20 81 6F 00", {{1, 8}}, "4C01010864000000"},
+      {"09 01 20 81 6F 02", {{1, 8}}, "4C01010965000000"},
+      {"0C 01 20 81 6F 04", {{1, 8}}, "4C01010A66000000"},
+      {"0D 01 20 81 6F 00", {{1, 8}}, "4C01010B64000000"},
+      {"0E 01 20 81 6F 02", {{1, 8}}, "4C01010C65000000"},
+      {"0F 01 20 81 6F 04", {{1, 8}}, "4C01010D66000000"},
+      // Connectors: the opcode names the kind and with it the mark (bit 92,
+      // integer 93, real 94), ends and starts alike.
+      {"31 00 20 81", {{1, 8}}, "4C0101685C007602"},
+      {"32 00 20 81", {{1, 8}}, "4C0101695D007602"},
+      {"4E 00 20 81", {{1, 8}}, "4C01016A5E007602"},
+      {"33 00 20 81", {{1, 8}}, "4C01016B5C007602"},
+      {"34 00 20 81", {{1, 8}}, "4C01016C5D007602"},
+      {"4F 00 20 81", {{1, 8}}, "4C01016D5E007602"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -141,9 +159,8 @@ TEST_F(CodeReader, ElementsWhoseOperandIsNotCarriedComeBackBlankAndListed) {
       {"39 00 20 81", "4C010133FF000000", "RLDR", "UnLoadGapOperand"},          // real load
       {"36 00 20 81", "4C010111FF000000", "STU", "UnLoadGapOperand"},           // unsigned store
       {"49 00 20 81", "4C01014AFF000000", "LDTB", "UnLoadGapOperand"},          // table load
-      {"4F 00 20 81", "4C01016DFF000000", "CSTAR", "UnLoadGapOperand"},         // real connector start
-      {"4C 00 20 81", "4C01016E20202020", "JMP", "UnLoadGapOperand"},           // jump: target blank
-      {"50 00 20 81", "4C01016E20202020", "JMPN", "UnLoadGapOperand"},
+      {"4C 00 20 81", "4C010162FFFF", "JMP", "UnLoadGapOperand"},               // jump: target blank
+      {"50 00 20 81", "4C01016E20202020", "JMPN", "UnLoadGapOperand"},          // named jump: name blank
       {"4D 00 20 81", "4C010163202020202020", "LBL", "UnLoadGapOperand"},       // label: name blank
       {"51 00 20 81", "4C01017100000000000000", "DIF", "UnLoadGapBlock"},     // fixed block
       {"5F 00 20 81", "4C01017F00202020202020", "CALL", "UnLoadGapCall"},       // program call
@@ -253,7 +270,7 @@ TEST_F(CodeReader, FunctionBlocks) {
       << ::testing::PrintToString(view.memo) << ::testing::PrintToString(view.boxes);
   std::string asr = "4C0101800841535231" "2020";
   for (int k = 0; k < 6; ++k) {
-    AppendHexByte(asr, static_cast<uint8_t>(MemoryKindOfName(run, 9, "gr")));
+    AppendHexByte(asr, static_cast<uint8_t>(MemoryKindOfName(run, "gr")));
     asr += "000" + std::to_string(k) + "00";
   }
   EXPECT_EQ(asr + "00000000" "00000100", Records("Pump_H.smb"));
@@ -263,7 +280,7 @@ TEST_F(CodeReader, FunctionBlocks) {
   ASSERT_EQ(0, Decode("40 07 20 81 90 00 90 04 20 00 20 00 01 02 00 00 00 00"))
       << ::testing::PrintToString(view.memo) << ::testing::PrintToString(view.boxes);
   std::string gr;
-  AppendHexByte(gr, static_cast<uint8_t>(MemoryKindOfName(run, 9, "gr")));
+  AppendHexByte(gr, static_cast<uint8_t>(MemoryKindOfName(run, "gr")));
   EXPECT_EQ("4C01018004544D52312020" + gr + "000000" + gr + "000100" "00000000" "00000100", Records("Pump_H.smb"));
 }
 

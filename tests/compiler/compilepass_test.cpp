@@ -152,8 +152,9 @@ TEST_F(CompilePassTest, EveryOtherElementIsItsOpcodeAndPlace) {
   ASSERT_EQ(0, PassTwo(Path(kSlow), 2)) << ::testing::PrintToString(sink.memo);
   EXPECT_EQ(expected, McfLines(kSlow));
   EXPECT_TRUE(sink.boxes.empty());
-  // Pass two names each of them, as its operand does not reach the drive.
-  EXPECT_EQ(static_cast<int>(codes.size()), MemoCount(kdtq::Cp932ToUtf8(K("CompileComment34"))));
+  // Pass two names each of them, as its operand does not reach the drive;
+  // but the real connector start, whose opcode names its mark.
+  EXPECT_EQ(static_cast<int>(codes.size()) - 1, MemoCount(kdtq::Cp932ToUtf8(K("CompileComment34"))));
 }
 
 TEST_F(CompilePassTest, IndexFormsOfLoadAndStoreTakeTheirOwnLines) {

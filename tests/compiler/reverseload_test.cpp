@@ -446,7 +446,7 @@ struct Loss {
   const char* back;
 };
 const Loss kLosses[] = {
-    {kFast, 4, "connector marks: the drive code holds no number", "5C00FFFF", "5C000000"},
+    {kFast, 4, "connector marks: the opcode gives the kind's mark, as the editor draws it", "5C00FFFF", "5C007602"},
     {kFast, 5, "a pooled operand (temporary relay TM0005) comes back as its pool slot", "5C000500", "5C000010"},
 };
 
@@ -491,6 +491,226 @@ TEST_F(RoundTrip, CompiledDownloadedAndReadBack) {
   slow.ReadFile((Folder() + "Pump_L.par").c_str());
   ASSERT_GT(slow.ts.size(), 10u);
   EXPECT_FLOAT_EQ(1.23f, slow.ts[10]);
+}
+
+}  // namespace
+}  // namespace readbacktest
+
+namespace readbacktest {
+namespace {
+
+using kdtq::test::ElementRecord;
+
+// One element kind the editor makes, in a circuit of its own after a
+// contact: its code and operand bytes as the editor stores them, and what a
+// read-back gives for them: the same bytes (back null), other bytes that
+// name the same address (an automatic pool's slot: back "pool"), or that part
+// blank because the drive's code does not carry it (listed for the user).
+struct Kind {
+  const char* what;
+  int code;
+  const char* drawn;  // operand bytes (hex)
+  const char* back;   // null: as drawn; "pool": the pool's name of the address
+  bool listed;        // named by the compile and by the read-back
+  bool fastOnly;
+};
+
+const Kind kKinds[] = {
+    {"contact", 0, "00000100", nullptr, false, false},
+    {"series contact", 1, "00000200", nullptr, false, false},
+    {"parallel contact", 2, "00000300", nullptr, false, false},
+    {"closed contact", 3, "00000400", nullptr, false, false},
+    {"series closed contact", 4, "00000500", nullptr, false, false},
+    {"parallel closed contact", 5, "00000600", nullptr, false, false},
+    {"coil", 6, "04000100", nullptr, false, false},
+    {"invert", 7, "", nullptr, false, false},
+    {"index register X load", 8, "64000000", nullptr, false, false},
+    {"index register Y load", 9, "65000000", nullptr, false, false},
+    {"index register Z load", 10, "66000000", nullptr, false, false},
+    {"index register X store", 11, "64000000", nullptr, false, false},
+    {"index register Y store", 12, "65000000", nullptr, false, false},
+    {"index register Z store", 13, "66000000", nullptr, false, false},
+    {"word load", 14, "1D000100", nullptr, false, false},
+    {"unsigned load", 15, "1E000900", nullptr, false, false},
+    {"word store", 16, "21000200", nullptr, false, false},
+    {"temporary register load", 14, "5D000C00", "pool", false, false},
+    {"temporary register store", 16, "5D000D00", "pool", false, false},
+    {"temporary relay contact", 0, "5C000E00", "pool", false, false},
+    {"unsigned store", 17, "22000300", "FF000000", true, false},
+    {"set", 28, "00001000", nullptr, false, false},
+    {"reset", 29, "00001100", nullptr, false, false},
+    {"rising edge", 30, "00001200", nullptr, false, false},
+    {"falling edge", 31, "00001300", nullptr, false, false},
+    {"real load of a word", 49, "1D000400", "FF000000", true, false},
+    {"real load of a double word", 50, "1F000100", "FF000000", true, false},
+    {"real load of a real", 51, "1C000200", "FF000000", true, false},
+    {"real load of an unsigned word", 52, "1E000500", "FF000000", true, false},
+    {"real load of an unsigned double word", 53, "20000100", "FF000000", true, false},
+    {"real store as word", 54, "21000500", "FF000000", true, false},
+    {"real store as double word", 55, "23000100", "FF000000", true, false},
+    {"real store as real", 56, "1C000300", "FF000000", true, false},
+    {"real store as unsigned word", 57, "22000400", "FF000000", true, false},
+    {"real store as unsigned double word", 58, "24000100", "FF000000", true, false},
+    {"word pattern load", 72, "1D000600", "FF000000", true, false},
+    {"word pattern store", 73, "21000600", "FF000000", true, false},
+    {"table load", 74, "5F000100", "FF000000", true, false},
+    {"table store", 75, "5F000200", "FF000000", true, false},
+    {"integer constant", 76, "E8030000", nullptr, false, false},
+    {"real constant", 77, "0000C03F", "00000000", true, false},
+    {"jump to a numbered circuit", 98, "0300", "FFFF", true, false},
+    {"label", 99, "4C3030312020", "202020202020", true, false},
+    {"connector end", 104, "5C007602", nullptr, false, false},
+    {"integer connector end", 105, "5D007602", nullptr, false, false},
+    {"real connector end", 106, "5E007602", nullptr, false, false},
+    {"connector start", 107, "5C007602", nullptr, false, false},
+    {"integer connector start", 108, "5D007602", nullptr, false, false},
+    {"real connector start", 109, "5E007602", nullptr, false, false},
+    {"jump to a named circuit", 110, "4C4F4F50", "20202020", true, false},
+    {"branch point", 111, "5C000B00", "pool", false, false},
+    {"program call", 127, "00535542312020", "00202020202020", true, false},
+    {"program call at the line end", 129, "00535542312020", "00202020202020", true, false},
+    {"block call at the line end", 130, "00544D52312020", "00202020202020", true, false},
+    {"exchange", 135, "21000700", nullptr, false, false},
+    {"scan break", 136, "", nullptr, false, true},
+};
+
+// The elements of four bytes (code and place only): word and real
+// operations, compares, ends, the wire line start.
+const int kPlainKinds[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40,
+                           41, 42, 43, 44, 45, 46, 47, 48, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69,
+                           70, 71, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 93, 100, 101, 102, 112};
+
+std::vector<uint8_t> OperandBytes(const char* hex) {
+  const std::string b = imagetest::Bytes(hex);
+  return {b.begin(), b.end()};
+}
+
+// A fixed block (its arguments stay in the project) and a general block.
+std::string FixedBlock(int code) {
+  return ElementRecord().Raw(1, 10, code, {2, 0, 0, 0, 0, 0, 0, 59, 0, 1, 0, 59, 0, 2, 0}).Bytes();
+}
+
+class ElementKindsRoundTrip : public ReverseLoad {};
+
+// Every element kind the editor makes stands in a circuit of its own between
+// plain circuits, in both programs. The read-back brings every circuit back,
+// the operands the drive's code does not carry blank and listed in the order
+// the compile named them; and the project read back, compiled as it is, gives
+// the drive's code again.
+TEST_F(ElementKindsRoundTrip, EveryKindComesBackAndCompilesToTheCodeRead) {
+  struct Circuit {
+    std::string drawn, back, what;
+  };
+  std::vector<Circuit> programs[2];
+  for (int p = 0; p < 2; ++p) {
+    int n = 0;
+    auto plain = [&] {
+      const std::string line = ElementRecord().Line(1, 0x40 + n, 0x40 + n).Bytes();
+      programs[p].push_back({line, line, "plain circuit"});
+    };
+    auto add = [&](const std::string& what, const std::string& drawn, const std::string& back) {
+      ++n;
+      plain();
+      const std::string contact = ElementRecord().Reg(1, 2, 0, compiletest::kAreaXR, n).Bytes();
+      programs[p].push_back({contact + drawn, contact + back, what});
+    };
+    for (const Kind& k : kKinds) {
+      if (k.fastOnly && p == 1) continue;
+      const std::string drawn = ElementRecord().Raw(1, 10, k.code, OperandBytes(k.drawn)).Bytes();
+      std::string back = drawn;
+      if (k.back && std::string(k.back) != "pool")
+        back = ElementRecord().Raw(1, 10, k.code, OperandBytes(k.back)).Bytes();
+      add(k.what, drawn, back);
+    }
+    for (int code : kPlainKinds) {
+      const std::string drawn = ElementRecord().Plain(1, 10, code).Bytes();
+      add("element " + std::to_string(code), drawn, drawn);
+    }
+    for (int code = 113; code <= 126; ++code)
+      add("fixed block " + std::to_string(code), FixedBlock(code),
+          ElementRecord().Raw(1, 10, code, {0, 0, 0, 0, 0, 0, 0}).Bytes());
+    // Work registers of the high-speed program are automatic ones of its range.
+    const std::pair<int, int> work = p == 0 ? std::pair{compiletest::kAreaG0, 0x1001} : std::pair{compiletest::kAreaMI, 1};
+    const std::string block =
+        compiletest::BlockElement(1, 10, "TMR1", {{compiletest::kAreaP0, 1}, work, {0, 0x20}, {0, 0x21}});
+    add("general block", block, block);
+    plain();
+  }
+  std::vector<std::string> circuits[2];
+  for (int p = 0; p < 2; ++p)
+    for (const Circuit& c : programs[p]) circuits[p].push_back(c.drawn);
+  kdtq::test::WriteFile(Work() + "newproject.txt", tree.TreeText());
+  kdtq::test::WriteFile(Work() + "Tk1List.txt", std::string(kFast) + "\r\n");
+  kdtq::test::WriteFile(Work() + "Tk2List.txt", std::string(kSlow) + "\r\n");
+  Program(kFast, circuits[0]);
+  Program(kSlow, circuits[1]);
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  // What the compile names: "Page:n [l][s] MNEMONIC" of each element whose
+  // operand is not carried, program by program.
+  auto named = [](const std::vector<std::string>& lines, const std::string& program, const std::string& end) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+      const size_t page = line.find("  " + std::string(LookupMsgText("PlacePage")));
+      const size_t stop = line.find(end);
+      if (line.rfind(program + "  ", 0) == 0 && page != std::string::npos && stop != std::string::npos)
+        out.push_back(line.substr(page + 2, stop - page - 2));
+    }
+    return out;
+  };
+  const std::string notCarried = LookupMsgText("CompileComment34");
+  const std::vector<std::string> compileNamed[2] = {named(sink.memo, kFast, notCarried),
+                                                     named(sink.memo, kSlow, notCarried)};
+  BootImage first;
+  ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", first));
+  for (uint32_t a = 0x4000; a < 0x8000; ++a) drive.SetByte(a, first.bytes[a]);
+
+  ASSERT_TRUE(Load()) << ::testing::PrintToString(view.memo);
+  EXPECT_TRUE(run.Complete());
+  const std::vector<std::string> back[2] = {kdtq::test::StoredCircuits(Folder() + "Pump_H.smb"),
+                                            kdtq::test::StoredCircuits(Folder() + "Pump_L.smb")};
+  for (int p = 0; p < 2; ++p) {
+    ASSERT_EQ(programs[p].size(), back[p].size()) << p;
+    int listed = 0;
+    for (size_t k = 0; k < back[p].size(); ++k) {
+      const Circuit& c = programs[p][k];
+      SCOPED_TRACE(c.what + " in circuit " + std::to_string(k + 1) + (p ? " (low speed)" : " (high speed)"));
+      std::string expected = imagetest::Hex(c.back), got = imagetest::Hex(back[p][k]);
+      for (const Kind& kind : kKinds)
+        if (c.what == kind.what && kind.back && std::string(kind.back) == "pool" && got.size() == expected.size())
+          expected.replace(expected.size() - 4, 4, got.substr(got.size() - 4));  // the pool's address name
+      EXPECT_EQ(expected, got);
+    }
+    // The read-back's list names the elements the compile named, in order.
+    std::vector<std::string> lines;
+    for (const std::string& line : ReadBackGapLines(run)) lines.push_back(line);
+    const std::vector<std::string> readBackNamed = named(lines, p ? "Pump_L" : "Pump_H", ": ");
+    EXPECT_EQ(compileNamed[p], readBackNamed);
+    for (const Kind& kind : kKinds)
+      if (kind.listed && !(kind.fastOnly && p)) ++listed;
+    EXPECT_EQ(static_cast<size_t>(listed + 14), compileNamed[p].size()) << ::testing::PrintToString(compileNamed[p]);
+  }
+
+  // The project read back, compiled without an edit, gives the code read.
+  Program(kFast, back[0]);
+  Program(kSlow, back[1]);
+  ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
+  BootImage again;
+  ASSERT_EQ(0, LoadSRecordFile(0, Work() + tree.RootName() + ".mot", again));
+  auto word32 = [](const BootImage& image, uint32_t a) {
+    return static_cast<uint32_t>(image.bytes[a]) << 24 | static_cast<uint32_t>(image.bytes[a + 1]) << 16 |
+           static_cast<uint32_t>(image.bytes[a + 2]) << 8 | image.bytes[a + 3];
+  };
+  const uint32_t from = word32(first, 0x7FEC), to = word32(first, 0x7FF4);
+  ASSERT_LT(from, to);
+  EXPECT_EQ(from, word32(again, 0x7FEC));
+  EXPECT_EQ(word32(first, 0x7FF0), word32(again, 0x7FF0));
+  EXPECT_EQ(to, word32(again, 0x7FF4));
+  for (uint32_t a = from; a < to; a += 16) {
+    const uint32_t end = std::min(a + 16, to);
+    EXPECT_EQ(imagetest::Hex(std::string(first.bytes.begin() + a, first.bytes.begin() + end)),
+              imagetest::Hex(std::string(again.bytes.begin() + a, again.bytes.begin() + end)))
+        << "code at " << std::hex << a;
+  }
 }
 
 }  // namespace

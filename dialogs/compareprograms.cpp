@@ -123,16 +123,18 @@ void CompareParameters(CompareCheckParametor p, PrmProc& current, PrmProc& compa
 }
 
 void ComparePrograms(CompareCheckParametor p) {
+  int compared = 0;
   for (const std::string& k : p.mainIni->ReadSection("NoltCompareFile")) {
     // A list missing in either project reads as empty.
     const std::vector<std::string> current = ListLines(p.workFolder + k);
-    const std::vector<std::string> compared = ListLines(p.comparedFolder + k);
+    const std::vector<std::string> other = ListLines(p.comparedFolder + k);
     for (const std::string& name : current) {
       if (name.empty()) continue;
-      const bool listed = std::any_of(compared.begin(), compared.end(), [&](const std::string& other) {
-        return strcasecmp(name.c_str(), other.c_str()) == 0;
+      const bool listed = std::any_of(other.begin(), other.end(), [&](const std::string& otherName) {
+        return strcasecmp(name.c_str(), otherName.c_str()) == 0;
       });
       if (!listed) continue;
+      ++compared;
       const int row = p.columns->RowCount();
       p.programRow = p.columns->AddRow(name, "", "", "") ? row : -1;
       PrmProc a(name.c_str());
@@ -152,6 +154,9 @@ void ComparePrograms(CompareCheckParametor p) {
     }
   }
   p.programRow = -1;
+  // Programs are matched by name: without a name both projects list, no
+  // circuit was compared, which an empty list of differences would not tell.
+  if (compared == 0) p.columns->AddRow(CompareMessageText(p, "NoProgram"), "", "", "");
   const std::string global = p.mainIni->ReadString("ProjectFileList", "GlobalCmt", "Global.gct");
   if (global.empty()) return;
   CSTBL table;

@@ -54,7 +54,7 @@ class CompareProgramsStep : public CompareStepTest {
  protected:
   CompareProgramsStep()
       : CompareStepTest("[CompareMessage]\r\nNoSetup=(none)\r\nUseMark=Use\r\npoint=Points\r\nparametor=Param\r\n"
-                        "timer=Timer\r\n[NoltCompareFile]\r\nTk1List.txt=\r\nSubList.txt=\r\n") {}
+                        "timer=Timer\r\nNoProgram=(no program)\r\n[NoltCompareFile]\r\nTk1List.txt=\r\nSubList.txt=\r\n") {}
   void Programs(const std::string& current, const std::string& compared) {
     WriteFile(p.workFolder + "Tk1List.txt", current);
     WriteFile(p.comparedFolder + "Tk1List.txt", compared);
@@ -113,7 +113,24 @@ TEST_F(CompareProgramsStep, MissingComparedParameterFileSaysSo) {
 TEST_F(CompareProgramsStep, MissingProgramListReadsAsEmpty) {
   WriteFile(p.workFolder + "Tk1List.txt", "main\r\n");
   ComparePrograms(p);
-  EXPECT_EQ(columns.RowCount(), 0);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"(no program)", "", "", ""}}));
+}
+
+// A project read back from a drive names its programs after itself: when no
+// program name is in both projects the result says that no program was
+// compared, instead of an empty list that reads as "no difference".
+TEST_F(CompareProgramsStep, NoProgramOfTheSameNameSaysNoneWasCompared) {
+  Programs("Pump_H\r\nPump_L\r\n", "Back_H\r\nBack_L\r\n");
+  ComparePrograms(p);
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"(no program)", "", "", ""}}));
+  // One program of the same name is compared, and nothing more is said.
+  Programs("Pump_H\r\nPump_L\r\n", "Back_H\r\nPump_L\r\n");
+  CompareColumns other;
+  p.columns = &other;
+  ComparePrograms(p);
+  ASSERT_GE(other.RowCount(), 1);
+  EXPECT_EQ(other.Text(0, 0), "Pump_L");
+  for (const Row& row : CompareRows(other)) EXPECT_NE(row[0], "(no program)");
 }
 
 }  // namespace

@@ -234,3 +234,28 @@ TEST_F(RoundTrip, WideTimerValueKeepsToItsField) {
 }
 
 }  // namespace
+
+namespace {
+
+// A jump read back from a drive, whose code does not hold the circuit it
+// jumps to, keeps its kind (a numbered jump) and is drawn with its circuit
+// blank, as a named jump with a blank name is drawn; a numbered jump with
+// its circuit is drawn with the number.
+TEST_F(RoundTrip, AJumpWithoutItsCircuitIsDrawnBlank) {
+  auto draw = [&](const ElementRecord& rec) {
+    std::vector<unsigned char> bytes(S_ANALYS::kBufferSize), texts(S_ANALYS::kBufferSize);
+    std::memcpy(bytes.data(), rec.Bytes().data(), rec.Bytes().size());
+    image.Clear();
+    DrawCircuit(*engine, 1, bytes.data(), texts.data());
+    return Snapshot();
+  };
+  const ElementRecord contact = ElementRecord().Reg(1, 2, 0, kdtq::test::kAreaXR, 1);
+  const std::string unknown = draw(ElementRecord(contact).Raw(1, 86, 98, {0xFF, 0xFF}));
+  const std::string shown = Render(image);
+  EXPECT_EQ(draw(ElementRecord(contact).Raw(1, 86, 110, {' ', ' ', ' ', ' '})), unknown) << shown;
+  EXPECT_NE(std::string::npos, unknown.find("JP    ")) << shown;
+  const std::string numbered = draw(ElementRecord(contact).Raw(1, 86, 98, {3, 0}));
+  EXPECT_NE(std::string::npos, numbered.find("JP0003")) << Render(image);
+}
+
+}  // namespace

@@ -210,10 +210,13 @@ TEST(CompareInstalledTexts, EveryLabelIsSetInBothLanguages) {
     const IniFile ini(path::FindCaseInsensitive(home.Path(main)));
     for (const char* key : {"CompareCheck", "Hikaku", "SizeErr", "NoSetup", "UseMark", "point", "parametor", "timer",
                             "CrctNo", "CrctN", "CrctA", "MsgN", "MsgA", "CmtN", "cmp_smes[0]", "cmp_smes[3]",
-                            "cmp_crt[13]", "CutList"})
+                            "cmp_crt[13]", "CutList", "NoProgram"})
       EXPECT_FALSE(ini.ReadString("CompareMessage", key, "").empty()) << main << " " << key;
     EXPECT_TRUE(ini.ValueExists("Setting", "BFont")) << main;
     EXPECT_LE(ini.ReadString("CompareMessage", "CmtN", "").size(), 9u) << main;
+    // The row that says no program was compared is shown whole.
+    EXPECT_LE(ini.ReadString("CompareMessage", "NoProgram", "").size(), static_cast<size_t>(CompareColumns::kMaxText))
+        << main;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "painter/screentext.h"
 #include "platform/atomicfile.h"
 #include "platform/datahome.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace {
@@ -196,6 +197,11 @@ void TConvertForm::Button3Click() {
   rq.messages = &texts_.messages;
   rq.confirmWrite = [](const std::vector<std::string>& files) {
     return kdtq::example::ConfirmConversionWrite(files, UseEnglishTexts());
+  };
+  // A set an earlier run wrote may hold the user's edits: replaced only on a Yes.
+  rq.confirmReplace = [this](const std::string& cdsPath) {
+    return kdtq::MessageBox(cdsPath + "\n" + texts_.replaceQuestion, texts_.title,
+                            kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2) == kdtq::kIdYes;
   };
   const ConversionOutcome out = ConvertOldSeriesFile(rq);
   if (out.result == kConvertCancelled) return;  // the user chose not to write

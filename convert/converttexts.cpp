@@ -28,6 +28,9 @@ const char* const kJapaneseCaptions[kCaptionCount] = {
 const char* const kEnglishTitle = "ConsoleDataConvert";
 const char* const kJapaneseTitle =
     "\x83\x52\x83\x93\x83\x5c\x81\x5b\x83\x8b\x83\x66\x81\x5b\x83\x5e\x95\xcf\x8a\xb7";  // コンソールデータ変換
+const char* const kEnglishReplace = "This CDS file exists already. Replace it? The changes made in it are lost.";
+// このCDSファイルは既にあります。置き換えますか？ ファイル内の変更は失われます。
+const char* const kJapaneseReplace = "\x82\xb1\x82\xcc" "CDS\x83t\x83@\x83" "C\x83\x8b\x82\xcd\x8a\xf9\x82\xc9\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81" "B\x92u\x82\xab\x8a\xb7\x82\xa6\x82\xdc\x82\xb7\x82\xa9\x81H \x83t\x83@\x83" "C\x83\x8b\x93\xe0\x82\xcc\x95\xcf\x8dX\x82\xcd\x8e\xb8\x82\xed\x82\xea\x82\xdc\x82\xb7\x81" "B";
 const char* const kMessages[kRuleMessageCount] = {
     "Initialize.", "Demical point change.", "Set to upper bound value.", "Set to lower bound value.",
     "Changes to a prescribed value.", "G-06=3.And 'IOTq-AIN3' is necessary."};
@@ -44,6 +47,7 @@ ConvertTexts DefaultConvertTexts(bool english) {
   for (int k = 0; k < kCaptionCount; ++k) t.captions[static_cast<size_t>(k)] = english ? kEnglishCaptions[k] : kJapaneseCaptions[k];
   for (int k = 0; k < kRuleMessageCount; ++k) t.messages[static_cast<size_t>(k)] = kMessages[k];
   t.title = english ? kEnglishTitle : kJapaneseTitle;
+  t.replaceQuestion = english ? kEnglishReplace : kJapaneseReplace;
   return t;
 }
 
@@ -65,5 +69,6 @@ ConvertTexts LoadConvertTexts(const std::string& home, bool english) {
     if (!v.empty()) m = v;  // a rule line always says what happened
   }
   for (int k = -13; k <= -1; ++k) t.results[k] = ini.ReadString("Message", std::to_string(k), "");
+  t.replaceQuestion = ini.ReadString("Message", "Replace", t.replaceQuestion);
   return t;
 }

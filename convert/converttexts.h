@@ -18,6 +18,7 @@ struct ConvertTexts {
   std::string title;                               // the window's title and heading
   ConvertMessages messages;                        // [Message] "0".."5"
   std::map<int, std::string> results;              // [Message] "-1".."-13"
+  std::string replaceQuestion;                     // [Message] "Replace"
 
   const std::string& Caption(int k) const { return captions[static_cast<size_t>(k - 1)]; }
   // The text of a result number (the default for a number without one).

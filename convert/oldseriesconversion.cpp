@@ -199,6 +199,7 @@ ConversionOutcome ConvertOldSeriesFile(const ConversionRequest& rq) {
   write.block1 = out.values.data();
   write.block2 = out.values.data();
   write.count = kNewParameterCount;
+  if (rq.confirmReplace && kdtq::path::Exists(cdsPath) && !rq.confirmReplace(cdsPath)) return fail(kConvertCancelled);
   if (rq.confirmWrite && !rq.confirmWrite(sources)) return fail(kConvertCancelled);
   if (WriteParameterSetFile(cdsPath, write) != 0) return fail(kConvertNotWritten);
   out.log = std::move(log);

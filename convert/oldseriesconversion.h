@@ -41,6 +41,10 @@ struct ConversionRequest {
   // Asked with the tables and definition files the set was worked out from,
   // just before it is written; false writes nothing (kConvertCancelled).
   std::function<bool(const std::vector<std::string>& files)> confirmWrite;
+  // Asked, when a set of the name is there already (an earlier run's, edited
+  // since perhaps), before anything else is asked; false writes nothing
+  // (kConvertCancelled).
+  std::function<bool(const std::string& cdsPath)> confirmReplace;
 };
 
 struct ConversionOutcome {

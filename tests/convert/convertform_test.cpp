@@ -214,4 +214,57 @@ TEST_F(ConvertWindow, TheLogIsSavedWholeAsTextAndClearEmptiesTheWindow) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// A run whose set is there already (an earlier run's, edited since) asks
+// first, No the default, in the window's language: No keeps the set as the
+// user left it and tells nothing done; Yes replaces it.
+TEST_F(ConvertWindow, ARunAsksBeforeReplacingAnExistingSetAndNoKeepsIt) {
+  struct Case {
+    int eigo;
+    const char* question;
+  } const cases[] = {{1, "This CDS file exists already. Replace it? The changes made in it are lost."},
+                     {0, "このCDSファイルは既にあります。置き換えますか？ ファイル内の変更は失われます。"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eigo);
+    Eigo(c.eigo);
+    TConvertForm form;
+    form.show();
+    form.SetOldFile(Sample("LkSample_kind0.csl"));
+    const std::string cds = kdtq::path::ChangeExt(form.OldFile(), ".cds");
+    kdtq::path::RemoveFile(cds);
+    // The first run finds no set: nothing is asked about replacing.
+    boxes.Clear();
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    const std::string converted = ReadFile(cds);
+    ASSERT_FALSE(converted.empty());
+    // The user's edit: another model in the set's information.
+    std::string edited = converted;
+    const size_t machine = edited.find("Machine=");
+    ASSERT_NE(std::string::npos, machine);
+    edited[machine + 8] = edited[machine + 8] == '2' ? '0' : '2';
+    WriteFile(cds, edited);
+    form.StaticText2->clear();
+    const size_t logged = form.LogLines().size();
+    // The default answer (the box closed) and No keep the user's set.
+    for (int answer : {kdtq::kIdOk, kdtq::kIdNo}) {
+      boxes.Clear();
+      boxes.Answer(answer);
+      QTest::mouseClick(form.Button3, Qt::LeftButton);
+      ASSERT_EQ(1u, boxes.boxes().size());
+      const kdtq::test::RecordedBox& box = boxes.boxes()[0];
+      EXPECT_EQ(cds + "\n" + Sjis(c.question), box.text);
+      EXPECT_EQ(unsigned(kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2), box.flags);
+      EXPECT_EQ(edited, ReadFile(cds));
+      EXPECT_TRUE(form.StaticText2->text().isEmpty());
+      EXPECT_EQ(logged, form.LogLines().size());
+    }
+    boxes.Clear();
+    boxes.Answer(kdtq::kIdYes);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_EQ(1u, boxes.boxes().size());
+    EXPECT_EQ(converted, ReadFile(cds));
+    EXPECT_EQ(ToQ(cds), form.StaticText2->text());
+  }
+}
+
 }  // namespace

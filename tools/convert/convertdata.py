@@ -118,4 +118,7 @@ MESSAGES = [
     ("-12", "CDSファイルに書き込めません。", "The CDS file cannot be written."),
     ("-13", "新機種のパラメータ定義ファイル(.cpf)がありません。",
      "The parameter definition file (.cpf) of the new model is missing."),
+    # Asked before a run replaces the set an earlier one wrote (the path above it).
+    ("Replace", "このCDSファイルは既にあります。置き換えますか？ ファイル内の変更は失われます。",
+     "This CDS file exists already. Replace it? The changes made in it are lost."),
 ]

@@ -1,6 +1,7 @@
 #include "archive/unpack.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "archive/dclcodec.h"
 #include "archive/zipformat.h"
 #include "common/filematch.h"
+#include "common/writefailuretext.h"
 #include "platform/folderbatch.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -91,11 +93,18 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
   kdtq::FolderBatch batch(dir);
   std::string data;
   std::vector<std::string> refused, failed;  // told together in a set's one box
-  auto fail = [&](const std::string& what) {
+  // A member the archive cannot give is the archive's fault; one the disk
+  // does not take is told as every write is: its file and the system's reason.
+  auto tell = [&](const std::string& line) {
     if (rules.wholeSet)
-      failed.push_back(what);
+      failed.push_back(line);
     else
-      ArchiveErrorBox(kCaptionUnpack, what + " explode error !");
+      ArchiveErrorBox(kCaptionUnpack, line);
+  };
+  auto fail = [&](const std::string& what) { tell(what + " explode error !"); };
+  auto notWritten = [&](const std::string& destName) {
+    const int error = batch.Failure().error;
+    tell(WriteFailureText(kdtq::WriteFailure{kdtq::disk::Name(dir + destName), error ? error : EIO}));
   };
   int walked = WalkMembers(image, [&](const Member& m) {
     std::string name(m.name);
@@ -118,23 +127,24 @@ int ExtractMembers(std::string_view image, const std::string& wanted, const std:
     }
     ArchiveLogLine("%s", name.c_str());
     // After the first failure of a set the rest is only checked, never written.
-    if (!ExpandMember(m, &data, work.get()) ||
-        ((!rules.wholeSet || failed.empty()) && !batch.Add(destName, data, TimeOfMember(m.header))))
+    if (!ExpandMember(m, &data, work.get()))
       fail("[" + dest + "]");
+    else if ((!rules.wholeSet || failed.empty()) && !batch.Add(destName, data, TimeOfMember(m.header)))
+      notWritten(destName);
     return true;
   });
   int unpacked = 0;
   if (!rules.wholeSet) {
-    batch.Commit([&](const std::string& name) { fail("[" + dir + name + "]"); });
+    batch.Commit(notWritten);
     unpacked = batch.Written();
   } else if (failed.empty()) {
-    batch.CommitSet([&](const std::string& name) { fail("[" + dir + name + "]"); });
+    batch.CommitSet(notWritten);
     unpacked = failed.empty() ? batch.Written() : 0;
   }
   if (!refused.empty() || !failed.empty()) {
     std::string text;
-    for (const auto* list : {&refused, &failed})
-      for (const std::string& f : *list) text += (text.empty() ? "" : "\n") + f + " explode error !";
+    for (const std::string& r : refused) text += (text.empty() ? "" : "\n") + r + " explode error !";
+    for (const std::string& f : failed) text += (text.empty() ? "" : "\n") + f;
     ArchiveErrorBox(kCaptionUnpack, text);
   }
   if (failedCount) *failedCount = static_cast<int>(failed.size());

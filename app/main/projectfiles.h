@@ -6,6 +6,7 @@
 // tree file) with the project folder "<D><N>/" beside it, or one archive ".zip".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/shared/motversion.h"
 
@@ -37,7 +38,10 @@ void ZipProject(TMainForm* f);
 bool WriteProject(TMainForm* f, const std::string& path);
 // True when a file of the program's set (.smb, .cmt, .par, .msg) is in the folder.
 bool AnyProgramFile(const std::string& work, const std::string& name);
-// 1 when every file of the program was copied to the new name in the work
+// The files of the program's set that the folder lacks, when it holds any of
+// them (a program without any file yet lacks nothing).
+std::vector<std::string> MissingProgramFiles(const std::string& work, const std::string& name);
+// 1 when every file the program has was copied to the new name in the work
 // folder and the old ones deleted (the save then puts them into the project
 // folder with the rest); 0 on failure, also when a file of the new name exists
 // already in the work folder.

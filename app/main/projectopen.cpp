@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -140,11 +141,14 @@ void TellOpenFailed(TMainForm* f, const std::string& path, const char* whatKey,
 // The program names of the project folder's task lists and subroutine list,
 // as the tree takes them. A task list the folder lacks is made again from the
 // project file's tree (its program nodes) and added to the batch, so the work
-// folder and the next save hold it; rebuilt gets a line for each list made so.
+// folder and the next save hold it; rebuilt gets a line for each list made so,
+// and lost a line for each program of the tree that no list would hold then (a
+// program below a heading that is no group: the open cannot place it).
 std::vector<std::string> ProgramsOfFolder(TMainForm* f, const std::string& folder, const ProjectModel& fileTree,
-                                          kdtq::FolderBatch& intoWork, std::vector<std::string>& rebuilt) {
-  std::vector<std::string> all, list;
-  const auto fromTree = ProgramsOfTree(f, fileTree);
+                                          kdtq::FolderBatch& intoWork, std::vector<std::string>& rebuilt,
+                                          std::vector<std::string>& lost) {
+  std::vector<std::string> all, list, unplaced;
+  const auto fromTree = ProgramsOfTree(f, fileTree, &unplaced);
   const std::pair<const char*, const char*> lists[] = {
       {"PrintIF1", "Tk1List.txt"}, {"PrintIF2", "Tk2List.txt"}, {"PrintIF3", "SubList.txt"}};
   for (size_t i = 0; i < 3; ++i) {
@@ -159,6 +163,12 @@ std::vector<std::string> ProgramsOfFolder(TMainForm* f, const std::string& folde
       all.insert(all.end(), fromTree[i].begin(), fromTree[i].end());
     }
   }
+  if (!rebuilt.empty())
+    for (const std::string& line : unplaced) {
+      const std::string program = line.substr(line.rfind(": ") + 2);
+      if (std::none_of(all.begin(), all.end(), [&](const std::string& p) { return kdtq::EqualsNoCase(p, program); }))
+        lost.push_back(line);
+    }
   return all;
 }
 
@@ -308,6 +318,7 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     return held != OpenHold::kCancelled;
   };
   bool archiveModelChosen = false;
+  std::string note;
   if (ext == ".zip") {
     if (!takeHold()) return false;
     // The archive's members take their places as one set, or none does; the
@@ -386,9 +397,15 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     for (const std::string& v : values) AddProjectFiles(batch, folder, v, false, failed);
     const std::string motName = base + ".mot", mot = folder + "/" + motName;
     if (kdtq::path::FileExists(mot) && !batch.Copy(mot, motName)) failed.push_back(motName);
-    std::vector<std::string> rebuilt;
-    for (const std::string& p : ProgramsOfFolder(f, folder, fileTree, batch, rebuilt))
+    std::vector<std::string> rebuilt, lost;
+    for (const std::string& p : ProgramsOfFolder(f, folder, fileTree, batch, rebuilt, lost))
       AddProjectFiles(batch, folder, p, true, failed);
+    // A tree whose programs the open cannot place is refused: a save would drop them.
+    if (!lost.empty()) {
+      SetHourglass(false);
+      TellOpenFailed(f, path, "OpenErrHeadings", lost);
+      return false;
+    }
     const WorkSnapshot before = ProjectFilesInWork(f);
     if (failed.empty()) batch.CommitSet([&](const std::string& name) { failed.push_back(name); });
     if (!failed.empty()) {
@@ -411,13 +428,22 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     tables.Commit();
     if (!modelFound && Services().showModelSelect) SaveProjectAs(f, nullptr);
     f->SetCaption(ToQ(ProjectCaption(f, path)));
-    // A task list the project lacked was made from its tree: said once, as a note.
-    if (!rebuilt.empty()) {
-      std::string note;
-      for (const std::string& line : rebuilt) note += line + "\n";
-      ShowPlainMessage((note + Msg("ListRebuilt")).c_str());
-    }
+    for (const std::string& line : rebuilt) note += line + "\n";
+    if (!rebuilt.empty()) note += Msg("ListRebuilt");
   }
+  // The files a program lacks (a project made elsewhere) are named once; the
+  // program opens and saves without them.
+  std::vector<std::string> lacking;
+  for (const std::string& p : Model(f).Programs())
+    if (IsPlainFileName(p))
+      for (std::string& file : MissingProgramFiles(work, p)) lacking.push_back(std::move(file));
+  if (!lacking.empty()) {
+    if (!note.empty()) note += "\n\n";
+    note += Msg("ProgramFilesLacking");
+    for (const std::string& file : lacking) note += "\n" + file;
+  }
+  // What the open made up for is said once, as a note.
+  if (!note.empty()) ShowPlainMessage(note.c_str());
   UserIniWriteString("ProjectFile", path.c_str());
   Project(f).Open = true;
   SetProjectModified(f, archiveModelChosen);

@@ -59,18 +59,20 @@ bool AnyProgramFileInAnyCase(const std::string& work, const std::string& name) {
   return false;
 }
 
-bool ProgramFilesPresent(const std::string& work, const std::string& name) {
-  for (const char* e : ProjectModel::ProgramFileExts())
-    if (!kdtq::path::FileExists(work + name + e)) return false;
-  return true;
-}
-
 }  // namespace
 
 bool AnyProgramFile(const std::string& work, const std::string& name) {
   for (const char* e : ProjectModel::ProgramFileExts())
     if (kdtq::path::Exists(work + name + e)) return true;
   return false;
+}
+
+std::vector<std::string> MissingProgramFiles(const std::string& work, const std::string& name) {
+  std::vector<std::string> missing;
+  if (!AnyProgramFile(work, name)) return missing;
+  for (const char* e : ProjectModel::ProgramFileExts())
+    if (!kdtq::path::FileExists(work + name + e)) missing.push_back(name + e);
+  return missing;
 }
 
 namespace {
@@ -101,10 +103,12 @@ int RenameProgramFiles(TMainForm* f, const std::string& oldName, const std::stri
   if (!IsPlainFileName(oldName) || !IsPlainFileName(newName)) return 0;
   // Another program's files are never taken over.
   if (!kdtq::EqualsNoCase(oldName, newName) && AnyProgramFile(work, newName)) return 0;
+  // The files the program has go (one it lacks stays lacking).
+  if (!AnyProgramFile(work, oldName)) return 0;
   for (const char* e : ProjectModel::ProgramFileExts()) {
     const std::string from = work + oldName + e, to = work + newName + e;
-    if (!kdtq::path::FileExists(from)) return 0;
-    if (!kdtq::path::CopyFile(from, to, true)) return 0;
+    if (!kdtq::path::Exists(from)) continue;
+    if (!kdtq::path::FileExists(from) || !kdtq::path::CopyFile(from, to, true)) return 0;
     if (from != to && !kdtq::path::RemoveFile(from)) return 0;
   }
   return 1;
@@ -119,8 +123,9 @@ namespace {
 // and written aside first; a file that cannot be read or written leaves the
 // project on disk as it was, and a kill leaves it as it was or (once the next
 // start finished the set) as saved. false when it was not saved; missing
-// then names the program files that are not there to be copied (a program
-// with files of its own whose file of that name is missing).
+// then names the program files that are not there to be copied while the
+// project folder holds them (a save would lose them). A file the program
+// lacks in both places (a project made elsewhere without it) loses nothing.
 bool PutProjectFiles(TMainForm* f, const std::string& path, std::vector<std::string>& missing) {
   const std::string& work = f->Config().WorkDir;
   const std::string name = kdtq::path::FileNameOf(path);
@@ -146,10 +151,11 @@ bool PutProjectFiles(TMainForm* f, const std::string& path, std::vector<std::str
     // A program that has no file yet, in any spelling, has nothing to save.
     if (!IsPlainFileName(p) || !AnyProgramFileInAnyCase(work, p)) continue;
     for (const char* e : ProjectModel::ProgramFileExts()) {
-      if (kdtq::path::FileExists(work + p + e))
+      if (kdtq::path::FileExists(work + p + e)) {
         add(p + e);
-      else
+      } else if (kdtq::path::Exists(kdtq::path::FindCaseInsensitive(kdtq::path::DirOf(path) + folder + "/" + p + e))) {
         missing.push_back(p + e);
+      }
     }
   }
   return ok && missing.empty() && batch.CommitSet([](const std::string&) {}) == 0;
@@ -195,7 +201,7 @@ bool WriteProject(TMainForm* f, const std::string& path) {
     // no other program has the new name.
     bool possible = true;
     for (const Rename& r : renames)
-      if (!ProgramFilesPresent(work, r.from) || !IsPlainFileName(r.to) ||
+      if (!AnyProgramFile(work, r.from) || !IsPlainFileName(r.to) ||
           (!kdtq::EqualsNoCase(r.from, r.to) && (AnyProgramFile(work, r.to) || ProgramGroupOf(f, r.to, 0) != 0)))
         possible = false;
     SetNodeText(root, N);

@@ -54,6 +54,7 @@ class SectionMap {
     auto it = map_.find(kdtq::UpperAscii(key));
     return it == map_.end() ? std::string() : it->second;
   }
+  const std::map<std::string, std::string>& Entries() const { return map_; }  // keys in upper case
 
  private:
   std::map<std::string, std::string> map_;
@@ -268,18 +269,49 @@ bool AddProgramNode(TMainForm* f, int group, const std::string& name) {
 
 }  // namespace
 
-std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree) {
+namespace {
+
+// Kind (3 to 7) of a group heading of a tree file: its [ProjectParentForm]
+// entry, or the entry whose key it is without the key's part in brackets
+// ("Task1" for "Task1(PLCH)"), as trees written by hand or elsewhere spell
+// it; 0 when none.
+int HeadingKind(const SectionMap& parents, const std::string& text) {
+  if (const int kind = ParentKind(parents, text)) return kind;
+  const std::string plain = kdtq::UpperAscii(kdtq::Trim(text));
+  for (const auto& [key, value] : parents.Entries()) {
+    const size_t open = key.rfind('(');
+    if (open == std::string::npos || open == 0 || key.back() != ')') continue;
+    if (kdtq::Trim(key.substr(0, open)) == plain) return ParentKind(parents, key);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree,
+                                                      std::vector<std::string>* unplaced) {
   std::array<std::vector<std::string>, 3> programs;
   std::array<const ProjectNode*, 3> groups{};
   SectionMap parents(f, "ProjectParentForm"), forms(f, "ProjectForm");
+  const ProjectNode* root = tree.top.size() == 1 ? tree.top.front().get() : nullptr;
   for (const ProjectNode* node : tree.AllNodes()) {
     if (!forms.Get(NodeText(node)).empty()) continue;
-    if (const int kind = ParentKind(parents, NodeText(node))) {
+    if (const int kind = HeadingKind(parents, NodeText(node))) {
       if (kind <= 5) groups[kind - 3] = node;
       continue;
     }
+    bool placed = false;
     for (size_t g = 0; g < groups.size(); ++g)
-      if (node->parent && node->parent == groups[g]) programs[g].push_back(NodeText(node));
+      if (node->parent && node->parent == groups[g]) {
+        programs[g].push_back(NodeText(node));
+        placed = true;
+      }
+    // A program below a heading that is none of the groups (the root's
+    // children after the communication and model nodes head the groups).
+    const ProjectNode* heading = node->parent;
+    if (unplaced && !placed && root && heading && heading->parent == root && root->IndexOf(heading) >= 2 &&
+        HeadingKind(parents, NodeText(heading)) == 0)
+      unplaced->push_back(NodeText(heading) + ": " + NodeText(node));
   }
   return programs;
 }

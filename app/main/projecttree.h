@@ -49,9 +49,12 @@ std::string TreeFileName(TMainForm* f);  // "NewProject", "newproject.txt"
 int ProgramGroupOf(TMainForm* f, const std::string& name, int kind);
 void LoadProjectTree(TMainForm* f, const char* title);
 // The programs a tree names below its task-1, task-2 and subroutine nodes (the
-// group parents of the main INI's [ProjectParentForm]), in tree order and
-// spelled as the tree spells them, as the list files hold them.
-std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree);
+// group parents of the main INI's [ProjectParentForm], also spelled without
+// their part in brackets), in tree order and spelled as the tree spells them,
+// as the list files hold them. unplaced, when given, gets "heading: program"
+// for each program below a heading of the root that is no group.
+std::array<std::vector<std::string>, 3> ProgramsOfTree(TMainForm* f, const ProjectModel& tree,
+                                                      std::vector<std::string>* unplaced = nullptr);
 void RefreshProjectTree(TMainForm* f, bool arrange, bool rebuild);
 void AddProgramToTree(TMainForm* f, int group, const std::string& name, bool check);
 void OpenTreeNode(TMainForm* f, ProjectNode* node);

@@ -2,6 +2,7 @@
 // what the open makes of them and what a save keeps.
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -34,6 +35,57 @@ std::string ElsewhereMsg(const char* key) {
 }
 
 }  // namespace
+
+// A program that lacks one of its files (a project made without comments)
+// opens with the files named once, and the project saves, under its own name
+// and under another one, keeping every file it has and claiming no loss.
+TEST_F(ProjectCycle, AProgramLackingAFileOpensWithItNamedAndSaves) {
+  struct Case {
+    std::vector<std::string> lacking;
+  } cases[] = {{{"A1.cmt"}}, {{"PUMP_H.cmt"}}, {{"A1.msg", "PUMP_L.par"}}};
+  auto f = Start();
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lacking.front());
+    std::filesystem::remove_all(Dir());
+    kdtq::path::MakeDirs(Dir());
+    const std::string project = kdtq::test::MakeProject(Dir());
+    for (const std::string& file : c.lacking) ASSERT_TRUE(kdtq::path::RemoveFile(Dir() + "Pump/" + file));
+    boxes.Clear();
+    ASSERT_TRUE(OpenProject(f.get(), project));
+    ASSERT_EQ(1u, boxes.boxes().size());
+    const std::string said = boxes.boxes()[0].text;
+    EXPECT_EQ(0u, said.find(ElsewhereMsg("ProgramFilesLacking"))) << said;
+    for (const std::string& file : c.lacking) EXPECT_NE(std::string::npos, said.find("\n" + file)) << said;
+    EXPECT_EQ(std::string::npos, said.find("A1.smb")) << said;
+
+    // The save writes the project and says nothing; a file the program lacked
+    // is still lacking, no other one is.
+    ASSERT_TRUE(kdtq::path::CopyFile(Dir() + "Pump/A1.smb", Work(f.get()) + "A1.smb", true));
+    WriteFile(Work(f.get()) + "A1.smb", "changed " + std::to_string(round));
+    boxes.Clear();
+    SaveProject(f.get(), nullptr);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    EXPECT_EQ("changed " + std::to_string(round), ReadFile(Dir() + "Pump/A1.smb"));
+    for (const std::string& file : c.lacking) EXPECT_FALSE(kdtq::path::Exists(Dir() + "Pump/" + file)) << file;
+    EXPECT_FALSE(IsProjectModified(f.get()));
+
+    // Under another name the main programs take the new name with the files they have.
+    AnswerDialog(Dir() + "Fan.kdpn");
+    boxes.Clear();
+    SaveProjectAs(f.get(), nullptr);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    const auto saved = ElsewhereFolderBytes(Dir() + "Fan");
+    const std::pair<const char*, const char*> renamed[] = {{"PUMP_H", "FAN_H"}, {"PUMP_L", "FAN_L"}, {"A1", "A1"}};
+    for (const auto& [was, now] : renamed)
+      for (const char* e : {".smb", ".cmt", ".par", ".msg"}) {
+        const bool lacked = std::count(c.lacking.begin(), c.lacking.end(), was + std::string(e)) != 0;
+        EXPECT_EQ(!lacked, saved.count(now + std::string(e)) == 1) << now << e;
+      }
+    ProjectCloseClick(f.get());
+    ++round;
+  }
+}
 
 namespace {
 
@@ -86,5 +138,70 @@ TEST_F(ProjectCycle, AnArchiveUnpackedOnAFullOrReadOnlyDiskNamesTheFileAndTheRea
     EXPECT_NE(std::string::npos, said.find(ElsewhereMsg(c.reason))) << said;
     EXPECT_EQ(work, ElsewhereFolderBytes(Work(f.get())));
     EXPECT_TRUE(IsProjectOpen(f.get()));
+  }
+}
+
+// A project file whose tree heads its tasks plainly ("Task1", "Task2", as a
+// tree written by hand or elsewhere) and a folder without task lists: the
+// open takes the programs from below those headings, and the save keeps every
+// one of them. A tree whose programs are below headings that are no group is
+// refused, naming them, and the project open before stays.
+TEST_F(ProjectCycle, PlainTaskHeadingsKeepTheirProgramsAndUnknownOnesAreRefused) {
+  const std::string programs = "\t\tScan Time\r\n\t\tPUMP_H\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n\t\tA1\r\n";
+  const std::string low = "\t\tScan Time\r\n\t\tPUMP_L\r\n\t\t\tCircuit\r\n\t\t\tParameter\r\n";
+  const std::string head = "Pump\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n";
+  struct Case {
+    const char* task1;
+    const char* task2;
+    bool opens;
+  } const cases[] = {{"Task1", "Task2", true},
+                     {"task1 ", "TASK2", true},
+                     {"Task1(PLCH)", "Task2", true},
+                     {"Fast", "Task2(PLCL)", false},
+                     {"Task1", "Slow", false}};
+  auto f = Start();
+  const std::string other = kdtq::test::MakeProject(Dir(), "Fan");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.task1) + "/" + c.task2);
+    ASSERT_TRUE(OpenProject(f.get(), other));
+    std::filesystem::remove_all(Dir() + "Pump");
+    const std::string project = kdtq::test::MakeProject(Dir());
+    WriteFile(project, head + "\t" + c.task1 + "\r\n" + programs + "\t" + c.task2 + "\r\n" + low + "\tSubroutine\r\n");
+    kdtq::path::RemoveFile(Dir() + "Pump/Tk1List.txt");
+    kdtq::path::RemoveFile(Dir() + "Pump/Tk2List.txt");
+    const auto work = ElsewhereFolderBytes(Work(f.get()));
+    const std::string shape = TreeShape(f.get());
+    boxes.Clear();
+    EXPECT_EQ(c.opens, OpenProject(f.get(), project));
+    ASSERT_EQ(1u, boxes.boxes().size());
+    const std::string said = boxes.boxes()[0].text;
+    if (!c.opens) {
+      EXPECT_NE(std::string::npos, said.find(ElsewhereMsg("OpenErrHeadings"))) << said;
+      const std::string lost = std::string(c.task1) == "Fast" ? "\nFast: PUMP_H\nFast: A1" : "\nSlow: PUMP_L";
+      EXPECT_NE(std::string::npos, said.find(lost)) << said;
+      EXPECT_EQ(work, ElsewhereFolderBytes(Work(f.get())));
+      EXPECT_EQ(shape, TreeShape(f.get()));
+      EXPECT_FALSE(kdtq::path::Exists(Dir() + "Pump/Tk1List.txt"));
+      continue;
+    }
+    EXPECT_NE(std::string::npos, said.find(ElsewhereMsg("ListRebuilt"))) << said;
+    const std::string tree = TreeShape(f.get());
+    for (const char* p : {"2:PUMP_H\n", "2:A1\n", "2:PUMP_L\n"}) EXPECT_NE(std::string::npos, tree.find(p)) << tree;
+    EXPECT_NE(std::string::npos, tree.find("1:Task1(PLCH)\n2:Scan Time\n2:PUMP_H\n")) << tree;
+    SaveProject(f.get(), nullptr);
+    EXPECT_EQ("PUMP_H\r\nA1\r\n", ReadFile(Dir() + "Pump/Tk1List.txt"));
+    EXPECT_EQ("PUMP_L\r\n", ReadFile(Dir() + "Pump/Tk2List.txt"));
+    const std::string saved = ReadFile(project);
+    for (const char* p : {"\t\tPUMP_H\r\n", "\t\tA1\r\n", "\t\tPUMP_L\r\n"})
+      EXPECT_NE(std::string::npos, saved.find(p)) << saved;
+    for (const char* p : {"PUMP_H", "A1", "PUMP_L"})
+      for (const char* e : {".smb", ".cmt", ".par", ".msg"})
+        EXPECT_EQ(std::string(p) + e, ReadFile(Dir() + "Pump/" + p + e));
+    // Opened again, the project is as saved.
+    ProjectCloseClick(f.get());
+    boxes.Clear();
+    ASSERT_TRUE(OpenProject(f.get(), project));
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    EXPECT_EQ(tree, TreeShape(f.get()));
   }
 }

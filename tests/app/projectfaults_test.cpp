@@ -324,14 +324,18 @@ TEST_F(ProjectCycle, SaveUnderNewNameRenamesMainProgramsAndRefusesToTakeOverAnot
   EXPECT_EQ(2, ProgramGroupOf(f.get(), "FAN_H", 0));
   EXPECT_NE(std::string::npos, TreeShape(f.get()).find(":FAN_H\n"));
 
-  // A missing file of a main program: the copy error, no project file.
+  // A main program without one of its files: it takes the new name with the
+  // files it has, and the project it came from keeps its own.
   kdtq::path::RemoveFile(Work(f.get()) + "FAN_L.cmt");
   boxes.Clear();
   AnswerDialog(Dir() + "Duct.kdpn");
   SaveProjectAs(f.get(), nullptr);
-  EXPECT_TRUE(BoxShown(Sj("ファイルをコピーする際にエラーが発生")));
-  EXPECT_FALSE(kdtq::path::FileExists(Dir() + "Duct.kdpn"));
-  EXPECT_TRUE(kdtq::path::FileExists(Work(f.get()) + "FAN_H.smb"));
+  EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+  EXPECT_TRUE(kdtq::path::FileExists(Dir() + "Duct.kdpn"));
+  EXPECT_EQ("PUMP_L.smb", ReadFile(Dir() + "Duct/DUCT_L.smb"));
+  EXPECT_FALSE(kdtq::path::Exists(Dir() + "Duct/DUCT_L.cmt"));
+  EXPECT_FALSE(kdtq::path::Exists(Work(f.get()) + "FAN_L.smb"));
+  EXPECT_EQ("PUMP_L.cmt", ReadFile(Dir() + "Fan/FAN_L.cmt"));
   f.reset();
 
   // A second instance: no entries of the first one's project until it opens

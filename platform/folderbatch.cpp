@@ -30,6 +30,9 @@ constexpr const char* kNotePrefix = ".pendingset-";
 // without it, from an earlier version, was written after the files' data had
 // reached the disk).
 constexpr const char* kCheckedList = "+checked";
+// The scratch name of an entry of the list that removes its target (no
+// scratch file is named so), with the target's state after it and its check.
+constexpr const char* kRemoval = "-";
 // The syncs held back before the batch's commit: a batch of more files starts
 // syncing the first ones while it writes the next.
 constexpr size_t kHeldSyncs = 8;
@@ -278,6 +281,16 @@ bool FolderBatch::Add(const std::string& name, std::string_view data, std::optio
   return true;
 }
 
+bool FolderBatch::Remove(const std::string& name) {
+  if (!TargetName(name) || latest_.count(name) != 0) {
+    errno = EINVAL;
+    return false;
+  }
+  if (scratch_.empty() && !MakeScratch()) return false;
+  if (std::find(removals_.begin(), removals_.end(), name) == removals_.end()) removals_.push_back(name);
+  return true;
+}
+
 void FolderBatch::StartSyncs() {
   for (const Held& h : held_) files_[h.file].sync = syncs_.Add(h.fd, files_[h.file].scratch.str());
   held_.clear();
@@ -392,6 +405,7 @@ void FolderBatch::Reset() {
   files_.clear();
   latest_.clear();
   addFailed_.clear();
+  removals_.clear();
   whileSyncing_ = nullptr;
 }
 
@@ -455,6 +469,14 @@ bool Waiting(const disk::Path& scratch, const SetEntry& e) {
 
 bool UsableEntry(const SetEntry& e) { return PlainName(e.from) && e.from != kRenameList && TargetName(e.to); }
 
+bool Removal(const SetEntry& e) { return e.from == kRemoval; }
+
+// Whether an entry of the list has not been done yet: a file waiting for its
+// rename, a file of the target still there to be removed.
+bool Pending(const disk::Path& scratch, const disk::Path& folder, const SetEntry& e) {
+  return Removal(e) ? Stamp(folder.Plus(e.to)) != "-" : Waiting(scratch, e);
+}
+
 // Whether a file waiting for its rename holds the bytes its check describes
 // (a list without checks was written once the bytes were on the disk).
 bool BytesAsChecked(const disk::Path& scratch, const SetEntry& e) {
@@ -517,10 +539,11 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     syncs_.Wait();
     return fail(unwritten());
   }
-  if (latest.empty()) {
+  if (latest.empty() && removals_.empty()) {
     Reset();
     return 0;
   }
+  const std::string firstName = latest.empty() ? removals_.front() : latest.front()->name;
   // The old files stay reachable in the scratch folder until the set is in
   // place, so a failed rename can put them back.
   const disk::Path target = disk::Name(folder_);
@@ -542,7 +565,30 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0' +
             Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0' + latest[i]->check + '\0';
   }
-  list += std::string(".") + '\0' + std::to_string(latest.size()) + '\0';
+  // The files the set removes, each kept under a second name until the set is
+  // in place; one that is not there is passed over.
+  std::vector<std::string> removed;
+  std::vector<disk::Path> removedTargets, removedBackups;
+  for (const std::string& name : removals_) {
+    const disk::Path t = disk::Name(folder_ + name);
+    struct stat st;
+    if (::lstat(t.c_str(), &st) != 0) continue;
+    if (t.str().compare(0, target.str().size(), target.str()) != 0) {
+      errno = EINVAL;
+      return fail({name});
+    }
+    const disk::Path backup = scratch_.Plus("gone" + std::to_string(removed.size()));
+    if (io::Changed(::link(t.c_str(), backup.c_str())) != 0) {
+      Fail(name, errno);
+      return fail({name});
+    }
+    removed.push_back(name);
+    removedTargets.push_back(t);
+    removedBackups.push_back(backup);
+    list += std::string(kRemoval) + '\0' + t.str().substr(target.str().size()) + '\0' + Stamp(t) + '\0' + "-" +
+            '\0' + "-" + '\0';
+  }
+  list += std::string(".") + '\0' + std::to_string(latest.size() + removed.size()) + '\0';
   // One round of syncs makes the files' data, the list, the names in the
   // scratch folder and the note of a target elsewhere (with its folder's
   // names) lasting together; the renames wait for all of it. The list may
@@ -552,20 +598,20 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   listMade = fd >= 0;
   if (!listMade || !io::WriteAll(fd, list.data(), list.size(), listPath.c_str())) {
     if (fd >= 0) ::close(fd);
-    return fail({latest.front()->name});
+    return fail({firstName});
   }
   StartSyncs();
   std::vector<size_t> lasting = {syncs_.Add(fd, listPath.str())};
   std::vector<disk::Path> folders = {scratch_};
   if (noteFd_ >= 0) {
     const int note = ::dup(noteFd_);
-    if (note < 0) return fail({latest.front()->name});
+    if (note < 0) return fail({firstName});
     lasting.push_back(syncs_.Add(note, note_.str()));
     folders.push_back(note_.Folder());
   }
   for (const disk::Path& dir : folders) {
     const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return fail({latest.front()->name});
+    if (d < 0) return fail({firstName});
     lasting.push_back(syncs_.AddFolder(d, dir.str()));
   }
   WorkWhileSyncing();
@@ -574,15 +620,18 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   for (size_t i : lasting)
     if (!syncs_.Synced(i)) {
       errno = syncs_.Error(i);
-      return fail({latest.front()->name});
+      return fail({firstName});
     }
-  size_t done = 0;
+  size_t done = 0, gone = 0;
   for (; done < latest.size(); ++done)
     if (!io::Rename(latest[done]->scratch, targets[done])) break;
-  if (done < latest.size()) {
+  if (done == latest.size())
+    for (; gone < removed.size(); ++gone)
+      if (!io::Remove(removedTargets[gone])) break;
+  if (done < latest.size() || gone < removed.size()) {
     // Back to the old set: the list goes first, so a kill from here on leaves
-    // what the target holds now, the renames undone so far among it.
-    const std::string failedName = latest[done]->name;
+    // what the target holds now, the renames and removals undone so far among it.
+    const std::string failedName = done < latest.size() ? latest[done]->name : removed[gone];
     Fail(failedName, errno);
     io::Changed(::unlink(listPath.c_str()));
     listMade = false;
@@ -593,9 +642,13 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
       else
         io::Changed(::unlink(targets[i].c_str()));
     }
+    for (size_t i = 0; i < gone; ++i) io::Changed(::rename(removedBackups[i].c_str(), removedTargets[i].c_str()));
+    names.insert(names.end(), removed.begin(), removed.end());
     SyncFolders(names);
     return fail({failedName});
   }
+  names.insert(names.end(), removed.begin(), removed.end());
+  backups.insert(backups.end(), removedBackups.begin(), removedBackups.end());
   for (const File* f : latest) placed_[f->name] = true;
   written_ = static_cast<int>(files_.size());
   // The set is in place. What remains is its ending: the renames made lasting,
@@ -653,7 +706,9 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
     bool expected = std::all_of(set.begin(), set.end(), UsableEntry);
     for (size_t i = 0; expected && i < set.size(); ++i) {
       const SetEntry& e = set[i];
-      if (Waiting(scratch, e))
+      if (Removal(e))
+        expected = Stamp(folder.Plus(e.to)) == e.before || Stamp(folder.Plus(e.to)) == "-";
+      else if (Waiting(scratch, e))
         expected = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after &&
                    BytesAsChecked(scratch, e);
       else
@@ -672,6 +727,15 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
         if (!Waiting(scratch, e)) continue;
         if (!io::Rename(scratch.Plus(e.from), folder.Plus(e.to))) {
           // The set stays as it is, list and all, for the next time.
+          ::close(lock);
+          return LeftoverSet::kKept;
+        }
+        renamedInto.insert(SubFolderOf(e.to));
+      }
+      // The files the set removes go once every file took its place.
+      for (const SetEntry& e : set) {
+        if (!Removal(e) || !Pending(scratch, folder, e)) continue;
+        if (!io::Remove(folder.Plus(e.to))) {
           ::close(lock);
           return LeftoverSet::kKept;
         }
@@ -700,7 +764,8 @@ std::vector<disk::Path> UnsettledSetFiles(const std::string& folder) {
     // A set whose renames have begun and not ended: all of its files are in doubt.
     std::vector<SetEntry> set;
     const disk::Path inside = scratch.Plus("/");
-    if (!ReadSetList(inside, set) || std::none_of(set.begin(), set.end(), [&](const SetEntry& s) { return Waiting(inside, s); }))
+    if (!ReadSetList(inside, set) ||
+        std::none_of(set.begin(), set.end(), [&](const SetEntry& s) { return Pending(inside, dir, s); }))
       continue;
     for (const SetEntry& s : set)
       if (TargetName(s.to)) files.push_back(dir.Plus(s.to));

@@ -55,6 +55,12 @@ class FolderBatch {
   bool Copy(const std::string& from, const std::string& name);
   // Whether a file of that name waits in the batch.
   bool Has(const std::string& name) const { return latest_.count(name) != 0; }
+  // The file name of the target (named as Add names it) goes with the set
+  // CommitSet puts in place: removed once every file took its place, put back
+  // when the set fails. One that is not there when the set is committed is
+  // passed over. false when the name is no file name of the target or a file
+  // of the batch, or the scratch folder cannot be made.
+  bool Remove(const std::string& name);
   // Work of the caller's that does not depend on the outcome, done by the next
   // Commit or CommitSet while the files' data goes to the disk (once their
   // syncs have started, before it waits for them), so that the caller's
@@ -139,6 +145,7 @@ class FolderBatch {
   std::unordered_map<std::string, bool> placed_;
   int written_ = 0;
   std::vector<std::string> addFailed_;  // names whose Add did not reach a scratch file
+  std::vector<std::string> removals_;   // names of the target the set removes
   WriteFailure failure_;
   std::function<void()> whileSyncing_;
   io::SyncQueue syncs_;

@@ -19,6 +19,7 @@
 #include "common/plainmessage.h"
 #include "common/writefailuretext.h"
 #include "common/filehelpers.h"
+#include "platform/diskname.h"
 #include "platform/folderbatch.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
@@ -147,12 +148,22 @@ bool PutProjectFiles(TMainForm* f, const std::string& path, std::vector<std::str
                                   [&](const std::string& w) { return kdtq::EqualsNoCase(v, w); });
     if (!skip && !v.empty() && v[0] != '*' && IsPlainFileName(v)) add(v);
   }
+  // The project folder's files as they are now: a program's file spelled
+  // otherwise than its name in the lists (a project made elsewhere) goes with
+  // the set, which leaves the lists' spelling alone.
+  std::vector<kdtq::disk::Entry> held;
+  kdtq::disk::List(kdtq::path::DirOf(path) + folder, held);
+  auto replaceOtherSpellings = [&](const std::string& file) {
+    for (const kdtq::disk::Entry& e : held)
+      if (ok && e.isFile && e.name != file && kdtq::EqualsNoCase(e.name, file)) ok = batch.Remove(folder + "/" + e.name);
+  };
   for (const std::string& p : Model(f).Programs()) {
     // A program that has no file yet, in any spelling, has nothing to save.
     if (!IsPlainFileName(p) || !AnyProgramFileInAnyCase(work, p)) continue;
     for (const char* e : ProjectModel::ProgramFileExts()) {
       if (kdtq::path::FileExists(work + p + e)) {
         add(p + e);
+        replaceOtherSpellings(p + e);
       } else if (kdtq::path::Exists(kdtq::path::FindCaseInsensitive(kdtq::path::DirOf(path) + folder + "/" + p + e))) {
         missing.push_back(p + e);
       }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "app/main/mainform.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "tests/app/projectfixture.h"
 #include "tests/support/crashsafety.h"
 
@@ -226,6 +228,64 @@ TEST_F(ProjectCycle, ProgramNamesKeepTheSpellingOfTheirFilesThroughSaveAndReopen
   EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("\nPUMP_H.cmt")) << boxes.boxes()[0].text;
   EXPECT_EQ(saved, FolderBytes(Dir() + "Pump"));
   EXPECT_EQ(tree, ReadFile(upper));
+}
+
+// A project whose lists spell its programs otherwise than its files (made
+// elsewhere): the save leaves one spelling of each program file in the
+// project folder, the lists', the other one removed with the set; later saves
+// and a reopen find that one. A full disk at any step leaves the folder as it
+// was, a kill as it was or (once the next start finished the set) as saved.
+TEST_F(ProjectCycle, ASaveLeavesOneSpellingOfEachProgramFileTheListsOne) {
+  kdtq::test::SyncOn sync;
+  auto f = Start();
+  const std::string project = MakeReadBackProject(Dir(), "PUMP", "Pump");
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  const std::string folder = Dir() + "Pump/";
+  const auto before = FolderBytes(folder);
+  ASSERT_EQ(1u, before.count("Pump_H.smb"));
+  auto reset = [&] {
+    std::filesystem::remove_all(folder);
+    kdtq::path::MakeDirs(folder);
+    for (const auto& [file, data] : before) WriteFile(folder + file, data);
+    boxes.Clear();
+  };
+  auto run = [&] { return WriteProject(f.get(), project) ? 0 : 3; };
+  ASSERT_EQ(0, run());
+  const auto after = FolderBytes(folder);
+  for (const char* t : {"_H", "_L"})
+    for (const char* e : {".par", ".smb", ".msg", ".cmt"}) {
+      EXPECT_EQ(0u, after.count(std::string("Pump") + t + e)) << t << e;
+      EXPECT_EQ(std::string("Pump") + t + e, after.at(std::string("PUMP") + t + e)) << t << e;
+    }
+  // No file of the folder is there in two spellings.
+  std::set<std::string> spellings;
+  for (const auto& [file, data] : after) spellings.insert(kdtq::UpperAscii(file));
+  EXPECT_EQ(after.size(), spellings.size());
+  // 0: the folder as it was, 1: as saved, -1: a mix.
+  auto state = [&] {
+    const auto now = FolderBytes(folder);
+    return now == before ? 0 : now == after ? 1 : -1;
+  };
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int, int result, bool) {
+    kdtq::RemoveLeftoversAtStart();
+    EXPECT_EQ(result == 0 ? 1 : 0, state());
+  });
+  kdtq::test::EveryKillPoint({reset, run}, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    kdtq::RemoveLeftoversAtStart();
+    EXPECT_NE(-1, state()) << "killed before step " << k;
+  });
+
+  // Saved once more and opened again: the one spelling holds the changes.
+  reset();
+  ASSERT_EQ(0, run());
+  WriteFile(Work(f.get()) + "PUMP_H.smb", "changed");
+  SaveProject(f.get(), nullptr);
+  EXPECT_EQ(after.size(), FolderBytes(folder).size());
+  EXPECT_EQ("changed", ReadFile(folder + "PUMP_H.smb"));
+  ProjectCloseClick(f.get());
+  ASSERT_TRUE(OpenProject(f.get(), project));
+  EXPECT_EQ("changed", ReadFile(Work(f.get()) + "PUMP_H.smb"));
 }
 
 TEST_F(ProjectCycle, SavingOlderOrArchivedProjectsNeverLooksSuccessfulWhenNothingWasWritten) {

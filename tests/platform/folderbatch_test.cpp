@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,6 +267,50 @@ TEST(FolderBatch, ASetIsPlacedWholeOrNotAtAll) {
     const bool listed = k > 3 * 2 + 2;
     EXPECT_EQ(listed ? 3 : 0, state());
     EXPECT_EQ(listed ? 3 : 2, FilesIn(dir));
+  });
+}
+
+// A set that removes a file of its target (another spelling of one it
+// writes) removes it with its renames: a failed step leaves the old set, the
+// removed file back, and a kill leaves the old set or, once the next start
+// finished it, the new one; a name not there is passed over, and a file of
+// the batch is no name to remove.
+TEST(FolderBatch, AFileTheSetRemovesGoesWithItOrStays) {
+  kdtq::test::TestHome home(false);
+  SyncOn sync;
+  const std::string dir = home.Path("target/");
+  auto reset = [&] {
+    std::filesystem::remove_all(dir);
+    kdtq::path::MakeDirs(dir);
+    WriteFile(dir + "Pump_H.smb", "old");
+    WriteFile(dir + "B.par", "old B");
+  };
+  // 0: the old set, 1: the new set, -1: a mix.
+  auto state = [&] {
+    const std::set<std::string> names = kdtq::test::DiskNamesIn(dir);
+    const bool oldSet = names == std::set<std::string>{"Pump_H.smb", "B.par"} && ReadFile(dir + "B.par") == "old B";
+    const bool newSet = names == std::set<std::string>{"PUMP_H.smb", "B.par"} && ReadFile(dir + "B.par") == "new B" &&
+                        ReadFile(dir + "PUMP_H.smb") == "new";
+    return oldSet ? 0 : newSet ? 1 : -1;
+  };
+  auto run = [&] {
+    kdtq::FolderBatch batch(dir);
+    batch.Add("PUMP_H.smb", "new");
+    batch.Add("B.par", "new B");
+    if (batch.Remove("B.par") || !batch.Remove("Pump_H.smb") || !batch.Remove("gone.smb")) return 9;
+    return batch.CommitSet([](const std::string&) {});
+  };
+  reset();
+  ASSERT_EQ(0, run());
+  ASSERT_EQ(1, state());
+  const int steps = kdtq::test::EveryFailingStep({reset, run}, [&](int, int failed, bool) {
+    kdtq::RemoveLeftovers({dir}, INT64_MAX);
+    EXPECT_EQ(failed == 0 ? 1 : 0, state()) << "failed " << failed;
+  });
+  kdtq::test::EveryKillPoint({reset, [&] { return run() == 0 ? 0 : 3; }}, steps, [&](int k, bool killed, int result) {
+    EXPECT_TRUE(killed || (k == steps + 1 && result == 0)) << "result " << result;
+    kdtq::RemoveLeftovers({dir}, INT64_MAX);
+    EXPECT_NE(-1, state()) << "killed before step " << k;
   });
 }
 

@@ -107,6 +107,20 @@ def is_binary_source(path):
         return b"\0" in f.read()
 
 
+def check_keys_once(rel, sources, texts):
+    """A message file made of fragments names each key once: the lookup takes
+    one of two texts, so the other would never be shown where it is meant."""
+    seen = {}
+    for src, text in zip(sources, texts):
+        for number, line in enumerate(text.split("\n"), 1):
+            if "=" not in line or line.lstrip().startswith(";"):
+                continue
+            key = line.split("=", 1)[0].strip()
+            if key in seen:
+                raise SystemExit("%s: key %s is set twice: %s and %s:%d" % (rel, key, seen[key], src, number))
+            seen[key] = "%s:%d" % (src, number)
+
+
 def render(rel, sources):
     if not sources:
         return None
@@ -125,6 +139,8 @@ def render(rel, sources):
     if os.path.splitext(rel)[1].lower() in INI_EXT and len(texts) > 1:
         text = merge_ini(texts)
     else:
+        if os.path.splitext(rel)[1].lower() == ".txt" and len(texts) > 1:
+            check_keys_once(rel, sources, texts)
         text = "".join(texts)
     try:
         return text.replace("\n", "\r\n").encode("cp932")

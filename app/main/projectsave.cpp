@@ -276,7 +276,7 @@ bool WriteProject(TMainForm* f, const std::string& path) {
       kdtq::MessageBox(WithWriteFailure(GetMsgPtr("MainErr20")), GetMsgPtr("AboutMsg1"),
                        kdtq::kMbOk | kdtq::kMbIconError);
     } else {
-      std::string text = GetMsgPtr("MainErr22");
+      std::string text = GetMsgPtr("SaveErrMissing");
       for (const std::string& m : missing) text += "\n" + m;
       kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconError);
     }

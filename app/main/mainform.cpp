@@ -175,7 +175,7 @@ void TMainForm::LoadMenuPictures(QWidget* window, QWidget* menu) { LoadToolButto
 void TMainForm::MarkProjectModified(bool modified) {
   if (!modified || ProjectFileSetting().empty()) SetProjectModified(this, modified, "a circuit window's change");
 }
-bool TMainForm::ProjectModified() { return !ProjectDifference(this).empty(); }
+bool TMainForm::ProjectModified() { return IsProjectModified(this) || !ProjectDifference(this).empty(); }
 int TMainForm::ProgramTask(const std::string& program) { return CSParentCheck(this, program); }
 void TMainForm::RelayListClick(QObject* sender) { RlyListClick(this, sender); }
 void TMainForm::RegisterListClick(QObject* sender) { RegListClick(this, sender); }

@@ -682,6 +682,7 @@ TEST_F(PaletteToDrive, AfterAReadBackAnotherProjectOnlyLookedAtExitsWithoutAskin
   const std::string road = home.Dir() + "projects/Road.kdpn";
   const std::string fastProgram = Model(main.get()).Task1Programs.at(0);
   TCircuitForm* w = Open(fastProgram);
+  DialogAnswers answers;
   w->WriteModeMenuClick(w->WriteModeMenu);
   w->PlaceSymbolAtCursor(1, 0, 0);
   Button("C_NO")->trigger();

@@ -10,6 +10,7 @@
 #include "common/codetable.h"
 #include "common/filematch.h"
 #include "common/messages.h"
+#include "common/operandlistmerge.h"
 #include "common/plainmessage.h"
 #include "common/filehelpers.h"
 #include "platform/atomicfile.h"
@@ -132,30 +133,40 @@ int FileCompar(const char* pathA, const char* pathB) {
 
 namespace {
 
-// 1 when the work folder holds changes that the saved project's files in
-// folder lack: a listed file that differs from the saved one (a file the saved
-// project never had is no change), or a program file of the lists that differs
-// or is present on one side only.
-int DiffersFromSavedFolder(const std::string& folder) {
+// The work folder's file that differs from the saved project's files in
+// folder, "" when none does: a listed file that differs from the saved one (a
+// file the saved project never had is no change), or a program file of the
+// lists that differs or is present on one side only. With operandList, the
+// saved operand list is taken as the open makes it (merged with that
+// installed list) before it is compared.
+std::string DifferenceFromSavedFolder(const std::string& folder, const std::string& operandList) {
   std::vector<std::string> workOnly = Values("WorkFile");
+  const std::string spbList = IniFileName("ProjectFileList", "SpbList", "SPBList.lst");
   for (const std::string& v : Values("ProjectFileList")) {
     if (v.empty() || v[0] == ';' || v[0] == '*' || !IsPlainFileName(v)) continue;
     if (std::any_of(workOnly.begin(), workOnly.end(), [&](const std::string& w) { return kdtq::EqualsNoCase(w, v); }))
       continue;
     std::string w = Work() + v, f = folder + v;
     if (!kdtq::path::FileExists(f)) continue;
-    if (!kdtq::path::FileExists(w) || FileCompar(f.c_str(), w.c_str())) return 1;
+    if (!kdtq::path::FileExists(w)) return v;
+    if (!operandList.empty() && kdtq::EqualsNoCase(v, spbList) && kdtq::path::FileExists(operandList)) {
+      std::string now;
+      if (!kdtq::ReadWholeFile(w, now) || now != MergedOperandList(operandList, f)) return v;
+      continue;
+    }
+    if (FileCompar(f.c_str(), w.c_str())) return v;
   }
   const char* lists[][2] = {{"PrintIF1", "Tk1List.txt"}, {"PrintIF2", "Tk2List.txt"}, {"PrintIF3", "SubList.txt"}};
   for (const auto& l : lists) {
     for (const std::string& name : ProgramList(Work() + IniFileName("ProjectFileList", l[0], l[1]))) {
       for (const char* ext : kProgramExts) {
         std::string w = Work() + name + ext, f = folder + name + ext;
-        if ((kdtq::path::FileExists(w) || kdtq::path::FileExists(f)) && FileCompar(f.c_str(), w.c_str())) return 1;
+        if ((kdtq::path::FileExists(w) || kdtq::path::FileExists(f)) && FileCompar(f.c_str(), w.c_str()))
+          return name + ext;
       }
     }
   }
-  return 0;
+  return "";
 }
 
 // Removes the files of a flat folder and the folder.
@@ -166,9 +177,14 @@ void RemoveFlatFolder(const std::string& folder) {
 
 }  // namespace
 
-int ProjectUpdateCheck(const char* projectPath) {
+int ProjectUpdateCheck(const char* projectPath) { return ProjectChangedFile(projectPath, nullptr, nullptr, 0); }
+
+int ProjectChangedFile(const char* projectPath, const char* operandList, char* name, int nameSize) {
+  if (name && nameSize > 0) name[0] = '\0';
   std::string path = kdtq::path::ToSlash(projectPath ? projectPath : "");
   if (path.empty() || Work().empty()) return 0;
+  const std::string installed = operandList ? operandList : "";
+  std::string changed;
   if (kdtq::EqualsNoCase(kdtq::path::ExtOf(path), ".zip")) {
     // The archive's members are compared as a project folder's files would
     // be: a file the work folder made while the project was only looked at
@@ -178,13 +194,17 @@ int ProjectUpdateCheck(const char* projectPath) {
     RemoveFlatFolder(unpacked);
     if (!kdtq::path::MakeDirs(unpacked) || NoltUnZip(nullptr, path.c_str(), unpacked.c_str(), 1) != 0) {
       RemoveFlatFolder(unpacked);
-      return 1;
+      changed = kdtq::path::FileNameOf(path);
+    } else {
+      changed = DifferenceFromSavedFolder(unpacked, installed);
+      RemoveFlatFolder(unpacked);
     }
-    const int changed = DiffersFromSavedFolder(unpacked);
-    RemoveFlatFolder(unpacked);
-    return changed;
+  } else {
+    changed = DifferenceFromSavedFolder(kdtq::path::ChangeExt(path, "") + "/", installed);
   }
-  return DiffersFromSavedFolder(kdtq::path::ChangeExt(path, "") + "/");
+  if (changed.empty()) return 0;
+  if (name && nameSize > 0) kdtq::FormatBounded(name, static_cast<size_t>(nameSize), "%s", changed.c_str());
+  return 1;
 }
 
 int FileRename_PSMC(const char* oldName, const char* newName) {

@@ -32,6 +32,12 @@ NOLTFILE_EXPORT void DeleteWorkFile(const char* section, const char* folder);
 // 1 when the work folder holds changes that the saved project (a ".zip" archive,
 // or a project file with its project folder beside it) lacks; else 0.
 NOLTFILE_EXPORT int ProjectUpdateCheck(const char* projectPath);
+// The same, naming what differs: 1 with the name of the first work folder
+// file found to differ in name (cut to nameSize bytes; the archive's own name
+// when it cannot be read), else 0 with name empty. operandList (null: none) is
+// the installed operand list the open merged into the work folder's list: the
+// saved list is merged with it before the two are compared.
+NOLTFILE_EXPORT int ProjectChangedFile(const char* projectPath, const char* operandList, char* name, int nameSize);
 // 1 when a file is missing or the two differ, 0 when both are the same bytes.
 NOLTFILE_EXPORT int FileCompar(const char* pathA, const char* pathB);
 // Renames a program's files; a file of the new name is never replaced.

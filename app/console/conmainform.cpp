@@ -1,6 +1,7 @@
 #include "app/console/conmainform.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -231,6 +232,9 @@ void TConMainForm::BuildMenus() {
   a = AddItem(File1, "Open1", nullptr);
   connect(a, &QAction::triggered, this, contract(&TConMainForm::Open1Click));
   a = AddItem(File1, "Save1", nullptr);
+  // The save key saves the parameter set while the console is the active
+  // window, never the project of the main window behind it.
+  a->setShortcut(QKeySequence(QKeySequence::Save));
   connect(a, &QAction::triggered, this, contract(&TConMainForm::Save1Click));
   a = AddItem(File1, "SaveAs1", nullptr);
   connect(a, &QAction::triggered, this, contract(&TConMainForm::SaveAs1Click));

@@ -168,8 +168,14 @@ void TMainForm::WireToolBarMenu(QMenu* childToolBarMenu, bool circuitWindow) {
 }
 void TMainForm::LayOutToolBars() { ToolBarLayout(this, 0); }
 void TMainForm::LoadMenuPictures(QWidget* window, QWidget* menu) { LoadToolButtonImages(this, window, menu); }
-void TMainForm::MarkProjectModified(bool modified) { SetProjectModified(this, modified); }
-bool TMainForm::ProjectModified() { return IsProjectModified(this); }
+// A tool's change of a saved project is in the work folder's files, where the
+// comparison with the saved files sees it (and sees that a store of what was
+// there already changed nothing); only a project without a saved file keeps
+// the mark.
+void TMainForm::MarkProjectModified(bool modified) {
+  if (!modified || ProjectFileSetting().empty()) SetProjectModified(this, modified, "a circuit window's change");
+}
+bool TMainForm::ProjectModified() { return IsProjectModified(this) || !ProjectDifference(this).empty(); }
 int TMainForm::ProgramTask(const std::string& program) { return CSParentCheck(this, program); }
 void TMainForm::RelayListClick(QObject* sender) { RlyListClick(this, sender); }
 void TMainForm::RegisterListClick(QObject* sender) { RegListClick(this, sender); }
@@ -403,11 +409,13 @@ bool TMainForm::FormCloseQuery() {
   if (EditorActive == 1 && ProjectHasUnsavedChanges(this)) {
     SetHourglass(false);
     if (AskTitled("MainMsg3") == kdtq::kIdYes) {
+      const int savesBefore = Project(this).SavesDone;
       seam::Run(seam::kProject, Act("FileProjectSave"));
-      // The save failed (it said why) or was given up: the changes live on
-      // only while the program runs, so the question keeps it running unless
-      // the user chooses otherwise.
-      notSaved = ProjectHasUnsavedChanges(this);
+      // A save that succeeded ends the question. One that failed (it said
+      // why) or was given up leaves the changes alive only while the program
+      // runs, so the question keeps it running unless the user chooses
+      // otherwise.
+      notSaved = Project(this).SavesDone == savesBefore;
     }
   }
   if (notSaved && AskTitled("MainMsg4", kdtq::kMbDefButton2) == kdtq::kIdNo) {

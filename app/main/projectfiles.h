@@ -52,7 +52,8 @@ void NewProjectClick(TMainForm* f);
 void CreateNewProjectFiles(TMainForm* f);
 void ProjectCloseClick(TMainForm* f);
 void AskSaveOnClose(TMainForm* f);
-void SetProjectModified(TMainForm* f, bool flag);
+// what: the change that set the flag (logged when the project is asked about).
+void SetProjectModified(TMainForm* f, bool flag, const char* what = nullptr);
 bool IsProjectOpen(TMainForm* f);
 // Enabled states of the commands that need an open project (save, save as,
 // archive, print, close) while none is open.

@@ -1,5 +1,7 @@
 // A new project from the installed template, closing a project with its save
 // question, and the project-modified flag.
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include "app/main/projecthold.h"
 #include "app/main/unsavedchanges.h"
 #include "app/shared/projectstate.h"
+#include "app/shared/variantlists.h"
 #include "app/main/projecttree.h"
 #include "app/main/screentexts.h"
 #include "app/main/toolmodes.h"
@@ -25,6 +28,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -48,7 +52,12 @@ void ClearTree(TMainForm* f) {
 
 }  // namespace
 
-void SetProjectModified(TMainForm* f, bool flag) { Project(f).ProjectModified = flag; }
+void SetProjectModified(TMainForm* f, bool flag, const char* what) {
+  ProjectState& st = Project(f);
+  if (!flag) st.ModifiedBy.clear();
+  else if (!st.ProjectModified || st.ModifiedBy.empty()) st.ModifiedBy = what ? what : "";
+  st.ProjectModified = flag;
+}
 bool IsProjectModified(TMainForm* f) { return Project(f).ProjectModified; }
 bool IsProjectOpen(TMainForm* f) { return Project(f).Open; }
 
@@ -125,13 +134,31 @@ bool NeverSavedWithContent(TMainForm* f) {
 
 }  // namespace
 
-bool ProjectHasUnsavedChanges(TMainForm* f) {
-  if (!IsProjectOpen(f)) return false;
+std::string ProjectDifference(TMainForm* f) {
+  if (!IsProjectOpen(f)) return "";
+  if (IsProjectModified(f)) {
+    const std::string& by = Project(f).ModifiedBy;
+    return "changed in the program (" + (by.empty() ? std::string("an edit") : by) + ")";
+  }
   const std::string path = ProjectFileSetting();
-  if (path.empty()) return IsProjectModified(f) || NeverSavedWithContent(f);
-  // A change the file comparison cannot see (a settings file the saved
-  // project never had) still counts.
-  return IsProjectModified(f) || ProjectUpdateCheck(path.c_str()) != 0;
+  if (path.empty()) return NeverSavedWithContent(f) ? "never saved" : "";
+  // The open merged the installed operand list into the work folder's copy of
+  // a project folder's list: the saved list is compared as the open made it.
+  const std::string operandList = kdtq::path::LowerExtOf(path) == ".zip" ? std::string() : ModelOperandListPath();
+  char name[512];
+  if (ProjectChangedFile(path.c_str(), operandList.empty() ? nullptr : operandList.c_str(), name, sizeof name) == 0)
+    return "";
+  return name;
+}
+
+bool ProjectHasUnsavedChanges(TMainForm* f) {
+  const std::string difference = ProjectDifference(f);
+  if (difference.empty()) return false;
+  // What made the question come is logged, so that a question after only
+  // looking can be traced to its file or setting.
+  std::fprintf(stderr, "KdTq Workdesk: the open project differs from its saved files: %s\n",
+               kdtq::Cp932ToUtf8(difference).c_str());
+  return true;
 }
 
 void AskSaveOnClose(TMainForm* f) {

@@ -21,6 +21,7 @@
 #include "circuitfile/projectops.h"
 #include "common/filematch.h"
 #include "common/messages.h"
+#include "common/operandlistmerge.h"
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "common/filehelpers.h"
@@ -40,24 +41,6 @@ namespace {
 kdtq::IniFile* Ini(TMainForm* f) { return f->Config().MainIni.get(); }
 
 bool KnownExt(const std::string& ext) { return ext == ".zip" || ext == ".kdpn" || ext == ".kdp"; }
-
-// Merges the installed function-block operand list into the project's copy.
-void MergeSpbList(const std::string& installed, const std::string& project) {
-  kdtq::IniFile src(installed), dst(project);
-  dst.DeleteKey("Register", "o0001F");
-  std::vector<std::string> keys = src.ReadSection("Register");
-  for (size_t i = 1; i < keys.size(); ++i) {
-    if (kdtq::cp932::Contains(keys[i], "t0")) break;
-    dst.WriteString("Register", keys[i], src.ReadString("Register", keys[i], "Not Used"));
-  }
-  keys = src.ReadSection("Relay");
-  for (size_t i = 1; i < keys.size(); ++i) {
-    const std::string& k = keys[i];
-    if (kdtq::cp932::Contains(k, "G0") || kdtq::cp932::Contains(k, "RI")) continue;
-    if (kdtq::cp932::Contains(k, "LS")) break;
-    dst.WriteString("Relay", k, src.ReadString("Relay", k, "Not Used"));
-  }
-}
 
 // Adds to a batch of the work folder the files of the project folder that a
 // program (its four files) or a single file name stands for, each one present;
@@ -387,13 +370,19 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     kdtq::FolderBatch batch(work);
     std::vector<std::string> failed;
     if (!batch.Copy(path, TreeFileName(f))) failed.push_back(kdtq::path::FileNameOf(path));
-    const std::string modelList = ModelOperandListPath();
-    // The project's own list takes the installed entries (not in a project
-    // opened read-only: that one is another program's, or cannot be written).
-    if (!readOnly && kdtq::path::FileExists(modelList) && kdtq::path::FileExists(folder + "/SPBList.lst"))
-      MergeSpbList(modelList, folder + "/SPBList.lst");
     std::vector<std::string> values;
     if (Ini(f)) ReadIniSectionValues(Ini(f), values, "ProjectFileList");
+    // The names of the built files the project's own entries give (its image,
+    // code and comment archive): the list read above still names those of the
+    // project open before, until the entries file among them takes its place.
+    if (kdtq::path::FileExists(folder + "/" + kProjectEntriesFile)) {
+      const kdtq::IniFile entries(folder + "/" + kProjectEntriesFile);
+      std::vector<std::string> own;
+      ReadIniSectionValues(&entries, own, kProjectFileListSection);
+      for (const std::string& v : own)
+        if (std::none_of(values.begin(), values.end(), [&](const std::string& w) { return kdtq::EqualsNoCase(v, w); }))
+          values.push_back(v);
+    }
     for (const std::string& v : values) AddProjectFiles(batch, folder, v, false, failed);
     const std::string motName = base + ".mot", mot = folder + "/" + motName;
     if (kdtq::path::FileExists(mot) && !batch.Copy(mot, motName)) failed.push_back(motName);
@@ -418,6 +407,15 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     LoadProjectTree(f, nullptr);
 
     const bool modelFound = ShowProjectModel(f, path);
+    // The project's operand list takes the installed entries of its model in
+    // the work folder; the project folder keeps its own until a save.
+    const std::string spbList = work + ProjectListName(f, "SpbList", "SPBList.lst");
+    const std::string modelList = ModelOperandListPath();
+    if (kdtq::path::FileExists(modelList) && kdtq::path::FileExists(spbList)) {
+      const std::string merged = MergedOperandList(modelList, spbList);
+      std::string now;
+      if (!(kdtq::ReadWholeFile(spbList, now) && now == merged)) kdtq::AtomicWriteFile(spbList, merged);
+    }
     Project(f).RootNode = NodeAtPosition(Model(f), 0);
     ShowCommPort(f, fileTree.PortName());
     SaveWorkTreeFile(f);

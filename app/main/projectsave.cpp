@@ -286,6 +286,7 @@ bool WriteProject(TMainForm* f, const std::string& path) {
   KeepSaveHold(f, std::move(hold));
   f->SetCaption(ToQ(ProjectCaption(f, path)));
   SetProjectModified(f, false);  // what was changed is saved now
+  ++st.SavesDone;
   return true;
 }
 
@@ -337,6 +338,7 @@ void SaveProject(TMainForm* f, QObject* /*sender*/) {
     } else {
       KeepSaveHold(f, std::move(hold));
       SetProjectModified(f, false);
+      ++Project(f).SavesDone;
     }
     return;
   }

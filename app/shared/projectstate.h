@@ -25,6 +25,11 @@ struct ProjectState {
   bool Open = false;
   ProjectNode* RootNode = nullptr;
   bool ProjectModified = false;
+  // The change that set ProjectModified first (for the log of the question).
+  std::string ModifiedBy;
+  // How many saves of the project succeeded (a caller that saves tells by it
+  // whether its save did).
+  int SavesDone = 0;
   bool SaveAsCancelled = false;
   // -1 while the new-project command saves its project for the first time.
   int SaveDialogTag = 0;

@@ -108,7 +108,9 @@ class ToolFrame {
   virtual void LoadMenuPictures(QWidget* window, QWidget* menu) = 0;
   // The circuit editor's popup menu.
   virtual QMenu* EditPopupMenu() const = 0;
+  // A tool changed the project (its files in the work folder).
   virtual void MarkProjectModified(bool modified) = 0;
+  // The project differs from what was saved (a save would change it).
   virtual bool ProjectModified() = 0;
   // The task of a program: 0 task 1, 1 task 2, -1 not found (after its messages).
   virtual int ProgramTask(const std::string& program) = 0;

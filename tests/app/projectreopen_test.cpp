@@ -162,6 +162,62 @@ TEST_F(ProjectCycle, ExitWithAnUnchangedArchiveAsksNothingAndWritesNothing) {
   EditorActive = 0;
 }
 
+// Two compiled projects, each with its built files named in its own entries:
+// the second one opened after the first (or after a read-back, which leaves
+// its own entries) comes with its own built files, so it is unchanged and a
+// save leaves nothing of the first behind.
+TEST_F(ProjectCycle, AProjectOpenedAfterAnotherComesWithItsOwnBuiltFiles) {
+  auto f = Start();
+  UseModelWindow("KdTqG", 2);
+  for (const char* name : {"Fan", "Pump"}) {
+    AnswerDialog(Dir() + name + ".kdpn");
+    NewProjectClick(f.get());
+    ProjectCloseClick(f.get());
+    const std::string n = name, folder = Dir() + n + "/";
+    kdtq::IniFile entries(folder + kProjectEntriesFile);
+    entries.WriteStrings(kProjectFileListSection, {{"CompileZipFile", n + ".zip"},
+                                                   {"MOTFile", n + ".mot"},
+                                                   {"MCF1File", n + "_H.mcf"},
+                                                   {"MCF2File", n + "_L.mcf"}});
+    for (const char* built : {".zip", ".mot", "_H.mcf", "_L.mcf"}) kdtq::test::WriteFile(folder + n + built, n + built);
+  }
+  for (const char* name : {"Fan", "Pump", "Fan"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(OpenProject(f.get(), Dir() + name + ".kdpn"));
+    EXPECT_EQ("", ProjectDifference(f.get()));
+    for (const char* built : {".zip", ".mot", "_H.mcf", "_L.mcf"})
+      EXPECT_EQ(std::string(name) + built, ReadFile(Work(f.get()) + name + built)) << built;
+    ProjectCloseClick(f.get());
+  }
+}
+
+// A changed project at the exit: Yes to save, and a save that succeeds ends
+// the program without another question; the project folder holds the change.
+TEST_F(ProjectCycle, ASaveThatSucceedsEndsTheExit) {
+  auto f = Start();
+  UseModelWindow("KdTqG", 2);
+  AnswerDialog(Dir() + "Fan.kdpn");
+  NewProjectClick(f.get());
+  ProjectCloseClick(f.get());
+  ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
+  kdtq::test::WriteFile(Work(f.get()) + "FAN_H.smb", "changed");
+  ASSERT_EQ("FAN_H.smb", ProjectDifference(f.get()));
+  EditorActive = 1;
+  f->show();
+  QApplication::processEvents();
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);  // quit
+  boxes.Answer(kdtq::kIdYes);  // save first
+  f->close();
+  QApplication::processEvents();
+  EditorActive = 0;
+  ASSERT_EQ(2u, boxes.boxes().size()) << boxes.boxes().back().text;
+  EXPECT_EQ(LookupMsgText("MainMsg2"), boxes.boxes()[0].text);
+  EXPECT_EQ(LookupMsgText("MainMsg3"), boxes.boxes()[1].text);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ("changed", ReadFile(Dir() + "Fan/FAN_H.smb"));
+}
+
 // Closing the project gives the window the editor's caption again, also when a
 // maximised child window closes on the way and when the close saves first.
 TEST_F(ProjectCycle, CaptionAfterCloseNamesNoProject) {

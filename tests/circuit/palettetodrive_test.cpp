@@ -56,6 +56,7 @@
 #include "app/main/projecttree.h"
 #include "app/shared/seams.h"
 #include "app/main/toolbars.h"
+#include "app/main/unsavedchanges.h"
 #include "app/shared/toolwindows.h"
 #include "common/cellcode.h"
 #include "common/messages.h"
@@ -668,6 +669,65 @@ TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCo
   ASSERT_TRUE(OpenProject(main.get(), home.Dir() + "back/Back.kdpn"));
   EXPECT_EQ(back[0], kdtq::test::StoredCircuits(Work() + "Back_H.smb"));
   EXPECT_EQ(back[1], kdtq::test::StoredCircuits(Work() + "Back_L.smb"));
+}
+
+}  // namespace
+
+namespace {
+
+// Read back into a new project, that project closed and a compiled one opened
+// without a change: the exit asks only whether to quit, as it does without the
+// read-back.
+TEST_F(PaletteToDrive, AfterAReadBackAnotherProjectOnlyLookedAtExitsWithoutAskingToSave) {
+  const std::string road = home.Dir() + "projects/Road.kdpn";
+  const std::string fastProgram = Model(main.get()).Task1Programs.at(0);
+  TCircuitForm* w = Open(fastProgram);
+  DialogAnswers answers;
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  w->PlaceSymbolAtCursor(1, 0, 0);
+  Button("C_NO")->trigger();
+  TypeOperand(w, "XR0001");
+  w->PlaceSymbolAtCursor(1, 4, 0);
+  Button("OUT")->trigger();
+  TypeOperand(w, "YR0001");
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  ASSERT_TRUE(w->IsReadMode()) << FromQ(main->InformationMemo->toPlainText()) << Boxes();
+  CloseAll();
+  SaveProject(main.get(), nullptr);
+  // The compiled project keeps its built files in its folder.
+  ASSERT_TRUE(kdtq::path::FileExists(home.Dir() + "projects/Road/Road.mot"));
+  ASSERT_TRUE(kdtq::path::FileExists(home.Dir() + "projects/Road/ProjectEntries.ini"));
+
+  Download();
+  boxes.fallback = kdtq::kIdNo;
+  ProjectCloseClick(main.get());
+  ReadBack(home.Dir() + "back/Back.kdpn");
+  ASSERT_EQ("Back", Model(main.get()).RootName());
+  ProjectCloseClick(main.get());
+
+  nextFile = road;
+  boxes.Clear();
+  main->Act("FileProjectOpen")->trigger();
+  Settle();
+  ASSERT_EQ("Road", Model(main.get()).RootName()) << Boxes();
+  EXPECT_EQ("", ProjectDifference(main.get()));
+  // The built files the project's own entries name came with it.
+  for (const char* built : {"Road.mot", "Road.zip"})
+    EXPECT_EQ(kdtq::test::ReadFile(home.Dir() + "projects/Road/" + built), kdtq::test::ReadFile(Work() + built))
+        << built;
+
+  // The exit asks only whether to quit.
+  EditorActive = 1;
+  boxes.Clear();
+  boxes.fallback = kdtq::kIdYes;
+  main->close();
+  Settle();
+  EditorActive = 0;
+  EXPECT_FALSE(main->isVisible());
+  ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+  EXPECT_EQ(Msg("MainMsg2"), boxes.boxes()[0].text);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "archive/qvdcl.h"
 #include "circuitfile/enginestate.h"
 #include "circuitfile/projectops.h"
+#include "common/operandlistmerge.h"
 #include "common/storefile.h"
 #include "platform/paths.h"
 #include "tests/support/testenv.h"
@@ -161,6 +163,65 @@ TEST_F(ProjectUpdate, FolderProject) {
   EXPECT_EQ(0, ProjectUpdateCheck(project.c_str()));
   Put(W("Main.msg"), "changed");
   EXPECT_EQ(1, ProjectUpdateCheck(project.c_str()));
+}
+
+// What differs is named: the first file of the work folder the comparison
+// finds changed, or nothing.
+TEST_F(ProjectUpdate, TheChangedFileIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+    const char* named;
+  } cases[] = {
+      {"nothing", [] {}, [] {}, ""},
+      {"a listed file", [&] { Put(W("newproject.txt"), "tree2"); }, [&] { Put(W("newproject.txt"), "tree"); },
+       "newproject.txt"},
+      {"a listed file gone from the work folder", [&] { kdtq::path::RemoveFile(W("Tk2List.txt")); },
+       [&] { Put(W("Tk2List.txt"), "Low\r\n"); }, "Tk2List.txt"},
+      {"a program's file", [&] { Put(W("Low.msg"), "changed"); }, [&] { Put(W("Low.msg"), "low.msg"); }, "Low.msg"},
+      {"a program's file only in the saved folder", [&] { kdtq::path::RemoveFile(W("Main.cmt")); },
+       [&] { Put(W("Main.cmt"), "main.cmt"); }, "Main.cmt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    char name[64] = "left over";
+    EXPECT_EQ(c.named[0] ? 1 : 0, ProjectChangedFile(project.c_str(), nullptr, name, sizeof name));
+    EXPECT_STREQ(c.named, name);
+    EXPECT_EQ(c.named[0] ? 1 : 0, ProjectUpdateCheck(project.c_str()));
+    c.undo();
+  }
+  EXPECT_EQ(0, ProjectChangedFile(project.c_str(), nullptr, nullptr, 0));
+  Put(W("Main.smb"), "changed");
+  char shortName[5];
+  EXPECT_EQ(1, ProjectChangedFile(project.c_str(), nullptr, shortName, sizeof shortName));
+  EXPECT_STREQ("Main", shortName);  // cut to the room given
+}
+
+// The open merges the installed operand list into the work folder's copy of
+// the project's list: a list that differs from the saved one only by that
+// merge is no change; an entry changed beyond it is.
+TEST_F(ProjectUpdate, AnOperandListThatDiffersOnlyByTheInstalledEntriesIsNoChange) {
+  const std::string installed = home.Path("Ini/SPBList.lst");
+  Put(installed, "[Register]\r\nSection=In,Out\r\niw0000=Output frequency\r\nt0000=end\r\n"
+                 "[Relay]\r\nSection=In\r\nXR0000=Run\r\nLS0000=end\r\n");
+  Put(folder + "SPBList.lst", "[Register]\r\nSection=In,Out\r\niw0000=\x8F\x6F\x97\xCD\r\nmw0001=mine\r\n"
+                              "[Relay]\r\nSection=In\r\nXR0000=\x89\x5E\x93\x5D\r\n");
+  const std::string merged = MergedOperandList(installed, folder + "SPBList.lst");
+  EXPECT_NE(std::string::npos, merged.find("iw0000=Output frequency\r\n")) << merged;
+  EXPECT_NE(std::string::npos, merged.find("mw0001=mine\r\n")) << merged;
+  EXPECT_NE(std::string::npos, merged.find("XR0000=Run\r\n")) << merged;
+  EXPECT_EQ(std::string::npos, merged.find("t0000")) << merged;
+  Put(W("SPBList.lst"), merged);
+  char name[64];
+  EXPECT_EQ(0, ProjectChangedFile(project.c_str(), installed.c_str(), name, sizeof name));
+  EXPECT_EQ(1, ProjectChangedFile(project.c_str(), nullptr, name, sizeof name));
+  EXPECT_STREQ("SPBList.lst", name);
+  Put(W("SPBList.lst"), kdtq::test::ReadFile(W("SPBList.lst")) + "mw0002=added\r\n");
+  EXPECT_EQ(1, ProjectChangedFile(project.c_str(), installed.c_str(), name, sizeof name));
+  EXPECT_STREQ("SPBList.lst", name);
+  // Nothing of the comparison is written.
+  EXPECT_NE(merged, kdtq::test::ReadFile(folder + "SPBList.lst"));
 }
 
 TEST_F(ProjectUpdate, ListNamesThatLeaveTheFolderAreIgnored) {

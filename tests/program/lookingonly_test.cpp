@@ -10,12 +10,16 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "app/console/conmainform.h"
 #include "app/console/modelselectform.h"
 #include "app/shared/componentnames.h"
 #include "app/main/mainform.h"
@@ -26,6 +30,8 @@
 #include "app/main/unsavedchanges.h"
 #include "app/monitor/kdmonitor.h"
 #include "common/messages.h"
+#include "common/programsettings.h"
+#include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -73,12 +79,96 @@ class LookingOnly : public WholeProgram, public ::testing::WithParamInterface<bo
     ASSERT_TRUE(IsProjectOpen(main.get())) << path;
   }
 
-  // The project is as it was saved after a step, and no box was shown.
+  // The project is as it was saved after a step, and no box was shown; with
+  // a snapshot of the work folder taken, its files keep their bytes.
   void ExpectUnchanged(const std::string& step) {
     Settle();
     SCOPED_TRACE(step + (GetParam() ? " (Japanese)" : " (English)"));
     EXPECT_FALSE(IsProjectModified(main.get()));
+    EXPECT_EQ("", ProjectDifference(main.get()));
     EXPECT_FALSE(ProjectHasUnsavedChanges(main.get()));
+    if (!workBefore.empty()) ExpectSameBytes(workBefore, WorkBytes());
+  }
+
+  // Every file under a folder with its bytes, by its path below the folder;
+  // the lock files of a running program (names starting with '.') left out.
+  static std::map<std::string, std::string> Bytes(const std::string& root) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->path().filename().string()[0] == '.') continue;
+      files[std::filesystem::relative(it->path(), root).string()] = kdtq::test::ReadFile(it->path().string());
+    }
+    return files;
+  }
+  // The work folder's files but the user settings file, which keeps the
+  // places of the windows looked at.
+  std::map<std::string, std::string> WorkBytes() const {
+    std::map<std::string, std::string> files = Bytes(main->Config().WorkDir);
+    if (kdtq::IniFile* user = UserIniFile()) files.erase(kdtq::path::FileNameOf(user->FileName()));
+    return files;
+  }
+  static void ExpectSameBytes(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+    for (const auto& [name, bytes] : before) {
+      const auto now = after.find(name);
+      if (now == after.end())
+        ADD_FAILURE() << name << " is gone";
+      else if (now->second != bytes)
+        ADD_FAILURE() << name << " changed (" << bytes.size() << " bytes before, " << now->second.size() << " now)";
+    }
+    for (const auto& [name, bytes] : after)
+      if (!before.count(name)) ADD_FAILURE() << name << " is new";
+  }
+
+  // Every look of the project the program offers, each followed by the check
+  // that nothing changed: the tree expanded and selected, the printout, the
+  // compare, the resources, the firmware writer refused, the monitor and the
+  // communication settings looked at and closed.
+  void LookAtEverything() {
+    QTreeWidget* tree = main->ProjectTree;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_NE(nullptr, root);
+    for (int i = 0; i < root->childCount(); ++i) {
+      tree->collapseItem(root->child(i));
+      tree->expandItem(root->child(i));
+      tree->setCurrentItem(root->child(i));
+    }
+    ExpectUnchanged("tree expanded and selected");
+
+    SetPrinterChooser(MakePdfPrinterChooser(home.Dir() + "printed"));
+    EXPECT_EQ("TPrintForm", WithModal([&] { main->Act(ui::Print)->trigger(); }, [](QWidget* w) {
+      auto* form = qobject_cast<TPrintForm*>(w);
+      ASSERT_NE(nullptr, form);
+      form->RadioButton[2]->click();
+      form->Button1->click();
+      form->Button2->click();
+    }));
+    EXPECT_TRUE(kdtq::path::FileExists(home.Dir() + "printed-1.pdf"));
+    SetPrinterChooser(nullptr);
+    ExpectUnchanged("printed");
+
+    AnswerDialog(project);
+    EXPECT_NE("", WithModal([&] { main->Act(ui::CompareCheck)->trigger(); }, &Reject));
+    ExpectUnchanged("compared");
+
+    EXPECT_NE("", WithModal([&] { main->Act(ui::Resourcedialog)->trigger(); }, &Reject));
+    ExpectUnchanged("resources");
+
+    boxes.fallback = kdtq::kIdNo;
+    EXPECT_NE("", WithModal([&] { main->Act(ui::Load)->trigger(); }, &Reject));
+    ExpectUnchanged("firmware writer refused");
+
+    main->Act(ui::Moni)->trigger();
+    Settle();
+    kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
+    ASSERT_NE(nullptr, monitor);
+    monitor->SubWindow()->close();
+    ExpectUnchanged("monitor");
+
+    // The communication settings looked at and closed without applying.
+    EXPECT_NE("", WithModal([&] { main->Act(ui::Comm)->trigger(); }, &Reject));
+    ExpectUnchanged("communication settings looked at");
   }
 
   // Runs a step that opens a modal window, which dismiss then closes; the
@@ -117,6 +207,7 @@ class LookingOnly : public WholeProgram, public ::testing::WithParamInterface<bo
 
   const std::string project = Projects() + "Pump.kdpn";
   const std::string archive = Projects() + "PumpPack.zip";
+  std::map<std::string, std::string> workBefore;
 };
 
 }  // namespace
@@ -132,49 +223,7 @@ TEST_P(LookingOnly, LookingAtAProjectNeverAsksToSaveIt) {
   EXPECT_NE(std::string::npos, TreeText().find("  COM1\n")) << TreeText();
   EXPECT_EQ(std::string::npos, TreeText().find("COM3")) << TreeText();
 
-  QTreeWidget* tree = main->ProjectTree;
-  QTreeWidgetItem* root = tree->topLevelItem(0);
-  ASSERT_NE(nullptr, root);
-  for (int i = 0; i < root->childCount(); ++i) {
-    tree->collapseItem(root->child(i));
-    tree->expandItem(root->child(i));
-    tree->setCurrentItem(root->child(i));
-  }
-  ExpectUnchanged("tree expanded and selected");
-
-  SetPrinterChooser(MakePdfPrinterChooser(home.Dir() + "printed"));
-  EXPECT_EQ("TPrintForm", WithModal([&] { main->Act(ui::Print)->trigger(); }, [](QWidget* w) {
-    auto* form = qobject_cast<TPrintForm*>(w);
-    ASSERT_NE(nullptr, form);
-    form->RadioButton[2]->click();
-    form->Button1->click();
-    form->Button2->click();
-  }));
-  EXPECT_TRUE(kdtq::path::FileExists(home.Dir() + "printed-1.pdf"));
-  SetPrinterChooser(nullptr);
-  ExpectUnchanged("printed");
-
-  AnswerDialog(project);
-  EXPECT_NE("", WithModal([&] { main->Act(ui::CompareCheck)->trigger(); }, &Reject));
-  ExpectUnchanged("compared");
-
-  EXPECT_NE("", WithModal([&] { main->Act(ui::Resourcedialog)->trigger(); }, &Reject));
-  ExpectUnchanged("resources");
-
-  boxes.fallback = kdtq::kIdNo;
-  EXPECT_NE("", WithModal([&] { main->Act(ui::Load)->trigger(); }, &Reject));
-  ExpectUnchanged("firmware writer refused");
-
-  main->Act(ui::Moni)->trigger();
-  Settle();
-  kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
-  ASSERT_NE(nullptr, monitor);
-  monitor->SubWindow()->close();
-  ExpectUnchanged("monitor");
-
-  // The communication settings looked at and closed without applying.
-  EXPECT_NE("", WithModal([&] { main->Act(ui::Comm)->trigger(); }, &Reject));
-  ExpectUnchanged("communication settings looked at");
+  LookAtEverything();
   EXPECT_NE(std::string::npos, TreeText().find("  COM1\n")) << TreeText();
 
   // Quitting asks only whether to quit, and the project keeps its bytes (the
@@ -244,6 +293,88 @@ TEST_P(LookingOnly, AProjectSavedInTheOtherLanguageOpensUnchanged) {
   AddProgramToTree(main.get(), 2, "EXTRA", true);
   Settle();
   EXPECT_TRUE(ProjectHasUnsavedChanges(main.get()));
+}
+
+// A project saved with an operand list of its own, opened in the language it
+// was saved in and in the other one, and looked at every way the program
+// offers: every file of the project folder keeps its bytes from before the
+// open to after the close, every file of the work folder keeps the bytes the
+// open gave it, and nothing asks to save. The open's merge of the installed
+// operand list reaches the project folder with the first save.
+TEST_P(LookingOnly, LookingChangesNoFileOfTheProjectOrTheWorkFolderInEitherLanguage) {
+  MakeProject();
+  const std::string ownList = kdtq::path::ChangeExt(project, "") + "/SPBList.lst";
+  const std::string savedList = kdtq::test::ReadFile(main->Config().IniDir + "SPBList.lst");
+  ASSERT_FALSE(savedList.empty());
+  kdtq::test::WriteFile(ownList, savedList);
+  for (const bool japanese : {GetParam(), !GetParam()}) {
+    SCOPED_TRACE(japanese ? "opened in Japanese" : "opened in English");
+    Finish();
+    main.reset();
+    Settle();
+    Start(japanese);
+    boxes.Clear();
+    const std::map<std::string, std::string> projectBefore = Bytes(Projects());
+    Open(project);
+    workBefore = WorkBytes();
+    ASSERT_TRUE(workBefore.count("SPBList.lst"));
+    ExpectUnchanged("opened");
+    LookAtEverything();
+    boxes.Clear();  // the firmware writer's refusal
+    boxes.fallback = kdtq::kIdYes;
+    main->Act(ui::ProjectClose)->trigger();
+    Settle();
+    for (const auto& box : boxes.boxes()) ADD_FAILURE() << box.text;
+    boxes.Clear();
+    workBefore.clear();
+    ExpectSameBytes(projectBefore, Bytes(Projects()));
+  }
+  EXPECT_EQ(savedList, kdtq::test::ReadFile(ownList));
+
+  // Saved in the language it was last opened in: the list takes that
+  // language's installed entries.
+  Open(project);
+  const std::string merged = kdtq::test::ReadFile(main->Config().WorkDir + "SPBList.lst");
+  main->Act(ui::FileProjectSave)->trigger();
+  Settle();
+  EXPECT_EQ(merged, kdtq::test::ReadFile(ownList));
+  EXPECT_EQ(savedList != kdtq::test::ReadFile(main->Config().IniDir + "SPBList.lst"), merged != savedList);
+}
+
+// The save key saves the document of the active window: the console's
+// parameter set while the console is active, and the project only while no
+// tool window of another document is.
+TEST_P(LookingOnly, TheSaveKeySavesTheActiveToolsDocumentOnly) {
+  MakeProject();
+  StartMenu->BitBtn3Click();  // the control block editor
+  Settle();
+  Open(project);
+  int setSaves = 0, projectSaves = 0;
+  QObject::connect(main->Act(ui::FileProjectSave), &QAction::triggered, [&] { ++projectSaves; });
+  main->activateWindow();
+  Settle();
+  QTest::keyClick(main->ProjectTree, Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(1, projectSaves);  // no tool window: the key saves the project
+
+  const std::string folder = kdtq::path::ChangeExt(project, "") + "/";
+  const kdtq::test::TreeState saved = kdtq::test::SnapshotTree({folder, project});
+  TConMainForm* console = ConsoleOnSet(home.Dir() + "sets/Pump.cds");
+  ASSERT_NE(nullptr, console);
+  QMdiSubWindow* sub = nullptr;
+  for (QMdiSubWindow* s : main->MdiArea()->subWindowList())
+    if (s->widget() == console) sub = s;
+  ASSERT_NE(nullptr, sub);
+  main->activateWindow();
+  main->MdiArea()->setActiveSubWindow(sub);
+  Settle();
+  QObject::connect(console->findChild<QAction*>("Save1"), &QAction::triggered, [&] { ++setSaves; });
+  boxes.fallback = kdtq::kIdNo;
+  QTest::keyClick(console, Qt::Key_S, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(1, setSaves);
+  EXPECT_EQ(1, projectSaves);
+  EXPECT_TRUE(kdtq::test::ChangedPaths(saved, kdtq::test::SnapshotTree({folder, project})).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, LookingOnly, ::testing::Values(false, true),

@@ -1,7 +1,10 @@
 #include "app/main/qtmessagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <vector>
 
@@ -10,6 +13,19 @@
 #include "platform/msgbox.h"
 
 namespace {
+
+// A box is at least as wide as its title with the frame's buttons beside it:
+// a short question ("Quit?") would otherwise leave the title cut by the frame.
+void KeepTitleWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  constexpr int kFrameButtons = 120;  // close, and room for the frame's other buttons and its margins
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kFrameButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(QApplication::activeWindow());
@@ -25,6 +41,7 @@ int QtMessageBox(const std::string& text, const std::string& caption, unsigned f
   // A box without a caption of its own bears the program's title in its
   // language, as the plain boxes do.
   box.setWindowTitle(ToQ(caption.empty() ? std::string(LookupMsgText("AboutMsg1")) : caption));
+  KeepTitleWhole(box);
   // Boxes show paths and texts read from files: never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQ(text));

@@ -6,8 +6,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <utility>
+
 #include "app/main/customizeform.h"
 #include "app/main/mainform.h"
+#include "app/shared/mnemonic.h"
 #include "app/shared/seams.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
@@ -130,4 +133,14 @@ TEST_F(ProjectCycle, CustomizeCancelStoresNothingAndWriteErrorsAreTold) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(nullptr, f->findChild<TCustomizeForm*>("CustomizeForm"));
+}
+
+// Captions shown as plain text: the mnemonic marker goes, in either form.
+TEST(MenuCaptions, LoseTheirMnemonicMarkers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&Line", "Line"},           {"Cu&t", "Cut"},         {"罫線(&L)", "罫線"},
+      {"切り取り(&T)", "切り取り"}, {"Save && close", "Save & close"}, {"A&&&B", "A&B"},
+      {"Trend", "Trend"},          {"ends in &", "ends in "}};
+  for (const auto& [caption, plain] : cases)
+    EXPECT_EQ(QString::fromUtf8(plain), WithoutMnemonic(QString::fromUtf8(caption))) << caption;
 }

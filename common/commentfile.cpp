@@ -132,19 +132,26 @@ int CcmData::Read(const char* path) {
   std::string bytes;
   // What is wrong with the file (a text of the message files, its place
   // filled with number): the object is left empty and the user told once.
-  auto unusable = [&](const char* key, int number, int result) {
+  auto unusable = [&](const char* key, int number, bool tell) {
     Clear();
     whole_ = false;
     fault_ = FormatTextArgs(LookupMsgText(key), {TextArg::Number(number)});
-    if (!quiet_) ReportUnusable(file, fault_);
-    return result;
+    if (tell && !quiet_) ReportUnusable(file, fault_);
   };
-  auto damaged = [&](const char* key, int number = 0) { return unusable(key, number, -1); };
+  auto damaged = [&](const char* key, int number = 0) {
+    unusable(key, number, true);
+    return -1;
+  };
   if (!kdtq::ReadWholeFile(file, bytes)) return damaged("CmtFaultRead", errno);
   if (bytes.size() < static_cast<size_t>(kCmtHeadSize)) return damaged("CmtFaultShort");
   std::memcpy(&head_, bytes.data(), sizeof head_);
-  if (head_.format != 1 && head_.format != 2) return unusable("CmtFaultForm", head_.format, 0);
   if (head_.entries > kCmtMaxEntries) return damaged("CmtFaultTooMany", head_.entries);
+  if (head_.format != 1 && head_.format != 2) {
+    // A form this system does not know reads as empty without a word; Fault
+    // says why for a caller that must not write it back.
+    unusable("CmtFaultForm", head_.format, false);
+    return 0;
+  }
   size_t pos = kCmtHeadSize;
   if (head_.format == 1 || head_.areaFlag == 0) {
     if (!ReadWords(bytes, pos, counts_, kCmtOldAreas)) return damaged("CmtFaultShort");

@@ -42,9 +42,10 @@ class CcmData {
   CcmData(const CcmData&) = delete;
   CcmData& operator=(const CcmData&) = delete;
 
-  // A missing file gives an empty object; an unreadable, damaged or unknown
-  // one an empty object and a box naming the file and what is wrong with it.
-  // 0, or -1 for a damaged or unreadable file.
+  // A missing file gives an empty object; an unreadable or damaged one an
+  // empty object and a box naming the file and what is wrong with it (once
+  // for the same bytes); one of an unknown form or shorter than its head an
+  // empty object without a box. 0, or -1 for a damaged or unreadable file.
   int Read(const char* path);
   // Whether the last Read took the file whole. false for a file that could not
   // be read, a damaged one, one of an unknown form and one shorter than its

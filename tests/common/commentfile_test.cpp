@@ -127,6 +127,8 @@ TEST_F(CommentFile, OlderLayoutIsReadAndWrittenBackInTheCurrentOne) {
   d.Read(cmt.c_str());
   EXPECT_EQ(0, d.Entries());
   EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_FALSE(d.Whole());
+  EXPECT_EQ("it is of an unknown form (form number 3)", d.Fault());
 }
 
 TEST_F(CommentFile, TextsAreCutToSixBytesWithoutSplittingACharacter) {
@@ -228,8 +230,6 @@ TEST_F(CommentFile, DamagedFilesGiveAnEmptyObjectAndAMessage) {
   std::string longer = RawCmt(2, 1, 26, {{6, 1, "a"}, {6, 2, "b"}});
   std::string countsBeyond = longer;
   countsBeyond.replace(32 + 14, 2, W(900));  // areas claim more entries than the file has
-  std::string unknownForm = longer;
-  unknownForm.replace(2, 2, W(7));
   // Each named with the file and what is wrong with it.
   struct { const char* what; std::string bytes; const char* fault; } cases[] = {
       {"more than 3570 entries", RawCmt(2, 1, 26, {}, 3571),
@@ -237,7 +237,6 @@ TEST_F(CommentFile, DamagedFilesGiveAnEmptyObjectAndAMessage) {
       {"counts beyond the entries", countsBeyond, "its register areas claim more comments than the 2 it holds"},
       {"entries cut short", longer.substr(0, longer.size() - 1), "it ends before the end of its contents"},
       {"counts cut short", RawCmt(2, 1, 26, {}).substr(0, 40), "it ends before the end of its contents"},
-      {"unknown form", unknownForm, "it is of an unknown form (form number 7)"},
   };
   for (const auto& c : cases) {
     WriteFile(cmt, c.bytes);

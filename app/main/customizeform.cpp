@@ -60,6 +60,9 @@ void ApplyPopupMenuShortcuts(QWidget* form) {
     QAction* a = MenuItemOf(form, name);
     if (!a) continue;
     a->setShortcut(PopupShortcutFromText(UserIniReadSectionString(kPopUpMenu, name.c_str(), "")));
+    // The popup is shown only on a right click: the window holds the entry
+    // too, so that its key works while the window is active.
+    if (!form->actions().contains(a)) form->addAction(a);
   }
 }
 

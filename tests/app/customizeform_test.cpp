@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTest>
 
 #include <utility>
 
@@ -78,6 +79,18 @@ TEST_F(ProjectCycle, PopupShortcutsAreAppliedOnlyForTheirTwoForms) {
   }
   ApplyPopupMenuShortcuts(f.get());
   for (const Case& c : cases) EXPECT_EQ(c.expected, PopupItem(f.get(), c.name)->shortcut()) << c.name;
+  // The key works while the window is active and the popup is not shown.
+  QAction* line = PopupItem(f.get(), "LineTo");
+  line->setEnabled(true);
+  int triggered = 0;
+  QObject::connect(line, &QAction::triggered, f.get(), [&triggered] { ++triggered; });
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  QTest::keyClick(f.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(1, triggered);
+  ApplyPopupMenuShortcuts(f.get());  // applied again: the window holds each entry once
+  EXPECT_EQ(1, f->actions().count(line));
 }
 
 TEST_F(ProjectCycle, CustomizeWindowListsEntriesAndStoresPickedShortcuts) {

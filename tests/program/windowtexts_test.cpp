@@ -110,7 +110,7 @@ TEST_F(WindowTexts, JapaneseWindowsSpeakJapanese) {
                    ->resource(QTextDocument::ImageResource, QUrl("main-window-1280-ja.png"))
                    .value<QImage>()
                    .isNull());
-  emit manual->Browser->anchorClicked(QUrl("projects.md"));
+  Q_EMIT manual->Browser->anchorClicked(QUrl("projects.md"));
   EXPECT_EQ("projects.md", kdtq::path::FileNameOf(FromQPath(manual->Source().toLocalFile())));
   EXPECT_TRUE(manual->Browser->toPlainText().startsWith("Projects")) << U(manual->Browser->toPlainText().left(80));
   manual->ContentsButton->click();
@@ -507,7 +507,7 @@ TEST_P(WindowTextsInLanguage, TheShortcutWindowLaysOutInsideItself) {
   // Every customisable entry, named as the popup names it.
   QStringList rows;
   for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i) rows << form->ListView1->topLevelItem(i)->text(0);
-  EXPECT_EQ(53, rows.size()) << U(rows.join("|"));
+  EXPECT_EQ(54, rows.size()) << U(rows.join("|"));  // 9 edit entries, 17 symbols, 28 blocks
   for (const QString& r : rows) EXPECT_FALSE(r.contains('&')) << U(r);
   const auto row = [&](const char* name) {
     for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i)

@@ -41,7 +41,6 @@ int QtMessageBox(const std::string& text, const std::string& caption, unsigned f
   // A box without a caption of its own bears the program's title in its
   // language, as the plain boxes do.
   box.setWindowTitle(ToQ(caption.empty() ? std::string(LookupMsgText("AboutMsg1")) : caption));
-  KeepTitleWhole(box);
   // Boxes show paths and texts read from files: never as markup.
   box.setTextFormat(Qt::PlainText);
   box.setText(ToQ(text));
@@ -70,6 +69,8 @@ int QtMessageBox(const std::string& text, const std::string& caption, unsigned f
   for (const B& b : buttons) all |= b.q;
   box.setStandardButtons(all);
   if ((flags & kdtq::kMbDefButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].q);
+  // After the icon and the buttons, which lay the box out anew.
+  KeepTitleWhole(box);
   int r = box.exec();
   for (const B& b : buttons)
     if (b.q == r) return b.id;

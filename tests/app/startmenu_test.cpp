@@ -76,7 +76,7 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   StartMenu->BitBtn5Click();
   ASSERT_NE(nullptr, ManualWindow());
   EXPECT_EQ(std::string(KDTQ_TEST_DATA_DIR) + "manual/manual.md",
-            FromQPath(ManualWindow()->Source().toLocalFile()));
+            ManualWindow()->Source().toLocalFile().toStdString());
   EXPECT_TRUE(boxes.boxes().empty());
   ManualWindow()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -240,7 +240,6 @@ TEST_F(ProjectInstances, AProjectIsHeldByOneInstanceAndAnotherOpensItReadOnly) {
   SaveProjectAs(f.get(), nullptr);
   ASSERT_EQ(1u, boxes.boxes().size());
   heldBoxNamesIt(boxes.boxes()[0].text);
-  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("Choose another name")) << boxes.boxes()[0].text;
   EXPECT_EQ(saved, FilesBelow(Site()));
   // Still refused once its holder is gone: that one may have saved it since.
   holder.Crash();

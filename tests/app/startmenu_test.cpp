@@ -75,8 +75,8 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   SetManualDirForTest(std::string(KDTQ_TEST_DATA_DIR) + "manual/");
   StartMenu->BitBtn5Click();
   ASSERT_NE(nullptr, ManualWindow());
-  EXPECT_EQ(std::string(KDTQ_TEST_DATA_DIR) + "manual/manual.md",
-            ManualWindow()->Source().toLocalFile().toStdString());
+  const std::string manual = std::string(KDTQ_TEST_DATA_DIR) + "manual/";
+  EXPECT_EQ(manual + ManualPageInLanguage(manual, "manual.md"), ManualWindow()->Source().toLocalFile().toStdString());
   EXPECT_TRUE(boxes.boxes().empty());
   ManualWindow()->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,10 @@
 #include "common/commentfile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "common/workfolder.h"
@@ -9,6 +13,10 @@
 #include "common/programsettings.h"
 #include "common/plainmessage.h"
 #include "common/numbertext.h"
+#include "common/intformat.h"
+#include "common/writefailuretext.h"
+#include "platform/fileio.h"
+#include "platform/diskname.h"
 #include "platform/atomicfile.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -54,6 +62,23 @@ bool ReadWords(const std::string& bytes, size_t& pos, uint16_t* out, size_t coun
   return true;
 }
 
+// Tells the user once about a comment file that cannot be used: every reader
+// of the program's comments (the circuit window, its monitor, the compile)
+// reads the file again, and the same bytes are named only the first time. A
+// file that changed since is named again.
+void ReportUnusable(const std::string& file, const std::string& fault) {
+  static std::mutex guard;
+  static std::set<std::tuple<std::string, int64_t, int64_t>> told;
+  const kdtq::io::FileStamp stamp = kdtq::io::StampOf(kdtq::disk::Name(file));
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    if (!told.emplace(file, stamp.size, stamp.mtimeNs).second) return;
+  }
+  const std::string name = kdtq::path::FileNameOf(file);
+  ShowPlainMessage(
+      FormatTextArgs(LookupMsgText("CmtDamaged"), {TextArg::Text(name.c_str()), TextArg::Text(fault.c_str())}).c_str());
+}
+
 }  // namespace
 
 CcmData::CcmData(const char* path, CSTBL* table, bool quiet) : table_(table), quiet_(quiet) {
@@ -92,6 +117,7 @@ bool CcmData::IsDoubleByteAt(const char* text, int pos) {
 int CcmData::Read(const char* path) {
   Clear();
   whole_ = true;
+  fault_.clear();
   std::string file = path ? path : "";
   // Read at every drawing: whether it is there is asked of the system only
   // when some file changed.
@@ -100,42 +126,51 @@ int CcmData::Read(const char* path) {
   if (size < kCmtHeadSize) {
     // Read as empty; a file with a part of a head only is no whole file.
     whole_ = size == 0;
+    if (!whole_) fault_ = LookupMsgText("CmtFaultShort");
     return 0;
   }
   std::string bytes;
-  auto damaged = [this] {
+  // What is wrong with the file (a text of the message files, its place
+  // filled with number): the object is left empty and the user told once.
+  auto unusable = [&](const char* key, int number, bool tell) {
     Clear();
     whole_ = false;
-    if (!quiet_) ShowErrorBox("Sym_Msg20");
+    fault_ = FormatTextArgs(LookupMsgText(key), {TextArg::Number(number)});
+    if (tell && !quiet_) ReportUnusable(file, fault_);
+  };
+  auto damaged = [&](const char* key, int number = 0) {
+    unusable(key, number, true);
     return -1;
   };
-  if (!kdtq::ReadWholeFile(file, bytes) || bytes.size() < static_cast<size_t>(kCmtHeadSize)) return damaged();
+  if (!kdtq::ReadWholeFile(file, bytes)) return damaged("CmtFaultRead", errno);
+  if (bytes.size() < static_cast<size_t>(kCmtHeadSize)) return damaged("CmtFaultShort");
   std::memcpy(&head_, bytes.data(), sizeof head_);
-  if (head_.entries > kCmtMaxEntries) return damaged();
-  size_t pos = kCmtHeadSize;
+  if (head_.entries > kCmtMaxEntries) return damaged("CmtFaultTooMany", head_.entries);
   if (head_.format != 1 && head_.format != 2) {
-    head_ = CmtHead{};
-    whole_ = false;
+    // A form this system does not know reads as empty without a word; Fault
+    // says why for a caller that must not write it back.
+    unusable("CmtFaultForm", head_.format, false);
     return 0;
   }
+  size_t pos = kCmtHeadSize;
   if (head_.format == 1 || head_.areaFlag == 0) {
-    if (!ReadWords(bytes, pos, counts_, kCmtOldAreas)) return damaged();
+    if (!ReadWords(bytes, pos, counts_, kCmtOldAreas)) return damaged("CmtFaultShort");
   } else {
     // Counts beyond the 26 areas are passed over so the addresses are read where they are.
     const size_t stored = head_.areaCount;
-    if (!ReadWords(bytes, pos, counts_, std::min<size_t>(stored, kCmtAreas))) return damaged();
+    if (!ReadWords(bytes, pos, counts_, std::min<size_t>(stored, kCmtAreas))) return damaged("CmtFaultShort");
     if (stored > kCmtAreas) {
-      if (bytes.size() - pos < (stored - kCmtAreas) * 2) return damaged();
+      if (bytes.size() - pos < (stored - kCmtAreas) * 2) return damaged("CmtFaultShort");
       pos += (stored - kCmtAreas) * 2;
     }
   }
   // The areas must not claim more entries than the file holds.
   long sum = 0;
   for (uint16_t c : counts_) sum += c;
-  if (sum > head_.entries) return damaged();
+  if (sum > head_.entries) return damaged("CmtFaultCounts", head_.entries);
   const size_t n = head_.entries;
-  if (!ReadWords(bytes, pos, addr_, n)) return damaged();
-  if (bytes.size() - pos < n * kCmtTextSize) return damaged();
+  if (!ReadWords(bytes, pos, addr_, n)) return damaged("CmtFaultShort");
+  if (bytes.size() - pos < n * kCmtTextSize) return damaged("CmtFaultShort");
   std::memcpy(text_, bytes.data() + pos, n * kCmtTextSize);
   return 0;
 }
@@ -154,8 +189,9 @@ std::string CcmData::FileBytes() {
 }
 
 int CcmData::Write(const char* path) {
+  kdtq::ClearWriteFailure();
   if (!path || !kdtq::AtomicWriteFile(path, FileBytes())) {
-    ShowErrorBox("Sym_Msg20");
+    ShowPlainMessage(WithWriteFailure(LookupMsgText("Sym_Msg20")).c_str());
     return -1;
   }
   return 0;

@@ -42,14 +42,20 @@ class CcmData {
   CcmData(const CcmData&) = delete;
   CcmData& operator=(const CcmData&) = delete;
 
-  // A missing or short file gives an empty object; an unreadable or damaged one
-  // an error box and an empty object. 0, or -1 for a damaged file.
+  // A missing file gives an empty object; an unreadable or damaged one an
+  // empty object and a box naming the file and what is wrong with it (once
+  // for the same bytes); one of an unknown form or shorter than its head an
+  // empty object without a box. 0, or -1 for a damaged or unreadable file.
   int Read(const char* path);
   // Whether the last Read took the file whole. false for a file that could not
   // be read, a damaged one, one of an unknown form and one shorter than its
   // head: each reads as an empty object, and writing that back would lose the
   // file's bytes. A missing or empty file is whole.
   bool Whole() const { return whole_; }
+  // What kept the last Read from taking the file whole, for a message (code
+  // page 932): "" when it was whole. A file that cannot be used is named to
+  // the user once (unless quiet), however often it is read unchanged.
+  const std::string& Fault() const { return fault_; }
   // Writes the current layout; the file is replaced whole or not at all. 0 or -1.
   int Write(const char* path);
   // The bytes Write writes.
@@ -91,6 +97,7 @@ class CcmData {
   CSTBL* table_;
   bool quiet_ = false;
   bool whole_ = true;
+  std::string fault_;
   CmtHead head_{};
   uint16_t counts_[kCmtAreas] = {};
   uint16_t addr_[kCmtMaxEntries] = {};

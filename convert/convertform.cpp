@@ -92,7 +92,7 @@ void TRadioGroup::SetItemIndex(int i) {
 TConvertForm::TConvertForm(QWidget* parent) : QDialog(parent) {
   setObjectName("ConvertForm");
   setFixedSize(560, 560);
-  Panel1 = Placed(new QLabel("ConsoleDataConvert", this), "Panel1", 0, 0, 560, 36);
+  Panel1 = Placed(new QLabel(QString(), this), "Panel1", 0, 0, 560, 36);
   Panel1->setAlignment(Qt::AlignCenter);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   QFont big = Panel1->font();

@@ -25,7 +25,7 @@ const char* const kJapaneseCaptions[kCaptionCount] = {
     "\x95\xc2\x82\xb6\x82\xe9",                                          // 閉じる
     "\x95\xcf\x8a\xb7\x97\x9a\x97\xf0",                                  // 変換履歴
 };
-const char* const kEnglishTitle = "ConsoleDataConvert";
+const char* const kEnglishTitle = "Console data conversion";
 const char* const kJapaneseTitle =
     "\x83\x52\x83\x93\x83\x5c\x81\x5b\x83\x8b\x83\x66\x81\x5b\x83\x5e\x95\xcf\x8a\xb7";  // コンソールデータ変換
 const char* const kEnglishReplace = "This CDS file exists already. Replace it? The changes made in it are lost.";

@@ -150,7 +150,7 @@ void TSettingForm::FormCreate() {
   CloseBitBtn->setGeometry(buttonsLeft, 80, buttonWidth, 30);
   setFixedSize(std::max(407, buttonsLeft + buttonWidth + 32), std::max(126, panelsBottom + 10));
 
-  setWindowTitle(ToQ(GetMsgPtr("Environment")));
+  setWindowTitle(ToQ(GetMsgPtr("EnvironmentTitle")));
   for (const DefaultColour& d : Defaults()) UserIniReadInt(d.key, d.colour);
 }
 

@@ -51,7 +51,8 @@ int SeedTree(const std::string& from, const std::string& to, bool top) {
   int copied = 0;
   bool failed = false;
   for (const disk::Entry& e : entries) {
-    if (top && IsRunState(e.name)) continue;
+    // The manual is read where it is installed, never copied into a home.
+    if (top && (IsRunState(e.name) || e.name == "manual")) continue;
     std::string s = src + e.name;
     std::string t = dst + e.name;
     if (e.isDir) {

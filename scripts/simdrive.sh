@@ -2,7 +2,8 @@
 # Starts the simulated drive on a pseudo-terminal, to try the drive roads
 # (firmware download, circuit monitor, read-back, console transfer, drive
 # monitor) without a drive. Builds what is missing as scripts/run.sh does, then
-# prepares a folder of its own (SIMDRIVE_HOME, default <build>/simdrive/):
+# prepares a folder of its own (SIMDRIVE_HOME, default <build>/simdrive-home/,
+# apart from <build>/simdrive/ where the build makes the simulated drive):
 #   data/    a data home holding stand-ins for the drive maker's write-control
 #            programs (UspQ1Mot.mot, UspQ2Mot.mot), marked as example data; the
 #            program fills the rest of it from its installed data at start;
@@ -18,7 +19,7 @@ if [ -z "${NO_BUILD:-}" ]; then
   KDTQ_BUILD_ONLY=1 KDTQ_RUN_TARGETS=simdrive_serve bash scripts/run.sh
 fi
 BUILD_DIR=$(realpath "$BUILD_DIR")
-SIMDRIVE_HOME=$(realpath -m "${SIMDRIVE_HOME:-$BUILD_DIR/simdrive}")
+SIMDRIVE_HOME=$(realpath -m "${SIMDRIVE_HOME:-$BUILD_DIR/simdrive-home}")
 baud=${1:-19200}
 mkdir -p "$SIMDRIVE_HOME/data" "$SIMDRIVE_HOME/config"
 log="$SIMDRIVE_HOME/drive.log"

@@ -341,8 +341,9 @@ void TCrossForm::ShowProgramSearch() {
                                             nullptr);
   const int n = cross_->Count();
   if (n < 1) return;
-  setWindowTitle(ToQ("[" + symbol_ + "][" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("ProgCross1") + "[" +
-                     std::to_string(n) + "]"));
+  const std::string program = c ? c->programName : std::string();
+  setWindowTitle(ToQ(FormatTextArgs(GetMsgPtr("CrossTitleProgram"), {TextArg::Text(symbol_.c_str()),
+                                                                      TextArg::Text(program.c_str()), TextArg::Number(n)})));
   LayOutSearch(n, n / 5 + 1, 1);
 }
 
@@ -363,8 +364,9 @@ void TCrossForm::ShowProjectSearch() {
   cross_->SearchProject(symbol_.c_str());
   const int n = cross_->Count();
   if (n < 1) return;
-  setWindowTitle(ToQ("[" + symbol_ + "][" + std::string(GetMsgPtr("Cross6")) + "]" + GetMsgPtr("Cross1") + "[" +
-                     std::to_string(n) + "]Page[" + std::to_string(cross_->ScannedCircuits()) + "]"));
+  setWindowTitle(ToQ(FormatTextArgs(GetMsgPtr("CrossTitleProject"),
+                                    {TextArg::Text(symbol_.c_str()), TextArg::Number(n),
+                                     TextArg::Number(cross_->ScannedCircuits())})));
   LayOutSearch(n, n / 4 + 1, 2);
   StringGrid1->setColumnWidth(1, std::max(kColumnWidth, 8 * cross_->ProgramNameWidth()));
 }

@@ -234,10 +234,8 @@ void TCrossForm::ShowRenameDisplay() {
   const bool all = kdtq::MessageBox(GetMsgPtr("ChgMsg1"), GetMsgPtr("Cross5"),
                                     kdtq::kMbYesNo | kdtq::kMbIconQuestion | kdtq::kMbDefButton2) == kdtq::kIdYes;
   TCircuitForm* c = Circuit();
-  std::string caption = GetMsgPtr("Cross5");
-  if (all) {
-    caption += "[" + (c ? c->programName : std::string()) + "]" + GetMsgPtr("ProgCross1");
-  } else {
+  const std::string program = c ? c->programName : std::string();
+  if (!all) {
     hints_ = false;
     StringGrid1->setToolTip(QString());
   }
@@ -256,13 +254,18 @@ void TCrossForm::ShowRenameDisplay() {
   SetCellText(1, 0, GetMsgPtr("ChgCol1"));
   if (n > 0) {
     StringGrid1->setColumnCount(5);
-    caption += "[" + std::to_string(n) + "]";
     fixedCols_ = 1;
     SetCellText(2, 0, GetMsgPtr("ChgCol2"));
   } else {
     StringGrid1->setRowCount(11);
   }
   firstRefColumn_ = 2;
+  // The window names the program whose operands it lists and how many.
+  std::string caption = GetMsgPtr("Cross5");
+  if (all)
+    caption = FormatTextArgs(GetMsgPtr("CrossTitleRename"), {TextArg::Text(program.c_str()), TextArg::Number(n)});
+  else if (n > 0)
+    caption = FormatTextArgs(GetMsgPtr("CrossTitleRenameCount"), {TextArg::Number(n)});
   setWindowTitle(ToQ(caption));
   const int circuits = c ? std::max(c->circuitCount, 1) : 1;
   for (QSpinBox* s : {From, To}) s->setRange(1, circuits);

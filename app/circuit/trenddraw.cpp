@@ -335,7 +335,7 @@ void TTrendGraphForm::UpdateTimeAxis() {
   intervalText_ = trend::IntervalText(interval);
   if (main_)
     if (auto* panel = qobject_cast<QLabel*>(main_->Component(ui::SamTPanel))) panel->setText(ToQ(intervalText_));
-  statusText_ = "Online " + intervalText_;
+  statusText_ = GetMsgPtr("TrendOnline") + (" " + intervalText_);
   pacer_.ClearInterval();
 }
 

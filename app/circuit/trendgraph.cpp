@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QThread>
@@ -32,6 +31,7 @@
 #include "app/circuit/onlinethread.h"
 #include "app/drivelink/drivelink.h"
 #include "app/shared/componentnames.h"
+#include "app/shared/mnemonic.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
 #include "app/shared/toolframe.h"
@@ -274,7 +274,7 @@ void TTrendGraphForm::FormShow() {
     for (MonitorItemRecord& c : channels_) c.read = 1;
     ResolveChannels(false);
     SetCaption(false);
-    statusText_ = "Offline";
+    statusText_ = GetMsgPtr("TrendOffline");
     PrepareScaling();
     ClearHistory();
     DrawFrame(true);
@@ -291,7 +291,7 @@ void TTrendGraphForm::FormShow() {
     main_->Bar(ui::ToolBarTrend)->setEnabled(true);
     main_->Bar(ui::ToolBarTrend)->show();
     for (const auto& [button, key] : {std::pair{ui::PauseButton, "TrendMenu1"}, std::pair{ui::KeisenButton, "TrendMenu9"}})
-      if (QAction* b = main_->Act(button)) b->setText(MsgQ(key).remove(QRegularExpression("\\(&.\\)")).remove('&').remove("..."));
+      if (QAction* b = main_->Act(button)) b->setText(WithoutMnemonic(MsgQ(key)).remove("..."));
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : static_cast<QWidget*>(this);
     const int top = UserIniReadInt("TrendGraphFormTop", frame->y());
     const int left = UserIniReadInt("TrendGraphFormLeft", frame->x());

@@ -215,7 +215,8 @@ void WriteInstruction(CompileState& st, PassRun& run, int circuitNo, const Compi
 // column step after the last instruction.
 void TopUpBreaks(CompileState& st, PassRun& run) {
   if (run.breaks == st.plchDivisions) return;
-  st.Memo("PLCBRK:Setting=" + std::to_string(st.plchDivisions) + " Count=" + std::to_string(run.breaks));
+  st.Memo(FormatTextArgs(LookupMsgText("CompileBreakCount"),
+                         {TextArg::Number(st.plchDivisions), TextArg::Number(run.breaks)}));
   int column = run.last[1] & 0x7F;
   int row = ((run.last[0] & 0x1F) << 1) | (run.last[1] >> 7);
   int page = run.last[0] >> 5;

@@ -53,7 +53,7 @@
 
 namespace {
 
-constexpr const char* kCaption = "ConsoleDataset";
+constexpr const char* kCaption = "Console Dataset";
 constexpr size_t kMaxTextFileBytes = 1u << 20;
 constexpr int kTableRows = 499;
 constexpr int kMessageNotWritten = 78;  // parameters 0..498 in rows 1..499 (row 0: the titles)

@@ -29,7 +29,9 @@ namespace {
 constexpr int kPortCount = 256;
 const char* const kBauds[] = {"1800", "2400", "4800", "7200", "9600", "14400", "19200", "38400", "57600"};
 constexpr int kDesignBaud = 6;  // "19200"
-const char* const kLanguages[] = {"Japanese", "English"};
+// Each language by its own name, so that a user finds his own whatever the
+// windows speak now.
+const char* const kLanguages[] = {"日本語", "English"};
 
 QString Screen(const std::string& cp932) { return QString::fromStdString(kdtq::Cp932ToUtf8(cp932)); }
 std::string Stored(const QString& text) { return kdtq::Utf8ToCp932(text.toStdString()); }
@@ -214,7 +216,7 @@ TForm6::TForm6(QWidget* owner) : QDialog(owner) {
   Label3 = Label("Label3", this);
   ComboBox2 = new QComboBox(this);
   ComboBox2->setObjectName("ComboBox2");
-  for (const char* l : kLanguages) ComboBox2->addItem(l);
+  for (const char* l : kLanguages) ComboBox2->addItem(QString::fromUtf8(l));
   grid->addWidget(Label3, 6, 0);
   grid->addWidget(ComboBox2, 6, 1, 1, 2);
   Button2 = Button("Button2", this);

@@ -7,6 +7,8 @@
 #include "app/drivelink/drivelink.h"
 #include "app/drivelink/wholenumber.h"
 #include "common/commalist.h"
+#include "common/intformat.h"
+#include "common/linksettings.h"
 #include "common/programsettings.h"
 #include "platform/datahome.h"
 #include "platform/inifile.h"
@@ -181,5 +183,16 @@ std::string DriveResultText(int result) {
     LookupDriveErrorText(result, text);
   else
     LookupDriveError(result, text);
+  // A port that cannot be opened, takes no request or brings no reply: the
+  // text names the port and where it is set.
+  if (result == kLinkCannotOpen || result == driveframe::kFrameNoReply || result == driveframe::kFrameWriteFailed) {
+    const std::string port = ReadLinkSettings().port;
+    const kdtq::IniFile ini(ConsoleTextsPath());
+    const std::string where =
+        port.empty() ? ini.ReadString("CommSettings", "COM_M3", "No port is set.")
+                     : FormatTextArgs(ini.ReadString("CommSettings", "COM_M2", "Port: %s.").c_str(),
+                                      {TextArg::Text(port.c_str())});
+    return std::string(text) + "\r\n" + where;
+  }
   return text;
 }

@@ -50,4 +50,6 @@ int DriveErrorTextKey(int code);
 // that has it: exchange results 1 to 10 and the drive's refusal codes through
 // LookupDriveErrorText, the open results, the check results and the callers'
 // own numbers (-5 to -1, 18 to 21, 30 to 32) through LookupDriveError.
+// A result of the port (not opened, no reply, request not sent) adds a line
+// naming the port of the communication settings.
 std::string DriveResultText(int result);

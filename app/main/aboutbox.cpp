@@ -58,7 +58,10 @@ void TAboutBox::FormShow() {
   QString release = ToQ(ini.ReadString("Version", "Release", "9.99.999"));
   Panel5->setText(release);
   Panel4->setText(release.size() > 4 ? release.left(release.size() - 4) : QString());
-  Label1->setText(ToQ(ini.ReadString("Version", "Copyright", "KdTq Workdesk. All rights reserved.")));
+  // The description in the language of the windows; the installed file's
+  // text where the message files have none.
+  Label1->setText(ToQ(MsgTextOr("AboutDescription",
+                                ini.ReadString("Version", "Copyright", "KdTq Workdesk. All rights reserved."))));
 }
 
 void ShowAboutBox(QWidget* owner) {

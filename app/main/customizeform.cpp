@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
+#include "app/shared/mnemonic.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/seams.h"
 #include "app/shared/toolsubwindow.h"
@@ -58,6 +60,9 @@ void ApplyPopupMenuShortcuts(QWidget* form) {
     QAction* a = MenuItemOf(form, name);
     if (!a) continue;
     a->setShortcut(PopupShortcutFromText(UserIniReadSectionString(kPopUpMenu, name.c_str(), "")));
+    // The popup is shown only on a right click: the window holds the entry
+    // too, so that its key works while the window is active.
+    if (!form->actions().contains(a)) form->addAction(a);
   }
 }
 
@@ -65,37 +70,48 @@ TCustomizeForm::TCustomizeForm(QWidget* mainForm, QWidget* parent) : QWidget(par
   setObjectName("CustomizeForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  resize(kWidth, kHeight);
-  setWindowTitle(MsgQ("EditorCustomize"));
+  setWindowTitle(MsgQ("EditorCustomizeTitle"));
+  // Laid out in the window, so that every text shows whole in either language.
+  auto* outer = new QVBoxLayout(this);
   GroupBox1 = new QGroupBox(MsgQ("EditorCustomizeMsg1"), this);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(8, 8, 359, 232);
+  auto* group = new QVBoxLayout(GroupBox1);
   ListView1 = new QTreeWidget(GroupBox1);
   ListView1->setObjectName("ListView1");
-  ListView1->setGeometry(8, 20, 343, 170);
   ListView1->setColumnCount(2);
   ListView1->setHeaderLabels({MsgQ("LabelEntryTitleC0"), MsgQ("LabelEntryTitleC1")});
   ListView1->setColumnWidth(0, 160);
   ListView1->setColumnWidth(1, 120);
   ListView1->setRootIsDecorated(false);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setMinimumSize(343, 170);
+  group->addWidget(ListView1, 1);
+  auto* pick = new QHBoxLayout;
   Label1 = new QLabel(MsgQ("EditorCustomizeMsg2"), GroupBox1);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(8, 200, 120, 22);
   ComboBox1 = new QComboBox(GroupBox1);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setEditable(true);
-  ComboBox1->setGeometry(136, 198, 215, 24);
+  ComboBox1->setMinimumWidth(150);
+  Label1->setBuddy(ComboBox1);
+  pick->addWidget(Label1);
+  pick->addWidget(ComboBox1, 1);
+  group->addLayout(pick);
+  outer->addWidget(GroupBox1, 1);
+  auto* buttons = new QHBoxLayout;
   OKButton = new QPushButton(MsgQ("KeiroButton3"), this);
   OKButton->setObjectName("OKButton");
   OKButton->setDefault(true);
-  OKButton->setGeometry(200, 250, 80, 26);
   CancelButton = new QPushButton(MsgQ("KeiroButton2"), this);
   CancelButton->setObjectName("CancelButton");
-  CancelButton->setGeometry(287, 250, 80, 26);
+  buttons->addStretch(1);
+  buttons->addWidget(OKButton);
+  buttons->addWidget(CancelButton);
+  outer->addLayout(buttons);
   connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Click(); });
   connect(OKButton, &QPushButton::clicked, this, [this]() { OKButtonClick(OKButton); });
   connect(CancelButton, &QPushButton::clicked, this, [this]() { OKButtonClick(CancelButton); });
+  resize(sizeHint().expandedTo(QSize(kWidth, kHeight)));
 }
 
 TCustomizeForm::~TCustomizeForm() = default;
@@ -118,7 +134,8 @@ void TCustomizeForm::FormShow() {
     QAction* a = MenuItemOf(mainForm_, name);
     if (!a) continue;
     auto* row = new QTreeWidgetItem(ListView1);
-    row->setText(0, a->text());
+    // The entry as the popup shows it, without its mnemonic marker.
+    row->setText(0, WithoutMnemonic(a->text()));
     row->setData(0, Qt::UserRole, ToQ(name));
     row->setText(1, ToQ(kdtq::Trim(UserIniReadSectionString(kPopUpMenu, name.c_str(), ""))));
   }
@@ -131,7 +148,20 @@ void TCustomizeForm::FormShow() {
   const int top = (screen.height() / std::max(1, frame->height())) * 20;
   const int left = (screen.width() / std::max(1, frame->width())) * 14;
   frame->move(left, top);
-  resize(kWidth, kHeight);
+  FitFrame();
+}
+
+// The window keeps the size its layout needs (at least its designed one); the
+// frame around it grows by its own border and title.
+void TCustomizeForm::FitFrame() {
+  const QSize inner = sizeHint().expandedTo(QSize(kWidth, kHeight));
+  setMinimumSize(minimumSizeHint());
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    const QSize frame = sub->sizeHint() - sizeHint();  // the frame's border and title bar
+    sub->setMinimumSize(sub->minimumSizeHint());
+    sub->resize(inner + frame);
+  }
+  resize(inner);
 }
 
 // The selection moves: the text of the drop-down goes into the row that was
@@ -171,11 +201,11 @@ void OpenCustomizeForm(TMainForm* main) {
   QMdiSubWindow* sub = AddToolSubWindow(main->MdiArea(), form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  sub->resize(kWidth, kHeight);
   form->show();
   sub->show();
   // A main window that is not on screen yet shows no child: fill the window now.
   form->FormShow();
+  form->FitFrame();
 }
 
 void InstallCustomizeSeam() {

@@ -47,6 +47,8 @@ class TCustomizeForm : public QWidget {
   void FormShow();
   void ComboBox1Click();
   void OKButtonClick(QObject* sender);
+  // Sizes the window (and its MDI frame) to what its layout needs.
+  void FitFrame();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -5,12 +5,16 @@
 // A project on disk is a project file "<D><N>.kdpn" (older ".kdp": a copy of the
 // tree file) with the project folder "<D><N>/" beside it, or one archive ".zip".
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shared/motversion.h"
 
 class QObject;
+namespace kdtq {
+class FileHold;
+}
 class TMainForm;
 
 // ---- open ----------------------------------------------------------------------
@@ -36,6 +40,8 @@ void ZipProject(TMainForm* f);
 // Saves the project as the project file path with its folder beside it; the
 // files change as one set. false when nothing was saved (after the message).
 bool WriteProject(TMainForm* f, const std::string& path);
+// The same with the hold of path already taken for this save (HoldForSave).
+bool WriteHeldProject(TMainForm* f, const std::string& path, std::unique_ptr<kdtq::FileHold> hold);
 // True when a file of the program's set (.smb, .cmt, .par, .msg) is in the folder.
 bool AnyProgramFile(const std::string& work, const std::string& name);
 // The files of the program's set that the folder lacks, when it holds any of

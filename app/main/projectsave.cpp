@@ -179,6 +179,11 @@ bool WriteProject(TMainForm* f, const std::string& path) {
   // A project another program holds is never written over.
   std::unique_ptr<kdtq::FileHold> hold;
   if (!HoldForSave(f, path, hold)) return false;
+  return WriteHeldProject(f, path, std::move(hold));
+}
+
+bool WriteHeldProject(TMainForm* f, const std::string& path, std::unique_ptr<kdtq::FileHold> hold) {
+  if (path.empty()) return false;
   SetHourglass(true);
   ProjectState& st = Project(f);
   const std::string N = kdtq::path::BaseNameOf(path);
@@ -298,6 +303,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
   }
   FileDialogRequest req;
   req.save = true;
+  req.confirmOverwrite = false;  // asked below, for the name that is written
   req.fileName = Model(f).RootName() + ".kdpn";
   req.filter = GetMsgPtr("ProjectFilter");
   // The folder of the last project; the desktop dialog starts in the user's
@@ -310,6 +316,9 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
     return;
   }
   if (kdtq::path::LowerExtOf(chosen) != ".kdpn") chosen += ".kdpn";
+  // A project another program holds is refused before anything is asked.
+  std::unique_ptr<kdtq::FileHold> hold;
+  if (!HoldForSave(f, chosen, hold)) return;
   if (kdtq::path::FileExists(chosen) && kdtq::path::DirExists(kdtq::path::DirOf(chosen)) &&
       AskOverwrite() == kdtq::kIdNo) {
     // Refusing to overwrite is a cancel: nothing was saved.
@@ -317,7 +326,7 @@ void SaveProjectAs(TMainForm* f, QObject* /*sender*/) {
     return;
   }
   RefreshProjectTree(f, false, false);
-  if (WriteProject(f, chosen)) WriteMotPath(chosen);
+  if (WriteHeldProject(f, chosen, std::move(hold))) WriteMotPath(chosen);
 }
 
 void SaveProject(TMainForm* f, QObject* /*sender*/) {

@@ -1,7 +1,10 @@
 #include "app/main/qtmessagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <vector>
 
@@ -10,6 +13,19 @@
 #include "platform/msgbox.h"
 
 namespace {
+
+// A box is at least as wide as its title with the frame's buttons beside it:
+// a short question ("Quit?") would otherwise leave the title cut by the frame.
+void KeepTitleWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  constexpr int kFrameButtons = 120;  // close, and room for the frame's other buttons and its margins
+  const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kFrameButtons;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
 
 int QtMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   QMessageBox box(QApplication::activeWindow());
@@ -53,6 +69,8 @@ int QtMessageBox(const std::string& text, const std::string& caption, unsigned f
   for (const B& b : buttons) all |= b.q;
   box.setStandardButtons(all);
   if ((flags & kdtq::kMbDefButton2) && buttons.size() > 1) box.setDefaultButton(buttons[1].q);
+  // After the icon and the buttons, which lay the box out anew.
+  KeepTitleWhole(box);
   int r = box.exec();
   for (const B& b : buttons)
     if (b.q == r) return b.id;

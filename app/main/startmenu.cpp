@@ -1,4 +1,6 @@
 #include "app/main/startmenu.h"
+
+#include "app/main/helpwindow.h"
 #include "app/shared/componentnames.h"
 
 #include <QAction>
@@ -142,20 +144,6 @@ QFont FontThatFits(QFont font, const QString& text, int width) {
 }
 
 }  // namespace
-
-static std::string HelpNoViewerText(const std::string& path) {
-  std::string text = GetMsgPtr("HelpNoViewer");
-  if (text.empty() || text == "HelpNoViewer") text = "No viewer could be started for the help file. Open it in a web browser: %s";
-  const size_t at = text.find("%s");
-  return at == std::string::npos ? text + " " + path : text.replace(at, 2, path);
-}
-
-std::string HelpFilePath(TMainForm* f) {
-  const std::string help = kdtq::path::WithTrailingSep(f ? f->Config().ExeDir : kdtq::path::ExeDir()) + "help/";
-  // The page in the language of the screens, the English one where there is no other.
-  if (!UseEnglishTexts() && kdtq::path::FileExists(help + "KdTq-ja.html")) return help + "KdTq-ja.html";
-  return help + "KdTq.html";
-}
 
 TStartMenu::TStartMenu(TMainForm* main) : QWidget(nullptr), main_(main) {
   setObjectName("StartMenu");
@@ -330,12 +318,7 @@ void TStartMenu::BitBtn2Click() {
 
 int TStartMenu::BitBtn4Click() { return seam::Run(seam::kCommSettings, Buttons[3]); }
 
-void TStartMenu::BitBtn5Click() {
-  const std::string path = HelpFilePath(main_);
-  if (!kdtq::path::FileExists(path))
-    ShowPlainMessage("Error:Help file is not found.");
-  else if (!Services().openDocument || !Services().openDocument(path))
-    ShowPlainMessage(HelpNoViewerText(path).c_str());
-}
+// The user's manual installed with the program, in its own window.
+void TStartMenu::BitBtn5Click() { OpenManual(); }
 
 void TStartMenu::BitBtn6Click() { seam::Run(seam::kConversion, Buttons[5]); }

@@ -50,5 +50,3 @@ class TStartMenu : public QWidget, public StartMenuWindow {
 
 // The one start menu (null before it is created).
 extern TStartMenu* StartMenu;
-// The help file of the program, beside it.
-std::string HelpFilePath(TMainForm* f);

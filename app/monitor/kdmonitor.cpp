@@ -129,6 +129,7 @@ void TKdMonitor::FormCreate() {
   }
   // 3.-5.
   s.DefaultScaleChoices = s.ScaleChoices;
+  s.MonitorTitle = CaptionOr("TitleMonitor", "Kd Monitor");
   setWindowTitle(QString::fromStdString(kdtq::Cp932ToUtf8(s.MonitorTitle)));
   s.ExeFolder = kdtq::path::WithTrailingSep(kdtq::DataHome());
   s.SettingsPath = s.ExeFolder + "TraceBkTq.ini";

@@ -25,7 +25,7 @@ namespace {
 
 // The mode's part of the window title: caption key and design text.
 const char* const kModeSuffixKey[3] = {"TitleTraceBack", "TitleStorage", "TitleTrend"};
-const char* const kModeSuffix[3] = {"_TraceBack", "_Storage", "_Trend"};
+const char* const kModeSuffix[3] = {"Trace-back", "Storage", "Trend"};
 
 // The horizontal scale lists: seconds per division for a pitch, points per
 // division without one, and the trend's seconds per division.
@@ -62,7 +62,7 @@ void TKdMonitor::Traceback1Click(QObject* sender) {
   s.MonitorMode = mode;
   // 5. The controls of the mode.
   const bool trace = mode == 0, storage = mode == 1;
-  s.ModeCaption = s.MonitorTitle + CaptionOr(kModeSuffixKey[mode], kModeSuffix[mode]);
+  s.ModeCaption = s.MonitorTitle + " - " + CaptionOr(kModeSuffixKey[mode], kModeSuffix[mode]);
   CheckFlgV->setVisible(trace);
   if (!trace)
     RadioGroup1->setVisible(false);

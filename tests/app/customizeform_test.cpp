@@ -5,9 +5,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTest>
+
+#include <utility>
 
 #include "app/main/customizeform.h"
 #include "app/main/mainform.h"
+#include "app/shared/mnemonic.h"
 #include "app/shared/seams.h"
 #include "common/programsettings.h"
 #include "platform/atomicfile.h"
@@ -75,6 +79,18 @@ TEST_F(ProjectCycle, PopupShortcutsAreAppliedOnlyForTheirTwoForms) {
   }
   ApplyPopupMenuShortcuts(f.get());
   for (const Case& c : cases) EXPECT_EQ(c.expected, PopupItem(f.get(), c.name)->shortcut()) << c.name;
+  // The key works while the window is active and the popup is not shown.
+  QAction* line = PopupItem(f.get(), "LineTo");
+  line->setEnabled(true);
+  int triggered = 0;
+  QObject::connect(line, &QAction::triggered, f.get(), [&triggered] { ++triggered; });
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+  QTest::keyClick(f.get(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(1, triggered);
+  ApplyPopupMenuShortcuts(f.get());  // applied again: the window holds each entry once
+  EXPECT_EQ(1, f->actions().count(line));
 }
 
 TEST_F(ProjectCycle, CustomizeWindowListsEntriesAndStoresPickedShortcuts) {
@@ -130,4 +146,14 @@ TEST_F(ProjectCycle, CustomizeCancelStoresNothingAndWriteErrorsAreTold) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(1u, boxes.boxes().size());
   EXPECT_EQ(nullptr, f->findChild<TCustomizeForm*>("CustomizeForm"));
+}
+
+// Captions shown as plain text: the mnemonic marker goes, in either form.
+TEST(MenuCaptions, LoseTheirMnemonicMarkers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"&Line", "Line"},           {"Cu&t", "Cut"},         {"罫線(&L)", "罫線"},
+      {"切り取り(&T)", "切り取り"}, {"Save && close", "Save & close"}, {"A&&&B", "A&B"},
+      {"Trend", "Trend"},          {"ends in &", "ends in "}};
+  for (const auto& [caption, plain] : cases)
+    EXPECT_EQ(QString::fromUtf8(plain), WithoutMnemonic(QString::fromUtf8(caption))) << caption;
 }

@@ -92,9 +92,7 @@ void ProjectCycle::SetUp() {
   };
   Services().openDocument = [](const std::string&) { return true; };
   kdtq::path::MakeDirs(Dir());
-  // The program's help file and version file beside it.
-  kdtq::path::MakeDirs(home.Dir() + "help");
-  kdtq::path::CopyFile(std::string(KDTQ_TEST_DATA_DIR) + "help/KdTq.html", home.Dir() + "help/KdTq.html", true);
+  // The program's version file beside it.
   kdtq::path::CopyFile(std::string(KDTQ_TEST_DATA_DIR) + "infomation.ini", home.Dir() + "infomation.ini", true);
 }
 

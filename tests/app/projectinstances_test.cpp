@@ -232,6 +232,15 @@ TEST_F(ProjectInstances, AProjectIsHeldByOneInstanceAndAnotherOpensItReadOnly) {
   heldBoxNamesIt(boxes.boxes()[0].text);
   EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("Save As"));
   EXPECT_EQ(saved, FilesBelow(Site()));
+  // Save As onto the held project: refused at once with who holds it, before
+  // any question whether to replace it.
+  AnswerDialog(project);
+  boxes.Clear();
+  boxes.Answer(kdtq::kIdYes);
+  SaveProjectAs(f.get(), nullptr);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  heldBoxNamesIt(boxes.boxes()[0].text);
+  EXPECT_EQ(saved, FilesBelow(Site()));
   // Still refused once its holder is gone: that one may have saved it since.
   holder.Crash();
   boxes.Clear();

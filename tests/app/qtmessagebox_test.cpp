@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -54,6 +55,29 @@ TEST(QtMessageBox, AnEmptyCaptionGivesTheProgramsTitle) {
   EXPECT_EQ(QString::fromStdString(kdtq::Cp932ToUtf8(LookupMsgText("AboutMsg1"))), titles[0]);
   EXPECT_FALSE(titles[0].isEmpty());
   EXPECT_EQ("Warning", titles[1]);
+}
+
+// A short question under a long title ("Quit KdTq Workdesk?" under the
+// program's name): the box is wide enough for the whole title and the
+// frame's buttons beside it.
+TEST(QtMessageBox, IsAsWideAsItsTitle) {
+  TestApp();
+  const kdtq::MessageBoxHandler before = kdtq::GetMessageBoxHandler();
+  InstallQtMessageBox();
+  int width = 0, titleWidth = 0;
+  QTimer::singleShot(0, [&]() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    QFont bold = box->font();
+    bold.setBold(true);
+    titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+    width = box->width();
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(kdtq::kIdNo, kdtq::MessageBox("Quit?", "KdTq Workdesk of the commissioning laptop", kdtq::kMbYesNo));
+  kdtq::SetMessageBoxHandler(before);
+  ASSERT_GT(titleWidth, 0);
+  EXPECT_GE(width, titleWidth + 100) << "the title and the frame's buttons";
 }
 
 }  // namespace

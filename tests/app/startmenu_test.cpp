@@ -1,5 +1,6 @@
 // Start menu, about box and the child-window services of the main window.
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -9,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "app/main/aboutbox.h"
+#include "app/main/helpwindow.h"
 #include "app/main/mainform.h"
 #include "app/main/mdichildren.h"
 #include "app/main/projectfiles.h"
@@ -68,23 +70,21 @@ TEST_F(ProjectCycle, StartMenuLaunchersTextsAndEditorStart) {
   EXPECT_FALSE(f->Act("ProgramAdd")->isEnabled());
   EXPECT_FALSE(f->Act("TrendGraph")->isEnabled());
 
-  // Help: the program's own help file in the desktop's viewer; missing: a message.
-  std::string opened;
-  Services().openDocument = [&](const std::string& p) {
-    opened = p;
-    return true;
-  };
+  // Help: the user's manual installed with the program, at its start page;
+  // without it a message.
+  SetManualDirForTest(std::string(KDTQ_TEST_DATA_DIR) + "manual/");
   StartMenu->BitBtn5Click();
-  EXPECT_EQ(f->Config().ExeDir + "help/KdTq.html", opened);
+  ASSERT_NE(nullptr, ManualWindow());
+  const std::string manual = std::string(KDTQ_TEST_DATA_DIR) + "manual/";
+  EXPECT_EQ(manual + ManualPageInLanguage(manual, "manual.md"), ManualWindow()->Source().toLocalFile().toStdString());
   EXPECT_TRUE(boxes.boxes().empty());
-  // No viewer: the message tells where the file is, to open it by hand.
-  Services().openDocument = [](const std::string&) { return false; };
-  StartMenu->BitBtn5Click();
-  EXPECT_TRUE(BoxShown("No viewer could be started for the help file. Open it in a web browser: " + f->Config().ExeDir +
-                       "help/KdTq.html"));
-  kdtq::path::RemoveFile(f->Config().ExeDir + "help/KdTq.html");
+  ManualWindow()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetManualDirForTest(home.Dir() + "no-manual/");
   StartMenu->BitBtn5Click();
   EXPECT_TRUE(BoxShown("Error:Help file is not found."));
+  EXPECT_EQ(nullptr, ManualWindow());
+  SetManualDirForTest("");
 }
 
 TEST_F(ProjectCycle, AboutBoxReleaseAndFileVersion) {

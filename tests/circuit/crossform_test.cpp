@@ -179,7 +179,7 @@ TEST_F(CrossFormTest, ProgramSearchSizesTheWindowToItsGrid) {
   ASSERT_NE(nullptr, f);
   EXPECT_EQ(16, f->Cross()->Count());
   // The window says it searched the program, not the whole project.
-  EXPECT_EQ("[MR0001][MAIN]" + Msg("ProgCross1") + "[16]", FromQ(f->windowTitle()));
+  EXPECT_EQ("Program cross reference - MR0001 in MAIN: 16 places", FromQ(f->windowTitle()));
   EXPECT_EQ(640, f->width());
   EXPECT_EQ(4 * 24 + 50 + 40, f->height()) << "rows 16 / 5 + 1, panel 50, 40";
   EXPECT_TRUE(f->isWindow());
@@ -274,8 +274,7 @@ TEST_F(CrossFormTest, ProjectSearchListsProgramsAndJumpsIntoTheirWindow) {
   ASSERT_NE(nullptr, f);
   EXPECT_EQ(1, f->Mode());
   const std::string caption = FromQ(f->windowTitle());
-  EXPECT_EQ(0u, caption.find("[MR0001][" + Msg("Cross6") + "]" + Msg("Cross1") + "[2]"));
-  EXPECT_NE(std::string::npos, caption.find("Page[" + std::to_string(f->Cross()->ScannedCircuits()) + "]"));
+  EXPECT_EQ("Project cross reference - MR0001 in all programs: 2 places, 4 circuits searched", caption);
   EXPECT_EQ(4, f->Cross()->ScannedCircuits());
   EXPECT_EQ(2, f->FixedCols());
   EXPECT_EQ("MR0001", f->CellText(0, 0));
@@ -532,7 +531,7 @@ TEST_F(CrossFormTest, RenamingEditsOnlyNewNamesAndAppliesToTheRange) {
   ASSERT_NE(nullptr, f);
   EXPECT_EQ(6, f->Mode());
   EXPECT_EQ(Msg("ChgMsg1"), boxes.boxes()[0].text);
-  EXPECT_EQ(0u, FromQ(f->windowTitle()).find(Msg("Cross5") + "[MAIN]" + Msg("ProgCross1") + "[12]"));
+  EXPECT_EQ("Rename operands - MAIN: 12 operands", FromQ(f->windowTitle()));
   EXPECT_EQ(500, f->width());
   EXPECT_EQ(Msg("ChgCol0"), f->CellText(0, 0));
   EXPECT_EQ(Msg("ChgCol1"), f->CellText(1, 0));

@@ -127,6 +127,8 @@ TEST_F(CommentFile, OlderLayoutIsReadAndWrittenBackInTheCurrentOne) {
   d.Read(cmt.c_str());
   EXPECT_EQ(0, d.Entries());
   EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_FALSE(d.Whole());
+  EXPECT_EQ("it is of an unknown form (form number 3)", d.Fault());
 }
 
 TEST_F(CommentFile, TextsAreCutToSixBytesWithoutSplittingACharacter) {
@@ -228,11 +230,13 @@ TEST_F(CommentFile, DamagedFilesGiveAnEmptyObjectAndAMessage) {
   std::string longer = RawCmt(2, 1, 26, {{6, 1, "a"}, {6, 2, "b"}});
   std::string countsBeyond = longer;
   countsBeyond.replace(32 + 14, 2, W(900));  // areas claim more entries than the file has
-  struct { const char* what; std::string bytes; } cases[] = {
-      {"more than 3570 entries", RawCmt(2, 1, 26, {}, 3571)},
-      {"counts beyond the entries", countsBeyond},
-      {"entries cut short", longer.substr(0, longer.size() - 1)},
-      {"counts cut short", RawCmt(2, 1, 26, {}).substr(0, 40)},
+  // Each named with the file and what is wrong with it.
+  struct { const char* what; std::string bytes; const char* fault; } cases[] = {
+      {"more than 3570 entries", RawCmt(2, 1, 26, {}, 3571),
+       "it claims 3571 comments, more than a comment file can hold"},
+      {"counts beyond the entries", countsBeyond, "its register areas claim more comments than the 2 it holds"},
+      {"entries cut short", longer.substr(0, longer.size() - 1), "it ends before the end of its contents"},
+      {"counts cut short", RawCmt(2, 1, 26, {}).substr(0, 40), "it ends before the end of its contents"},
   };
   for (const auto& c : cases) {
     WriteFile(cmt, c.bytes);
@@ -240,11 +244,33 @@ TEST_F(CommentFile, DamagedFilesGiveAnEmptyObjectAndAMessage) {
     CcmData d(cmt.c_str(), table.get());
     EXPECT_EQ(0, d.Entries()) << c.what;
     EXPECT_EQ(0, d.AreaCount(6)) << c.what;
+    EXPECT_FALSE(d.Whole()) << c.what;
+    EXPECT_EQ(c.fault, d.Fault()) << c.what;
     ASSERT_EQ(1u, boxes.boxes().size()) << c.what;
-    EXPECT_EQ(0x10u, boxes.boxes()[0].flags);
+    EXPECT_EQ("The comment file prog.cmt cannot be used: " + std::string(c.fault) + ". Its comments are not shown.",
+              boxes.boxes()[0].text)
+        << c.what;
+    // Read again by the next reader of the program's comments: not told twice.
+    CcmData again(cmt.c_str(), table.get());
+    EXPECT_EQ(c.fault, again.Fault()) << c.what;
+    EXPECT_EQ(1u, boxes.boxes().size()) << c.what;
     EXPECT_EQ(0, d.Set("LS0001", "ok", 0));  // usable afterwards
     EXPECT_EQ("ok", Get(d, "LS0001"));
   }
+  // Forty bytes of noise in a program's comment file: one box for the program's
+  // readers, naming the file.
+  std::string noise(40, '\0');
+  for (size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<char>(k * 97 + 13);
+  WriteFile(cmt, noise);
+  boxes.Clear();
+  {
+    CommentProcess first("prog.smb", table.get());
+    CommentProcess second("prog.smb", table.get());
+    second.Load();
+    EXPECT_EQ(cmt, second.UnreadableFile());
+  }
+  ASSERT_EQ(1u, boxes.boxes().size());
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("prog.cmt")) << boxes.boxes()[0].text;
   // Too short to hold a head: simply empty.
   WriteFile(cmt, "short");
   boxes.Clear();
@@ -263,6 +289,8 @@ TEST_F(CommentFile, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(-1, d.Write(cmt.c_str()));
   EXPECT_EQ(before, ReadFile(cmt));
   ASSERT_EQ(1u, boxes.boxes().size());
+  // The box says the file was not written, naming it.
+  EXPECT_NE(std::string::npos, boxes.boxes()[0].text.find("prog.cmt could not be written")) << boxes.boxes()[0].text;
 }
 
 TEST_F(CommentFile, ProjectWideAreasLiveInTheProjectFile) {

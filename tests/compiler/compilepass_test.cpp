@@ -191,7 +191,7 @@ TEST_F(CompilePassTest, AutomaticBreaksAndTheirTopUp) {
   EXPECT_EQ("00,", lines[3].substr(0, 3));
   EXPECT_EQ("41,EE,20,AA,", lines[6]);  // one more, a slot after the last contact
   EXPECT_EQ(std::vector<std::string>({"NEWPROJECT_H  Page:1 PLCBRK was inserted after [1][3] automatically.(SUM Time=.120us)",
-                                      "PLCBRK:Setting=3 Count=1",
+                                      "PLCBRK: scan divisions set 3, breaks in the program 1",
                                       "NEWPROJECT_H  Page:1 [1][6] additional PLCBRK inserted."}),
             sink.memo);
   // The inserted break names the element it stands before; the lines of the
@@ -222,7 +222,7 @@ TEST_F(CompilePassTest, OneSliceGetsNoBreakAndALowSpeedProgramNone) {
   st->plchSliceLimit = 160;
   ASSERT_EQ(0, PassTwo(Path(kFast), 1));
   EXPECT_EQ(4u, McfLines(kFast).size());
-  EXPECT_EQ(std::vector<std::string>({"PLCBRK:Setting=1 Count=0"}), sink.memo);
+  EXPECT_EQ(std::vector<std::string>({"PLCBRK: scan divisions set 1, breaks in the program 0"}), sink.memo);
   sink.memo.clear();
   st->plchDivisions = 4;
   st->plchSliceLimit = 1;
@@ -244,7 +244,7 @@ TEST_F(CompilePassTest, UserBreaksCountAmongTheSlices) {
   const std::string mcf = Mcf(kFast);
   EXPECT_EQ(std::string::npos, mcf.find("41,EE,"));
   EXPECT_NE(std::string::npos, mcf.find("41,00,"));
-  EXPECT_EQ(std::vector<std::string>({"PLCBRK:Setting=2 Count=1"}), sink.memo);
+  EXPECT_EQ(std::vector<std::string>({"PLCBRK: scan divisions set 2, breaks in the program 1"}), sink.memo);
 }
 
 TEST_F(CompilePassTest, AFailedPassKeepsTheOldCodeFile) {

@@ -315,7 +315,7 @@ TEST_F(CompileSequenceTest, UserBreaksSetTheSliceCountTheDriveIsTold) {
   Program(kSlow, GoldenSlowCircuits());
   ASSERT_EQ(0, Run()) << ::testing::PrintToString(sink.memo) << ::testing::PrintToString(sink.boxes);
   EXPECT_EQ("4", sink.EditText(2));
-  EXPECT_EQ(1, MemoCount("PLCBRK:Setting=4 Count=3"));
+  EXPECT_EQ(1, MemoCount("PLCBRK: scan divisions set 4, breaks in the program 3"));
   EXPECT_EQ(std::string::npos, Mcf(kFast).find("41,EE,"));
   // ScanSetting at 0x7FF8: 0, slices, 0, the low-speed period.
   const std::string mot = kdtq::test::ReadFile(Work() + tree.RootName() + ".mot");

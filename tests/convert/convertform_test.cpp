@@ -115,7 +115,7 @@ TEST_F(ConvertWindow, CaptionsAndMessagesComeFromTheFileOfTheLanguage) {
   struct Row {
     TConvertForm* form;
     const char *title, *simple, *full;
-  } const rows[] = {{&english, "ConsoleDataConvert", "Simple mode", "Full mode"},
+  } const rows[] = {{&english, "Console data conversion", "Simple mode", "Full mode"},
                     {&japanese, "コンソールデータ変換", "簡易モード", "詳細モード"}};
   for (const Row& r : rows) {
     EXPECT_EQ(QString::fromUtf8(r.title), r.form->windowTitle());

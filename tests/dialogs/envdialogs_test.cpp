@@ -214,7 +214,7 @@ TEST_F(EnvColours, InstalledSectionsGiveElevenCaptionedPanelsInBothLanguages) {
       EXPECT_EQ(TSettingForm::Defaults()[i].key, f.keys[i]);
       EXPECT_FALSE(f.panels[i]->text().isEmpty());
     }
-    EXPECT_EQ(english ? QString("Settings...") : QString::fromUtf8("環境設定..."), f.windowTitle());
+    EXPECT_EQ(english ? QString("Settings") : QString::fromUtf8("環境設定"), f.windowTitle());
   }
   EXPECT_EQ(QString::fromUtf8("回路図 文字色"), TSettingForm().panels[0]->text());
 }

@@ -14,6 +14,7 @@
 #include "app/drivelink/driveident.h"
 #include "app/drivelink/drivelink.h"
 #include "common/driveframe.h"
+#include "platform/registry.h"
 #include "tests/drivelink/linkfixture.h"
 
 namespace kdtq::test {
@@ -204,16 +205,45 @@ TEST(DriveResultTexts, EachResultFromTheLookupThatHasIt) {
   TestHome home;
   home.WriteStandardRegistry(true);
   char text[kDriveErrorTextSize];
-  for (int r : {1, 5, 10, int{'E'}, int{'e'}, int{'w'}, int{'v'}, int{'C'}, int{'W'}}) {
+  for (int r : {5, 10, int{'E'}, int{'e'}, int{'w'}, int{'v'}, int{'C'}, int{'W'}}) {
     LookupDriveErrorText(r, text);
     EXPECT_EQ(DriveResultText(r), text) << r;
     EXPECT_NE(DriveResultText(r), "") << r;
   }
-  for (int r : {-5, -1, 18, 19, 20, 21, 30, 31, 32}) {
+  for (int r : {-5, 18, 19, 20, 21, 30, 31, 32}) {
     LookupDriveError(r, text);
     EXPECT_EQ(DriveResultText(r), text) << r;
     EXPECT_NE(DriveResultText(r), "ErrMessage=-1") << r;
   }
+}
+
+// A port that cannot be opened, takes no request or brings no reply: the text
+// goes on to name the port and where it is set, or that none is set.
+TEST(DriveResultTexts, APortThatFailsIsNamedWithWhereToSetIt) {
+  TestHome home;
+  home.WriteStandardRegistry(true);
+  char text[kDriveErrorTextSize];
+  const struct {
+    int result;
+    bool exchange;  // a result of an exchange, else of the opening
+  } cases[] = {{kLinkCannotOpen, false}, {driveframe::kFrameNoReply, true}, {driveframe::kFrameWriteFailed, true}};
+  for (const auto& c : cases) {
+    if (c.exchange)
+      LookupDriveErrorText(c.result, text);
+    else
+      LookupDriveError(c.result, text);
+    reg::WriteString(reg::kProgramKey, "COM", "/dev/ttyUSB3");
+    EXPECT_EQ(std::string(text) + "\r\nPort: /dev/ttyUSB3. It is set in the communication settings (start menu, "
+                                  "Communication).",
+              DriveResultText(c.result))
+        << c.result;
+    reg::WriteString(reg::kProgramKey, "COM", "");
+    EXPECT_EQ(std::string(text) + "\r\nNo port is set. It is set in the communication settings (start menu, "
+                                  "Communication).",
+              DriveResultText(c.result))
+        << c.result;
+  }
+  EXPECT_EQ("The request cannot be sent to the communication port.", std::string(text));
 }
 
 }  // namespace

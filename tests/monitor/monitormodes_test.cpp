@@ -38,19 +38,19 @@ TEST_F(MonitorModes, TheFirstSwitchAtCreationLoadsTheSavedRowsAndSavesNothing) {
   EXPECT_EQ("Output current", w->ChannelNameBox[2]->currentText().toStdString());
   EXPECT_TRUE(w->Strage1->isChecked());
   EXPECT_EQ(1, State().MonitorMode);
-  EXPECT_EQ("Kd Monitor_Storage", w->windowTitle().toStdString());
+  EXPECT_EQ("Kd Monitor - Storage", w->windowTitle().toStdString());
 }
 
 TEST_F(MonitorModes, TheActiveModeAgainOnlySetsTheCheckMark) {
   WriteSettings(Starter("Mode=2"));
   TKdMonitor* w = Open();
-  w->setWindowTitle("Kd Monitor_Trend - saved.ltr");
+  w->setWindowTitle("Kd Monitor - Trend: saved.ltr");
   w->ChannelNameBox[0]->setCurrentIndex(7);
   w->Traceback1->setChecked(true);
   w->Traceback1Click(w->TRend1);
   EXPECT_TRUE(w->TRend1->isChecked());
   EXPECT_FALSE(w->Traceback1->isChecked());
-  EXPECT_EQ("Kd Monitor_Trend - saved.ltr", w->windowTitle().toStdString());
+  EXPECT_EQ("Kd Monitor - Trend: saved.ltr", w->windowTitle().toStdString());
   EXPECT_EQ(7, w->ChannelNameBox[0]->currentIndex()) << "the lists are not reloaded";
   EXPECT_EQ("0", State().Settings->Value("NamI0")) << "nothing saved";
 }
@@ -104,9 +104,9 @@ TEST_F(MonitorModes, EachModeShowsItsControls) {
     bool flagView, record, trigger, exec, load, model;
   };
   const Row rows[] = {
-      {w->Strage1, "Kd Monitor_Storage", false, false, true, true, false, true},
-      {w->TRend1, "Kd Monitor_Trend", false, false, false, true, false, true},
-      {w->Traceback1, "Kd Monitor_TraceBack", true, true, false, false, true, false},
+      {w->Strage1, "Kd Monitor - Storage", false, false, true, true, false, true},
+      {w->TRend1, "Kd Monitor - Trend", false, false, false, true, false, true},
+      {w->Traceback1, "Kd Monitor - Trace-back", true, true, false, false, true, false},
   };
   for (const Row& r : rows) {
     w->Edit[1]->setText("old");

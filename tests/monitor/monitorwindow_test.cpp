@@ -63,7 +63,7 @@ TEST_F(MonitorTest, TraceBackModeResetsEveryRowAtCreation) {
   ASSERT_EQ(w->CB_Mac->count(), 22);
   EXPECT_EQ(w->CB_Mac->itemText(0).toStdString(), "KdTqA/B");
   EXPECT_EQ(w->CB_Mac->itemText(21).toStdString(), "KdTqR_2");
-  EXPECT_EQ(w->windowTitle().toStdString(), "Kd Monitor_TraceBack") << "the mode switch of creation ran";
+  EXPECT_EQ(w->windowTitle().toStdString(), "Kd Monitor - Trace-back") << "the mode switch of creation ran";
   EXPECT_TRUE(boxes.boxes().empty()) << Boxes();
 }
 

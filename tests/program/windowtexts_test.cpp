@@ -15,6 +15,10 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTreeWidget>
+#include <QImage>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <iterator>
 #include <string>
@@ -27,6 +31,8 @@
 #include "app/console/modelselectform.h"
 #include "app/drivelink/commsettingsform.h"
 #include "app/main/aboutbox.h"
+#include "app/main/customizeform.h"
+#include "app/main/helpwindow.h"
 #include "app/shared/componentnames.h"
 #include "app/main/maincommands.h"
 #include "app/main/mainform.h"
@@ -38,6 +44,9 @@
 #include "app/monitor/kdmonitor.h"
 #include "app/monitor/monitordialogs.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
+#include "app/drivelink/driveident.h"
+#include "common/driveframe.h"
 #include "tests/program/programfixture.h"
 #include "tests/support/consolefixture.h"
 #include "tests/support/testenv.h"
@@ -86,14 +95,28 @@ TEST_F(WindowTexts, JapaneseWindowsSpeakJapanese) {
     ASSERT_NE(nullptr, label) << name;
     EXPECT_EQ(caption, U(label->text()));
   }
-  std::string help;
-  Services().openDocument = [&help](const std::string& path) {
-    help = path;
-    return true;
-  };
+  // The Help tool opens the installed manual at its Japanese start page with
+  // its picture; a page the manual has only in English opens in English.
+  SetManualDirForTest(std::string(KDTQ_TEST_DATA_DIR) + "manual/");
   StartMenu->BitBtn5Click();
-  EXPECT_EQ("KdTq-ja.html", kdtq::path::FileNameOf(help));
-  EXPECT_NE(std::string::npos, kdtq::test::ReadFile(help).find("<html lang=\"ja\">"));
+  THelpWindow* manual = ManualWindow();
+  ASSERT_NE(nullptr, manual);
+  EXPECT_EQ("manual-ja.md", kdtq::path::FileNameOf(FromQPath(manual->Source().toLocalFile())));
+  EXPECT_EQ("KdTq ワークデスク - 取扱説明書", U(manual->windowTitle()));
+  EXPECT_EQ("目次", U(manual->ContentsButton->text()));
+  EXPECT_TRUE(manual->Browser->toPlainText().startsWith(QString::fromUtf8("KdTq ワークデスク 取扱説明書")))
+      << U(manual->Browser->toPlainText().left(80));
+  EXPECT_FALSE(manual->Browser->document()
+                   ->resource(QTextDocument::ImageResource, QUrl("main-window-1280-ja.png"))
+                   .value<QImage>()
+                   .isNull());
+  Q_EMIT manual->Browser->anchorClicked(QUrl("projects.md"));
+  EXPECT_EQ("projects.md", kdtq::path::FileNameOf(FromQPath(manual->Source().toLocalFile())));
+  EXPECT_TRUE(manual->Browser->toPlainText().startsWith("Projects")) << U(manual->Browser->toPlainText().left(80));
+  manual->ContentsButton->click();
+  EXPECT_EQ("manual-ja.md", kdtq::path::FileNameOf(FromQPath(manual->Source().toLocalFile())));
+  manual->close();
+  SetManualDirForTest("");
 
   // The monitor in storage mode; its trace-back block list.
   StartMenu->BitBtn2Click();
@@ -101,7 +124,7 @@ TEST_F(WindowTexts, JapaneseWindowsSpeakJapanese) {
   ASSERT_NE(nullptr, monitor);
   monitor->Strage1->trigger();
   Settle();
-  EXPECT_EQ("Kd Monitor_ストレージ", U(monitor->windowTitle()));
+  EXPECT_EQ("Kd モニタ - ストレージ", U(monitor->windowTitle()));
   {
     kdmon::TForm3 blocks(monitor);
     EXPECT_EQ("ブロックの一覧", U(blocks.RadioGroup1->title()));
@@ -315,7 +338,7 @@ TEST_P(WindowTextsInLanguage, NoticesOfTheCommandsAndTools) {
 
 // The console's title and question, and its file compare window.
 TEST_P(WindowTextsInLanguage, ConsoleAndFileCompare) {
-  const std::string caption = Japanese() ? "コンソールデータセット" : "ConsoleDataset";
+  const std::string caption = Japanese() ? "コンソールデータセット" : "Console Dataset";
   Start(Japanese());
   const std::string set = Projects() + "Pump.cds";
   kdtq::path::MakeDirs(Projects());
@@ -445,4 +468,111 @@ TEST_P(WindowTextsInLanguage, StartMenuLaunchersShowTheirWordsWhole) {
   // Nothing beside them is cut by the window's edge.
   for (auto* memo : StartMenu->findChildren<QPlainTextEdit*>())
     EXPECT_LE(memo->mapTo(StartMenu, QPoint(memo->width(), 0)).x(), StartMenu->width()) << U(memo->objectName());
+}
+
+// Tools > Customise shortcuts: every control inside the window and none over
+// another, the entries as the popup names them (no mnemonic markers), one row
+// for each customisable entry of the popup.
+TEST_P(WindowTextsInLanguage, TheShortcutWindowLaysOutInsideItself) {
+  Start(Japanese());
+  StartMenu->BitBtn3Click();
+  Settle();
+  main->Act(ui::EditorCustomize)->trigger();
+  Settle();
+  auto* form = main->findChild<TCustomizeForm*>("CustomizeForm");
+  ASSERT_NE(nullptr, form);
+  auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+  ASSERT_NE(nullptr, frame);
+  EXPECT_EQ(Japanese() ? "ショートカット設定" : "Customise shortcuts", U(form->windowTitle()));
+  // The window shows whole in the main window's area, and itself whole in its frame.
+  EXPECT_TRUE(main->MdiArea()->viewport()->rect().contains(frame->geometry())) << frame->geometry().width();
+  EXPECT_TRUE(frame->rect().contains(form->geometry())) << form->geometry().width() << "x" << form->height();
+  const QWidget* controls[] = {form->GroupBox1, form->ListView1, form->Label1,
+                               form->ComboBox1, form->OKButton, form->CancelButton};
+  auto placed = [form](const QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+  for (const QWidget* w : controls) {
+    EXPECT_TRUE(w->isVisible()) << U(w->objectName());
+    EXPECT_TRUE(form->rect().contains(placed(w))) << U(w->objectName());
+  }
+  // No two meet, except a group and what it holds.
+  for (const QWidget* a : controls)
+    for (const QWidget* b : controls)
+      if (a != b && !a->isAncestorOf(b) && !b->isAncestorOf(a))
+        EXPECT_FALSE(placed(a).intersects(placed(b))) << U(a->objectName()) << " meets " << U(b->objectName());
+  // The texts show whole.
+  EXPECT_LE(QFontMetrics(form->Label1->font()).horizontalAdvance(form->Label1->text()), form->Label1->width());
+  for (const QPushButton* b : {form->OKButton, form->CancelButton})
+    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width()) << U(b->text());
+
+  // Every customisable entry, named as the popup names it.
+  QStringList rows;
+  for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i) rows << form->ListView1->topLevelItem(i)->text(0);
+  EXPECT_EQ(54, rows.size()) << U(rows.join("|"));  // 9 edit entries, 17 symbols, 28 blocks
+  for (const QString& r : rows) EXPECT_FALSE(r.contains('&')) << U(r);
+  const auto row = [&](const char* name) {
+    for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i)
+      if (form->ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString() == name)
+        return U(form->ListView1->topLevelItem(i)->text(0));
+    return std::string("(no ") + name + ")";
+  };
+  EXPECT_EQ(Japanese() ? "罫線" : "Line", row("LineTo"));
+  EXPECT_EQ(Japanese() ? "切り取り" : "Cut", row("Cut"));
+  for (const char* name : {"LineIns", "LineDel", "LineClr", "C_NO", "OUT", "RST", "FB_DIF", "FB_CMP1"})
+    EXPECT_EQ(std::string::npos, row(name).find("(no ")) << name;
+  frame->close();
+  Settle();
+}
+
+// Texts that used to stay English or show an internal name on every screen:
+// the About box's description, the language choice, the compile results'
+// captions, the settings window's title, the monitor's trend title and the
+// console's word on a port that takes no request.
+TEST_P(WindowTextsInLanguage, ToolTextsSayWhatTheyAreInTheLanguage) {
+  Start(Japanese());
+  TAboutBox about(main.get());
+  about.FormShow();
+  EXPECT_EQ(Japanese() ? "KdTq Workdesk - KdTq ドライブのプログラム作成、設定と監視を行います。"
+                       : "KdTq Workdesk - programs, sets up and watches KdTq drives.",
+            U(about.Label1->text()));
+  {
+    TForm6 settings(main.get());
+    settings.FormShow();
+    EXPECT_EQ(Japanese() ? "日本語" : "English", U(settings.ComboBox2->currentText()));
+    EXPECT_EQ("日本語", U(settings.ComboBox2->itemText(0)));
+    EXPECT_EQ("English", U(settings.ComboBox2->itemText(1)));
+  }
+  StartMenu->BitBtn3Click();
+  Settle();
+  const std::pair<const char*, std::pair<const char*, const char*>> captions[] = {
+      {ui::PLCHa, {"タスク1 分割数", "Task 1 slices"}}, {ui::PLCHb, {"タスク2 周期", "Task 2 period"}}};
+  for (const auto& [name, text] : captions) {
+    auto* label = main->findChild<QLabel*>(name);
+    ASSERT_NE(nullptr, label) << name;
+    EXPECT_EQ(Japanese() ? text.first : text.second, U(label->text())) << name;
+  }
+  std::string settingsTitle;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      settingsTitle = U(w->windowTitle());
+      w->close();
+    }
+  });
+  main->Act(ui::Environment)->trigger();
+  Settle();
+  EXPECT_EQ(Japanese() ? "環境設定" : "Settings", settingsTitle);
+
+  StartMenu->BitBtn2Click();
+  kdmon::TKdMonitor* monitor = kdmon::KdMonitor();
+  ASSERT_NE(nullptr, monitor);
+  monitor->TRend1->trigger();
+  Settle();
+  EXPECT_EQ(Japanese() ? "Kd モニタ - トレンド" : "Kd Monitor - Trend", U(monitor->windowTitle()));
+  monitor->SubWindow()->close();
+  Settle();
+
+  kdtq::reg::WriteString(kdtq::reg::kProgramKey, "COM", "");
+  EXPECT_EQ(Pick("通信ポートに要求を送信できません。\r\nポートが設定されていません。ポートは通信設定（スタートメニューの「通信設定」）で設定します。",
+                 "The request cannot be sent to the communication port.\r\nNo port is set. It is set in the "
+                 "communication settings (start menu, Communication)."),
+            DriveResultText(driveframe::kFrameWriteFailed));
 }

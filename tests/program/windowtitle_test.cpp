@@ -29,8 +29,8 @@ struct Names {
 class WindowTitle : public WholeProgram, public ::testing::WithParamInterface<bool> {
  protected:
   Names names() const {
-    if (GetParam()) return {"KdTq ワークデスク", "コントロールブロックエディタ", "Kd Monitor_トレースバック", "コンソールデータセット"};
-    return {"KdTq Workdesk", "Control Block Editor", "Kd Monitor_TraceBack", "ConsoleDataset"};
+    if (GetParam()) return {"KdTq ワークデスク", "コントロールブロックエディタ", "Kd モニタ - トレースバック", "コンソールデータセット"};
+    return {"KdTq Workdesk", "Control Block Editor", "Kd Monitor - Trace-back", "Console Dataset"};
   }
   void ExpectTitle(const std::string& step, const std::string& expected) {
     Settle();

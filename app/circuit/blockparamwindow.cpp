@@ -429,6 +429,9 @@ bool TSBEditForm::ApplyArguments() {
                                   strnlen(blockContext.labels[m.index], FuncInfRecord::kTextSize));
     text += "\n" + std::to_string(m.index + 1) + " " + description + ": " + typed[static_cast<size_t>(m.index)];
     text += std::string(" (") + LookupMsgText(m.unknown ? "FuncWinErr2" : "FuncWinErr5") + ")";
+    // What the argument takes, from the block's definition.
+    const std::string takes = TakenOperandsText(blockContext, m.index, description);
+    if (!takes.empty()) text += "\n    " + takes;
   }
   text += std::string("\n") + LookupMsgText(unknown ? "FuncWinErr4" : "FuncWinErr3");
   kdtq::MessageBox(text, GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);

@@ -2,6 +2,7 @@
 // tree is rebuilt from them.
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -418,6 +419,9 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
       ShowPlainMessage((note + Msg("ListRebuilt")).c_str());
     }
   }
+  // The message list and the compile results spoke of the project before.
+  f->InformationMemo->clear();
+  ClearCompileResults(f);
   UserIniWriteString("ProjectFile", path.c_str());
   Project(f).Open = true;
   SetProjectModified(f, archiveModelChosen);

@@ -17,3 +17,8 @@ struct ArgumentMisfit {
 // block's kind and place come from the context; the argument types from the
 // block's definition or its argument file.
 std::vector<ArgumentMisfit> MisfitArguments(const ElementContext& block, const std::vector<std::string>& operands);
+
+// What argument `index` of the block takes, in the user's language: its value
+// type and the operand areas of that type ("Input takes a real operand: gr,
+// mr, ..."), the argument named by `label`. Empty when it takes any operand.
+std::string TakenOperandsText(const ElementContext& block, int index, const std::string& label);

@@ -37,6 +37,7 @@ class IniFile;
 }
 
 class TSBEditForm : public QDialog {
+  Q_OBJECT
  public:
   static constexpr int kEditMonitor = 0;
   static constexpr int kEditWrite = 2;

@@ -191,6 +191,7 @@ class TUpDown : public QWidget {
 };
 
 class TCommonParamForm : public QWidget {
+  Q_OBJECT
  public:
   // iniDir / workDir: the INI folder and the instance's work folder.
   TCommonParamForm(std::string iniDir, std::string workDir, QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 
 namespace {
 class CompileRunHolder : public QObject {
+  Q_OBJECT
  public:
   explicit CompileRunHolder(TMainForm* main) : QObject(main), sink(main), state(&sink, CompileFolders()) {
     setObjectName(QStringLiteral("CompileRun"));
@@ -35,3 +36,6 @@ CompileRunResult RunCompileSequence(TMainForm* main, int storeResult) {
   CompileState& st = CompileStateOf(main);
   return RunCompileSequence(&st, main->Config().MainIni.get(), storeResult);
 }
+
+// The meta-object of the holder above, which the window finds by its type.
+#include "compilerun.moc"

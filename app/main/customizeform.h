@@ -32,6 +32,7 @@ std::string CustomizeIniPath();
 void ApplyPopupMenuShortcuts(QWidget* form);
 
 class TCustomizeForm : public QWidget {
+  Q_OBJECT
  public:
   // mainForm: the window whose menu entries are customised.
   explicit TCustomizeForm(QWidget* mainForm, QWidget* parent = nullptr);

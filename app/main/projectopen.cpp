@@ -2,6 +2,7 @@
 // tree is rebuilt from them.
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -429,6 +430,9 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     for (const std::string& line : rebuilt) note += line + "\n";
     if (!rebuilt.empty()) note += Msg("ListRebuilt");
   }
+  // The message list and the compile results spoke of the project before.
+  f->InformationMemo->clear();
+  ClearCompileResults(f);
   // The files a program lacks (a project made elsewhere) are named once; the
   // program opens and saves without them.
   std::vector<std::string> lacking;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 class SideScroller : public QScrollArea {
+  Q_OBJECT
  public:
   // Takes content (with its layout) as the band's controls.
   explicit SideScroller(QWidget* content, QWidget* parent = nullptr);

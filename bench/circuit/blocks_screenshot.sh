@@ -4,19 +4,21 @@
 # control block editor, File, New makes the project ポンプ試験 (an inverter),
 # its low-speed program opens from the tree in write mode, and four lines are
 # drawn by keyboard and mouse, each a load, a block and a store: DIF from the
-# Function tool bar, LIMT, PID1 and RMP1 from the popup's in-line block menu,
+# Function tool bar (its window refusing an integer register and a relay
+# first), LIMT, PID1 and RMP1 from the popup's in-line block menu,
 # their arguments typed into their parameter windows. Leaving write mode
 # compiles the project; a double click on PID1 in read mode shows its
 # arguments read-only. Then the simulated drive (sim-bin/simdrive_serve,
 # holding the stamp of that compile) answers on a pseudo-terminal named as the
 # program's serial port, Ctrl+M puts the circuit window into monitor mode and a
 # double click on PID1 shows its arguments' values as the drive holds them.
+#   docs/block-window-refusal.png DIF's window refusing two arguments
 #   docs/block-window-write.png   the PID1 window filled in write mode
 #   docs/blocks-circuit.png       the circuit after the compile
 #   docs/block-window-read.png    the same window opened in read mode
 #   docs/block-window-monitor.png the same window in monitor mode, live values
 #   docs/popup-menu.png           the editor popup, its in-line block menu open
-# and the same five with -ja in Japanese.
+# and the same six with -ja in Japanese.
 # Needs Xvfb, xdotool and ImageMagick.
 # Usage: bench/circuit/blocks_screenshot.sh [build-dir]
 # SHOT_LANGS ("en ja") the languages taken; SHOT_FAILED a picture of the
@@ -82,6 +84,21 @@ block_cancel() {
   shot_pause 1.5
 }
 
+# The refusal of the open DIF window into $1 (it stands over the window), then
+# closed (Enter): the smallest window titled with the program's name.
+refusal() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN id box= least=
+  for id in $(xdotool search --onlyvisible --name KdTq); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    if [ -z "$box" ] || ((WIDTH * HEIGHT < least)); then box=$id least=$((WIDTH * HEIGHT)); fi
+  done
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+  xdotool key Return
+  shot_pause 1
+}
+
 # The number of visible top-level windows.
 windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 
@@ -145,12 +162,16 @@ blocks() {
   xdotool key Escape Escape
   shot_pause 0.5
 
-  # DIF from the Function tool bar.
+  # DIF from the Function tool bar: an integer register and a relay for its
+  # real arguments first, refused with what each takes; then real registers.
   load 1 gr0000
   xdotool mousemove "$(cell_x 2)" "$(cell_y 1)" click 1
   shot_pause 0.3
   xdotool mousemove 23 95 click 1
   shot_pause 2
+  fill_block DIF 149 26 mi0000 MR0010
+  block_ok DIF
+  refusal "docs/block-window-refusal$out.png"
   fill_block DIF 149 26 gr0002 gr0003
   block_ok DIF
   store 1 gr0001

@@ -720,6 +720,28 @@ TEST_F(MainCommands, ANewProjectStartsWithoutTheMessagesOfTheOneBefore) {
   EXPECT_EQ(QString(), f->InformationMemo->toPlainText());
 }
 
+// A project opened starts with an empty message list and no compile results,
+// as a new one does: those of the project before are gone. An open that
+// fails leaves the project before open, and its messages with it.
+TEST_F(MainCommands, AnOpenedProjectStartsWithoutTheMessagesOfTheOneBefore) {
+  auto f = NewFan();
+  ASSERT_TRUE(kdtq::path::FileExists(Dir() + "Fan.kdpn"));
+  auto* errors = f->findChild<QLineEdit*>("Edit1");
+  ASSERT_NE(nullptr, errors);
+  struct Case {
+    const char* path;
+    bool opened;
+  } const cases[] = {{"Nowhere.kdpn", false}, {"Fan.kdpn", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    f->InformationMemo->setPlainText("FAN_H  Page:1 [1][1] a message of the project before");
+    errors->setText("3");
+    EXPECT_EQ(c.opened, OpenProject(f.get(), Dir() + c.path));
+    EXPECT_EQ(c.opened, f->InformationMemo->toPlainText().isEmpty());
+    EXPECT_EQ(c.opened, errors->text().isEmpty());
+  }
+}
+
 // While a project is open the read-back command is off (it makes a project
 // of its own), and its hint in the menu and on the tool button says why.
 TEST_F(MainCommands, TheReadBackCommandSaysWhyItIsOffWhileAProjectIsOpen) {

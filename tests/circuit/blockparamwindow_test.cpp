@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,6 +262,30 @@ TEST_F(BlockWindow, EveryBlockWindowShowsItsNamesAndBoxesWholeAndApart) {
   }
 }
 
+// Where the picture leaves room, a name stands on its background and never
+// over the block or its lines: DIF's input name has room above its box in
+// either language (it used to cover the block in English).
+TEST_F(BlockWindow, NamesStandOffTheBlocksDrawingWhereThereIsRoom) {
+  for (bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Japanese");
+    UseLanguage(english);
+    args = std::make_unique<FunctionArgument>();
+    model.funcArgs = args.get();
+    auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
+    const QImage picture = w->Image1->pixmap().toImage();
+    for (int j = 0; j < 2; ++j) {
+      QLabel* name = w->ArgumentName(j);
+      ASSERT_NE(nullptr, name) << j;
+      EXPECT_EQ(std::to_string(j + 1) + " " + w->blockContext.labels[j], FromQ(name->text()));
+      const QRect under = name->geometry().intersected(picture.rect());
+      int inked = 0;
+      for (int y = under.top(); y <= under.bottom(); ++y)
+        for (int x = under.left(); x <= under.right(); ++x) inked += picture.pixel(x, y) != picture.pixel(0, 0);
+      EXPECT_EQ(0, inked) << j;
+    }
+  }
+}
+
 TEST_F(BlockWindow, OperandNamesShowWholeInTheirBoxes) {
   // A box keeps the size of its mark in the picture; an operand name of two
   // letters and four digits must show whole in it (frame, margins and caret
@@ -313,7 +338,8 @@ TEST_F(BlockWindow, AWrongAreaKeepsTheWindowOpen) {
   // The message names the argument whose operand is of the wrong kind.
   const std::string kind = LookupMsgText("FuncWinErr5"), stored = LookupMsgText("FuncWinErr3");
   EXPECT_EQ(std::string(LookupMsgText("FuncWinErr1")) + "\n2 " + FromQ(w->Box(2)->toolTip()) + ": g00003 (" + kind +
-                ")\n" + stored,
+                ")\n    Output takes a real operand: gr, mr, ir, or, rr, kr, f0-f9, fr, fx, if, of, cr, v0-v2, fs, fy\n" +
+                stored,
             boxes.boxes()[0].text);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(w->CancelButton->isEnabled());
@@ -342,6 +368,65 @@ TEST_F(BlockWindow, AWrongAreaKeepsTheWindowOpen) {
   EXPECT_EQ(again->Box(2), again->focusWidget());
   ASSERT_EQ(2, args->GetEntry(4, 10, out, nullptr));
   EXPECT_EQ(7, out[1].address);
+}
+
+// A refusal says what each refused argument takes, from the block's
+// definition, in the window's language: the value type and the areas an
+// operand of that type is written in. A relay, an integer register and a name
+// of no operand alike, for real, bit and integer arguments.
+TEST_F(BlockWindow, ARefusalNamesTheKindsTheArgumentTakes) {
+  constexpr uint16_t kPuls = 0xEBEE, kXptn = 0xEBEF;
+  const std::string real = "gr, mr, ir, or, rr, kr, f0-f9, fr, fx, if, of, cr, v0-v2, fs, fy";
+  const std::string bit =
+      "MR, MH, XR, XE, YR, BR, LS, LC, US, UC, DS, DC, LR, TS, TD, TR, TC, NR, NP, NC, NU, ND, SE, RB, SM";
+  struct Case {
+    bool english;
+    uint16_t code;
+    const char* label;
+    int argument;  // 0-based
+    const char* typed;
+    std::string takes;  // the line under the argument's
+  } const cases[] = {
+      {true, kDif, "DIF", 0, "mi0000", "Input takes a real operand: " + real},
+      {true, kDif, "DIF", 1, "MR0010", "Output takes a real operand: " + real},
+      {true, kDif, "DIF", 1, "zz0007", "Output takes a real operand: " + real},
+      {true, kPuls, "PULS", 0, "gr0001", "Start takes a bit operand: " + bit},
+      {false, kDif, "DIF", 0, "mi0000", Sjis("入力には実数のオペランドを指定します: ") + real},
+      {false, kDif, "DIF", 1, "MR0010", Sjis("出力には実数のオペランドを指定します: ") + real},
+      {false, kPuls, "PULS", 3, "g00001", Sjis("出力にはビットのオペランドを指定します: ") + bit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.typed + (c.english ? " English" : " Japanese"));
+    UseLanguage(c.english);
+    args = std::make_unique<FunctionArgument>();
+    model.funcArgs = args.get();
+    boxes.Clear();
+    auto w = Open(c.code, c.label, TSBEditForm::kEditWrite);
+    w->Box(2 * c.argument)->setText(c.typed);
+    Click(w->OKButton);
+    ASSERT_EQ(1u, boxes.boxes().size());
+    const std::string& text = boxes.boxes()[0].text;
+    const std::string argument = std::to_string(c.argument + 1) + " " + w->blockContext.labels[c.argument] + ": " +
+                                 c.typed;
+    EXPECT_NE(std::string::npos, text.find("\n" + argument + " (")) << text;
+    EXPECT_NE(std::string::npos, text.find(")\n    " + c.takes + "\n")) << text;
+    EXPECT_TRUE(w->isVisible());
+  }
+  // An integer argument names the integer areas.
+  UseLanguage(true);
+  args = std::make_unique<FunctionArgument>();
+  model.funcArgs = args.get();
+  boxes.Clear();
+  auto w = Open(kXptn, "XPTN", TSBEditForm::kEditWrite);
+  w->Box(2)->setText("gr0001");
+  Click(w->OKButton);
+  ASSERT_EQ(1u, boxes.boxes().size());
+  const std::string& text = boxes.boxes()[0].text;
+  EXPECT_NE(std::string::npos, text.find("\n    TableStart takes a 16-bit integer operand: g0, xw, yw, yo, bw, "))
+      << text;
+  for (const char* areas : {", mi, iw, ri, ki, q0-q9, tb, ", ", e0-e7, u0-u3, sw\n"})
+    EXPECT_NE(std::string::npos, text.find(areas)) << text;
+  EXPECT_EQ(std::string::npos, text.find(", gr,")) << text;
 }
 
 // In monitor mode every argument shows its value box beside its operand box

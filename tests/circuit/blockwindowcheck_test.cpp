@@ -99,10 +99,15 @@ class BlockWindowCheck : public CircuitEditorTest {
       if (names[j][0]) out.push_back(names[j]);
     return out;
   }
-  // A line of the message: the argument, what was typed, and why it does not fit.
-  std::string ArgumentLine(int j, const char* label, const char* operand, bool unknown = false) {
+  // The lines of the message on one argument: the argument, what was typed,
+  // why it does not fit, and what the argument takes (real or integer).
+  std::string ArgumentLine(int j, const char* label, const char* operand, bool real, bool unknown = false) {
+    static const std::string kReal = "a real operand: gr, mr, ir, or, rr, kr, f0-f9, fr, fx, if, of, cr, v0-v2, fs, fy";
+    static const std::string kInteger =
+        "a 16-bit integer operand: g0, xw, yw, yo, bw, ls, lc, lr, us, uc, ds, dc, ts, td, tv, tr, tc, tu, nr, np, nc, "
+        "nu, nd, nv, ow, mi, iw, ri, ki, q0-q9, tb, fi, p0, t0, ia, oa, cw, ck, ce, e0-e7, u0-u3, sw";
     return "\n" + std::to_string(j) + " " + label + ": " + operand + " (" + Msg(unknown ? "FuncWinErr2" : "FuncWinErr5") +
-           ")";
+           ")\n    " + label + " takes " + (real ? kReal : kInteger);
   }
 };
 
@@ -129,7 +134,7 @@ TEST_F(BlockWindowCheck, AFixedBlockJustPlacedIsCheckedAtItsFirstOk) {
   ASSERT_TRUE(user.opened) << "no window for LIMT";
   EXPECT_EQ("LIMT", title);
   ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
-  EXPECT_EQ(Msg("FuncWinErr1") + ArgumentLine(1, "Input", "MR0001") + "\n" + Msg("FuncWinErr3"),
+  EXPECT_EQ(Msg("FuncWinErr1") + ArgumentLine(1, "Input", "MR0001", true) + "\n" + Msg("FuncWinErr3"),
             boxes.boxes()[0].text);
   EXPECT_EQ(std::vector<std::string>{"MR0001"}, Stored(w, 4, 10));
 }
@@ -160,9 +165,9 @@ TEST_F(BlockWindowCheck, OneMessageNamesEveryMisfitAndCancelLeavesTheBlock) {
   PlaceFromPopup(w, 1, 4, "PID1");
   ASSERT_TRUE(user.opened) << "no window for PID1";
   EXPECT_EQ(2, oks);
-  const std::string expected = Msg("FuncWinErr1") + ArgumentLine(1, "Set value", "MR0001") +
-                               ArgumentLine(7, "Feed forward", "zz0007", true) + ArgumentLine(8, "Output", "MR0002") +
-                               "\n" + Msg("FuncWinErr4");
+  const std::string expected = Msg("FuncWinErr1") + ArgumentLine(1, "Set value", "MR0001", false) +
+                               ArgumentLine(7, "Feed forward", "zz0007", false, true) +
+                               ArgumentLine(8, "Output", "MR0002", false) + "\n" + Msg("FuncWinErr4");
   ASSERT_EQ(2u, boxes.boxes().size()) << Boxes();
   EXPECT_EQ(expected, boxes.boxes()[0].text);
   EXPECT_EQ(expected, boxes.boxes()[1].text);

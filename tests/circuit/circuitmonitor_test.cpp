@@ -21,12 +21,15 @@
 #include <QTimer>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitgrid.h"
+#include "app/circuit/crossform.h"
+#include "app/circuit/finddialog.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
@@ -122,6 +125,55 @@ class CircuitMonitor : public CircuitWindowTest {
     for (int i = 0; i < 4 && w->refreshState != 1; ++i) Step();
     ASSERT_EQ(1, w->refreshState);
     w->MonitorTimerTick();
+  }
+  // A PULS on line 4 (drawn after the monitor loaded the circuit) with its
+  // arguments stored: MR0010, gr0001, g00020, MR0013. The drive: byte 0x2002
+  // holds MR0010 (bit 0) on and MR0013 (bit 3) off; gr0001 at 0x9004 holds 1.5.
+  static constexpr int kPulsRow = 10, kPulsColumn = 9;
+  void PlacePuls(TCircuitForm* w) {
+    constexpr uint16_t kPuls = 0xEBEE;  // start, on time, off time, output
+    WriteCellCode(w->imageRows[kPulsRow], 2 * kPulsColumn, kPuls);
+    ElementContext context{};
+    InitElementContext(w->circuitModel, context, w->circuitNo, kPulsRow, kPulsColumn, w->imageRowPointers, 10, "MAIN",
+                       "");
+    char names[4][FuncInfRecord::kArgTextSize] = {"MR0010", "gr0001", "g00020", "MR0013"};
+    char values[4][FuncInfRecord::kArgTextSize] = {};
+    for (int j = 0; j < 4; ++j) {
+      context.names[j] = names[j];
+      context.values[j] = values[j];
+    }
+    context.count = 4;
+    FuncParaSet(context, 4);
+    const float oneAndAHalf = 1.5f;
+    uint32_t bits;
+    std::memcpy(&bits, &oneAndAHalf, 4);
+    sim.SetWord(WireAddress(0x2002), 0x0100);
+    sim.SetLong(WireAddress(0x9004), bits);
+  }
+  // The block window the window shows, or null.
+  static TSBEditForm* ShownBlockWindow(TCircuitForm* w) {
+    for (TSBEditForm* f : w->findChildren<TSBEditForm*>())
+      if (f->isVisible()) return f;
+    return nullptr;
+  }
+  // Opens the PULS's block window as the monitor's double click does and runs
+  // steps in it while it shows; Cancel closes it. False when it never showed.
+  bool InPulsWindow(TCircuitForm* w, const std::function<void(TSBEditForm*)>& steps) {
+    bool shown = false;
+    QTimer act;
+    act.setSingleShot(true);
+    QObject::connect(&act, &QTimer::timeout, [&] {
+      TSBEditForm* d = ShownBlockWindow(w);
+      if (!d) return act.start(5);
+      shown = true;
+      steps(d);
+      d->CancelButton->click();
+    });
+    act.start(5);
+    w->SetCursorRow(kPulsRow);
+    w->SetCursorColumn(kPulsColumn);
+    w->OpenMonitorBlockWindow();
+    return shown;
   }
   // Items of the table read at a drive word in one pass.
   static int ReadsPerPass(TCircuitForm* w, uint32_t address) {
@@ -404,33 +456,10 @@ TEST_F(CircuitMonitor, CallElementOpensTheCalledProgram) {
 // hands one out) and one the drive refuses to read show as not available;
 // the others keep their values.
 TEST_F(CircuitMonitor, BlockWindowShowsTheDrivesValues) {
-  constexpr uint16_t kPuls = 0xEBEE;  // start, on time, off time, output
   TCircuitForm* w = Monitor("MAIN");
   FirstTick(w);
   NextBlock(w);
-  // A PULS on line 4 (drawn after the monitor loaded the circuit) with its
-  // arguments stored: MR0010, gr0001, g00020, MR0013.
-  const int row = 10, column = 9;
-  WriteCellCode(w->imageRows[row], 2 * column, kPuls);
-  ElementContext context{};
-  InitElementContext(w->circuitModel, context, w->circuitNo, row, column, w->imageRowPointers, 10, "MAIN", "");
-  char names[4][FuncInfRecord::kArgTextSize] = {"MR0010", "gr0001", "g00020", "MR0013"};
-  char values[4][FuncInfRecord::kArgTextSize] = {};
-  for (int j = 0; j < 4; ++j) {
-    context.names[j] = names[j];
-    context.values[j] = values[j];
-  }
-  context.count = 4;
-  FuncParaSet(context, 4);
-  // The drive: byte 0x2002 holds MR0010 (bit 0) on and MR0013 (bit 3) off;
-  // gr0001 at 0x9004 holds 1.5.
-  auto real = [](float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-  };
-  sim.SetWord(WireAddress(0x2002), 0x0100);
-  sim.SetLong(WireAddress(0x9004), real(1.5f));
+  PlacePuls(w);
 
   struct Seen {
     std::vector<std::string> operands, values;
@@ -450,15 +479,7 @@ TEST_F(CircuitMonitor, BlockWindowShowsTheDrivesValues) {
     return s;
   };
   Seen first, next;
-  bool shown = false;
-  QTimer act;
-  act.setSingleShot(true);
-  QObject::connect(&act, &QTimer::timeout, [&] {
-    TSBEditForm* d = nullptr;
-    for (TSBEditForm* f : w->findChildren<TSBEditForm*>())
-      if (f->isVisible()) d = f;
-    if (!d) return act.start(5);
-    shown = true;
+  ASSERT_TRUE(InPulsWindow(w, [&](TSBEditForm* d) {
     first = look(d);
     // The drive's values change; the next block of the circuit brings them,
     // and the drive refuses gr0001 from now on.
@@ -466,13 +487,7 @@ TEST_F(CircuitMonitor, BlockWindowShowsTheDrivesValues) {
     sim.InjectFaultAt(WireAddress(0x9004), kdtq::test::SimDrive::Fault::kNak, 100);
     NextBlock(w);
     next = look(d);
-    d->CancelButton->click();
-  });
-  act.start(5);
-  w->SetCursorRow(row);
-  w->SetCursorColumn(column);
-  w->OpenMonitorBlockWindow();
-  ASSERT_TRUE(shown);
+  }));
   EXPECT_EQ((std::vector<std::string>{"MR0010", "gr0001", "g00020", "MR0013"}), first.operands);
   EXPECT_EQ((std::vector<std::string>{"ON", "1.500000", "??????", "OFF"}), first.values);
   EXPECT_TRUE(first.sideBySide) << "each value beside its operand";
@@ -480,6 +495,53 @@ TEST_F(CircuitMonitor, BlockWindowShowsTheDrivesValues) {
   EXPECT_EQ((std::vector<std::string>{"OFF", "??????", "??????", "ON"}), next.values);
   EXPECT_EQ("", Boxes()) << "a value not read is shown, never asked about";
   EXPECT_TRUE(w->IsMonitoring());
+}
+
+// Find and Replace (the cross reference window), opened from the Edit menu in
+// monitor mode, stay open while the monitor refreshes; a block window opened
+// meanwhile is the only window the monitor's blocks refresh (the others are
+// dialogs of the circuit window as well, and have no live values).
+TEST_F(CircuitMonitor, FindReplaceAndBlockWindowOpenWhileTheMonitorRefreshes) {
+  TCircuitForm* w = Monitor("MAIN");
+  FirstTick(w);
+  NextBlock(w);
+  PlacePuls(w);
+  w->Find->trigger();
+  ASSERT_NE(nullptr, w->FindDialog);
+  ASSERT_TRUE(w->FindDialog->isVisible());
+  w->Replace->trigger();
+  QPointer<TCrossForm> cross = CrossForm;
+  ASSERT_TRUE(cross && cross->isVisible());
+  for (int i = 0; i < 3; ++i) NextBlock(w);
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  EXPECT_TRUE(cross && cross->isVisible());
+
+  std::vector<std::string> first, next;
+  ASSERT_TRUE(InPulsWindow(w, [&](TSBEditForm* d) {
+    auto values = [d] {
+      std::vector<std::string> v;
+      for (int j = 0; j < 4; ++j) v.push_back(FromQ(d->Box(2 * j + 1)->text()));
+      return v;
+    };
+    first = values();
+    sim.SetWord(WireAddress(0x2002), 0x0800);
+    NextBlock(w);
+    NextBlock(w);
+    next = values();
+    EXPECT_TRUE(w->FindDialog->isVisible());
+    EXPECT_TRUE(cross && cross->isVisible());
+  }));
+  EXPECT_EQ((std::vector<std::string>{"ON", "1.500000", "??????", "OFF"}), first);
+  EXPECT_EQ((std::vector<std::string>{"OFF", "1.500000", "??????", "ON"}), next);
+  // The block window hidden, Find and Replace still open, the monitor goes on.
+  NextBlock(w);
+  EXPECT_TRUE(w->IsMonitoring());
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  w->FindDialog->CancelButton->click();
+  if (cross) cross->close();
+  NextBlock(w);
+  // Replace asked whether to list every operand; nothing else was said.
+  EXPECT_EQ(Msg("ChgMsg1") + "\n", Boxes());
 }
 
 // Closing is refused while a parameter window of the monitor shows.

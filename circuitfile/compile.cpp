@@ -15,7 +15,9 @@
 #include "circuitfile/compile.h"
 #include "circuitfile/drawcircuit.h"
 #include "circuitfile/circuitengine.h"
+#include "common/commentfile.h"
 #include "common/crossref.h"
+#include "common/intformat.h"
 #include "common/blockargs.h"
 #include "common/messages.h"
 #include "common/recordoperands.h"
@@ -116,6 +118,7 @@ class Compiler {
 
   // --- what the records keep ---
   bool NothingLost();
+  bool LineEndCommentsFit();
 
   S_ANALYS& e_;
   ImageView img_;
@@ -976,6 +979,37 @@ bool Compiler::NothingLost() {
   return true;
 }
 
+// The text at the end of a coil's line becomes the comment of the coil's
+// operand when it has none (CollectTexts): a text longer than a comment holds
+// would be cut. As in the comment list, it is named and the circuit is not
+// stored until it fits; the store stops at the text's cell.
+bool Compiler::LineEndCommentsFit() {
+  if (!e_.comments) return true;
+  const int last = LastUsedRow(e_.image);
+  for (int j = 1; j <= last; j += 3) {
+    if (img_.Cell(j, kOutputColumn) != kOutput) continue;
+    char margin[kMarginEnd - kMarginColumn + 1] = {};
+    char name[7] = {};
+    img_.Get(j, kMarginColumn, margin, kMarginEnd - kMarginColumn);
+    img_.Get(j, kOutputName, name, 6);
+    if (!CommentTooLong(margin) || !e_.comments->TakesComment(name, margin, 1)) continue;
+    std::string text(margin);
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::string operand(name);
+    operand.erase(operand.find_last_not_of(' ') + 1);
+    kdtq::MessageBox(FormatTextArgs(GetMsgPtr("CommentTooLongAtLineEnd"),
+                                    {TextArg::Text(operand.c_str()), TextArg::Text(text.c_str())}),
+                     GetMsgPtr("Sym_Main"), kdtq::kMbOk | kdtq::kMbIconError);
+    // Named in its own words: no code's message follows.
+    failed_ = true;
+    e_.errCode = 0;
+    e_.errRow = j;
+    e_.errCol = kMarginColumn;
+    return false;
+  }
+  return true;
+}
+
 int Compiler::Run() {
   if (!e_.table || !e_.circuitBuf) return -1;
   std::memset(out_, 0, S_ANALYS::kBufferSize);
@@ -1000,6 +1034,7 @@ int Compiler::Run() {
     prevLast = e_.networks[n][2];
   }
   if (!NothingLost()) return -1;
+  if (!LineEndCommentsFit()) return -1;
   if (e_.doubleCoilFound) {
     std::string text(e_.msgBuf.get());
     text += '\n';

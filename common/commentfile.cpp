@@ -81,6 +81,12 @@ void ReportUnusable(const std::string& file, const std::string& fault) {
 
 }  // namespace
 
+bool CommentTooLong(const std::string& text) {
+  const std::string whole(text.c_str());
+  const size_t end = whole.find_last_not_of(' ');
+  return end != std::string::npos && end + 1 > static_cast<size_t>(kCmtTextSize);
+}
+
 CcmData::CcmData(const char* path, CSTBL* table, bool quiet) : table_(table), quiet_(quiet) {
   if (!table_) {
     ownTable_ = std::make_unique<CSTBL>(nullptr);
@@ -303,6 +309,17 @@ int CcmData::Set(const char* regName, const char* text, int mode) {
   return 0;
 }
 
+bool CcmData::Takes(const char* regName, const char* text, int mode) const {
+  if (!regName || !text || First(regName, 6).empty()) return false;
+  const std::string txt = First(text, kCmtTextSize);
+  // A text of circuit glyphs keeps the present comment.
+  if (txt.empty() || HoldsGlyph(txt)) return false;
+  int area;
+  uint16_t address;
+  if (!ParseName(regName, &area, &address)) return false;
+  return mode != 1 || Find(area, address) < 0;
+}
+
 int CcmData::ClearArea(const char* areaName, int areaIndex) {
   const int area = areaName ? AreaOf(First(areaName, 2).c_str()) : areaIndex;
   if (area < 0 || area >= kCmtAreas) return -1;
@@ -390,6 +407,13 @@ int CommentProcess::GetComment(const char* regName, char* out) const {
     if (r != 0) return r;
   }
   return local_->Get(regName, out);
+}
+
+bool CommentProcess::TakesComment(const char* regName, const char* text, int mode) const {
+  if (!regName) return false;
+  const int area = local_->AreaOf(First(regName, 6).c_str());
+  if (area < 0) return false;
+  return (KindOf(area) == 1 ? global_ : local_)->Takes(regName, text, mode);
 }
 
 int CommentProcess::SetComment(const char* regName, const char* text, int mode) {

@@ -33,6 +33,11 @@ struct KDTQ_PACKED CmtHead {
 };
 static_assert(sizeof(CmtHead) == kCmtHeadSize);
 
+// Whether text (up to its terminator, trailing blanks aside) is longer than
+// the kCmtTextSize bytes a comment holds: stored, it would be cut. Every road
+// that makes a comment names such a text and stores none of it.
+bool CommentTooLong(const std::string& text);
+
 class CcmData {
  public:
   // table: the code table for the area names; null builds one for this object.
@@ -68,6 +73,9 @@ class CcmData {
   // Stores text (its first 6 bytes) as regName's comment; mode 1 keeps an
   // existing one. 0, -1 (no comment area) or -2 (file full).
   int Set(const char* regName, const char* text, int mode);
+  // Whether Set with these would store text (or its first 6 bytes) as the
+  // comment: false when it would keep the present comment or store nothing.
+  bool Takes(const char* regName, const char* text, int mode) const;
   // Removes the entries of an area (by the first two characters of areaName, or
   // areaIndex 0..25 when areaName is null). 0 or -1.
   int ClearArea(const char* areaName, int areaIndex);
@@ -125,6 +133,8 @@ class CommentProcess {
   std::vector<std::pair<std::string, std::string>> SaveFiles();
   int GetComment(const char* regName, char* out) const;
   int SetComment(const char* regName, const char* text, int mode);
+  // Whether SetComment with these would store text as the comment (CcmData::Takes).
+  bool TakesComment(const char* regName, const char* text, int mode) const;
   // Removes the entries of area areaIndex (0..25) from the program's and the
   // project's comments in memory (areaName is not used); the project's result.
   int ClearArea(const char* areaName, int areaIndex);

@@ -378,12 +378,14 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
     // The rows the store changed are drawn with the compile's lines while its
     // files go to the disk, and not again after it.
     rows->DrawNow();
+    bool stored = result == kScrctStored || result == kScrctEmptyDeleted;
     result = Main ? Main->CompileProject(result) : RunCompileSequence(nullptr, nullptr, result);
     if (!storeFiles.Settle()) {
       // Not stored after all: the circuit stays in write mode to be stored again.
       rows->DrawNow();
       ShowErrorBox("Sym_Msg20");
       result = kScrctNotStored;
+      stored = false;
     }
     if (CompileKeepsWriteMode(result)) {
       // The cell the store stopped at.
@@ -395,7 +397,10 @@ void TCircuitForm::ReadModeMenuClick(QObject* sender) {
         return;
       }
       rows->DrawNow();
-      if (ShowMsgBox("Sym_Msg3", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) == kdtq::kIdNo) {
+      // A stored circuit whose compile was refused keeps what was stored;
+      // only a circuit not stored loses its changes.
+      if (ShowMsgBox(stored ? "Sym_Msg3Compile" : "Sym_Msg3", "Title", kdtq::kMbYesNo | kdtq::kMbIconQuestion) ==
+          kdtq::kIdNo) {
         CircuitGrid->viewport()->update();
         SetHourglass(false);
         return;

@@ -87,13 +87,13 @@ void TCrossForm::SaveComments() {
   if (!comments_ || !table_) return;
   // A comment holds kCmtTextSize bytes: a longer one would be cut without a
   // word. The comments that do not fit are named and nothing is saved until
-  // they are shortened.
+  // they are shortened (the rule of every road that makes a comment).
   std::string tooLong;
   int firstRow = -1, firstCol = -1;
   for (int r = 1; r < StringGrid1->rowCount(); ++r)
     for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {
       const std::string name = CellText(k, r), text = CellText(k + 1, r);
-      if (name.empty() || text.size() <= static_cast<size_t>(kCmtTextSize)) continue;
+      if (name.empty() || !CommentTooLong(text)) continue;
       tooLong += "\n" + name + ": " + text;
       if (firstRow < 0) firstRow = r, firstCol = k + 1;
     }

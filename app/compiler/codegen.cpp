@@ -243,13 +243,24 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     int kind = 0;
     if (NamedOperand(st, el, 0, k, program, text, kind) != 0) return kCompileFailed;
     // The block's relay arguments follow its registers, one bit position
-    // each: a register there would put a word address where the drive reads
-    // a relay address and its bit.
-    if (k >= lay.registers && k < lay.registers + returnBytes && !IsRelayText(text)) {
+    // each, in order: a register there would put a word address where the
+    // drive reads a relay address and its bit; a relay among the registers,
+    // or one past the bit positions, would take the place of another relay
+    // or have none. Each is refused, naming the argument.
+    const bool relay = IsRelayText(text);
+    const char* misfit = nullptr;
+    if (k >= lay.registers && k < lay.registers + returnBytes && !relay)
+      misfit = "CompileComment36";
+    else if (relay && k < lay.registers)
+      misfit = "CompileComment37";
+    else if (relay && j >= returnBytes)
+      misfit = "CompileComment38";
+    if (misfit) {
       // The place is made (a message lookup of its own) before the text is looked up.
       const std::string place = ElementPlace(program, st.circuitNo, el.bytes[1], el.bytes[2]);
       st.Memo(place + " " + block +
-              FormatTextArgs(LookupMsgText("CompileComment36"), {TextArg::Number(k + 1), TextArg::Text(text.c_str())}));
+              FormatTextArgs(LookupMsgText(misfit), {TextArg::Number(k + 1), TextArg::Text(text.c_str()),
+                                                     TextArg::Number(returnBytes)}));
       return kCompileFailed;
     }
     uint8_t alloc[10] = {};
@@ -264,13 +275,10 @@ int MakeFunctionBlockCode(CompileState& st, const std::string& block, const Comp
     }
     Put(out, size, 4 + 2 * k, alloc[1]);
     Put(out, size, 5 + 2 * k, alloc[2]);
-    if (returnBytes != 0 && !text.empty() && IsUpper(text[0])) {
-      // The block has room for returnBytes bit positions, no more.
-      if (j >= returnBytes) {
-        st.PlainBox(LookupMsgText("CompileTooManyBits"));
-      } else {
-        Put(out, size, 2 * argumentCount + 4 + j, alloc[0]);
-      }
+    // A relay's bit position goes to the next of the block's bit places
+    // (more relays than places were refused above).
+    if (relay) {
+      Put(out, size, 2 * argumentCount + 4 + j, alloc[0]);
       ++j;
     }
     // Every argument record is four bytes; a constant group takes six (0x7F)

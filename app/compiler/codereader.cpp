@@ -692,13 +692,19 @@ std::vector<std::string> ReadBackGapLines(const ReadBackRun& run) {
 
 std::string ReadBackEndText(const ReadBackRun& run, size_t maxLines) {
   const std::vector<std::string> lines = ReadBackGapLines(run);
-  if (lines.empty()) return {};
-  std::string text = LookupMsgText(run.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead");
-  text += "\n";
-  for (size_t k = 0; k < lines.size() && k < maxLines; ++k) text += "\n" + lines[k];
-  if (lines.size() > maxLines)
-    text += "\n" + FormatTextArgs(LookupMsgText("UnLoadGapMore"),
-                                  {TextArg::Number(static_cast<int>(lines.size() - maxLines))});
+  std::string text;
+  if (!lines.empty()) {
+    text = LookupMsgText(run.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead");
+    text += "\n";
+    for (size_t k = 0; k < lines.size() && k < maxLines; ++k) text += "\n" + lines[k];
+    if (lines.size() > maxLines)
+      text += "\n" + FormatTextArgs(LookupMsgText("UnLoadGapMore"),
+                                    {TextArg::Number(static_cast<int>(lines.size() - maxLines))});
+  }
+  if (run.commentsNotCarried) {
+    if (!text.empty()) text += "\n\n";
+    text += LookupMsgText("UnLoadNoComments");
+  }
   return text;
 }
 

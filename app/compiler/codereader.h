@@ -108,6 +108,9 @@ struct ReadBackRun {
   ReadBackView* view = nullptr;
   // What the user completes or checks, in the order met; emptied by each run.
   std::vector<ReadBackGap> gaps;
+  // The project read back was given empty operand comment files: the drive's
+  // code carries no operand comments.
+  bool commentsNotCarried = false;
   // Every program of the drive came back to its end.
   bool Complete() const;
 };
@@ -118,8 +121,9 @@ std::string ReadBackGapLine(const ReadBackGap& gap);
 // circuit, cell, element and what to do.
 std::vector<std::string> ReadBackGapLines(const ReadBackRun& run);
 // The box's text: a heading (an incomplete program's, else the one of blanks
-// to complete) and the lines, at most maxLines of them (the rest is counted);
-// empty when nothing came back short.
+// to complete) and the lines, at most maxLines of them (the rest is counted),
+// then, once, that the operand comments did not come back; empty when nothing
+// came back short.
 std::string ReadBackEndText(const ReadBackRun& run, size_t maxLines = 40);
 
 // The elements of a user-program image (the drive's memory, addresses

@@ -106,8 +106,10 @@ struct TablesAtStart {
 };
 
 // The steps of the run up to the image; the outputs wait in st.outputs.
+// labelWritten: the run said that the label comment file is written (a later
+// failure keeps it as it was, and the run must say so).
 int RunSteps(CompileState& st, int storeResult, const TablesAtStart& tables, kdtq::IniFile& mainIni,
-             PAreaRecords& attributes) {
+             PAreaRecords& attributes, bool& labelWritten) {
   int result = storeResult;
   std::string plchPath, plclPath, projectName;
   const std::string root = st.sink && st.sink->Tree() ? st.sink->Tree()->RootName() : std::string();
@@ -136,7 +138,10 @@ int RunSteps(CompileState& st, int storeResult, const TablesAtStart& tables, kdt
     FreeCompileTables(st);
     FreeExecTimeTables(st);
     LabelCommentFile(st, 1);
-    st.MemoKey("CompileComment31");
+    // A refused run puts none of its files in place: the label comment file
+    // stays as it was.
+    labelWritten = result != kCompileFailed && result != kCompileStoreEmpty;
+    st.MemoKey(labelWritten ? "CompileComment31" : "CompileLabelKept");
     if (result != kCompileFailed && result != kCompileStoreEmpty && st.sink) {
       st.MemoKey("CompileComment20");
       if (OrderCircuitsForCompile(st, projectName, 4) == kCompileFailed) {
@@ -189,7 +194,8 @@ CompileRunResult RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFil
   else
     tables.whyMissing = LastWriteFailureText();
   st.outputs = &outputs;
-  int result = RunSteps(st, storeResult, tables, mainIni, attributes);
+  bool labelWritten = false;
+  int result = RunSteps(st, storeResult, tables, mainIni, attributes, labelWritten);
   st.outputs = nullptr;
   std::string why;  // the file the run could not write, and the system's reason
   if (result == kCompileFailed || result == kCompileStoreEmpty) {
@@ -220,8 +226,11 @@ CompileRunResult RunCompileSteps(CompileState& st, int storeResult, kdtq::IniFil
       hold->Saved();
     }
   }
-  if (!why.empty()) st.Memo(why);
   const CompileRunResult end = CompileEndOf(result);
+  // The label comment file was said to be written, and the run failed after:
+  // it was kept as it was with the rest of the set.
+  if (end != kCompileDone && labelWritten) st.MemoKey("CompileLabelKept");
+  if (!why.empty()) st.Memo(why);
   st.MemoKey(end == kCompileDone ? "CompileComment25" : "CompileComment26");
   st.result.code = end;
   st.Report();

@@ -136,6 +136,7 @@ int RestoreParameterFiles(ReadBackRun& run, int mode, const DriveValueReader& re
   const ReadBackProject& p = run.project;
   const std::string base = p.folder + (mode == kReadBackFastCode ? p.fastProgramName : p.slowProgramName);
   if (!WriteReadBackFile(run, base + ".cmt", std::string(32, '\0'))) return -1;
+  run.commentsNotCarried = true;
   if (mode == kReadBackFastCode) return WriteReadBackFile(run, base + ".par", ReadBackParameterFile(nullptr, nullptr)) ? 0 : -1;
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", kOnTimerAddress);

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -281,6 +282,20 @@ QLineEdit* ReadOnlyBox(QWidget* parent, const char* name, bool hidden) {
   return e;
 }
 
+// A box of the compile result's figures. Its digits and decimal point are
+// drawn in the Latin font the English screens use: at this size the Japanese
+// screen font draws the point low and with a tail, and "3.434" reads as a
+// comma's 3434 there.
+QLineEdit* FigureBox(QWidget* parent, const char* name, bool hidden) {
+  QLineEdit* e = ReadOnlyBox(parent, name, hidden);
+  QFont f = e->font();
+  QStringList families{QStringLiteral("DejaVu Sans")};
+  families += f.families().isEmpty() ? QStringList{f.family()} : f.families();
+  f.setFamilies(families);
+  e->setFont(f);
+  return e;
+}
+
 QLabel* NamedLabel(QWidget* parent, const char* name, bool hidden) {
   auto* l = new QLabel(name, parent);
   l->setObjectName(name);
@@ -402,13 +417,13 @@ void TMainForm::BuildComponents() {
   // The compile results, each with its label beside it: task 1's slices, task
   // 2's period, the total time.
   auto* g2 = new QFormLayout(GroupBox2);
-  g2->addRow(NamedLabel(GroupBox2, ui::PLCHa, false), ReadOnlyBox(GroupBox2, ui::Edit2, false));
-  g2->addRow(NamedLabel(GroupBox2, ui::PLCHb, false), ReadOnlyBox(GroupBox2, ui::Edit4, false));
-  g2->addRow(NamedLabel(GroupBox2, ui::Label7, false), ReadOnlyBox(GroupBox2, ui::Edit8, false));
+  g2->addRow(NamedLabel(GroupBox2, ui::PLCHa, false), FigureBox(GroupBox2, ui::Edit2, false));
+  g2->addRow(NamedLabel(GroupBox2, ui::PLCHb, false), FigureBox(GroupBox2, ui::Edit4, false));
+  g2->addRow(NamedLabel(GroupBox2, ui::Label7, false), FigureBox(GroupBox2, ui::Edit8, false));
   p3->addWidget(GroupBox1);
   p3->addWidget(GroupBox2);
   for (const char* n : {ui::Label1, ui::Label3, ui::Label6}) p3->addWidget(NamedLabel(panel3, n, true));
-  for (const char* n : {ui::Edit1, ui::Edit3, ui::Edit6}) p3->addWidget(ReadOnlyBox(panel3, n, true));
+  for (const char* n : {ui::Edit1, ui::Edit3, ui::Edit6}) p3->addWidget(FigureBox(panel3, n, true));
   p3->addStretch(1);
   sheet->setChildrenCollapsible(false);
   sheet->setStretchFactor(0, 1);

@@ -101,6 +101,7 @@ bool ReverseLoadFromDrive(ReadBackRun& run, const ReverseLoadLink& link, const s
   auto word = [&](int address, int32_t& out) { return link.read(address, 2, &out); };
   p.fastCodePresent = p.slowCodePresent = false;
   run.gaps.clear();
+  run.commentsNotCarried = false;
   const int opened = link.open();
   if (opened == kLinkCannotOpen) v.Box(K("UnLoadComment1"));
   // Another tool's link: nothing is read over it, and it stays open.
@@ -514,8 +515,11 @@ void TUnLoadForm::RunReverseLoad() {
   if (main_) {
     QPlainTextEdit* memo = main_->MessageList();
     memo->appendPlainText(QString());
-    memo->appendPlainText(Q(run_.project.fileName + " " + K(run_.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead")));
-    for (const std::string& line : ReadBackGapLines(run_)) memo->appendPlainText(Q(line));
+    const std::vector<std::string> lines = ReadBackGapLines(run_);
+    if (!lines.empty())
+      memo->appendPlainText(Q(run_.project.fileName + " " + K(run_.Complete() ? "UnLoadGapHead" : "UnLoadIncompleteHead")));
+    for (const std::string& line : lines) memo->appendPlainText(Q(line));
+    if (run_.commentsNotCarried) memo->appendPlainText(Q(run_.project.fileName + " " + K("UnLoadNoComments")));
   }
   Box(gaps);
 }

@@ -36,6 +36,9 @@
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "common/cellcode.h"
+#include "common/commentfile.h"
+#include "common/intformat.h"
+#include "common/messages.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "tests/support/filesnapshot.h"
@@ -625,6 +628,129 @@ TEST_F(CircuitEditing, AMemoLineLeadsToItsPlace) {
   ASSERT_NE(nullptr, clear);
   clear->trigger();
   EXPECT_EQ("", FromQ(main->InformationMemo->toPlainText()));
+}
+
+// ---- what the store and the compile say ---------------------------------------------------
+
+// A relay given to a general block's register argument: the block window
+// stores it as typed, the circuit is stored, and the compile is refused with a
+// line naming the program, circuit, cell, block and argument. The question
+// that follows says that the circuit is stored and the compile refused, and
+// the memo that the label comment file was kept as it was. In both languages.
+TEST_F(CircuitEditing, ARelayInABlocksRegisterArgumentStoresTheCircuitAndRefusesTheCompile) {
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Japanese");
+    home.WriteStandardRegistry(english);
+    FreeMsgFiles();
+    const int row = english ? 7 : 10;  // a line of its own in each language
+    TCircuitForm* w = OpenWrite("SUB");
+    EditingAnswers answers;
+    answers.operands = {"XR0001", "YR0001"};
+    answers.blockOperands = {"p00001", "MR0022", "MR0023", "MR0024"};
+    Click(w, row, 1);
+    Element(w, Qt::Key_F3, Qt::Key_F2);
+    Key(w, Qt::Key_Return);
+    Click(w, row, 5);
+    Element(w, Qt::Key_F7, Qt::Key_F2);
+    Type(w, "TMR1");
+    Key(w, Qt::Key_Return);
+    DoubleClick(w, row, 5);
+    ASSERT_EQ(1, answers.blockWindows);
+    Click(w, row, 9);
+    Element(w, Qt::Key_F3, Qt::Key_F4);
+    Key(w, Qt::Key_Return);
+    ASSERT_EQ((std::vector<std::string>{"p00001", "MR0022", "MR0023", "MR0024"}), ArgsAt(w, row, 5).operands);
+
+    const std::string memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsWriteMode());
+    const std::string refusal = "SUB  " + Msg("PlacePage") + "1 [" + std::to_string(row / 3 + 1) + "][2] TMR1" +
+                                FormatTextArgs(Msg("CompileComment37").c_str(),
+                                               {TextArg::Number(2), TextArg::Text("MR0022"), TextArg::Number(2)});
+    EXPECT_NE(std::string::npos, memo.find(refusal)) << memo;
+    EXPECT_NE(std::string::npos, memo.find(Msg("CompileLabelKept"))) << memo;
+    EXPECT_EQ(std::string::npos, memo.find(Msg("CompileComment31"))) << memo;
+    EXPECT_NE(std::string::npos, memo.find(Msg("CompileComment26"))) << memo;
+    EXPECT_TRUE(BoxShown(Msg("Sym_Msg3Compile"))) << Boxes();
+    EXPECT_FALSE(BoxShown(Msg("Sym_Msg3"))) << Boxes();
+    // Stored as drawn: the block's arguments are in the program's store.
+    EXPECT_NE(std::string::npos, StoredRows("SUB", 1)[row - 1].find("TMR1")) << StoredRows("SUB", 1)[row - 1];
+    CloseAll();
+  }
+  home.WriteStandardRegistry(true);
+  FreeMsgFiles();
+}
+
+// The text at the end of a coil's line becomes the comment of the coil's
+// operand when it has none. A text longer than a comment holds is named, as
+// in the comment list, and the circuit is not stored until it fits; a coil
+// whose operand has a comment keeps it, whatever its line's text. In both
+// languages.
+TEST_F(CircuitEditing, ALineEndTextLongerThanACommentIsNamedNotCut) {
+  for (const bool english : {true, false}) {
+    SCOPED_TRACE(english ? "English" : "Japanese");
+    home.WriteStandardRegistry(english);
+    FreeMsgFiles();
+    const std::string coil = english ? "YR0031" : "YR0032";
+    const std::string tooLong = english ? "PUMP RUN" : kdtq::Utf8ToCp932("ポンプ運転");
+    const std::string fits = english ? "PUMP" : kdtq::Utf8ToCp932("ポンプ");
+    const int row = english ? 7 : 10;  // a line of its own in each language
+    TCircuitForm* w = OpenWrite("SUB");
+    EditingAnswers answers;
+    answers.operands = {"XR0031", coil};
+    Click(w, row, 1);
+    Element(w, Qt::Key_F3, Qt::Key_F2);
+    Key(w, Qt::Key_Return);
+    Click(w, row, 9);
+    Element(w, Qt::Key_F3, Qt::Key_F4);
+    Key(w, Qt::Key_Return);
+    ASSERT_EQ(coil, Row(w, row, 88, 6));
+    // Typed over the line's end as the user types it (Japanese through the
+    // input method), blanks after it, and the cursor moved on.
+    auto lineEnd = [&](const std::string& text) {
+      w->PlaceSymbolAtCursor(row, circuit::kMarginColumn / 2, 0);
+      w->Edit->setCursorPosition(0);
+      if (english)
+        Type(w, text);
+      else
+        w->CommitInputText(text);
+      Type(w, std::string(circuit::kMarginEnd - circuit::kMarginColumn - text.size(), ' '));
+      Key(w, Qt::Key_Down);
+      const std::string typed = Row(w, row, circuit::kMarginColumn, 12);
+      ASSERT_EQ(text, typed.substr(0, typed.find_last_not_of(' ') + 1));
+    };
+    auto comment = [&] {
+      char text[kCmtTextSize + 1] = {};
+      CommentProcess comments((Work() + "SUB").c_str(), nullptr);
+      return comments.GetComment(coil.c_str(), text) >= 0 ? std::string(text) : std::string("<none>");
+    };
+    lineEnd(tooLong);
+    std::string memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsWriteMode()) << memo;
+    const std::string named = "SUB  " + Msg("PlacePage") + "1 [" + std::to_string(row / 3 + 1) + "][13] " +
+                              FormatTextArgs(Msg("CommentTooLongAtLineEnd").c_str(),
+                                             {TextArg::Text(coil.c_str()), TextArg::Text(tooLong.c_str())});
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(named, boxes.boxes()[0].text) << Boxes();
+    EXPECT_NE(std::string::npos, memo.find(named)) << memo;
+    EXPECT_EQ(row, w->CursorRow());
+    EXPECT_EQ("<none>", comment());
+
+    lineEnd(fits);
+    memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+    EXPECT_EQ(fits, comment());
+
+    // The operand has its comment now: a longer text at the line's end is
+    // the line's text only, and is stored.
+    w->WriteModeMenuClick(w->WriteModeMenu);
+    lineEnd(tooLong);
+    memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+    EXPECT_EQ(fits, comment());
+    CloseAll();
+  }
+  home.WriteStandardRegistry(true);
+  FreeMsgFiles();
 }
 
 }  // namespace

@@ -637,9 +637,14 @@ TEST_F(PaletteToDrive, EveryOfferedElementComesBackFromTheDriveWithOnlyWhatItsCo
   }
   EXPECT_EQ(notCarried, listed);
   EXPECT_EQ(0, endBox.rfind(Msg("UnLoadGapHead"), 0)) << endBox;
+  // The operand comments, which the drive's code does not carry, are named
+  // once, after the list.
+  const std::string noComments = "\n\n" + Msg("UnLoadNoComments");
+  EXPECT_EQ(endBox.size() - noComments.size(), endBox.find(noComments)) << endBox;
   char more[200];
   std::snprintf(more, sizeof more, Msg("UnLoadGapMore").c_str(), static_cast<int>(listed.size() - kBoxLines));
-  if (listed.size() > kBoxLines) EXPECT_EQ(endBox.size() - std::strlen(more), endBox.rfind(more)) << endBox;
+  if (listed.size() > kBoxLines)
+    EXPECT_EQ(endBox.size() - noComments.size() - std::strlen(more), endBox.rfind(more)) << endBox;
 
   // What comes back blank is the user's to complete: in the program opened
   // from the tree, the circuit of the first such element is not stored as it

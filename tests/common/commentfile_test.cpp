@@ -170,6 +170,47 @@ TEST_F(CommentFile, TextsAreCutToSixBytesWithoutSplittingACharacter) {
   EXPECT_FALSE(CcmData::IsDoubleByteAt("ab", 5));
 }
 
+// The one length rule of every road that makes a comment: a text is too
+// long exactly when storing it would not keep it as typed (blanks around it
+// aside).
+TEST_F(CommentFile, ATextIsTooLongExactlyWhenStoringItWouldCutIt) {
+  CcmData d(cmt.c_str(), table.get());
+  const std::string a = Sjis("あ");
+  const std::string texts[] = {"ABCDEF",     "ABCDEFG", "ABCDE" + a, "ABCD" + a, "  ABC" + a, "  AB",
+                               a + a + a,    a + a + a + a,  "PUMP  ",   "PUMP RUN", Sjis("ポンプ"),
+                               Sjis("ポンプ運転")};
+  int address = 0x10;
+  for (const std::string& text : texts) {
+    const std::string name = "LS00" + std::to_string(address++);
+    ASSERT_EQ(0, d.Set(name.c_str(), text.c_str(), 0)) << text;
+    const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    EXPECT_EQ(Get(d, name.c_str()) != text.substr(b, e - b + 1), CommentTooLong(text)) << text;
+  }
+}
+
+// Whether a text would be stored as a register's comment: the question the
+// circuit's store asks before it names a text too long for one.
+TEST_F(CommentFile, TakesTellsWhetherATextWouldBecomeTheComment) {
+  CcmData d(cmt.c_str(), table.get());
+  ASSERT_EQ(0, d.Set("LS0001", "old", 0));
+  const struct {
+    const char* name;
+    const char* text;
+    int mode;
+    bool takes;
+  } cases[] = {
+      {"LS0002", "new", 1, true},      {"LS0001", "new", 1, false},  // mode 1 keeps a present comment
+      {"LS0001", "new", 0, true},      {"LS0002", "   ", 1, false},  // nothing to store
+      {"LS0002", "\x85\x40x", 1, false}, {"LSX001", "new", 1, false},  // a glyph; no comment area
+      {"g00001", "new", 1, false},     {"", "new", 1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.takes, d.Takes(c.name, c.text, c.mode)) << c.name << " " << c.text << " " << c.mode;
+  }
+  EXPECT_EQ("old", Get(d, "LS0001"));
+  EXPECT_EQ("<none>", Get(d, "LS0002"));
+}
+
 TEST_F(CommentFile, TheEntryAfterTheLastIsRefused) {
   CcmData d(cmt.c_str(), table.get());
   char name[8];

@@ -194,16 +194,46 @@ TEST_F(CodeGenTest, WorkMemoryCountAndItsLimit) {
   EXPECT_EQ(std::vector<std::string>({K("CompileComment17"), K("CompileComment18")}), Memo());
 }
 
-TEST_F(CodeGenTest, MoreRelayArgumentsThanBitPlacesWriteNothingPastThem) {
-  std::vector<uint8_t> code;
+// A relay given to a register argument, or more relays than the block has
+// bit positions, would put a relay's bit where the drive reads another relay
+// (or nowhere): each is refused, naming the program, circuit, cell, block and
+// argument, and no box is shown. A register whose name begins with an
+// upper-case letter (WI) takes no bit position.
+TEST_F(CodeGenTest, MoreRelayArgumentsThanBitPlacesAreRefusedNamingTheArgument) {
+  st->circuitNo = 2;
   st->plclPeriodFactor = 1;
-  // TMR1 has room for two bit positions; a third relay argument gets the box.
-  ASSERT_EQ(0, Block("TMR1", {{kAreaP0, 1}, {kAreaMR, 0x22}, {kAreaMR, 0x23}, {kAreaMR, 0x24}}, code));
-  EXPECT_EQ(1 << 2, code[12]);
-  EXPECT_EQ(1 << 3, code[13]);
-  EXPECT_EQ(5, code[14]);  // the scan byte stays the period
-  ASSERT_EQ(1u, sink.boxes.size());
-  EXPECT_EQ("Too many bit positions (@SPBcode_make).", sink.boxes[0]);
+  const std::string place = std::string(kSlow) + "  Page:2 [1][2] TMR1";
+  struct Case {
+    std::vector<std::pair<int, int>> args;  // TMR1: P register, register, two relays
+    const char* key;                        // the refusal, null none
+    int argument;
+    const char* operand;
+  } cases[] = {
+      {{{kAreaP0, 1}, {kAreaMR, 0x22}, {kAreaMR, 0x23}, {kAreaMR, 0x24}}, "CompileComment37", 2, "MR0022"},
+      {{{kAreaMR, 0x21}, {kAreaMI, 2}, {kAreaMR, 0x23}, {kAreaMR, 0x24}}, "CompileComment37", 1, "MR0021"},
+      {{{kAreaP0, 1}, {kAreaMI, 2}, {kAreaMR, 0x23}, {kAreaMR, 0x24}, {kAreaMR, 0x25}}, "CompileComment38", 5,
+       "MR0025"},
+      {{{kAreaP0, 1}, {93, 0x1001}, {kAreaMR, 0x23}, {kAreaMR, 0x24}}, nullptr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    st->result.memo.clear();
+    sink.boxes.clear();
+    std::vector<uint8_t> code;
+    if (!c.key) {
+      ASSERT_EQ(0, Block("TMR1", c.args, code));
+      EXPECT_EQ(std::vector<std::string>{}, Memo());
+      EXPECT_EQ(1 << 3, code[12]);  // each relay at its own place
+      EXPECT_EQ(1 << 4, code[13]);
+      EXPECT_EQ(5, code[14]);  // the scan byte stays the period
+    } else {
+      EXPECT_EQ(-12, Block("TMR1", c.args, code));
+      char text[200];
+      std::snprintf(text, sizeof text, K(c.key).c_str(), c.argument, c.operand, 2);
+      EXPECT_EQ(std::vector<std::string>{place + text}, Memo());
+    }
+    EXPECT_TRUE(sink.boxes.empty());
+  }
 }
 
 TEST_F(CodeGenTest, BlockArgumentFailuresNameTheBlock) {

@@ -5,6 +5,9 @@
 // figures; the sums in nanoseconds; the load in microseconds).
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontInfo>
+#include <QLabel>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -144,6 +147,27 @@ TEST_F(WindowResultTest, TheWindowShowsTheResultOfEachWayThroughTheRun) {
 // The message list on the screen after a run's lines came in is the list as
 // it is: its last line in view and every line drawn, whether the run brought
 // one line, a few, or more than the list shows at once.
+// The figures of the result keep the Latin font of the English screens when
+// the window takes the Japanese screen font, whose decimal point reads as a
+// comma at the boxes' size ("3.434" taken for 3434).
+TEST_F(WindowResultTest, TheFiguresKeepTheLatinFontOfTheEnglishScreens) {
+  const QFont english = QApplication::font();
+  const QString latin = QFontInfo(english).family();
+  const QFont japanese(QStringLiteral("IPAGothic"));
+  if (QFontInfo(japanese).family() == latin) GTEST_SKIP() << "no Japanese screen font is installed";
+  QApplication::setFont(japanese);
+  QApplication::processEvents();
+  auto* label = main->findChild<QLabel*>(QString::fromLatin1(ui::Label7));
+  ASSERT_NE(nullptr, label);
+  EXPECT_EQ(QFontInfo(japanese).family(), QFontInfo(label->font()).family());
+  for (const char* name : {ui::Edit1, ui::Edit2, ui::Edit3, ui::Edit4, ui::Edit8}) {
+    auto* box = main->findChild<QLineEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(nullptr, box) << name;
+    EXPECT_EQ(latin.toStdString(), QFontInfo(box->font()).family().toStdString()) << name;
+  }
+  QApplication::setFont(english);
+}
+
 TEST_F(WindowResultTest, TheMessageListOnTheScreenIsTheListAsItIs) {
   QWidget* top = main->window();
   QPlainTextEdit* memo = main->InformationMemo;

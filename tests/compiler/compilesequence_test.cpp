@@ -122,6 +122,7 @@ class CompileSequenceTest : public CompileProjectTest {
     std::vector<std::string> keys = {"", Root()};
     for (int k = 19; k <= 32; ++k) keys.push_back(K(("CompileComment" + std::to_string(k)).c_str()));
     keys.push_back(Root() + K("CompileComment19"));
+    keys.push_back(K("CompileLabelKept"));
     std::vector<std::string> out;
     for (const std::string& line : sink.memo)
       for (const std::string& k : keys)
@@ -132,12 +133,16 @@ class CompileSequenceTest : public CompileProjectTest {
     return out;
   }
   std::string Root() const { return tree.RootName() + ".kdpn "; }
+  // In Lines: the line of a run that failed after its label comment file was
+  // made, which keeps the file as it was.
+  static constexpr int kLabelKept = -31;
   std::vector<std::string> Lines(const std::vector<int>& keys) const {
     std::vector<std::string> out;
     for (int k : keys) {
       if (k == 0) out.push_back("");
       else if (k == 1) out.push_back(Root());
       else if (k == 2) out.push_back(Root() + K("CompileComment19"));
+      else if (k == kLabelKept) out.push_back(K("CompileLabelKept"));
       else out.push_back(K(("CompileComment" + std::to_string(k)).c_str()));
     }
     return out;
@@ -337,7 +342,7 @@ TEST_F(CompileSequenceTest, EachFailureStopsTheRunAtItsOwnStep) {
   Program(kFast, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 3).Bytes()});
   Program(kSlow, {ElementRecord().Reg(1, 2, 14, kAreaXW, 1).Reg(1, 10, 16, 200, 4).Bytes()});
   EXPECT_EQ(kCompileFailed, Run());
-  EXPECT_EQ(Lines({0, 1, 27, 2, 31, 26}), OwnLines());
+  EXPECT_EQ(Lines({0, 1, 27, 2, kLabelKept, 26}), OwnLines());
   EXPECT_EQ(1, MemoCount("NEWPROJECT_H  "));
   EXPECT_EQ(1, MemoCount("NEWPROJECT_L  "));
 
@@ -348,7 +353,7 @@ TEST_F(CompileSequenceTest, EachFailureStopsTheRunAtItsOwnStep) {
   sink.memo.clear();
   sink.boxes.clear();
   EXPECT_EQ(kCompileFailed, Run());
-  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, 31, 26}), OwnLines());
+  EXPECT_EQ(Lines({0, 1, 27, 2, 28, 29, 30, kLabelKept, 26}), OwnLines());
   EXPECT_EQ(std::vector<std::string>(
                 {"MCF File not found.\r\n" + Work() + "NEWPROJECT_H.mcf could not be written: a folder has that name."}),
             sink.boxes);
@@ -397,7 +402,7 @@ TEST_F(CompileSequenceTest, TheWindowGetsTheLinesOnceOrBeforeEachBox) {
          std::remove(fastCode.c_str());
        },
        kCompileDone, 2, 0, {}, "-+"},
-      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, kCompileFailed, 2, 0, Lines({31, 26}),
+      {"five slices are refused at the division", [&] { Program(kFast, {five.Bytes()}); }, kCompileFailed, 2, 0, Lines({kLabelKept, 26}),
        ""},
       // Refused before its files are written: no report while they go.
       {"a code file that cannot be written",
@@ -577,6 +582,9 @@ TEST_F(CompileSequenceTest, AWriteTheSystemRefusesIsNamedWithItsReason) {
   const std::string why = sink.memo[sink.memo.size() - 2];
   EXPECT_EQ(0u, why.find(Work())) << why;
   EXPECT_NE(std::string::npos, why.find(" could not be written: the disk is read-only.")) << why;
+  // The label comment file, said to be written, was kept as it was.
+  ASSERT_GE(sink.memo.size(), 3u);
+  EXPECT_EQ(K("CompileLabelKept"), sink.memo[sink.memo.size() - 3]);
   EXPECT_EQ(std::vector<std::string>({"MCF File not found.\r\n" + why}), sink.boxes);
   EXPECT_TRUE(Mcf(kFast).empty());
   EXPECT_TRUE(Mcf(kSlow).empty());

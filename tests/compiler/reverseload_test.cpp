@@ -177,7 +177,11 @@ TEST_F(ReverseLoad, BothProgramsComeBackWhateverTheHighSpeedProgramHolds) {
   EXPECT_EQ("Pump_H  Page:2 [1][1] RLDR: " + K("UnLoadGapOperand"), lines[0]);
   EXPECT_EQ("Pump_H  Page:2 [1][2] DIF: " + K("UnLoadGapBlock"), lines[1]);
   EXPECT_EQ("Pump_H  Page:2 [1][3] RSTR: " + K("UnLoadGapOperand"), lines[2]);
-  EXPECT_EQ(K("UnLoadGapHead") + "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2], text);
+  // The operand comments, which the drive's code does not carry, are named once, last.
+  EXPECT_TRUE(run.commentsNotCarried);
+  EXPECT_EQ(K("UnLoadGapHead") + "\n\n" + lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n\n" +
+                K("UnLoadNoComments"),
+            text);
   EXPECT_EQ(static_cast<int>(drive.Word(kBuildStampAddress) << 16 | drive.Word(kBuildStampAddress + 2)),
             ReadRegInt("MotVer", 0));
 
@@ -197,7 +201,7 @@ TEST_F(ReverseLoad, BothProgramsComeBackWhateverTheHighSpeedProgramHolds) {
   EXPECT_FALSE(run.Complete());
   char ends[300];
   std::snprintf(ends, sizeof ends, K("UnLoadGapEnds").c_str(), "Pump_H", 2);
-  EXPECT_EQ(K("UnLoadIncompleteHead") + "\n\n" + ends, ReadBackEndText(run));
+  EXPECT_EQ(K("UnLoadIncompleteHead") + "\n\n" + ends + "\n\n" + K("UnLoadNoComments"), ReadBackEndText(run));
   EXPECT_EQ(0, ReadRegInt("MotVer", 0));
 }
 

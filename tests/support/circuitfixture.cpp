@@ -6,6 +6,7 @@
 #include "circuitfile/enginestate.h"
 #include "circuitfile/circuitengine.h"
 #include "common/cellcode.h"
+#include "common/commentfile.h"
 #include "common/paramfile.h"
 #include "common/storefile.h"
 #include "platform/atomicfile.h"
@@ -121,6 +122,13 @@ void BuildSampleProject(const std::string& workDir) {
                 {ElementRecord().Line(1, 3, 2).Bytes(), TextRecord().Add(1, 96, "PUMP ON").Bytes()},
                 {ElementRecord().Line(1, 4, 3).Bytes(), ""}});
   WriteProgram(workDir, "SUB", {{ElementRecord().Reg(1, 2, 0, kAreaSE, 0x28).Reg(1, 86, 6, kAreaYR, 8).Bytes(), ""}});
+  {
+    // The coil under "PUMP ON" has a comment of its own: the line's text,
+    // longer than a comment holds, stays the line's text only.
+    CommentProcess comments((workDir + "MAIN").c_str(), nullptr);
+    comments.SetComment("YR0002", "PUMP", 2);
+    comments.Save();
+  }
   for (const char* prog : {"MAIN", "SUB"}) {
     int count = 0;
     S_ANALYS* e = CircuitProcessingNew((workDir + prog).c_str(), &count, 0);

@@ -189,9 +189,10 @@ std::vector<PictureCase> AcceptedPictures() {
       {"edge contact and set in a real line", {"mr0001  XR0003  MR0004  mr0002", "--<L------[^------(S------S>"}},
       {"set in a word line fed by an add", {"mi0001          MR0005  mi0003", "--<L------#+------(S------S>",
                                             "          | ", "mi0002    | ", "--<L-------'"}},
-      // Texts above and below, comments below contacts and beside outputs.
+      // Texts above and below, comments below contacts and beside outputs
+      // (a text beside an output becomes its comment: at most 6 bytes).
       {"texts", {"XR0001" + std::string(90, ' ') + "above",
-                 Out("--[]", "YR0004") + "pump on",
+                 Out("--[]", "YR0004") + "pumpon",
                  "start" + std::string(15, ' ') + "text below"}},
   };
 }

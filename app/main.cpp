@@ -15,6 +15,7 @@
 #include "app/main/qtmessagebox.h"
 #include "app/shared/seams.h"
 #include "app/main/startuppicture.h"
+#include "app/main/workrecovery.h"
 #include "app/program/programtools.h"
 #include "circuitfile/enginestate.h"
 #include "common/programsettings.h"
@@ -64,7 +65,10 @@ int main(int argc, char** argv) {
   SetProcessNum(instance);
   // What writers killed in earlier runs left behind (temporary files, unpack
   // folders, update journals) goes; a running instance's files are all younger.
-  kdtq::RemoveLeftoversAtStart();
+  // A set that could not be finished is put back to the old one: the window
+  // tells which once it has started.
+  std::vector<kdtq::disk::Path> restored;
+  kdtq::RemoveLeftoversAtStart(nullptr, &restored);
   // The home's model information file follows a new installation's models.
   RefreshModelInformation(kdtq::DataHome(), kdtq::InstalledDataDir());
 
@@ -75,8 +79,10 @@ int main(int argc, char** argv) {
   if (kdtq::IniFile* user = UserIniObject()) {
     const std::string last = user->ReadString("Save", "ProjectFile", "");
     if (!last.empty())
-      kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"});
+      kdtq::RemoveSaveLeftovers({kdtq::path::DirOf(last), kdtq::path::DirOf(last) + kdtq::path::BaseNameOf(last) + "/"},
+                                &restored);
   }
+  NoteRestoredFiles(restored);
   // The start menu and the model selection window come once the main window's
   // first frame is out (TMainForm::CompleteStart).
   form.show();

@@ -1,11 +1,13 @@
 #include "platform/folderbatch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -90,6 +92,55 @@ std::set<std::string> SubFolders(const std::vector<std::string>& names) {
   return folders;
 }
 
+// Each file of a set has, in the scratch folder, a second name of the file it
+// replaces ("old<i>.<target>") and one of its new file ("new<i>.<target>", or
+// "add<i>.<target>" when it replaces none), with its name in the target
+// spelled in the link's own name ('%' and '/' escaped). So the files a set
+// had put in place can be put back to the old ones from the scratch folder's
+// names alone, even when its list of renames is lost.
+constexpr std::string_view kKindOld = "old", kKindNew = "new", kKindAdd = "add";
+
+std::string LinkName(std::string_view kind, size_t index, std::string_view target) {
+  std::string name = std::string(kind) + std::to_string(index) + ".";
+  for (char c : target) {
+    if (c == '%')
+      name += "%25";
+    else if (c == '/')
+      name += "%2F";
+    else
+      name += c;
+  }
+  return name;
+}
+
+// A link's name taken apart: its kind and index (the text before the '.') and
+// its target's name. false for any other name.
+bool ParseLinkName(std::string_view name, std::string& kindAndIndex, std::string& target) {
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot < 4) return false;
+  kindAndIndex = std::string(name.substr(0, dot));
+  const std::string_view kind = name.substr(0, 3);
+  if (kind != kKindNew && kind != kKindAdd && kind != kKindOld) return false;
+  if (!std::all_of(kindAndIndex.begin() + 3, kindAndIndex.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  target.clear();
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (name[i] != '%') {
+      target += name[i];
+      continue;
+    }
+    const std::string_view code = name.substr(i, 3);
+    if (code == "%25")
+      target += '%';
+    else if (code == "%2F")
+      target += '/';
+    else
+      return false;
+    i += 2;
+  }
+  return TargetName(target);
+}
+
 // Removes a batch's scratch folder and the note naming it, each while its lock
 // (the open fd, closed here) is held. An empty folder once its files took their
 // places; else it goes with what it holds.
@@ -109,6 +160,7 @@ struct SetEndingWork {
   std::string folder;  // the target as the system holds it, ending with '/'
   std::set<std::string> subFolders;  // the folders the renames went into
   std::vector<disk::Path> backups;   // the old files' second names in the scratch folder
+  std::vector<disk::Path> links;     // the new files' second names there
   disk::Path list, scratch;
   int scratchFd = -1;  // holds the scratch folder's lock until the end
   disk::Path note;
@@ -117,6 +169,9 @@ struct SetEndingWork {
   // behind: on a thread of its own, not the caller's.
   void Run(bool behind) {
     for (const std::string& sub : subFolders) io::SyncDir(disk::Name(folder + sub));
+    // The new files' second names go first: a kill from here on leaves
+    // nothing that the next start would put back.
+    for (const disk::Path& l : links) io::Changed(::unlink(l.c_str()));
     // An old file's blocks are freed when the last of its names goes: on the
     // caller's thread that is left to the queue's threads. Behind the caller
     // it is done here, before the folder is removed: the folder's removal
@@ -488,6 +543,63 @@ bool BytesAsChecked(const disk::Path& scratch, const SetEntry& e) {
   return same;
 }
 
+// Puts back what a set that cannot be finished had put in place, from the
+// second names of its files: each target that is still the set's new file
+// takes the old file back, or goes when the set made it. Only while every
+// target is the set's new file or still what it was before the set (the old
+// file, or none): a target changed since (a later save, a change by hand)
+// means a later writer was there, and then nothing is put back. restored gets
+// the targets put back; false when a rename or a removal failed (the scratch
+// folder is then kept for the next time).
+bool PutBackOldSet(const disk::Path& scratch, const disk::Path& folder, std::vector<disk::Path>& restored) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(scratch.c_str())) {
+    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  auto same = [](const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; };
+  struct Back {
+    disk::Path placed, old, link;  // old: empty for a file the set made
+    std::string target;
+  };
+  std::vector<Back> back;
+  for (const std::string& name : names) {
+    std::string kindAndIndex, target;
+    if (!ParseLinkName(name, kindAndIndex, target)) continue;
+    const std::string_view kind = std::string_view(kindAndIndex).substr(0, 3);
+    if (kind == kKindOld) continue;
+    const disk::Path link = scratch.Plus(name), placed = folder.Plus(target);
+    const disk::Path old = kind == kKindAdd ? disk::Path() : scratch.Plus(std::string(kKindOld) + name.substr(kind.size()));
+    struct stat l, p, o;
+    if (::lstat(link.c_str(), &l) != 0) continue;
+    const bool there = ::lstat(placed.c_str(), &p) == 0;
+    const bool oldThere = !old.empty() && ::lstat(old.c_str(), &o) == 0 && S_ISREG(o.st_mode);
+    // Only a put-back takes the old file's second name: one gone was put back
+    // by an earlier try.
+    if (kind == kKindNew && !oldThere) continue;
+    if (there && S_ISREG(p.st_mode) && same(l, p)) {
+      back.push_back({placed, old, link, target});
+      continue;
+    }
+    const bool asBefore = kind == kKindAdd ? !there : there && same(o, p);
+    if (!asBefore) return true;  // a later writer's file
+  }
+  std::set<std::string> into;
+  bool ok = true;
+  for (const Back& b : back) {
+    if (!(b.old.empty() ? io::Remove(b.placed) : io::Rename(b.old, b.placed))) {
+      ok = false;
+      continue;
+    }
+    // Put back: its new file's second name goes too (a later try passes it over).
+    io::Changed(::unlink(b.link.c_str()));
+    restored.push_back(b.placed);
+    into.insert(SubFolderOf(b.target));
+  }
+  for (const std::string& sub : into) ok = io::SyncDir(folder.Plus(sub)) && ok;
+  return ok;
+}
+
 // Makes the data of a file waiting for its rename lasting.
 bool SyncWaiting(const disk::Path& scratch, const SetEntry& e) {
   const disk::Path file = scratch.Plus(e.from);
@@ -549,7 +661,8 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   const disk::Path target = disk::Name(folder_);
   std::string list = std::string(kCheckedList) + '\0';
   std::vector<std::string> names;
-  std::vector<disk::Path> targets, backups;
+  std::vector<disk::Path> targets, backups, links;
+  std::vector<bool> made;  // the target did not exist before the set
   for (size_t i = 0; i < latest.size(); ++i) {
     names.push_back(latest[i]->name);
     targets.push_back(disk::Name(folder_ + latest[i]->name));
@@ -559,9 +672,23 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
       errno = EINVAL;
       return fail({latest[i]->name});
     }
-    disk::Path backup = scratch_.Plus("old" + std::to_string(i));
-    if (io::Changed(::link(targets.back().c_str(), backup.c_str())) != 0) backup = disk::Path();
+    // The second names that let the next start put the old set back (a name
+    // too long to be spelled in them leaves its file out of that).
+    const std::string relative = t.substr(target.str().size());
+    const bool spelled = LinkName(kKindOld, i, relative).size() <= NAME_MAX;
+    struct stat old;
+    made.push_back(::lstat(targets.back().c_str(), &old) != 0 && errno == ENOENT);
+    disk::Path backup, link;
+    if (!made.back()) {
+      backup = scratch_.Plus(spelled ? LinkName(kKindOld, i, relative) : std::string(kKindOld) + std::to_string(i));
+      if (io::Changed(::link(targets.back().c_str(), backup.c_str())) != 0) backup = disk::Path();
+    }
+    if (spelled && (made.back() || !backup.empty())) {
+      link = scratch_.Plus(LinkName(made.back() ? kKindAdd : kKindNew, i, relative));
+      if (io::Changed(::link(latest[i]->scratch.c_str(), link.c_str())) != 0) link = disk::Path();
+    }
     backups.push_back(backup);
+    links.push_back(link);
     list += path::FileNameOf(latest[i]->scratch.str()) + '\0' + t.substr(target.str().size()) + '\0' +
             Stamp(targets.back()) + '\0' + Stamp(latest[i]->scratch) + '\0' + latest[i]->check + '\0';
   }
@@ -639,7 +766,7 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
     for (size_t i = 0; i < done; ++i) {
       if (!backups[i].empty())
         io::Changed(::rename(backups[i].c_str(), targets[i].c_str()));
-      else
+      else if (made[i])
         io::Changed(::unlink(targets[i].c_str()));
     }
     for (size_t i = 0; i < gone; ++i) io::Changed(::rename(removedBackups[i].c_str(), removedTargets[i].c_str()));
@@ -659,7 +786,9 @@ int FolderBatch::CommitSet(const std::function<void(const std::string& name)>& f
   // when there is a sync to wait for, on a thread that gives way to the
   // caller's work (on one core, at the same priority, it cut into the window's
   // drawing), and in line while a step hook follows the steps (in one order).
-  SetEndingWork work{folder_, SubFolders(names), std::move(backups), listPath, scratch_, scratchFd_, note_, noteFd_};
+  SetEndingWork work{folder_,  SubFolders(names), std::move(backups), std::move(links),
+                     listPath, scratch_,          scratchFd_,         note_,
+                     noteFd_};
   scratch_ = disk::Path();
   scratchFd_ = -1;
   note_ = disk::Path();
@@ -692,7 +821,7 @@ bool TakeLeftover(const disk::Path& scratch, int& fd, bool& held) {
 }
 }  // namespace
 
-LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
+LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath, std::vector<disk::Path>* restored) {
   // The scratch folder's path names the folder itself (no '/' at its end).
   const disk::Path scratch = scratchDiskPath.Plus("/");
   const disk::Path folder = scratchDiskPath.Folder();
@@ -701,19 +830,27 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
   if (folder.empty() || !TakeLeftover(scratch, lock, held)) return held ? LeftoverSet::kHeld : LeftoverSet::kGone;
   LeftoverSet result = LeftoverSet::kCleared;
   std::vector<SetEntry> set;
-  if (ReadSetList(scratch, set)) {
-    // Every file of the set is still the one it expects, or nothing is renamed.
-    bool expected = std::all_of(set.begin(), set.end(), UsableEntry);
-    for (size_t i = 0; expected && i < set.size(); ++i) {
+  const bool parsed = ReadSetList(scratch, set);
+  const bool listed = parsed && std::all_of(set.begin(), set.end(), UsableEntry);
+  if (parsed && !listed) result = LeftoverSet::kDropped;
+  // Every file of the set is still the one it expects, or nothing is renamed:
+  // each target the version the list records (no later writer was there) and
+  // each file waiting the bytes it describes.
+  bool targetsHold = listed, expected = listed;
+  if (listed) {
+    for (size_t i = 0; targetsHold && i < set.size(); ++i) {
       const SetEntry& e = set[i];
-      if (Removal(e))
-        expected = Stamp(folder.Plus(e.to)) == e.before || Stamp(folder.Plus(e.to)) == "-";
-      else if (Waiting(scratch, e))
-        expected = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after &&
-                   BytesAsChecked(scratch, e);
-      else
-        expected = Stamp(folder.Plus(e.to)) == e.after;
+      if (Removal(e)) {
+        const std::string now = Stamp(folder.Plus(e.to));
+        targetsHold = now == e.before || now == "-";
+      } else if (Waiting(scratch, e)) {
+        targetsHold = Stamp(folder.Plus(e.to)) == e.before && Stamp(scratch.Plus(e.from)) == e.after;
+        expected = expected && targetsHold && BytesAsChecked(scratch, e);
+      } else {
+        targetsHold = Stamp(folder.Plus(e.to)) == e.after;
+      }
     }
+    expected = expected && targetsHold;
     result = expected ? LeftoverSet::kFinished : LeftoverSet::kDropped;
     if (expected) {
       // The bytes checked are on the disk before any of them takes its place.
@@ -743,6 +880,19 @@ LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath) {
       }
       for (const std::string& sub : renamedInto) io::SyncDir(folder.Plus(sub));
     }
+  }
+  if (!expected && !(listed && !targetsHold)) {
+    // A set that cannot be finished (its list lost or damaged, a file
+    // waiting without its bytes) and that no later writer has touched: what
+    // it had put in place goes back to the old.
+    std::vector<disk::Path> back;
+    const bool allBack = PutBackOldSet(scratch, folder, back);
+    if (restored) restored->insert(restored->end(), back.begin(), back.end());
+    if (!allBack) {
+      ::close(lock);
+      return LeftoverSet::kKept;
+    }
+    if (!back.empty()) result = LeftoverSet::kRestored;
   }
   std::error_code ec;
   std::filesystem::remove_all(scratch.str(), ec);
@@ -777,7 +927,7 @@ bool IsPendingSetName(const std::string& name) {
   return name.rfind(kNotePrefix, 0) == 0 && name.size() > std::string(kNotePrefix).size();
 }
 
-bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result) {
+bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result, std::vector<disk::Path>* restored) {
   if (result) *result = LeftoverSet::kGone;
   const int fd = ::open(notePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
@@ -802,7 +952,7 @@ bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result) {
   LeftoverSet settled = LeftoverSet::kGone;
   if (scratchFolder) {
     const std::string dir = named.substr(0, named.size() - 1);
-    if (IsScratchFolderName(dir.substr(dir.rfind('/') + 1))) settled = SettleBatchLeftover(disk::Path::Recorded(dir));
+    if (IsScratchFolderName(dir.substr(dir.rfind('/') + 1))) settled = SettleBatchLeftover(disk::Path::Recorded(dir), restored);
   }
   if (result) *result = settled;
   const bool removed = read && settled != LeftoverSet::kHeld && settled != LeftoverSet::kKept && io::Remove(notePath);

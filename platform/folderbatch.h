@@ -17,7 +17,8 @@
 // fails, a full disk or a kill at any moment leaves every file of the target
 // its old bytes or its new ones, never a half file under a real name (a kill
 // leaves the scratch folder, which the next start clears away or, for a set
-// whose renames had begun, finishes).
+// whose renames had begun, finishes, or puts back to the old set when it
+// cannot be finished).
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -158,6 +159,10 @@ enum class LeftoverSet {
   kFinished,  // the renames not yet made were made: the new set is whole
   kDropped,   // a file of the set was no longer the one it expected (a newer
               // save, a change by hand): nothing more was renamed and the folder went
+  kRestored,  // its renames had begun and it could not be finished (its list
+              // lost or damaged, a file waiting not holding its bytes): the
+              // files it had put in place took their old ones back (those it
+              // made went), and the folder went
   kHeld,      // its batch still runs (in this or another program): untouched
   kKept,      // it could not be finished or removed: it stays for the next time
 };
@@ -167,10 +172,14 @@ enum class LeftoverSet {
 // made are made only while every file of the set is still the one the list
 // expects (a target not yet replaced is the file it replaces, one already
 // replaced is the new file, a file still waiting holds the bytes its check
-// describes); otherwise the set is dropped. The files still waiting are synced
-// before their renames. The folder then goes, unless a sync, a rename or the
-// removal failed.
-LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath);
+// describes); otherwise the set is dropped, and the files it had put in place
+// are put back to the old set from the second names the scratch folder keeps
+// of both (these need no list), unless a file of the set was changed since (a
+// later writer's files are left as they are). The files still waiting
+// are synced before their renames. The folder then goes, unless a sync, a
+// rename or the removal failed. The files put back go to *restored when given
+// (on disk).
+LeftoverSet SettleBatchLeftover(const disk::Path& scratchDiskPath, std::vector<disk::Path>* restored = nullptr);
 
 // The files (on disk) of the sets put into folder (as the system holds it)
 // that are not whole yet: a set whose renames had begun and not ended, being
@@ -185,8 +194,10 @@ bool IsPendingSetName(const std::string& name);
 // Settles the note at notePath (on disk) unless its batch still holds it: the
 // scratch folder it names is settled as SettleBatchLeftover does; the note
 // then goes. What became of the set goes to *result when given (kGone for a
-// note that names no scratch folder). false when the note is kept (its set is
-// held or could not be settled) or could not be removed.
-bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result = nullptr);
+// note that names no scratch folder), the files put back to *restored.
+// false when the note is kept (its set is held or could not be settled) or
+// could not be removed.
+bool SettlePendingSet(const disk::Path& notePath, LeftoverSet* result = nullptr,
+                      std::vector<disk::Path>* restored = nullptr);
 
 }  // namespace kdtq

@@ -32,7 +32,8 @@ bool IsScratchFolderName(const std::string& name) {
   return name.rfind(kScratchFolderPrefix, 0) == 0 && name.size() > std::string(kScratchFolderPrefix).size();
 }
 
-int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs, std::vector<std::string>* unsettled) {
+int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs, std::vector<std::string>* unsettled,
+                    std::vector<disk::Path>* restored) {
   int removed = 0;
   auto count = [&](LeftoverSet set, const disk::Path& where) {
     if (set == LeftoverSet::kKept && unsettled) unsettled->push_back(disk::Printable(where.str()));
@@ -51,13 +52,13 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs, s
       if (::lstat(p.c_str(), &st) != 0) continue;
       // A set's scratch folder and note are held by their batch while it runs.
       if (scratch && S_ISDIR(st.st_mode)) {
-        removed += count(SettleBatchLeftover(p), p);
+        removed += count(SettleBatchLeftover(p, restored), p);
         continue;
       }
       if (note && S_ISREG(st.st_mode)) {
         LeftoverSet set = LeftoverSet::kGone;
         std::string named;
-        if (!SettlePendingSet(p, &set) && set == LeftoverSet::kKept && unsettled && io::ReadWhole(p, named))
+        if (!SettlePendingSet(p, &set, restored) && set == LeftoverSet::kKept && unsettled && io::ReadWhole(p, named))
           unsettled->push_back(disk::Printable(named));
         removed += set != LeftoverSet::kHeld && set != LeftoverSet::kKept ? 1 : 0;
         continue;
@@ -75,7 +76,7 @@ int RemoveLeftovers(const std::vector<std::string>& folders, int64_t beforeNs, s
   return removed;
 }
 
-int RemoveSaveLeftovers(const std::vector<std::string>& folders) {
+int RemoveSaveLeftovers(const std::vector<std::string>& folders, std::vector<disk::Path>* restored) {
   int removed = 0;
   for (const std::string& f : folders) {
     const disk::Path dir = disk::Name(path::WithTrailingSep(f));
@@ -86,7 +87,7 @@ int RemoveSaveLeftovers(const std::vector<std::string>& folders) {
       if (AtomicFileWriter::IsOwnTempName(name) && S_ISREG(st.st_mode)) {
         removed += AtomicFileWriter::RemoveIfAbandoned(p) ? 1 : 0;
       } else if (IsScratchFolderName(name) && S_ISDIR(st.st_mode)) {
-        const LeftoverSet set = SettleBatchLeftover(p);
+        const LeftoverSet set = SettleBatchLeftover(p, restored);
         removed += set != LeftoverSet::kHeld && set != LeftoverSet::kKept ? 1 : 0;
       }
     }
@@ -94,7 +95,7 @@ int RemoveSaveLeftovers(const std::vector<std::string>& folders) {
   return removed;
 }
 
-int RemoveLeftoversAtStart(std::vector<std::string>* unsettled) {
+int RemoveLeftoversAtStart(std::vector<std::string>* unsettled, std::vector<disk::Path>* restored) {
   const std::string home = DataHome();
   const disk::Path diskHome = disk::Name(home);
   std::vector<std::string> folders{home};
@@ -106,7 +107,7 @@ int RemoveLeftoversAtStart(std::vector<std::string>* unsettled) {
       if (::lstat(diskHome.Plus(e.diskName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) folders.push_back(home + e.name + "/");
     }
   }
-  return RemoveLeftovers(folders, InstanceLock::OldestRunningStart(), unsettled);
+  return RemoveLeftovers(folders, InstanceLock::OldestRunningStart(), unsettled, restored);
 }
 
 }  // namespace kdtq

@@ -35,6 +35,7 @@
 #include "app/main/symbolpainter.h"
 #include "app/main/toolbars.h"
 #include "app/main/toolmodes.h"
+#include "app/main/workrecovery.h"
 #include "app/shared/toolwindows.h"
 #include "circuitfile/enginestate.h"
 #include "common/messages.h"
@@ -345,6 +346,9 @@ void TMainForm::CompleteStart() {
     BuildPalettes(this);
     seam::Run(seam::kModelSelect, nullptr);
   });
+  // What the last run left unsaved or put back is told once the start is
+  // done, outside the event that completed it.
+  QTimer::singleShot(0, this, [this]() { GuardedCall([this]() { OfferStartRecovery(this); }); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {

@@ -23,6 +23,15 @@ void ProjectOpenClick(TMainForm* f);
 // as they were, unless the open had begun (a fallback is made only to a last
 // project that exists).
 bool OpenProject(TMainForm* f, const std::string& path);
+// Opens the project file path with what the work folder holds of it (what
+// the program had stored when it ended without a save), marked changed so
+// that a save keeps it; nothing of the saved project is copied or written.
+// false when path is no project file or the user gave up the open (it was
+// held by another program).
+bool OpenProjectWithWorkFolder(TMainForm* f, const std::string& path);
+// The editor's commands, tree and firmware version for a project just opened
+// from path.
+void ShowOpenedProject(TMainForm* f, const std::string& path);
 // Prepares the three flash memory folders (path: a buffer of at least 3 bytes,
 // rewritten in mode 1 to the drive). true when the folders are ready.
 bool PrepareFlashFolders(char* path, size_t pathSize, int mode);

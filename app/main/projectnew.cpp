@@ -104,8 +104,10 @@ void NewProjectClick(TMainForm* f) {
   ProjectState& st = Project(f);
   st.SaveAsCancelled = false;
   st.SaveDialogTag = -1;
-  // The new project has no file yet: a later save asks for its name.
+  // The new project has no file yet: a later save asks for its name. The
+  // normal-end mark is cleared while a project is open.
   UserIniWriteString("ProjectFile", "");
+  UserIniWriteInt("NormalEnd", 0);
   RefreshProjectTree(f, false, false);
   if (Services().showModelSelect) Services().showModelSelect(f);
   ShowCommPort(f);

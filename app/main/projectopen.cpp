@@ -257,6 +257,44 @@ bool ShowProjectModel(TMainForm* f, const std::string& treeFile) {
   return modelFound;
 }
 
+// Builds the tree of the project the work folder holds, as its project file
+// would: its model with the model's address lists, the port, and then the
+// project's own address lists over the model's. Whether the model was found.
+bool ShowWorkFolderProject(TMainForm* f) {
+  const std::string& work = f->Config().WorkDir;
+  LoadProjectTree(f, nullptr);
+  std::vector<std::pair<std::string, std::string>> ownLists;
+  for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) {
+    std::string bytes;
+    if (kdtq::path::FileExists(work + list) && kdtq::ReadWholeFile(work + list, bytes))
+      ownLists.emplace_back(work + list, std::move(bytes));
+  }
+  ProjectModel ownTree;
+  LoadTreeFile(ownTree, work + TreeFileName(f));
+  const bool modelFound = ShowProjectModel(f, work + TreeFileName(f));
+  Project(f).RootNode = NodeAtPosition(Model(f), 0);
+  ShowCommPort(f, ownTree.PortName());
+  SaveWorkTreeFile(f);
+  for (const auto& [file, bytes] : ownLists) {
+    std::string now;
+    if (!(kdtq::ReadWholeFile(file, now) && now == bytes)) kdtq::AtomicWriteFile(file, bytes);
+  }
+  return modelFound;
+}
+
+std::string ArchiveCaption(TMainForm* f, const std::string& path) {
+  return f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]" + ReadOnlyMark(f);
+}
+
+// The project is open: the project file it came from, and the normal-end
+// mark cleared while it is (a start that finds it so knows the program did
+// not end normally with this project).
+void NoteProjectOpen(TMainForm* f, const std::string& path) {
+  UserIniWriteString("ProjectFile", path.c_str());
+  UserIniWriteInt("NormalEnd", 0);
+  Project(f).Open = true;
+}
+
 }  // namespace
 
 bool OpenProject(TMainForm* f, const std::string& pathIn) {
@@ -316,31 +354,11 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
     RemoveUnreplaced(f, before);
     KeepOpenHold(f, std::move(hold), readOnly);
     MatchProgramFileNames(f, work);
-    LoadProjectTree(f, nullptr);
-    // The archive's project comes up as its project file would: its model with
-    // the model's address lists, the port, and then its own address lists over
-    // the model's.
-    std::vector<std::pair<std::string, std::string>> ownLists;
-    for (const char* list : {"RegAdd.INI", "RlyAdd.INI"}) {
-      std::string bytes;
-      if (kdtq::path::FileExists(work + list) && kdtq::ReadWholeFile(work + list, bytes))
-        ownLists.emplace_back(work + list, std::move(bytes));
-    }
-    ProjectModel ownTree;
-    LoadTreeFile(ownTree, work + TreeFileName(f));
-    const bool modelFound = ShowProjectModel(f, work + TreeFileName(f));
-    Project(f).RootNode = NodeAtPosition(Model(f), 0);
-    ShowCommPort(f, ownTree.PortName());
-    SaveWorkTreeFile(f);
-    for (const auto& [file, bytes] : ownLists) {
-      std::string now;
-      if (!(kdtq::ReadWholeFile(file, now) && now == bytes)) kdtq::AtomicWriteFile(file, bytes);
-    }
+    // The archive's project comes up as its project file would.
+    const bool modelFound = ShowWorkFolderProject(f);
     // A model chosen now is not in the archive yet: the project has changed.
     archiveModelChosen = !modelFound && Services().showModelSelect;
-    std::string caption =
-        f->Config().TitleText + " " + GetMsgPtr("CompressionCaption") + " [" + path + "]" + ReadOnlyMark(f);
-    f->SetCaption(ToQ(caption));
+    f->SetCaption(ToQ(ArchiveCaption(f, path)));
     QApplication::setApplicationDisplayName(QString());
   } else {
     const std::string base = kdtq::path::BaseNameOf(path);
@@ -446,12 +464,46 @@ bool OpenProject(TMainForm* f, const std::string& pathIn) {
   }
   // What the open made up for is said once, as a note.
   if (!note.empty()) ShowPlainMessage(note.c_str());
-  UserIniWriteString("ProjectFile", path.c_str());
-  Project(f).Open = true;
+  NoteProjectOpen(f, path);
   SetProjectModified(f, archiveModelChosen);
   SwitchOfPLCIFProcess();
   SetHourglass(false);
   return true;
+}
+
+bool OpenProjectWithWorkFolder(TMainForm* f, const std::string& path) {
+  const std::string ext = kdtq::path::LowerExtOf(path);
+  if (!kdtq::path::FileExists(path) || !KnownExt(ext)) return false;
+  std::unique_ptr<kdtq::FileHold> hold;
+  const OpenHold held = HoldForOpen(f, path, hold);
+  if (held == OpenHold::kCancelled) return false;
+  SetHourglass(true);
+  KeepOpenHold(f, std::move(hold), held == OpenHold::kReadOnly);
+  // The work folder is the project as it was when the program ended; nothing
+  // comes into it from the saved project.
+  ShowWorkFolderProject(f);
+  f->SetCaption(ToQ(ext == ".zip" ? ArchiveCaption(f, path) : ProjectCaption(f, path)));
+  if (ext == ".zip") QApplication::setApplicationDisplayName(QString());
+  NoteProjectOpen(f, path);
+  // What it holds differs from the saved project: a save keeps it.
+  SetProjectModified(f, true);
+  SwitchOfPLCIFProcess();
+  SetHourglass(false);
+  ShowOpenedProject(f, path);
+  return true;
+}
+
+void ShowOpenedProject(TMainForm* f, const std::string& path) {
+  f->ProjectTree->setEnabled(true);
+  if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
+  SetToolMode(f, 0);
+  f->LeftPanel->show();
+  if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
+  const std::string base = kdtq::path::BaseNameOf(path);
+  const std::string mot = kdtq::path::DirOf(path) + base + "/" + base + ".mot";
+  WriteRegString("MOTpath", mot.c_str());
+  uint32_t version = 0;
+  if (ReadMotVersion(mot, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
 }
 
 void ProjectOpenClick(TMainForm* f) {
@@ -468,17 +520,7 @@ void ProjectOpenClick(TMainForm* f) {
   std::string chosen;
   if (!Services().fileDialog(req, chosen)) return;
   // A failed open has said what was wrong.
-  if (!OpenProject(f, chosen)) return;
-  f->ProjectTree->setEnabled(true);
-  if (Services().setProjectMenuState) Services().setProjectMenuState(f, 2);
-  SetToolMode(f, 0);
-  f->LeftPanel->show();
-  if (QAction* v = f->Act(ui::ProjectTreeView1)) v->setChecked(f->LeftPanel->isVisible());
-  const std::string base = kdtq::path::BaseNameOf(chosen);
-  const std::string mot = kdtq::path::DirOf(chosen) + base + "/" + base + ".mot";
-  WriteRegString("MOTpath", mot.c_str());
-  uint32_t version = 0;
-  if (ReadMotVersion(mot, &version) == 0) WriteRegInt("MotVer", static_cast<int>(version));
+  if (OpenProject(f, chosen)) ShowOpenedProject(f, chosen);
 }
 
 bool PrepareFlashFolders(char* path, size_t pathSize, int mode) {

@@ -6,6 +6,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/console/conmainform.h"
 #include "app/console/consolestate.h"
@@ -23,6 +26,7 @@
 #include "common/programsettings.h"
 #include "common/textlines.h"
 #include "platform/inifile.h"
+#include "platform/leftovers.h"
 #include "platform/paths.h"
 
 namespace {
@@ -49,6 +53,23 @@ std::string kdtq::test::MakeProject(const std::string& dir, const std::string& n
   WriteFile(folder + "SubList.txt", "");
   WriteFile(dir + name + ".kdpn", name + "\r\n\tCommunication\r\n\t\tCOM1\r\n\tModel\r\n\t\tKdTqG\r\n");
   return dir + name + ".kdpn";
+}
+
+std::map<std::string, std::string> kdtq::test::FilesBelow(const std::string& dir) {
+  std::map<std::string, std::string> now;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir); it != decltype(it)(); ++it) {
+    const std::string name = it->path().filename().string();
+    if (name.ends_with(".lock")) continue;
+    if (kdtq::IsScratchFolderName(name)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) {
+      std::ifstream in(it->path(), std::ios::binary);
+      now[it->path().string()].assign(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return now;
 }
 
 void CopyInstalledData(const std::string& exeDir, std::initializer_list<const char*> files) {

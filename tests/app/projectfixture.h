@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ namespace kdtq::test {
 // name, and the three lists; its tree names the port and the model only.
 // Returns the project file's path.
 std::string MakeProject(const std::string& dir, const std::string& name = "Pump");
+// The regular files below dir by path with their bytes; scratch folders and
+// lock files are passed over.
+std::map<std::string, std::string> FilesBelow(const std::string& dir);
 }  // namespace kdtq::test
 
 // Copies installed data files (named relative to the data folder, such as

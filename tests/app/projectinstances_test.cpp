@@ -27,30 +27,12 @@
 #include "tests/app/projectfixture.h"
 #include "tests/support/crashsafety.h"
 
+using kdtq::test::FilesBelow;
 using kdtq::test::MakeProject;
 using kdtq::test::ReadFile;
 using kdtq::test::WriteFile;
 
 namespace {
-
-// The regular files below dir by path with their bytes; scratch folders and
-// lock files are passed over.
-std::map<std::string, std::string> FilesBelow(const std::string& dir) {
-  std::map<std::string, std::string> now;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir); it != decltype(it)(); ++it) {
-    const std::string name = it->path().filename().string();
-    if (name.ends_with(".lock")) continue;
-    if (kdtq::IsScratchFolderName(name)) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_regular_file()) {
-      std::ifstream in(it->path(), std::ios::binary);
-      now[it->path().string()].assign(std::istreambuf_iterator<char>(in), {});
-    }
-  }
-  return now;
-}
 
 // Another instance of the program that has opened a project (fn opens it)
 // and keeps it open until it is killed.

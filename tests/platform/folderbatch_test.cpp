@@ -32,6 +32,7 @@
 #include "tests/support/testenv.h"
 
 using kdtq::test::FilesIn;
+using kdtq::test::LoseData;
 using kdtq::test::ReadFile;
 using kdtq::test::SyncOn;
 using kdtq::test::WriteFile;
@@ -71,12 +72,19 @@ class LeftSet {
       if (kdtq::IsScratchFolderName(e.path().filename().string())) return e.path().string();
     return std::string();
   }
+  // The file waiting in the scratch folder with those bytes (empty: none).
+  std::string Waiting(const std::string& bytes) const {
+    for (const auto& e : std::filesystem::directory_iterator(Scratch()))
+      if (e.is_regular_file() && ReadFile(e.path().string()) == bytes) return e.path().string();
+    return std::string();
+  }
 
   struct Case {
     const char* what;
     std::function<void()> meanwhile;  // what happens before the clean-up
     kdtq::LeftoverSet settled;
     std::string after;  // Contents() then
+    std::vector<std::string> restored = {};  // the files put back to their old ones
   };
   // For each case: the old files in place, the set killed before step k and
   // found as left, the case's change, then the clean-up.
@@ -92,8 +100,13 @@ class LeftSet {
       c.meanwhile();
       const std::string scratch = Scratch();
       ASSERT_FALSE(scratch.empty());
-      EXPECT_EQ(c.settled, kdtq::SettleBatchLeftover(kdtq::disk::Name(scratch)));
+      std::vector<kdtq::disk::Path> restored;
+      EXPECT_EQ(c.settled, kdtq::SettleBatchLeftover(kdtq::disk::Name(scratch), &restored));
       EXPECT_EQ(c.after, Contents());
+      std::vector<std::string> names;
+      for (const kdtq::disk::Path& p : restored) names.push_back(kdtq::path::FileNameOf(p.str()));
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(c.restored, names);
       EXPECT_TRUE(Scratch().empty());
       EXPECT_EQ(kdtq::LeftoverSet::kGone, kdtq::SettleBatchLeftover(kdtq::disk::Name(scratch)));
     }
@@ -353,26 +366,8 @@ TEST(FolderBatch, ASetLeftBeforeItsSyncsIsFinishedOnlyOverWholeFiles) {
   // Create and write of each file, the list made and written: the syncs begin
   // at step 9.
   constexpr int kFirstSync = 3 * 2 + 2 + 1;
-  // The file waiting in the scratch folder with those bytes.
-  auto waiting = [&](const std::string& bytes) {
-    for (const auto& e : std::filesystem::directory_iterator(set.Scratch()))
-      if (e.is_regular_file() && ReadFile(e.path().string()) == bytes) return e.path().string();
-    return std::string();
-  };
-  // Bytes that did not reach the disk: another byte in place, the file's size
-  // and time as they were (what the disk keeps of a file whose data was lost).
-  auto lose = [&](const std::string& bytes, size_t at) {
-    const std::string file = waiting(bytes);
-    ASSERT_FALSE(file.empty());
-    struct stat before;
-    ASSERT_EQ(0, ::stat(file.c_str(), &before));
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(1, ::pwrite(fd, "", 1, static_cast<off_t>(at)));
-    ::close(fd);
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
-  };
+  // Bytes that did not reach the disk: another byte in place.
+  auto lose = [&](const std::string& bytes, size_t at) { LoseData(set.Waiting(bytes), at, 1, '\0'); };
   // The list as an earlier version wrote it: four fields a file, no checks.
   auto earlierList = [&] {
     const std::string list = set.Scratch() + "/setlist";
@@ -401,6 +396,61 @@ TEST(FolderBatch, ASetLeftBeforeItsSyncsIsFinishedOnlyOverWholeFiles) {
                  {"a list of an earlier version", [&] { earlierList(); }, kdtq::LeftoverSet::kFinished,
                   "new A;new B;new C;"},
              });
+}
+
+// A set killed once its renames had begun, left on a disk that lost data it
+// had taken (a file still waiting changed by a byte or half zeroed, its size
+// and time kept; the list of renames half zeroed or gone): the set cannot be
+// finished, and the next clean-up puts the files it had put in place back to
+// the old ones from the second names its scratch folder keeps, the file it
+// made removed. Killed before its first rename, the old set is simply kept.
+TEST(FolderBatch, ASetThatCannotBeFinishedAfterItsRenamesBeganIsPutBack) {
+  const LeftSet set("new A");
+  // Create and write of each file, the list made and written, the files, the
+  // list and its folder synced: the renames are steps 14 to 16, the folder's
+  // sync step 17.
+  constexpr int kFirstRename = 3 * 2 + 2 + 5 + 1;
+  auto list = [&] { return set.Scratch() + "/setlist"; };
+  auto size = [](const std::string& file) { return static_cast<size_t>(std::filesystem::file_size(file)); };
+  const std::function<void()> listFirstHalfZeroed = [&] { LoseData(list(), 0, size(list()) / 2, '\0'); };
+  const std::function<void()> listSecondHalfZeroed = [&] {
+    const size_t n = size(list());
+    LoseData(list(), n / 2, n - n / 2, '\0');
+  };
+  const std::function<void()> listGone = [&] { ASSERT_TRUE(std::filesystem::remove(list())); };
+  struct Kill {
+    int step;
+    std::string left;    // the three files when killed
+    std::string waiting;  // the bytes of a file still waiting ("": none)
+    kdtq::LeftoverSet settled;
+    std::vector<std::string> restored;
+  };
+  const Kill kills[] = {
+      {kFirstRename, "old A;old B;-;", "new B", kdtq::LeftoverSet::kDropped, {}},
+      {kFirstRename + 1, "new A;old B;-;", "new B", kdtq::LeftoverSet::kRestored, {"A.smb"}},
+      {kFirstRename + 2, "new A;new B;-;", "new C", kdtq::LeftoverSet::kRestored, {"A.smb", "B.par"}},
+      {kFirstRename + 3, "new A;new B;new C;", "", kdtq::LeftoverSet::kRestored, {"A.smb", "B.par", "C.cmt"}},
+  };
+  for (const Kill& k : kills) {
+    SCOPED_TRACE("killed before step " + std::to_string(k.step));
+    // A list that is not whole is no list: nothing tells a set left before
+    // its renames from one that never had any.
+    const kdtq::LeftoverSet listLost = k.restored.empty() ? kdtq::LeftoverSet::kCleared : k.settled;
+    std::vector<LeftSet::Case> cases = {
+        {"the list's first half zeroed", listFirstHalfZeroed, listLost, "old A;old B;-;", k.restored},
+        {"the list's second half zeroed", listSecondHalfZeroed, listLost, "old A;old B;-;", k.restored},
+        {"the list gone", listGone, listLost, "old A;old B;-;", k.restored},
+    };
+    if (!k.waiting.empty()) {
+      const std::string waiting = k.waiting;
+      cases.push_back({"a waiting file changed by a byte", [&, waiting] { LoseData(set.Waiting(waiting), 2, 1, 'X'); },
+                       k.settled, "old A;old B;-;", k.restored});
+      cases.push_back({"a waiting file half zeroed",
+                       [&, waiting] { LoseData(set.Waiting(waiting), waiting.size() / 2, waiting.size() - waiting.size() / 2, '\0'); },
+                       k.settled, "old A;old B;-;", k.restored});
+    }
+    set.Settle(k.step, k.left, cases);
+  }
 }
 
 // A set whose writer is caught between its renames (alive, its locks held)

@@ -1,7 +1,9 @@
 #include "tests/support/crashsafety.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,18 @@ int FilesIn(const std::string& dir) {
     EXPECT_FALSE(kdtq::IsScratchFolderName(e.path().filename().string())) << "left in " << dir;
   }
   return n;
+}
+
+void LoseData(const std::string& file, size_t at, size_t count, char with) {
+  struct stat before;
+  ASSERT_EQ(0, ::stat(file.c_str(), &before)) << file;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << file;
+  const std::string bytes(count, with);
+  EXPECT_EQ(static_cast<ssize_t>(count), ::pwrite(fd, bytes.data(), count, static_cast<off_t>(at)));
+  ::close(fd);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
 }
 
 SyncOn::SyncOn() { ::unsetenv("KDTQ_NO_FSYNC"); }

@@ -13,6 +13,10 @@ namespace kdtq::test {
 // Regular files in dir; a scratch folder left there fails the test.
 int FilesIn(const std::string& dir);
 
+// What a disk that lost data it had taken leaves of a file: count bytes from
+// at replaced by with, the file's size and time as they were.
+void LoseData(const std::string& file, size_t at, size_t count, char with);
+
 // Syncs as the program does (the test home turns them off), for one test; the
 // fault hook is cleared at the end.
 struct SyncOn {

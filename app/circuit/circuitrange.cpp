@@ -42,6 +42,9 @@ struct RangeState {
   bool active = false;
   int phase = 0;  // 0 idle, 1 start set (selecting), 2 range taken (paste pending)
   int startRow = 0, startColumn = 0, endRow = 0, endColumn = 0;
+  // The clip's extent as the last cut or copy took it (rows and cells less
+  // one); no height: nothing was taken, and a paste puts nothing.
+  int clipHeight = 0, clipWidth = 0;
   RangeEnableState enables;
 };
 
@@ -193,6 +196,14 @@ bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, in
       s.phase = 2;
       s.endColumn = column;
       s.endRow = row;
+      {
+        // What a paste puts down is what this cut or copy took, whatever
+        // range is selected before the paste.
+        int clipRows = 0, clipBytes = 0;
+        const bool taken = ClipSpan(s.startRow, s.startColumn, s.endRow, s.endColumn, clipRows, clipBytes);
+        s.clipHeight = taken ? s.endRow - s.startRow : 0;
+        s.clipWidth = taken ? s.endColumn - s.startColumn : 0;
+      }
       if (painter) painter->ClipRange(rows, code, s.startRow, s.startColumn, s.endRow, s.endColumn);
       s.enables.cancel = true;
       s.enables.cut = s.enables.copy = false;
@@ -201,9 +212,8 @@ bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, in
     case kPaste:
       s.active = false;
       s.phase = 0;
-      if (painter && row >= 0 && column >= 0)
-        painter->ClipRange(rows, kPaste, row, column, row + (s.endRow - s.startRow),
-                           column + (s.endColumn - s.startColumn));
+      if (painter && row >= 0 && column >= 0 && s.clipHeight > 0)
+        painter->ClipRange(rows, kPaste, row, column, row + s.clipHeight, column + s.clipWidth);
       s.enables.select = true;
       s.enables.cancel = s.enables.cut = s.enables.copy = false;
       s.enables.paste = true;
@@ -255,6 +265,23 @@ QPoint TCircuitForm::RangeStep(int row, int column, int key) {
   if (next < 0 || next >= kSlots) return QPoint(column, row);
   const int place = column - kSlotStarts[slot];
   return QPoint(std::min(kSlotStarts[next] + place, kSlotStarts[next + 1] - 1), row);
+}
+
+QAction* TCircuitForm::RangeKeyCommand(int key) const {
+  if (headerMode != 13) return nullptr;
+  QAction* command = key == circuitkey::kF2   ? SelectM
+                     : key == circuitkey::kF3 ? CutM
+                     : key == circuitkey::kF4 ? CopyM
+                     : key == circuitkey::kF5 ? PasteM
+                                              : nullptr;
+  return EditItemEnabled(command) ? command : nullptr;
+}
+
+bool TCircuitForm::HeaderKeyOffered(int section) const {
+  if (headerMode == 13 && section >= 1 && section <= 4)
+    return RangeKeyCommand(circuitkey::kF1 + section) != nullptr;
+  // While a range is held only its own keys act.
+  return !IsWriteMode() || !RangeSelecting();
 }
 
 bool TCircuitForm::RangeSelecting() const {
@@ -388,8 +415,8 @@ void TCircuitForm::DrawRangeView() {
       // The clip rows where a paste would put them.
       const QColor fore = ColorFromValue(painter->FontColor), back = ColorFromValue(painter->BackColor);
       QRect drawn;
-      for (int i = 0; i <= st.endRow - st.startRow && i < kClipRows; ++i)
-        for (int b = 0; b <= 2 * (st.endColumn - st.startColumn) && b + 1 < kClipRowBytes; b += 2) {
+      for (int i = 0; i <= st.clipHeight && i < kClipRows; ++i)
+        for (int b = 0; b <= 2 * st.clipWidth && b + 1 < kClipRowBytes; b += 2) {
           const uint16_t code = ClipCell(i, b);
           if (code == 0x2020 || code == 0) continue;
           const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);

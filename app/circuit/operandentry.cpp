@@ -169,16 +169,28 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   Edit->setFocus();
 }
 
-bool TCircuitForm::TakeOperandEntry(int row, int column) {
-  if (!workText || row < 0 || row + 1 >= kImageRows) return true;
+bool TCircuitForm::OperandFieldAt(int row, int column, int* elementRowOut, int* elementByteOut) {
+  if (row < 0 || row + 1 >= kImageRows) return false;
   const bool output = row % 3 == 1 && column == 44;
-  if (!output && (row % 3 != 0 || column >= circuitentry::kOutputCell || column % 4 != 0)) return true;
+  if (!output && (row % 3 != 0 || column >= circuitentry::kOutputCell || column % 4 != 0)) return false;
   const int elementRow = output ? row : row + 1;
-  const uint16_t code = ReadCellCode(imageRows[elementRow], output ? 2 * column - 2 : 2 * column + 2);
-  if (output != (code == circuit::kOutput)) return true;
+  const int elementByte = output ? 2 * column - 2 : 2 * column + 2;
+  const uint16_t code = ReadCellCode(imageRows[elementRow], elementByte);
+  if (output != (code == circuit::kOutput)) return false;
   const CSTBL& table = CheckTable();
   const int i = CheckPositionOf(table, code);
-  if (i >= table.ChkCount() || OperandKindOf(*table.ChkAt(i)) == OperandKind::kNone) return true;
+  if (i >= table.ChkCount() || OperandKindOf(*table.ChkAt(i)) == OperandKind::kNone) return false;
+  if (elementRowOut) *elementRowOut = elementRow;
+  if (elementByteOut) *elementByteOut = elementByte;
+  return true;
+}
+
+bool TCircuitForm::TakeOperandEntry(int row, int column) {
+  if (!workText) return true;
+  int elementRow = 0;
+  if (!OperandFieldAt(row, column, &elementRow)) return true;
+  const bool output = elementRow == row;
+  const CSTBL& table = CheckTable();
   const std::string typed = kdtq::Trim(std::string_view(workText.get(), strnlen(workText.get(), kWorkTextBytes)));
   if (typed.empty() || table.IsOperandName(typed, output)) {
     std::memset(workText.get(), 0, kWorkTextBytes);

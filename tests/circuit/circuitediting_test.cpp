@@ -356,6 +356,26 @@ TEST_F(CircuitEditing, LeavingWriteModeAddsItsLinesBelowTheListAndScrollsOnlyALi
   }
 }
 
+// Typing into an operand row that holds an operand replaces the operand,
+// wherever in its field the click put the caret: the field is the operand.
+TEST_F(CircuitEditing, TypingIntoAnOperandRowReplacesTheOperand) {
+  EditingAnswers answers;
+  TCircuitForm* w = LoadAndStoreOnLine(answers);
+  ASSERT_EQ("g00002", Row(w, 6, 0, 6));
+  struct Case {
+    int cell;  // the cell of the load's operand row clicked
+    const char* typed;
+  };
+  for (const Case c : {Case{0, "g00005"}, Case{1, "g00006"}, Case{2, "g00007"}, Case{3, "g00010"}}) {
+    SCOPED_TRACE(c.cell);
+    Click(w, 10, 0);
+    Click(w, 6, c.cell);
+    Type(w, c.typed);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(c.typed, Row(w, 6, 0, 6));
+  }
+}
+
 // ---- drawing order -------------------------------------------------------------------------
 
 // A function block placed first, then a load left of it and a store right of
@@ -495,6 +515,76 @@ TEST_F(CircuitEditing, ACopiedBlockCarriesItsArgumentsAndValues) {
   EXPECT_TRUE(there.complete);
   EXPECT_EQ(original.operands, there.operands);
   EXPECT_EQ(original.values, there.values);
+}
+
+// ---- range keys -----------------------------------------------------------------------------------
+
+// The line page's range keys act as the Edit menu's commands: F2 selects, the
+// arrows move the corner, F4 copies, the arrows move the paste position, F5
+// pastes, also in another window. The header offers only what acts: while a
+// range is held no line operation, and no cut, copy or paste that the menu
+// does not offer. A paste with nothing taken changes nothing, and a new
+// selection does not change what the last copy took.
+TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  const std::string line[3] = {Row(w, 6, 0, 59), Row(w, 7, 0, 59), Row(w, 8, 0, 59)};
+  auto image = [&] {
+    std::string all;
+    for (int r = 0; r < 57; ++r) all += Row(w, r, 0, 59);
+    return all;
+  };
+  auto offered = [&] {
+    std::string keys;
+    for (int section = 0; section < 10; ++section) keys += w->HeaderKeyOffered(section) ? '1' : '0';
+    return keys;
+  };
+  Click(w, 7, 0);
+  Key(w, Qt::Key_F1);
+  Key(w, Qt::Key_F8);
+  ASSERT_EQ(13, w->headerMode);
+  // Nothing taken yet: cut, copy and paste are not offered and change nothing.
+  EXPECT_EQ("1100011111", offered());
+  const std::string before = image();
+  for (Qt::Key k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) Key(w, k);
+  EXPECT_EQ(before, image());
+  // F2 selects; while the range is held only cut and copy are offered.
+  Key(w, Qt::Key_F2);
+  ASSERT_TRUE(w->RangeSelecting());
+  EXPECT_EQ("0011000000", offered());
+  for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F1}) Key(w, k);
+  EXPECT_EQ(before, image());
+  EXPECT_EQ(13, w->headerMode);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  Key(w, Qt::Key_F4);
+  EXPECT_EQ(before, image());
+  EXPECT_EQ("0000100000", offered());
+  // The paste position back to the first slot and two lines down, F5 puts
+  // the line there.
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Left);
+  Key(w, Qt::Key_Down);
+  Key(w, Qt::Key_Down);
+  Key(w, Qt::Key_F5);
+  EXPECT_FALSE(w->RangeSelecting());
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(line[r].substr(0, 28), Row(w, 12 + r, 0, 28)) << r;
+  EXPECT_EQ(std::string(59, ' '), Row(w, 10, 0, 59));
+  // A new selection of one slot, cancelled: a paste still puts the whole
+  // line the copy took.
+  Click(w, 16, 0);
+  Key(w, Qt::Key_F2);
+  Key(w, Qt::Key_Escape);
+  Click(w, 19, 0);
+  Key(w, Qt::Key_F5);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(line[r].substr(0, 28), Row(w, 18 + r, 0, 28)) << r;
+  EXPECT_EQ(line[1].substr(0, 28), Row(w, 7, 0, 28));
+
+  // In another window: the line page's F5 pastes the same line.
+  TCircuitForm* other = OpenWrite("MAIN");
+  Click(other, 4, 0);
+  Key(other, Qt::Key_F1);
+  Key(other, Qt::Key_F8);
+  Key(other, Qt::Key_F5);
+  EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
 }
 
 // ---- the same keys for every element -----------------------------------------------------------

@@ -425,6 +425,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // its top-left at (row, cell) gives each block it put down those again.
   void CopyRangeBlocks(int lastRow, int lastCell);
   void PasteRangeBlocks(int firstRow, int firstCell);
+  // The line page's copy (key F10) of the cursor's ladder line into the first
+  // blank line below it, its blocks' arguments and values going along.
+  void DuplicateLine(int key);
   // The caret box's text := length bytes of image row `row` from byteOffset.
   void LoadEditFromRow(char* const* rows, int row, int byteOffset, int length);
   // A range is being selected or held (Cut or Copy on, or Select off).

@@ -438,10 +438,15 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
     if (width > 0)
       for (int r = 0; r < kImageRows; ++r) before.insert(before.end(), imageRows[r], imageRows[r] + kImageRowBytes);
     int symbolIndex = 0;
-    pendingElementCode =
+    if (headerMode == kLinePage && key == kF10) {
+      DuplicateLine(key);
+      pendingElementCode = 0;
+    } else {
+      pendingElementCode =
         fixedBlock ? PlaceBlockElement(circuitModel, imageRowPointers, cells, &storeRow, &storeColumn, &symbolIndex)
                    : pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &storeRow,
                            &storeColumn, &symbolIndex);
+    }
     if (width > 0 && Main) {
       bool placed = false;
       for (int r = 0; r < kImageRows && !placed; ++r)

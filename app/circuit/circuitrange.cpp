@@ -9,6 +9,7 @@
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/circuitengine.h"
 #include "circuitfile/blockinfo.h"
+#include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
 
 #include <QAction>
@@ -127,42 +128,47 @@ void ResetRangeState() {
   ClipBlocks().clear();
 }
 
-void TCircuitForm::CopyRangeBlocks(int lastRow, int lastCell) {
-  ClipBlocks().clear();
-  const RangeState& st = State();
-  int rows = 0, bytes = 0;
-  if (!circuitModel || !ClipSpan(st.startRow, st.startColumn, lastRow, lastCell, rows, bytes)) return;
-  for (int r = st.startRow; r < st.startRow + rows && r < kImageRows; ++r) {
+namespace {
+
+// The function blocks standing in image rows firstRow .. firstRow + rows - 1,
+// bytes from firstByte on (bytes of them), with their places from
+// (firstRow, firstByte).
+std::vector<ClipBlock> BlocksIn(TCircuitForm& w, int firstRow, int rows, int firstByte, int bytes) {
+  std::vector<ClipBlock> blocks;
+  for (int r = firstRow; r < firstRow + rows && r < TCircuitForm::kImageRows; ++r) {
     if (r % 3 != 1) continue;
-    for (int b = 2 * st.startColumn; b + 1 < 2 * st.startColumn + bytes; b += 2) {
-      const uint16_t code = ReadCellCode(imageRows[r], b);
+    for (int b = firstByte; b + 1 < firstByte + bytes; b += 2) {
+      const uint16_t code = ReadCellCode(w.imageRows[r], b);
       if (b % 8 != 2 || FunctionArgument::KindOfCode(code) == 0) continue;
       ClipBlock block;
-      block.row = r - st.startRow;
-      block.byteColumn = b - 2 * st.startColumn;
+      block.row = r - firstRow;
+      block.byteColumn = b - firstByte;
       block.code = code;
       ElementContext context{};
-      InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
-                         subDisplayDescriptor.c_str());
+      InitElementContext(w.circuitModel, context, w.circuitNo, r, b / 2, w.imageRowPointers, w.numberBase,
+                         w.programName.c_str(), w.subDisplayDescriptor.c_str());
       AttachTexts(context, block);
       context = FuncInfGet(context);
       block.count = std::clamp(context.count, 0, FuncInfRecord::kArgs);
       block.outputs = context.outputs;
-      ClipBlocks().push_back(block);
+      blocks.push_back(block);
     }
   }
+  return blocks;
 }
 
-void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) {
-  for (ClipBlock block : ClipBlocks()) {
-    const int r = firstRow + block.row, b = 2 * firstCell + block.byteColumn;
-    // Only a block the paste put down: a clip cut short at the row's end
-    // leaves the others out.
-    if (r < 1 || r >= kImageRows || b < 2 || b + 1 >= circuitentry::kCellBytes) continue;
-    if (ReadCellCode(imageRows[r], b) != block.code) continue;
+// Gives each block of `blocks` that stands again at its place from
+// (firstRow, firstByte) the operands and values it was taken with.
+void PutBlocks(TCircuitForm& w, const std::vector<ClipBlock>& blocks, int firstRow, int firstByte) {
+  for (ClipBlock block : blocks) {
+    const int r = firstRow + block.row, b = firstByte + block.byteColumn;
+    // Only a block put down there: a clip cut short at the row's end leaves
+    // the others out.
+    if (r < 1 || r >= TCircuitForm::kImageRows || b < 2 || b + 1 >= circuitentry::kCellBytes) continue;
+    if (ReadCellCode(w.imageRows[r], b) != block.code) continue;
     ElementContext context{};
-    InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
-                       subDisplayDescriptor.c_str());
+    InitElementContext(w.circuitModel, context, w.circuitNo, r, b / 2, w.imageRowPointers, w.numberBase,
+                       w.programName.c_str(), w.subDisplayDescriptor.c_str());
     // The block as its window finds it (a general block reads its argument
     // file), then the copied operands and values as its window stores them.
     ClipBlock scratch;
@@ -172,6 +178,30 @@ void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) {
     context.outputs = block.outputs;
     FuncParaSet(context, block.count);
   }
+}
+
+}  // namespace
+
+void TCircuitForm::CopyRangeBlocks(int lastRow, int lastCell) {
+  ClipBlocks().clear();
+  const RangeState& st = State();
+  int rows = 0, bytes = 0;
+  if (!circuitModel || !ClipSpan(st.startRow, st.startColumn, lastRow, lastCell, rows, bytes)) return;
+  ClipBlocks() = BlocksIn(*this, st.startRow, rows, 2 * st.startColumn, bytes);
+}
+
+void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) { PutBlocks(*this, ClipBlocks(), firstRow, 2 * firstCell); }
+
+void TCircuitForm::DuplicateLine(int key) {
+  // The line page's copy puts the cursor's ladder line into the first blank
+  // line below it: its blocks go along with their arguments and values.
+  const int first = CursorRow() / 3 * 3;
+  const int target = circuit::BlankLineBelow(imageRowPointers, first);
+  const std::vector<ClipBlock> blocks =
+      circuitModel ? BlocksIn(*this, first, 3, 0, circuitentry::kCellBytes) : std::vector<ClipBlock>{};
+  int row = storeRow, column = storeColumn;
+  pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &row, &column, nullptr);
+  if (target + 2 < kImageRows) PutBlocks(*this, blocks, target, 0);
 }
 
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {

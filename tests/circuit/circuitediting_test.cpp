@@ -587,6 +587,63 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
   EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
 }
 
+// The line page's copy (F8 F10) puts the line into the blank line below with
+// its fixed block's arguments; a block whose arguments are not all given is
+// refused by the store with a message that names the block and the argument.
+TEST_F(CircuitEditing, ALineCopiedByF10KeepsItsBlocksArgumentsAndAMissingArgumentIsNamed) {
+  TCircuitForm* w = OpenWrite("SUB");
+  main->UpdateActions();
+  QAction* dif = nullptr;
+  for (QAction* b : main->PaletteButtons)
+    if (b && b->objectName() == "DIF") dif = b;
+  ASSERT_NE(nullptr, dif);
+  // LD g00002 - DIF(MR0010, MR0011) - ST g00001 on the third line.
+  auto drawLine = [&](int row, std::vector<std::string> blockOperands) {
+    EditingAnswers answers;
+    answers.operands = {"g00002", "g00001"};
+    answers.blockOperands = std::move(blockOperands);
+    Click(w, row, 1);
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    Key(w, Qt::Key_Return);
+    Click(w, row, 5);
+    dif->trigger();
+    Click(w, row, 9);
+    Element(w, Qt::Key_F4, Qt::Key_F3);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(2, answers.lists);
+    EXPECT_EQ(1, answers.blockWindows);
+  };
+  drawLine(7, {"MR0010", "MR0011"});
+  const BlockArgs original = ArgsAt(w, 7, 5);
+  ASSERT_TRUE(original.complete);
+  ASSERT_EQ(2u, original.operands.size());
+  // Twice: into the blank lines below (the second copy passes the first).
+  for (int row : {10, 13}) {
+    SCOPED_TRACE(row);
+    Click(w, 7, 1);
+    Element(w, Qt::Key_F8, Qt::Key_F10);
+    EXPECT_EQ(Row(w, 7, 0, 48), Row(w, row, 0, 48));
+    const BlockArgs copy = ArgsAt(w, row, 5);
+    EXPECT_TRUE(copy.complete);
+    EXPECT_EQ(original.operands, copy.operands);
+  }
+  const std::string memo = LeaveWriteMode(w);
+  EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+
+  // A block without its arguments: Page Up's store says which it lacks.
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  drawLine(16, {});
+  EXPECT_FALSE(ArgsAt(w, 16, 5).complete);
+  boxes.Clear();
+  Key(w, Qt::Key_PageUp);
+  EXPECT_EQ(1, w->circuitNo);
+  ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+  const std::string shown = boxes.boxes()[0].text;
+  EXPECT_EQ(0u, shown.find(Msg("Serr_mes[21]") + "\n")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("DIF")) << shown;
+  EXPECT_NE(std::string::npos, shown.find(" 1 ")) << shown;
+}
+
 // ---- the same keys for every element -----------------------------------------------------------
 
 // Every element that takes an operand offers the operand list when it is

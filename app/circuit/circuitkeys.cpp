@@ -433,7 +433,12 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
                          middle == circuit::kBlockCallEnd || middle == circuit::kProgCallEnd;
     if (width == 6 && !anyCell && storeRow % 3 == 1 && storeColumn % 8 == 6 && storeColumn + 2 < circuit::kOutputColumn)
       storeColumn += 2;
-    const int placeRow = storeRow;
+    const int placeRow = storeRow, placeColumn = storeColumn;
+    // An operation of two inputs (add, compare, or, ...) draws its second
+    // input's wire down to the next line; the cursor stays on its own line,
+    // in the slot after it, so the next element key goes on with the line.
+    const uint16_t glyph = width == 2 ? cells[0] : cells[1];
+    const bool operation = (width == 2 || width == 6) && (glyph >> 8) == 0xEB && placeRow % 3 == 1;
     std::vector<char> before;
     if (width > 0)
       for (int r = 0; r < kImageRows; ++r) before.insert(before.end(), imageRows[r], imageRows[r] + kImageRowBytes);
@@ -458,6 +463,11 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
         Main->SetStatusPanelText(reasons[placeRow % 3 != 1 ? 0 : 1], 0);
       else if (shown == reasons[0] || shown == reasons[1])
         Main->SetStatusPanelText(std::string(), 0);
+    }
+    if (operation && storeRow > placeRow && pendingElementCode == 0) {
+      storeRow = placeRow;
+      const int next = width == 2 ? placeColumn + 2 : placeColumn - placeColumn % 8 + 8;
+      storeColumn = std::min(next, circuit::kOutputColumn - 8);
     }
     if (pendingElementCode != 0) entryKind = 7;
     if (pendingElementCode == 12 || pendingElementCode == 70) {

@@ -187,6 +187,23 @@ bool TCircuitForm::OperandFieldAt(int row, int column, int* elementRowOut, int* 
 
 bool TCircuitForm::TakeOperandEntry(int row, int column) {
   if (!workText) return true;
+  // The element row left of an output's name holds elements only: a text
+  // typed there (where an operation without operand left the cursor) is
+  // refused with its place named, not stored as cells of no element.
+  if (row >= 0 && row < kImageRows && row % 3 == 1 && column >= 0 && column < 44) {
+    const std::string entry(workText.get(), strnlen(workText.get(), kWorkTextBytes));
+    const std::string typed = kdtq::Trim(entry);
+    const size_t at = static_cast<size_t>(2 * column);
+    const std::string there(imageRows[row] + at, std::min(entry.size(), static_cast<size_t>(circuitentry::kCellBytes) - at));
+    if (!typed.empty() && entry != there) {
+      Edit->clear();
+      std::string text = CellPlaceText(row, 2 * column) + " \"" + typed + "\" ";
+      text += LookupMsgText("TypedTextNoField");
+      kdtq::MessageBox(text, LookupMsgText("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconWarning);
+      std::memset(workText.get(), 0, kWorkTextBytes);
+      return true;
+    }
+  }
   int elementRow = 0;
   if (!OperandFieldAt(row, column, &elementRow)) return true;
   const bool output = elementRow == row;

@@ -32,7 +32,9 @@
 #include "app/circuit/circuittool.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/operanddialog.h"
+#include "app/main/editormenus.h"
 #include "app/main/maincommands.h"
+#include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "common/cellcode.h"
@@ -698,6 +700,117 @@ TEST_F(CircuitEditing, EveryElementTakesItsOperandAndGoesOnAlike) {
   Key(w, Qt::Key_Return);
   EXPECT_EQ("YR0001", Row(w, 1, 88, 6));
   EXPECT_EQ(3, w->headerMode);
+}
+
+// One line per palette page drawn from the keys alone (the page's key, the
+// element's key, the operand typed, Enter; the next key goes on in the next
+// slot) is the line the mouse draws (a click on each slot, then on the
+// header's sections that show those keys): cell for cell. A word operation
+// leaves the cursor on its line; its second input is drawn on the next line.
+TEST_F(CircuitEditing, EveryPalettePageDrawsTheLineByKeysThatTheMouseDraws) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  if (!main->PopupPaletteItems[0]) BuildEditorMenus(main.get());
+  main->UpdateActions();
+  struct Part {
+    int page;
+    Qt::Key key;          // on that page
+    const char* operand;  // "" none
+    int cell;             // the cell the mouse clicks for it
+  };
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+  };
+  // An operation between two slots is clicked on the junction after the
+  // slot before it (cell 3).
+  const Case cases[] = {
+      {"wire", {{2, Qt::Key_F2, "", 1}, {3, Qt::Key_F2, "MR0001", 5}, {2, Qt::Key_F3, "", 9}}},
+      {"contact", {{3, Qt::Key_F2, "MR0002", 1}, {3, Qt::Key_F3, "MR0003", 5}, {3, Qt::Key_F4, "YR0001", 9}}},
+      {"contact, shifted", {{4, Qt::Key_F2, "", 1}, {3, Qt::Key_F5, "", 5}, {3, Qt::Key_F4, "YR0002", 9}}},
+      {"load", {{5, Qt::Key_F2, "mi0003", 1}, {5, Qt::Key_F4, "mi0004", 5}, {5, Qt::Key_F3, "mi0005", 9}}},
+      {"load, shifted", {{6, Qt::Key_F4, "", 1}, {5, Qt::Key_F3, "mi0006", 5}}},
+      {"calc", {{5, Qt::Key_F2, "mi0003", 1}, {7, Qt::Key_F6, "", 3}, {5, Qt::Key_F3, "mi0007", 5}}},
+      {"calc, shifted", {{5, Qt::Key_F2, "mi0003", 1}, {8, Qt::Key_F2, "", 3}, {3, Qt::Key_F4, "YR0003", 9}}},
+      {"func", {{5, Qt::Key_F2, "mi0003", 1}, {9, Qt::Key_F2, "", 5}, {5, Qt::Key_F3, "mi0010", 9}}},
+      {"block", {{5, Qt::Key_F2, "mi0003", 1}, {11, Qt::Key_F3, "mi0011", 5}, {5, Qt::Key_F3, "mi0012", 9}}},
+  };
+  // The page's key on the base page, Shift for a shifted page.
+  auto toPage = [&](int page) {
+    if (w->headerMode != page) {
+      if (w->headerMode != 1) Key(w, Qt::Key_F1);
+      static constexpr Qt::Key kPageKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_F4, Qt::Key_F4,
+                                              Qt::Key_F5, Qt::Key_F5, Qt::Key_F6, Qt::Key_F6, Qt::Key_F7};
+      Key(w, kPageKeys[page - 2]);
+      if (page % 2 == 0 && page != 2) Key(w, Qt::Key_Shift);
+    }
+    ASSERT_EQ(page, w->headerMode);
+  };
+  // The same through the header: a click on the section that shows the key.
+  auto toPageByMouse = [&](int page) {
+    if (w->headerMode != page) {
+      if (w->headerMode != 1) w->HeaderControlSectionClick(0);
+      static constexpr int kPageSections[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
+      w->HeaderControlSectionClick(kPageSections[page - 2]);
+      if (page % 2 == 0 && page != 2) w->HeaderControlSectionClick(10);
+    }
+    ASSERT_EQ(page, w->headerMode);
+  };
+  // An element that waits for its operand gets it typed and Enter.
+  auto operand = [&](const Part& p) {
+    EXPECT_EQ(*p.operand != 0, w->pendingElementCode != 0) << p.page << " " << p.key;
+    if (!w->pendingElementCode) return;
+    Type(w, p.operand);
+    Key(w, Qt::Key_Return);
+  };
+  // A click on a cell of the circuit's first lines, the grid at its top left.
+  auto click = [&](int row, int cell) {
+    w->CircuitGrid->SetTopRow(1);
+    w->CircuitGrid->SetLeftCol(1);
+    Click(w, row, cell);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(13, 40);
+    for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+    EditingAnswers answers;  // the operand lists are closed: the operand is typed
+    // By keys, on the first line.
+    click(1, 0);
+    for (const Part& p : c.parts) {
+      toPage(p.page);
+      Key(w, p.key);
+      operand(p);
+    }
+    // By the mouse, on the third line: a click on each slot in turn, then on
+    // the header's sections.
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      const Part& p = c.parts[k];
+      click(7, p.cell);
+      toPageByMouse(p.page);
+      w->HeaderControlSectionClick(p.key - Qt::Key_F1);
+      operand(p);
+    }
+    // The line's rows and the row below it (where an operation's wire goes down).
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(Row(w, r, 0, 118), Row(w, 6 + r, 0, 118)) << r;
+    EXPECT_NE(std::string(118, ' '), Row(w, 1, 0, 118));
+  }
+  // An operand typed after an operation that takes none (where the cursor
+  // waits on the element row) is refused with its place named.
+  click(13, 40);
+  for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+  EditingAnswers answers;
+  click(1, 0);
+  toPage(5);
+  Key(w, Qt::Key_F2);
+  Type(w, "mi0003");
+  Key(w, Qt::Key_Return);
+  toPage(7);
+  Key(w, Qt::Key_F6);
+  boxes.Clear();
+  Type(w, "mi0004");
+  Key(w, Qt::Key_Return);
+  ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+  EXPECT_EQ("MAIN  Page:1 [1][2] \"mi0004\" " + Msg("TypedTextNoField"), boxes.boxes()[0].text);
+  EXPECT_EQ(std::string::npos, Row(w, 1, 0, 118).find("mi0004"));
 }
 
 // A name typed in capitals, Shift held for each letter as the user types it,

@@ -44,14 +44,13 @@ bool IsBlankLine(char** rows, int firstRow) {
   return true;
 }
 
-int BlankLineBelow(char** rows, int firstRow) {
-  for (int t = firstRow + 3; t < kUsedRows; t += 3)
-    if (IsBlankLine(rows, t)) return t;
-  return kUsedRows;
-}
-
 int CopyLineToBlankBelow(char** rows, int firstRow) {
-  const int target = BlankLineBelow(rows, firstRow);
+  int target = kUsedRows;
+  for (int t = firstRow + 3; t < kUsedRows; t += 3)
+    if (IsBlankLine(rows, t)) {
+      target = t;
+      break;
+    }
   for (int i = 0; i < 3; ++i) {
     const int from = firstRow + i, to = target + i;
     if (!rows || from < 0 || from >= kRows || to >= kRows || !rows[from] || !rows[to]) continue;

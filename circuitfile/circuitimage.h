@@ -135,9 +135,6 @@ void ReadNameField(const ImageView& img, int r, int c, int n, char* out);
 namespace circuit {
 // A ladder line (rows 3k..3k+2) whose three rows hold only spaces in 0..117.
 bool IsBlankLine(char** rows, int firstRow);
-// The first row of the first blank line below the line starting at firstRow,
-// or 57 (the spare line) when there is none.
-int BlankLineBelow(char** rows, int firstRow);
 // Copies the line starting at firstRow into the first blank line below it, or
 // into rows 57..59 when there is none; the first row written to.
 int CopyLineToBlankBelow(char** rows, int firstRow);

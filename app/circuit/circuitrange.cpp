@@ -9,7 +9,6 @@
 // The engine's headers come before Qt's: a field of theirs is named like a Qt keyword.
 #include "circuitfile/circuitengine.h"
 #include "circuitfile/blockinfo.h"
-#include "circuitfile/circuitimage.h"
 #include "circuitfile/editops.h"
 
 #include <QAction>
@@ -19,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/circuit/edittag.h"
@@ -196,12 +196,19 @@ void TCircuitForm::DuplicateLine(int key) {
   // The line page's copy puts the cursor's ladder line into the first blank
   // line below it: its blocks go along with their arguments and values.
   const int first = CursorRow() / 3 * 3;
-  const int target = circuit::BlankLineBelow(imageRowPointers, first);
   const std::vector<ClipBlock> blocks =
       circuitModel ? BlocksIn(*this, first, 3, 0, circuitentry::kCellBytes) : std::vector<ClipBlock>{};
+  std::vector<std::string> before;
+  for (int r = 0; r < kImageRows; ++r) before.emplace_back(imageRows[r], circuitentry::kCellBytes);
   int row = storeRow, column = storeColumn;
   pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &row, &column, nullptr);
-  if (target + 2 < kImageRows) PutBlocks(*this, blocks, target, 0);
+  // The line the copy went into: the first below whose rows it changed.
+  for (int target = first + 3; target + 2 < kImageRows; target += 3)
+    for (int r = target; r < target + 3; ++r)
+      if (before[static_cast<size_t>(r)] != std::string(imageRows[r], circuitentry::kCellBytes)) {
+        PutBlocks(*this, blocks, target, 0);
+        return;
+      }
 }
 
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {

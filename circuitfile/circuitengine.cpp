@@ -175,7 +175,14 @@ int StoreAndMove(S_ANALYS& e, int key, int* row, int* col, int* circuitNo) {
     if (e.errCode != 0) {
       char key[32];
       std::snprintf(key, sizeof key, "Serr_mes[%d]", e.errCode);
-      ShowErrorBox(key);
+      if (e.errDetail.empty()) {
+        ShowErrorBox(key);
+      } else {
+        // Each text copied before the next lookup: they share one buffer.
+        const std::string text = std::string(LookupMsgText(key)) + "\n" + e.errDetail;
+        const std::string caption = LookupMsgText("AboutMsg1");
+        kdtq::MessageBox(text, caption, kdtq::kMbIconError);
+      }
     }
     return -12;
   }

@@ -49,6 +49,7 @@ class S_ANALYS {
   int32_t errCode = 0;                         // Serr_mes / Errchk number, 0 = none
   int32_t errRow = 0;
   int32_t errCol = 0;
+  std::string errDetail;                       // what the error's text leaves out (a block's missing argument)
   int32_t doubleCoilFound = 0;
   char coilNames[kCoilNames][10] = {};
   int32_t cellRow = 0;                         // cell being compiled

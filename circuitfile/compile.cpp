@@ -57,7 +57,18 @@ class Compiler {
       e_.errCode = code;
       e_.errRow = r;
       e_.errCol = c;
+      e_.errDetail.clear();
     }
+    return false;
+  }
+  // A block at (r, c) whose argument `index` (from 0) has no operand: the
+  // refusal names the block and the argument.
+  bool FailMissingArgument(int r, int c, const char* block, int index, const char* label) {
+    if (failed_) return false;
+    Fail(21, r, c);
+    char text[400];
+    std::snprintf(text, sizeof text, LookupMsgText("Serr_argmissing"), block, index + 1, label ? label : "");
+    e_.errDetail = text;
     return false;
   }
   bool Put(const unsigned char* bytes, int n) {
@@ -894,8 +905,18 @@ bool Compiler::Block(int r, int c, uint16_t glyph) {
   char name[8];
   img_.Get(r - 1, c - 2, name, 6);
   const bool call = kind >= 127;
+  // The block's name and its arguments' names, as its parameter window shows them.
+  const FunctionDefinition* def = call ? nullptr : fa->DefinitionOf(kind);
+  char callName[8] = {}, callFile[8] = {};
+  auto blockName = [&]() -> const char* { return def ? def->name : callName; };
+  auto labelOf = [&](int k) -> const char* {
+    k = std::clamp(k, 0, FunctionArgument::kArgs - 1);
+    return def ? def->labels[k] : fa->EntryText(callFile, r, c, k);
+  };
   if (!call) {
-    const FunctionDefinition* def = fa->DefinitionOf(kind);
+    // No argument given at all (a block placed or copied without them);
+    // a stored count that differs otherwise is the definition's mismatch.
+    if (def && count == 0 && def->count > 0) return FailMissingArgument(r, c, blockName(), 0, labelOf(0));
     if (count != (def ? def->count : 0)) return Fail(30, r, c);
     std::memset(name, 0, 6);
   } else if (kind == 128 || kind == 130) {
@@ -909,7 +930,14 @@ bool Compiler::Block(int r, int c, uint16_t glyph) {
     std::memset(name + n, ' ', 6 - n);
     char file[8];
     std::memcpy(file, name, sizeof file);
+    std::memcpy(callName, name, 6);
+    FunctionArgument::RemoveBlanks(callName);
     const int required = fa->LoadSubroutine(file, e_.circuitNo, r, c, kind);
+    std::memcpy(callFile, file, sizeof callFile);
+    if (count == 0 && required > 0) {
+      fa->SetEntry(r, c, kind, count, outputs, slots);
+      return FailMissingArgument(r, c, blockName(), count, labelOf(count));
+    }
     if (required != count) {
       // Loading a file of another count must not cost the instance the
       // arguments it holds.
@@ -926,7 +954,7 @@ bool Compiler::Block(int r, int c, uint16_t glyph) {
   if (!Put(&counts, 1) || !Put(reinterpret_cast<const unsigned char*>(name), 6)) return false;
   for (int k = 0; k < count; ++k) {
     const FunctionArgSlot& a = slots[k];
-    if (a.empty) return Fail(21, r, c);
+    if (a.empty) return kind == 127 || kind == 129 ? Fail(21, r, c) : FailMissingArgument(r, c, blockName(), k, labelOf(k));
     if (a.secondFlag) return Fail(call ? 22 : 21, r, c);
     if (!t_.IsAddressInRange(nullptr, a.area, a.address)) return Fail(23, r, c);
     if (!Operand(a.area, a.qualifier, a.address)) return false;

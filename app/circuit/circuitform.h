@@ -348,6 +348,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // put at the field's start; text that is no operand is refused, named with
   // its place, and the box shows the field as it is again. false when refused.
   bool TakeOperandEntry(int row, int column);
+  // The element whose operand field the entry loaded at (row, cell) is: the
+  // row above an element that takes an operand, or an output's name beside it.
+  // The element's image row and glyph cell column, or false.
+  bool OperandFieldAt(int row, int column, int* elementRow = nullptr, int* elementByte = nullptr);
 
   // ---- keys and entry (circuitkeys.cpp) ----------------------------------------------
   // A key of the grid, the page bar or the caret box: to the caret box's current
@@ -367,6 +371,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // A typed character (its code page 932 bytes) over the entry: true when the
   // window placed it itself.
   bool WriteChar(const std::string& ch);
+  // Before the first character typed into a freshly loaded operand field: the
+  // field is emptied, so what is typed is the whole operand.
+  void ReplaceUntypedOperand();
   // Text the input method committed: typed character by character.
   void CommitInputText(const std::string& cp932);
   // Moves the cursor to an image cell, commits what was typed at the previous
@@ -418,10 +425,19 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   // its top-left at (row, cell) gives each block it put down those again.
   void CopyRangeBlocks(int lastRow, int lastCell);
   void PasteRangeBlocks(int firstRow, int firstCell);
+  // The line page's copy (key F10) of the cursor's ladder line into the first
+  // blank line below it, its blocks' arguments and values going along.
+  void DuplicateLine(int key);
   // The caret box's text := length bytes of image row `row` from byteOffset.
   void LoadEditFromRow(char* const* rows, int row, int byteOffset, int length);
   // A range is being selected or held (Cut or Copy on, or Select off).
   bool RangeSelecting() const;
+  // The Edit menu's range command a key of the line page gives (F2 select, F3
+  // cut, F4 copy, F5 paste) while the menu offers it; null otherwise.
+  QAction* RangeKeyCommand(int key) const;
+  // Whether the key of header section 0..9 acts now: the line page's range
+  // keys as the Edit menu offers them, and while a range is held none else.
+  bool HeaderKeyOffered(int section) const;
   // Length of the text last loaded into a caret box (all circuit windows).
   static int loadedLength;
 
@@ -598,6 +614,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   bool rangeViewShown = false;
   // Shift is down and no other key was pressed since.
   bool shiftAlone = false;
+  // The entry was loaded and nothing was typed into it since: the first
+  // character typed into an operand field replaces the operand.
+  bool entryUntyped = false;
   bool blinkOn = false;
   uint8_t blinkFill = 0;  // the cursor block is solid while its blink phase is off
   S_ANALYS* circuitModel = nullptr;

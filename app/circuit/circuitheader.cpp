@@ -63,7 +63,7 @@ void TCircuitForm::HeaderControlDrawSection(QPainter& canvas, int section, const
     QColor color = Qt::black;
     const bool nothingToUndo = headerMode == 13 && section == 8 && !(circuitModel && UndoEnable(circuitModel));
     const bool readModeIdle = headerMode == 0 && (section == 0 || section == 5 || section == 7);
-    if (nothingToUndo || readModeIdle)
+    if (nothingToUndo || readModeIdle || !HeaderKeyOffered(section))
       color = kGray;
     else if (pressed)
       color = kBlue;
@@ -96,8 +96,11 @@ QString TCircuitForm::HeaderContentKey() const {
   // Kept beside the drawing above: what it reads besides the header's own
   // size, palette and font.
   const bool nothingToUndo = headerMode == 13 && !(circuitModel && UndoEnable(circuitModel));
-  return QStringLiteral("%1|%2|%3|%4|%5|")
+  QString offered;
+  for (int section = 0; section < 10; ++section) offered += HeaderKeyOffered(section) ? '1' : '0';
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|")
              .arg(headerMode)
+             .arg(offered)
              .arg(numberBase)
              .arg(nothingToUndo ? 1 : 0)
              .arg(headerAtBottom ? 1 : 0)

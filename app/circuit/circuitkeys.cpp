@@ -141,6 +141,11 @@ void TCircuitForm::WriteKey(int& key, Qt::KeyboardModifiers modifiers) {
     if (key == kEscape) {
       RunEditCommand(CancelM);
       key = 0;
+    } else if (QAction* command = RangeKeyCommand(key)) {
+      // The range keys the line page's header shows: as the Edit menu's
+      // commands, and only while the menu offers them.
+      RunEditCommand(command);
+      key = 0;
     } else if (key >= kLeft && key <= kDown) {
       // The corner moves from the cursor (where the last click or key put
       // it) by a whole ladder line or slot, as a click there would.
@@ -274,6 +279,7 @@ bool TCircuitForm::WriteKeyPress(QKeyEvent* e) {
   std::string bytes;
   // A character without a code page 932 form is refused: nothing changes.
   if (!StrictCp932(t, &bytes)) return true;
+  ReplaceUntypedOperand();
   bool used = true;
   for (size_t i = 0; i < bytes.size();) {
     const size_t n = kdtq::cp932::CharSize(bytes, i);
@@ -288,6 +294,16 @@ bool TCircuitForm::WriteKeyPress(QKeyEvent* e) {
   return used;
 }
 
+void TCircuitForm::ReplaceUntypedOperand() {
+  // The field is the operand: what is typed first replaces the whole of it,
+  // wherever in the field the caret stood.
+  if (entryUntyped && OperandFieldAt(CursorRow(), CursorColumn())) {
+    Edit->clear();
+    Edit->setCursorPosition(0);
+  }
+  entryUntyped = false;
+}
+
 bool TCircuitForm::WriteChar(const std::string& ch) {
   FitEditWidth(static_cast<int>(Edit->Bytes().size()) + 2, sizeTag);
   return Edit->Model().OverwriteBeforeTyping(ch);
@@ -298,6 +314,7 @@ void TCircuitForm::CommitInputText(const std::string& cp932) {
   // The input method's key acts as a blank over a symbol first.
   int key = kImeProcess;
   WriteKey(key, Qt::NoModifier);
+  if (!cp932.empty()) ReplaceUntypedOperand();
   for (size_t i = 0; i < cp932.size();) {
     const size_t n = kdtq::cp932::CharSize(cp932, i);
     const std::string ch = cp932.substr(i, n);
@@ -343,12 +360,9 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
   // 5. The line page: the range commands, and the line operations on the
   // element row of the cursor's line.
   if (headerMode == kLinePage) {
-    QAction* command = key == kEscape ? CancelM
-                       : key == kF2   ? SelectM
-                       : key == kF3   ? CutM
-                       : key == kF4   ? CopyM
-                       : key == kF5   ? PasteM
-                                      : nullptr;
+    // Only what the Edit menu offers now: a paste with nothing taken, or a
+    // cut with no range, changes nothing.
+    QAction* command = key == kEscape ? CancelM : RangeKeyCommand(key);
     if (command) RunEditCommand(command);
     if (key >= kF6 && key <= kF10) {
       const int r = CursorRow();
@@ -419,15 +433,25 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
                          middle == circuit::kBlockCallEnd || middle == circuit::kProgCallEnd;
     if (width == 6 && !anyCell && storeRow % 3 == 1 && storeColumn % 8 == 6 && storeColumn + 2 < circuit::kOutputColumn)
       storeColumn += 2;
-    const int placeRow = storeRow;
+    const int placeRow = storeRow, placeColumn = storeColumn;
+    // An operation of two inputs (add, compare, or, ...) draws its second
+    // input's wire down to the next line; the cursor stays on its own line,
+    // in the slot after it, so the next element key goes on with the line.
+    const uint16_t glyph = width == 2 ? cells[0] : cells[1];
+    const bool operation = (width == 2 || width == 6) && (glyph >> 8) == 0xEB && placeRow % 3 == 1;
     std::vector<char> before;
     if (width > 0)
       for (int r = 0; r < kImageRows; ++r) before.insert(before.end(), imageRows[r], imageRows[r] + kImageRowBytes);
     int symbolIndex = 0;
-    pendingElementCode =
+    if (headerMode == kLinePage && key == kF10) {
+      DuplicateLine(key);
+      pendingElementCode = 0;
+    } else {
+      pendingElementCode =
         fixedBlock ? PlaceBlockElement(circuitModel, imageRowPointers, cells, &storeRow, &storeColumn, &symbolIndex)
                    : pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &storeRow,
                            &storeColumn, &symbolIndex);
+    }
     if (width > 0 && Main) {
       bool placed = false;
       for (int r = 0; r < kImageRows && !placed; ++r)
@@ -439,6 +463,11 @@ void TCircuitForm::CircuitGridKeyDispatch(QObject* sender, int& key, Qt::Keyboar
         Main->SetStatusPanelText(reasons[placeRow % 3 != 1 ? 0 : 1], 0);
       else if (shown == reasons[0] || shown == reasons[1])
         Main->SetStatusPanelText(std::string(), 0);
+    }
+    if (operation && storeRow > placeRow && pendingElementCode == 0) {
+      storeRow = placeRow;
+      const int next = width == 2 ? placeColumn + 2 : placeColumn - placeColumn % 8 + 8;
+      storeColumn = std::min(next, circuit::kOutputColumn - 8);
     }
     if (pendingElementCode != 0) entryKind = 7;
     if (pendingElementCode == 12 || pendingElementCode == 70) {
@@ -704,6 +733,7 @@ bool TCircuitForm::PlaceSymbolAtCursor(int row, int column, int key) {
   FitEditWidth(static_cast<int>(text.size()) + 2, size);
   focusBox();
   loadedLength = static_cast<int>(text.size());
+  entryUntyped = true;
   previousRow = targetRow;
   previousColumn = runStart;
   AskWholeGrid();

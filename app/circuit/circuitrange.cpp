@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/circuit/edittag.h"
@@ -42,6 +43,9 @@ struct RangeState {
   bool active = false;
   int phase = 0;  // 0 idle, 1 start set (selecting), 2 range taken (paste pending)
   int startRow = 0, startColumn = 0, endRow = 0, endColumn = 0;
+  // The clip's extent as the last cut or copy took it (rows and cells less
+  // one); no height: nothing was taken, and a paste puts nothing.
+  int clipHeight = 0, clipWidth = 0;
   RangeEnableState enables;
 };
 
@@ -124,42 +128,47 @@ void ResetRangeState() {
   ClipBlocks().clear();
 }
 
-void TCircuitForm::CopyRangeBlocks(int lastRow, int lastCell) {
-  ClipBlocks().clear();
-  const RangeState& st = State();
-  int rows = 0, bytes = 0;
-  if (!circuitModel || !ClipSpan(st.startRow, st.startColumn, lastRow, lastCell, rows, bytes)) return;
-  for (int r = st.startRow; r < st.startRow + rows && r < kImageRows; ++r) {
+namespace {
+
+// The function blocks standing in image rows firstRow .. firstRow + rows - 1,
+// bytes from firstByte on (bytes of them), with their places from
+// (firstRow, firstByte).
+std::vector<ClipBlock> BlocksIn(TCircuitForm& w, int firstRow, int rows, int firstByte, int bytes) {
+  std::vector<ClipBlock> blocks;
+  for (int r = firstRow; r < firstRow + rows && r < TCircuitForm::kImageRows; ++r) {
     if (r % 3 != 1) continue;
-    for (int b = 2 * st.startColumn; b + 1 < 2 * st.startColumn + bytes; b += 2) {
-      const uint16_t code = ReadCellCode(imageRows[r], b);
+    for (int b = firstByte; b + 1 < firstByte + bytes; b += 2) {
+      const uint16_t code = ReadCellCode(w.imageRows[r], b);
       if (b % 8 != 2 || FunctionArgument::KindOfCode(code) == 0) continue;
       ClipBlock block;
-      block.row = r - st.startRow;
-      block.byteColumn = b - 2 * st.startColumn;
+      block.row = r - firstRow;
+      block.byteColumn = b - firstByte;
       block.code = code;
       ElementContext context{};
-      InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
-                         subDisplayDescriptor.c_str());
+      InitElementContext(w.circuitModel, context, w.circuitNo, r, b / 2, w.imageRowPointers, w.numberBase,
+                         w.programName.c_str(), w.subDisplayDescriptor.c_str());
       AttachTexts(context, block);
       context = FuncInfGet(context);
       block.count = std::clamp(context.count, 0, FuncInfRecord::kArgs);
       block.outputs = context.outputs;
-      ClipBlocks().push_back(block);
+      blocks.push_back(block);
     }
   }
+  return blocks;
 }
 
-void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) {
-  for (ClipBlock block : ClipBlocks()) {
-    const int r = firstRow + block.row, b = 2 * firstCell + block.byteColumn;
-    // Only a block the paste put down: a clip cut short at the row's end
-    // leaves the others out.
-    if (r < 1 || r >= kImageRows || b < 2 || b + 1 >= circuitentry::kCellBytes) continue;
-    if (ReadCellCode(imageRows[r], b) != block.code) continue;
+// Gives each block of `blocks` that stands again at its place from
+// (firstRow, firstByte) the operands and values it was taken with.
+void PutBlocks(TCircuitForm& w, const std::vector<ClipBlock>& blocks, int firstRow, int firstByte) {
+  for (ClipBlock block : blocks) {
+    const int r = firstRow + block.row, b = firstByte + block.byteColumn;
+    // Only a block put down there: a clip cut short at the row's end leaves
+    // the others out.
+    if (r < 1 || r >= TCircuitForm::kImageRows || b < 2 || b + 1 >= circuitentry::kCellBytes) continue;
+    if (ReadCellCode(w.imageRows[r], b) != block.code) continue;
     ElementContext context{};
-    InitElementContext(circuitModel, context, circuitNo, r, b / 2, imageRowPointers, numberBase, programName.c_str(),
-                       subDisplayDescriptor.c_str());
+    InitElementContext(w.circuitModel, context, w.circuitNo, r, b / 2, w.imageRowPointers, w.numberBase,
+                       w.programName.c_str(), w.subDisplayDescriptor.c_str());
     // The block as its window finds it (a general block reads its argument
     // file), then the copied operands and values as its window stores them.
     ClipBlock scratch;
@@ -169,6 +178,37 @@ void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) {
     context.outputs = block.outputs;
     FuncParaSet(context, block.count);
   }
+}
+
+}  // namespace
+
+void TCircuitForm::CopyRangeBlocks(int lastRow, int lastCell) {
+  ClipBlocks().clear();
+  const RangeState& st = State();
+  int rows = 0, bytes = 0;
+  if (!circuitModel || !ClipSpan(st.startRow, st.startColumn, lastRow, lastCell, rows, bytes)) return;
+  ClipBlocks() = BlocksIn(*this, st.startRow, rows, 2 * st.startColumn, bytes);
+}
+
+void TCircuitForm::PasteRangeBlocks(int firstRow, int firstCell) { PutBlocks(*this, ClipBlocks(), firstRow, 2 * firstCell); }
+
+void TCircuitForm::DuplicateLine(int key) {
+  // The line page's copy puts the cursor's ladder line into the first blank
+  // line below it: its blocks go along with their arguments and values.
+  const int first = CursorRow() / 3 * 3;
+  const std::vector<ClipBlock> blocks =
+      circuitModel ? BlocksIn(*this, first, 3, 0, circuitentry::kCellBytes) : std::vector<ClipBlock>{};
+  std::vector<std::string> before;
+  for (int r = 0; r < kImageRows; ++r) before.emplace_back(imageRows[r], circuitentry::kCellBytes);
+  int row = storeRow, column = storeColumn;
+  pfkey(circuitModel, imageRowPointers, headerMode, static_cast<unsigned>(key), &row, &column, nullptr);
+  // The line the copy went into: the first below whose rows it changed.
+  for (int target = first + 3; target + 2 < kImageRows; target += 3)
+    for (int r = target; r < target + 3; ++r)
+      if (before[static_cast<size_t>(r)] != std::string(imageRows[r], circuitentry::kCellBytes)) {
+        PutBlocks(*this, blocks, target, 0);
+        return;
+      }
 }
 
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {
@@ -193,6 +233,14 @@ bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, in
       s.phase = 2;
       s.endColumn = column;
       s.endRow = row;
+      {
+        // What a paste puts down is what this cut or copy took, whatever
+        // range is selected before the paste.
+        int clipRows = 0, clipBytes = 0;
+        const bool taken = ClipSpan(s.startRow, s.startColumn, s.endRow, s.endColumn, clipRows, clipBytes);
+        s.clipHeight = taken ? s.endRow - s.startRow : 0;
+        s.clipWidth = taken ? s.endColumn - s.startColumn : 0;
+      }
       if (painter) painter->ClipRange(rows, code, s.startRow, s.startColumn, s.endRow, s.endColumn);
       s.enables.cancel = true;
       s.enables.cut = s.enables.copy = false;
@@ -201,9 +249,8 @@ bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, in
     case kPaste:
       s.active = false;
       s.phase = 0;
-      if (painter && row >= 0 && column >= 0)
-        painter->ClipRange(rows, kPaste, row, column, row + (s.endRow - s.startRow),
-                           column + (s.endColumn - s.startColumn));
+      if (painter && row >= 0 && column >= 0 && s.clipHeight > 0)
+        painter->ClipRange(rows, kPaste, row, column, row + s.clipHeight, column + s.clipWidth);
       s.enables.select = true;
       s.enables.cancel = s.enables.cut = s.enables.copy = false;
       s.enables.paste = true;
@@ -255,6 +302,23 @@ QPoint TCircuitForm::RangeStep(int row, int column, int key) {
   if (next < 0 || next >= kSlots) return QPoint(column, row);
   const int place = column - kSlotStarts[slot];
   return QPoint(std::min(kSlotStarts[next] + place, kSlotStarts[next + 1] - 1), row);
+}
+
+QAction* TCircuitForm::RangeKeyCommand(int key) const {
+  if (headerMode != 13) return nullptr;
+  QAction* command = key == circuitkey::kF2   ? SelectM
+                     : key == circuitkey::kF3 ? CutM
+                     : key == circuitkey::kF4 ? CopyM
+                     : key == circuitkey::kF5 ? PasteM
+                                              : nullptr;
+  return EditItemEnabled(command) ? command : nullptr;
+}
+
+bool TCircuitForm::HeaderKeyOffered(int section) const {
+  if (headerMode == 13 && section >= 1 && section <= 4)
+    return RangeKeyCommand(circuitkey::kF1 + section) != nullptr;
+  // While a range is held only its own keys act.
+  return !IsWriteMode() || !RangeSelecting();
 }
 
 bool TCircuitForm::RangeSelecting() const {
@@ -388,8 +452,8 @@ void TCircuitForm::DrawRangeView() {
       // The clip rows where a paste would put them.
       const QColor fore = ColorFromValue(painter->FontColor), back = ColorFromValue(painter->BackColor);
       QRect drawn;
-      for (int i = 0; i <= st.endRow - st.startRow && i < kClipRows; ++i)
-        for (int b = 0; b <= 2 * (st.endColumn - st.startColumn) && b + 1 < kClipRowBytes; b += 2) {
+      for (int i = 0; i <= st.clipHeight && i < kClipRows; ++i)
+        for (int b = 0; b <= 2 * st.clipWidth && b + 1 < kClipRowBytes; b += 2) {
           const uint16_t code = ClipCell(i, b);
           if (code == 0x2020 || code == 0) continue;
           const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);

@@ -169,16 +169,45 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
   Edit->setFocus();
 }
 
-bool TCircuitForm::TakeOperandEntry(int row, int column) {
-  if (!workText || row < 0 || row + 1 >= kImageRows) return true;
+bool TCircuitForm::OperandFieldAt(int row, int column, int* elementRowOut, int* elementByteOut) {
+  if (row < 0 || row + 1 >= kImageRows) return false;
   const bool output = row % 3 == 1 && column == 44;
-  if (!output && (row % 3 != 0 || column >= circuitentry::kOutputCell || column % 4 != 0)) return true;
+  if (!output && (row % 3 != 0 || column >= circuitentry::kOutputCell || column % 4 != 0)) return false;
   const int elementRow = output ? row : row + 1;
-  const uint16_t code = ReadCellCode(imageRows[elementRow], output ? 2 * column - 2 : 2 * column + 2);
-  if (output != (code == circuit::kOutput)) return true;
+  const int elementByte = output ? 2 * column - 2 : 2 * column + 2;
+  const uint16_t code = ReadCellCode(imageRows[elementRow], elementByte);
+  if (output != (code == circuit::kOutput)) return false;
   const CSTBL& table = CheckTable();
   const int i = CheckPositionOf(table, code);
-  if (i >= table.ChkCount() || OperandKindOf(*table.ChkAt(i)) == OperandKind::kNone) return true;
+  if (i >= table.ChkCount() || OperandKindOf(*table.ChkAt(i)) == OperandKind::kNone) return false;
+  if (elementRowOut) *elementRowOut = elementRow;
+  if (elementByteOut) *elementByteOut = elementByte;
+  return true;
+}
+
+bool TCircuitForm::TakeOperandEntry(int row, int column) {
+  if (!workText) return true;
+  // The element row left of an output's name holds elements only: a text
+  // typed there (where an operation without operand left the cursor) is
+  // refused with its place named, not stored as cells of no element.
+  if (row >= 0 && row < kImageRows && row % 3 == 1 && column >= 0 && column < 44) {
+    const std::string entry(workText.get(), strnlen(workText.get(), kWorkTextBytes));
+    const std::string typed = kdtq::Trim(entry);
+    const size_t at = static_cast<size_t>(2 * column);
+    const std::string there(imageRows[row] + at, std::min(entry.size(), static_cast<size_t>(circuitentry::kCellBytes) - at));
+    if (!typed.empty() && entry != there) {
+      Edit->clear();
+      std::string text = CellPlaceText(row, 2 * column) + " \"" + typed + "\" ";
+      text += LookupMsgText("TypedTextNoField");
+      kdtq::MessageBox(text, LookupMsgText("AboutMsg1"), kdtq::kMbOk | kdtq::kMbIconWarning);
+      std::memset(workText.get(), 0, kWorkTextBytes);
+      return true;
+    }
+  }
+  int elementRow = 0;
+  if (!OperandFieldAt(row, column, &elementRow)) return true;
+  const bool output = elementRow == row;
+  const CSTBL& table = CheckTable();
   const std::string typed = kdtq::Trim(std::string_view(workText.get(), strnlen(workText.get(), kWorkTextBytes)));
   if (typed.empty() || table.IsOperandName(typed, output)) {
     std::memset(workText.get(), 0, kWorkTextBytes);

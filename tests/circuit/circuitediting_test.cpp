@@ -32,7 +32,9 @@
 #include "app/circuit/circuittool.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/operanddialog.h"
+#include "app/main/editormenus.h"
 #include "app/main/maincommands.h"
+#include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "common/cellcode.h"
@@ -359,6 +361,26 @@ TEST_F(CircuitEditing, LeavingWriteModeAddsItsLinesBelowTheListAndScrollsOnlyALi
   }
 }
 
+// Typing into an operand row that holds an operand replaces the operand,
+// wherever in its field the click put the caret: the field is the operand.
+TEST_F(CircuitEditing, TypingIntoAnOperandRowReplacesTheOperand) {
+  EditingAnswers answers;
+  TCircuitForm* w = LoadAndStoreOnLine(answers);
+  ASSERT_EQ("g00002", Row(w, 6, 0, 6));
+  struct Case {
+    int cell;  // the cell of the load's operand row clicked
+    const char* typed;
+  };
+  for (const Case c : {Case{0, "g00005"}, Case{1, "g00006"}, Case{2, "g00007"}, Case{3, "g00010"}}) {
+    SCOPED_TRACE(c.cell);
+    Click(w, 10, 0);
+    Click(w, 6, c.cell);
+    Type(w, c.typed);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(c.typed, Row(w, 6, 0, 6));
+  }
+}
+
 // ---- drawing order -------------------------------------------------------------------------
 
 // A function block placed first, then a load left of it and a store right of
@@ -500,6 +522,133 @@ TEST_F(CircuitEditing, ACopiedBlockCarriesItsArgumentsAndValues) {
   EXPECT_EQ(original.values, there.values);
 }
 
+// ---- range keys -----------------------------------------------------------------------------------
+
+// The line page's range keys act as the Edit menu's commands: F2 selects, the
+// arrows move the corner, F4 copies, the arrows move the paste position, F5
+// pastes, also in another window. The header offers only what acts: while a
+// range is held no line operation, and no cut, copy or paste that the menu
+// does not offer. A paste with nothing taken changes nothing, and a new
+// selection does not change what the last copy took.
+TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  const std::string line[3] = {Row(w, 6, 0, 59), Row(w, 7, 0, 59), Row(w, 8, 0, 59)};
+  auto image = [&] {
+    std::string all;
+    for (int r = 0; r < 57; ++r) all += Row(w, r, 0, 59);
+    return all;
+  };
+  auto offered = [&] {
+    std::string keys;
+    for (int section = 0; section < 10; ++section) keys += w->HeaderKeyOffered(section) ? '1' : '0';
+    return keys;
+  };
+  Click(w, 7, 0);
+  Key(w, Qt::Key_F1);
+  Key(w, Qt::Key_F8);
+  ASSERT_EQ(13, w->headerMode);
+  // Nothing taken yet: cut, copy and paste are not offered and change nothing.
+  EXPECT_EQ("1100011111", offered());
+  const std::string before = image();
+  for (Qt::Key k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) Key(w, k);
+  EXPECT_EQ(before, image());
+  // F2 selects; while the range is held only cut and copy are offered.
+  Key(w, Qt::Key_F2);
+  ASSERT_TRUE(w->RangeSelecting());
+  EXPECT_EQ("0011000000", offered());
+  for (Qt::Key k : {Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F1}) Key(w, k);
+  EXPECT_EQ(before, image());
+  EXPECT_EQ(13, w->headerMode);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  Key(w, Qt::Key_F4);
+  EXPECT_EQ(before, image());
+  EXPECT_EQ("0000100000", offered());
+  // The paste position back to the first slot and two lines down, F5 puts
+  // the line there.
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Left);
+  Key(w, Qt::Key_Down);
+  Key(w, Qt::Key_Down);
+  Key(w, Qt::Key_F5);
+  EXPECT_FALSE(w->RangeSelecting());
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(line[r].substr(0, 28), Row(w, 12 + r, 0, 28)) << r;
+  EXPECT_EQ(std::string(59, ' '), Row(w, 10, 0, 59));
+  // A new selection of one slot, cancelled: a paste still puts the whole
+  // line the copy took.
+  Click(w, 16, 0);
+  Key(w, Qt::Key_F2);
+  Key(w, Qt::Key_Escape);
+  Click(w, 19, 0);
+  Key(w, Qt::Key_F5);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(line[r].substr(0, 28), Row(w, 18 + r, 0, 28)) << r;
+  EXPECT_EQ(line[1].substr(0, 28), Row(w, 7, 0, 28));
+
+  // In another window: the line page's F5 pastes the same line.
+  TCircuitForm* other = OpenWrite("MAIN");
+  Click(other, 4, 0);
+  Key(other, Qt::Key_F1);
+  Key(other, Qt::Key_F8);
+  Key(other, Qt::Key_F5);
+  EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
+}
+
+// The line page's copy (F8 F10) puts the line into the blank line below with
+// its fixed block's arguments; a block whose arguments are not all given is
+// refused by the store with a message that names the block and the argument.
+TEST_F(CircuitEditing, ALineCopiedByF10KeepsItsBlocksArgumentsAndAMissingArgumentIsNamed) {
+  TCircuitForm* w = OpenWrite("SUB");
+  main->UpdateActions();
+  QAction* dif = nullptr;
+  for (QAction* b : main->PaletteButtons)
+    if (b && b->objectName() == "DIF") dif = b;
+  ASSERT_NE(nullptr, dif);
+  // LD g00002 - DIF(MR0010, MR0011) - ST g00001 on the third line.
+  auto drawLine = [&](int row, std::vector<std::string> blockOperands) {
+    EditingAnswers answers;
+    answers.operands = {"g00002", "g00001"};
+    answers.blockOperands = std::move(blockOperands);
+    Click(w, row, 1);
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    Key(w, Qt::Key_Return);
+    Click(w, row, 5);
+    dif->trigger();
+    Click(w, row, 9);
+    Element(w, Qt::Key_F4, Qt::Key_F3);
+    Key(w, Qt::Key_Return);
+    EXPECT_EQ(2, answers.lists);
+    EXPECT_EQ(1, answers.blockWindows);
+  };
+  drawLine(7, {"MR0010", "MR0011"});
+  const BlockArgs original = ArgsAt(w, 7, 5);
+  ASSERT_TRUE(original.complete);
+  ASSERT_EQ(2u, original.operands.size());
+  // Twice: into the blank lines below (the second copy passes the first).
+  for (int row : {10, 13}) {
+    SCOPED_TRACE(row);
+    Click(w, 7, 1);
+    Element(w, Qt::Key_F8, Qt::Key_F10);
+    EXPECT_EQ(Row(w, 7, 0, 48), Row(w, row, 0, 48));
+    const BlockArgs copy = ArgsAt(w, row, 5);
+    EXPECT_TRUE(copy.complete);
+    EXPECT_EQ(original.operands, copy.operands);
+  }
+  const std::string memo = LeaveWriteMode(w);
+  EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+
+  // A block without its arguments: Page Up's store says which it lacks.
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  drawLine(16, {});
+  EXPECT_FALSE(ArgsAt(w, 16, 5).complete);
+  boxes.Clear();
+  Key(w, Qt::Key_PageUp);
+  EXPECT_EQ(1, w->circuitNo);
+  ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+  const std::string shown = boxes.boxes()[0].text;
+  EXPECT_EQ(0u, shown.find(Msg("Serr_mes[21]") + "\n")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("DIF")) << shown;
+  EXPECT_NE(std::string::npos, shown.find(" 1 ")) << shown;
+}
+
 // ---- the same keys for every element -----------------------------------------------------------
 
 // Every element that takes an operand offers the operand list when it is
@@ -554,6 +703,117 @@ TEST_F(CircuitEditing, EveryElementTakesItsOperandAndGoesOnAlike) {
   Key(w, Qt::Key_Return);
   EXPECT_EQ("YR0001", Row(w, 1, 88, 6));
   EXPECT_EQ(3, w->headerMode);
+}
+
+// One line per palette page drawn from the keys alone (the page's key, the
+// element's key, the operand typed, Enter; the next key goes on in the next
+// slot) is the line the mouse draws (a click on each slot, then on the
+// header's sections that show those keys): cell for cell. A word operation
+// leaves the cursor on its line; its second input is drawn on the next line.
+TEST_F(CircuitEditing, EveryPalettePageDrawsTheLineByKeysThatTheMouseDraws) {
+  TCircuitForm* w = OpenWrite("MAIN");
+  if (!main->PopupPaletteItems[0]) BuildEditorMenus(main.get());
+  main->UpdateActions();
+  struct Part {
+    int page;
+    Qt::Key key;          // on that page
+    const char* operand;  // "" none
+    int cell;             // the cell the mouse clicks for it
+  };
+  struct Case {
+    const char* what;
+    std::vector<Part> parts;
+  };
+  // An operation between two slots is clicked on the junction after the
+  // slot before it (cell 3).
+  const Case cases[] = {
+      {"wire", {{2, Qt::Key_F2, "", 1}, {3, Qt::Key_F2, "MR0001", 5}, {2, Qt::Key_F3, "", 9}}},
+      {"contact", {{3, Qt::Key_F2, "MR0002", 1}, {3, Qt::Key_F3, "MR0003", 5}, {3, Qt::Key_F4, "YR0001", 9}}},
+      {"contact, shifted", {{4, Qt::Key_F2, "", 1}, {3, Qt::Key_F5, "", 5}, {3, Qt::Key_F4, "YR0002", 9}}},
+      {"load", {{5, Qt::Key_F2, "mi0003", 1}, {5, Qt::Key_F4, "mi0004", 5}, {5, Qt::Key_F3, "mi0005", 9}}},
+      {"load, shifted", {{6, Qt::Key_F4, "", 1}, {5, Qt::Key_F3, "mi0006", 5}}},
+      {"calc", {{5, Qt::Key_F2, "mi0003", 1}, {7, Qt::Key_F6, "", 3}, {5, Qt::Key_F3, "mi0007", 5}}},
+      {"calc, shifted", {{5, Qt::Key_F2, "mi0003", 1}, {8, Qt::Key_F2, "", 3}, {3, Qt::Key_F4, "YR0003", 9}}},
+      {"func", {{5, Qt::Key_F2, "mi0003", 1}, {9, Qt::Key_F2, "", 5}, {5, Qt::Key_F3, "mi0010", 9}}},
+      {"block", {{5, Qt::Key_F2, "mi0003", 1}, {11, Qt::Key_F3, "mi0011", 5}, {5, Qt::Key_F3, "mi0012", 9}}},
+  };
+  // The page's key on the base page, Shift for a shifted page.
+  auto toPage = [&](int page) {
+    if (w->headerMode != page) {
+      if (w->headerMode != 1) Key(w, Qt::Key_F1);
+      static constexpr Qt::Key kPageKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F3, Qt::Key_F4, Qt::Key_F4,
+                                              Qt::Key_F5, Qt::Key_F5, Qt::Key_F6, Qt::Key_F6, Qt::Key_F7};
+      Key(w, kPageKeys[page - 2]);
+      if (page % 2 == 0 && page != 2) Key(w, Qt::Key_Shift);
+    }
+    ASSERT_EQ(page, w->headerMode);
+  };
+  // The same through the header: a click on the section that shows the key.
+  auto toPageByMouse = [&](int page) {
+    if (w->headerMode != page) {
+      if (w->headerMode != 1) w->HeaderControlSectionClick(0);
+      static constexpr int kPageSections[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 6};
+      w->HeaderControlSectionClick(kPageSections[page - 2]);
+      if (page % 2 == 0 && page != 2) w->HeaderControlSectionClick(10);
+    }
+    ASSERT_EQ(page, w->headerMode);
+  };
+  // An element that waits for its operand gets it typed and Enter.
+  auto operand = [&](const Part& p) {
+    EXPECT_EQ(*p.operand != 0, w->pendingElementCode != 0) << p.page << " " << p.key;
+    if (!w->pendingElementCode) return;
+    Type(w, p.operand);
+    Key(w, Qt::Key_Return);
+  };
+  // A click on a cell of the circuit's first lines, the grid at its top left.
+  auto click = [&](int row, int cell) {
+    w->CircuitGrid->SetTopRow(1);
+    w->CircuitGrid->SetLeftCol(1);
+    Click(w, row, cell);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(13, 40);
+    for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+    EditingAnswers answers;  // the operand lists are closed: the operand is typed
+    // By keys, on the first line.
+    click(1, 0);
+    for (const Part& p : c.parts) {
+      toPage(p.page);
+      Key(w, p.key);
+      operand(p);
+    }
+    // By the mouse, on the third line: a click on each slot in turn, then on
+    // the header's sections.
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      const Part& p = c.parts[k];
+      click(7, p.cell);
+      toPageByMouse(p.page);
+      w->HeaderControlSectionClick(p.key - Qt::Key_F1);
+      operand(p);
+    }
+    // The line's rows and the row below it (where an operation's wire goes down).
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(Row(w, r, 0, 118), Row(w, 6 + r, 0, 118)) << r;
+    EXPECT_NE(std::string(118, ' '), Row(w, 1, 0, 118));
+  }
+  // An operand typed after an operation that takes none (where the cursor
+  // waits on the element row) is refused with its place named.
+  click(13, 40);
+  for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+  EditingAnswers answers;
+  click(1, 0);
+  toPage(5);
+  Key(w, Qt::Key_F2);
+  Type(w, "mi0003");
+  Key(w, Qt::Key_Return);
+  toPage(7);
+  Key(w, Qt::Key_F6);
+  boxes.Clear();
+  Type(w, "mi0004");
+  Key(w, Qt::Key_Return);
+  ASSERT_EQ(1u, boxes.boxes().size()) << Boxes();
+  EXPECT_EQ("MAIN  Page:1 [1][2] \"mi0004\" " + Msg("TypedTextNoField"), boxes.boxes()[0].text);
+  EXPECT_EQ(std::string::npos, Row(w, 1, 0, 118).find("mi0004"));
 }
 
 // A name typed in capitals, Shift held for each letter as the user types it,

@@ -428,7 +428,12 @@ TEST_F(BlockWriteTest, TheWriteChecksTheDriveFirst) {
   // A port that cannot be opened.
   reg::WriteString(reg::kProgramKey, "COM", "/dev/nonexistent-port");
   dialog->WriteClick();
-  EXPECT_EQ(MemoLines(), (std::vector<std::string>{Msg(44), DriveResultText(-1), Msg(11)}));
+  // The failure's text and the line naming the port stand on lines of their own.
+  const std::string failed = DriveResultText(-1);
+  const size_t cut = failed.find("\r\n");
+  ASSERT_NE(std::string::npos, cut) << failed;
+  EXPECT_EQ(MemoLines(),
+            (std::vector<std::string>{Msg(44), failed.substr(0, cut), failed.substr(cut + 2), Msg(11)}));
 }
 
 // ---- single values ---------------------------------------------------------------------

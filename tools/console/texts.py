@@ -138,7 +138,7 @@ MESSAGES = [
 # Window captions: (key, Japanese, English), looked up by key over the whole file.
 CAPTIONS = [
     # The console window's title and the title of its questions.
-    ("ConsoleForm", "コンソールデータセット", "ConsoleDataset"),
+    ("ConsoleForm", "コンソールデータセット", "Console Dataset"),
     # Console window: block headers, file and area selector, tabs, menus.
     ("Machine", "機種", "Model"),
     ("CtrlMode", "制御モード", "Control mode"),

@@ -93,7 +93,7 @@ CAPTIONS = [
     ("CaptionLabel13", "閉じる", "Close"),
     ("CaptionLabel14", "変換履歴", "Change tracking"),
     # The window's title and heading.
-    ("Title", "コンソールデータ変換", "ConsoleDataConvert"),
+    ("Title", "コンソールデータ変換", "Console data conversion"),
 ]
 MESSAGES = [
     ("0", "初期値を設定しました。", "Initialize."),

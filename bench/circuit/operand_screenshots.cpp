@@ -7,7 +7,8 @@
 // and in monitor mode against the simulated drive (with two register lines).
 //   operand_screenshots <folder> [ja]
 // writes <folder>/operand-list.png, block-parameters.png, p-register-list.png,
-// circuit-window.png, circuit-window-write.png, blocks-circuit.png (fixed and
+// circuit-window.png, circuit-window-write.png, circuit-keys.png (a line drawn
+// by keys alone), blocks-circuit.png (fixed and
 // general function blocks) and circuit-monitor.png (with
 // "-ja" before ".png" for the Japanese texts).
 // Before any Qt header: the argument table has a field named as a Qt keyword.
@@ -17,10 +18,13 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -34,6 +38,8 @@
 #include <vector>
 
 #include "app/circuit/blockparamwindow.h"
+#include "app/circuit/circuitgrid.h"
+#include "app/circuit/entrybox.h"
 #include "app/circuit/circuitform.h"
 #include "ctrllink/monitorread.h"
 #include "app/circuit/circuittool.h"
@@ -67,8 +73,9 @@ namespace {
 // two more lines move a drive input word and a drive input real to the
 // drive's outputs (load and store).
 void WriteProgram(const std::string& work, const std::string& name, bool japanese, bool registers = false) {
-  const char* en[] = {"PUMP ON", "FAN RUN", "VALVE A", "ALARM", "READY"};
-  const char* ja[] = {"ポンプ運転", "ファン運転", "弁A開", "警報", "運転準備"};
+  // Each text becomes its coil's comment, which holds 6 characters (3 Japanese).
+  const char* en[] = {"PUMP", "FAN", "VALVE", "ALARM", "READY"};
+  const char* ja[] = {"ポンプ", "送風機", "弁A開", "警報", "準備"};
   std::string record, texts;
   for (int line = 0; line < 5; ++line) {
     record += benchprogram::ContactAndCoil(3 * line + 1, line);
@@ -194,6 +201,61 @@ bool BlocksPicture(TMainForm* form, const std::string& file, bool japanese) {
   w->SubWindow()->close();
   QApplication::processEvents();
   return ok;
+}
+
+// A key pressed and let go in the circuit window, with the text it types.
+void Key(TCircuitForm* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(static_cast<QWidget*>(w->Edit), &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(static_cast<QWidget*>(w->Edit), &release);
+}
+void Type(TCircuitForm* w, const char* text) {
+  for (const char* c = text; *c; ++c) Key(w, QChar(*c).toUpper().unicode(), QString(QChar(*c)));
+}
+// A click on image cell (row, cell) of the circuit window.
+void Click(TCircuitForm* w, int row, int cell) {
+  const QPointF at = w->GridCellRect(cell + 2, row + 1).center();
+  QWidget* view = w->CircuitGrid->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(view, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(view, &release);
+  QApplication::processEvents();
+}
+
+// A line drawn by keys alone on the sixth ladder line, as the user draws it:
+// F4 F2 (load), OK on the empty operand list, the operand typed and Enter;
+// F1 F5 F6 (ADD) in the next slot, its wire going down; F1 F4 F3 (store) and
+// its operand; then the second input loaded on the line below and joined by
+// its corner (F10). The operand lists are closed with OK as they open.
+bool KeysPicture(TMainForm* form, TCircuitForm* w, const std::string& file) {
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* d = dynamic_cast<TSPB_Input*>(QApplication::activeModalWidget())) d->Exec->click();
+  });
+  answer.start(20);
+  auto element = [&](std::initializer_list<int> keys, const char* operand) {
+    for (int k : keys) Key(w, k);
+    QApplication::processEvents();
+    if (*operand) {
+      Type(w, operand);
+      Key(w, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+  };
+  Click(w, 16, 0);
+  element({Qt::Key_F4, Qt::Key_F2}, "mi0003");
+  element({Qt::Key_F1, Qt::Key_F5, Qt::Key_F6}, "");
+  element({Qt::Key_F1, Qt::Key_F4, Qt::Key_F3}, "mi0005");
+  Click(w, 19, 0);
+  element({Qt::Key_F1, Qt::Key_F4, Qt::Key_F2}, "mi0004");
+  element({Qt::Key_F10}, "");
+  answer.stop();
+  w->RepaintVisibleCells();
+  return Save(form, file);
 }
 
 // The cross reference of every relay of the program, and the renaming
@@ -328,6 +390,8 @@ int main(int argc, char** argv) {
   // The block goes again before write mode is left: what is stored and
   // compiled then is the five lines, which compile.
   std::memcpy(w->imageRows[15], placedRows.data(), placedRows.size());
+  ok = KeysPicture(&form, w, dir + "circuit-keys" + suffix) && ok;
+  for (int r = 15; r < 22; ++r) std::memcpy(w->imageRows[r], placedRows.data(), sizeof w->imageRows[r]);
   w->ReadModeMenuClick(w->ReadModeMenu);
   if (w->IsWriteMode()) {
     std::fprintf(stderr, "write mode was not left: the program did not compile\n");

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The environment colours as the user opens them in the program on a virtual
 # screen: the start menu's control block editor, then Tools > Environment by
-# keyboard; the dialog is pictured, a panel is clicked (the colour dialog opens
-# and is cancelled) and the dialog is closed with Return, which stores the
-# colours. English (docs/settings-program.png) and Japanese
-# (docs/settings-program-ja.png). Needs xvfb-run, xdotool and ImageMagick's import.
+# keyboard; the dialog (its caption "Settings", "環境設定") is pictured, a
+# panel is clicked (the colour dialog opens and is cancelled) and the dialog is
+# closed with Return, which stores the colours. English
+# (docs/settings-program.png) and Japanese (docs/settings-program-ja.png).
+# Needs xvfb-run, xdotool and ImageMagick's import.
 # Usage: bench/dialogs/settings_screenshot.sh [build-dir]
 set -euo pipefail
 source "$(dirname "$0")/../lib/shot.sh"
@@ -23,9 +24,14 @@ shoot() {  # <LANG> <EIGO> <picture>
       sleep 1
       xdotool key Return                  # Environment
       sleep 3
-      # Its caption is the menu text, ending in "..." in both languages (a
-      # pattern of ASCII only: xdotool may not match other text).
-      w=$(xdotool search --onlyvisible --name "[.][.][.]\$" | head -1)
+      # Its caption is "Settings" (English) or "環境設定" (Japanese); xdotool
+      # may not match a pattern of other than ASCII, so the names are compared.
+      dialog() {
+        for id in $(xdotool search --onlyvisible --name .); do
+          case "$(xdotool getwindowname "$id")" in Settings|環境設定) echo "$id"; return ;; esac
+        done
+      }
+      w=$(dialog)
       [ -n "$w" ] || { echo "the dialog did not open" >&2; xdotool search --onlyvisible --name . getwindowname %@ >&2; kill $pid; exit 1; }
       import -window "$w" "$1"
       eval $(xdotool getwindowgeometry --shell "$w")
@@ -35,7 +41,7 @@ shoot() {  # <LANG> <EIGO> <picture>
       sleep 1
       xdotool mousemove $((X + 330)) $((Y + 95)) click 1   # Close
       sleep 2
-      xdotool search --onlyvisible --name "[.][.][.]\$" >/dev/null && { echo "the dialog did not close" >&2; kill $pid; exit 1; }
+      [ -z "$(dialog)" ] || { echo "the dialog did not close" >&2; kill $pid; exit 1; }
       kill $pid' "$work/inst/bin/KdTqWorkdesk" "$OLDPWD/$3")
   grep -a "FontColor" "$home"/data/KdTqWorkdesk/Temp*/User.ini >/dev/null || {
     echo "the colours were not stored" >&2

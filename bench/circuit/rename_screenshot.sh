@@ -21,9 +21,10 @@ rename() {
   sleep 2
   xdotool key y                         # Yes
   sleep 3
-  # The renaming window is the top-level window titled with the program.
+  # The renaming window is the top-level window titled with the program
+  # ("Rename operands - Pump_H: n operands").
   local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool search --onlyvisible --name 'Pump_H\]' | tail -1 | xargs xdotool getwindowgeometry --shell)"
+  eval "$(xdotool search --onlyvisible --name ' - Pump_H' | tail -1 | xargs xdotool getwindowgeometry --shell)"
   xdotool mousemove $((X + 120)) $((Y + 34)) click --repeat 2 --delay 80 1   # MR0001's new name
   sleep 1
   xdotool type --delay 60 MR0011

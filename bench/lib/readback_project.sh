@@ -6,7 +6,8 @@
 #   $work/ReadBack.mot.
 # readback_start <LANG> <EIGO>
 #   A 1280x900 virtual screen on the first free display (shot_free_screen;
-#   screen: its process), then readback_read of that image there.
+#   screen: its process), then readback_read of that image there; the box at
+#   the read's end (the operand comments did not come back) is closed.
 # readback_read <LANG> <EIGO> <display> <image>
 #   A private home ($work/<EIGO>), a simulated drive serving <image> at 19200
 #   baud in the home's settings (drive: its process) and the installed program
@@ -14,7 +15,7 @@
 #   opens the control block editor, its read-back button the read-back window;
 #   Read, the new project's name Pump.kdpn in the file dialog, the read runs
 #   and the new project opens (its drive model asked and answered with the
-#   first kind). The read-back window is still open.
+#   first kind). The read-back window is still open, its end box over it.
 # readback_open_fast_program
 #   Closes the read-back window and opens the high-speed program Pump_H from
 #   the project tree.
@@ -30,6 +31,8 @@ readback_image() {
 readback_start() {
   shot_free_screen 1280x900x24
   readback_read "$1" "$2" "$display" "$work/ReadBack.mot"
+  xdotool key Return                    # the end box: the code carries no operand comments
+  shot_pause 2
 }
 
 readback_read() {

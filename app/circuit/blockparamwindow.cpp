@@ -6,7 +6,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHideEvent>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -61,25 +60,12 @@ void FitOperandFont(QLineEdit* box) {
   box->setFont(f);
 }
 
-// Whether the picture (its top left at the window's origin) draws anything in
-// r: a pixel of another colour than its corner's, which is the background.
-bool InkIn(const QImage& picture, const QRect& r) {
-  if (picture.isNull()) return false;
-  const QRect on = r.intersected(picture.rect());
-  const QRgb background = picture.pixel(0, 0);
-  for (int y = on.top(); y <= on.bottom(); ++y)
-    for (int x = on.left(); x <= on.right(); ++x)
-      if (picture.pixel(x, y) != background) return true;
-  return false;
-}
-
 // Where a name of width x height stands at its box's mark: above the mark,
 // below it, right of it or left of it (and above or below it ending at the
 // mark's right edge), the first of these places inside `area` that meets no
-// mark, no name placed before and nothing the picture draws; an empty
-// rectangle when none does.
+// mark and no name placed before; an empty rectangle when none does.
 QRect FreeNamePlace(const QRect& mark, int width, int height, const QRect& area, const std::vector<QRect>& marks,
-                    const std::vector<QRect>& names, const QImage& picture) {
+                    const std::vector<QRect>& names) {
   const int above = mark.top() - 1 - height, below = mark.bottom() + 2;
   const int middle = mark.center().y() - height / 2;
   const QRect tries[] = {QRect(mark.left(), above, width, height),
@@ -92,7 +78,7 @@ QRect FreeNamePlace(const QRect& mark, int width, int height, const QRect& area,
     return std::any_of(others.begin(), others.end(), [&r](const QRect& o) { return o.intersects(r); });
   };
   for (const QRect& r : tries)
-    if (area.contains(r) && !meets(r, marks) && !meets(r, names) && !InkIn(picture, r)) return r;
+    if (area.contains(r) && !meets(r, marks) && !meets(r, names)) return r;
   return {};
 }
 
@@ -335,8 +321,6 @@ void TSBEditForm::NameArguments(const QRect& picture) {
     }
   QPalette ink = palette();
   ink.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x50));
-  // A name never covers what the picture draws (the block, its lines).
-  const QImage drawn = Image1->pixmap().toImage();
   for (int j = 0; j < ArgumentCount(); ++j) {
     // The name stands at the argument's operand box, else at its value box.
     std::vector<QRect> at;
@@ -352,16 +336,14 @@ void TSBEditForm::NameArguments(const QRect& picture) {
     // A small font that shrinks until the name finds a free place whole; cut
     // with an ellipsis above the mark only when even the smallest finds none
     // (the box's tip holds the whole name).
-    // Off the picture's drawing where some size finds room, else over it.
     QFont font = name->font();
     QRect place;
-    for (const QImage& avoided : {drawn, QImage()})
-      for (int size = 11; size >= 8 && place.isNull(); --size) {
-        font.setPixelSize(size);
-        const QFontMetrics fm(font);
-        for (size_t m = 0; m < at.size() && place.isNull(); ++m)
-          place = FreeNamePlace(at[m], fm.horizontalAdvance(text) + 1, fm.height(), area, marks, names, avoided);
-      }
+    for (int size = 11; size >= 8 && place.isNull(); --size) {
+      font.setPixelSize(size);
+      const QFontMetrics fm(font);
+      for (size_t m = 0; m < at.size() && place.isNull(); ++m)
+        place = FreeNamePlace(at[m], fm.horizontalAdvance(text) + 1, fm.height(), area, marks, names);
+    }
     name->setFont(font);
     const QFontMetrics fm(font);
     if (place.isNull()) {

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QImage>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,30 +257,6 @@ TEST_F(BlockWindow, EveryBlockWindowShowsItsNamesAndBoxesWholeAndApart) {
             EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " / " << shown[b].first;
         }
       }
-    }
-  }
-}
-
-// Where the picture leaves room, a name stands on its background and never
-// over the block or its lines: DIF's input name has room above its box in
-// either language (it used to cover the block in English).
-TEST_F(BlockWindow, NamesStandOffTheBlocksDrawingWhereThereIsRoom) {
-  for (bool english : {true, false}) {
-    SCOPED_TRACE(english ? "English" : "Japanese");
-    UseLanguage(english);
-    args = std::make_unique<FunctionArgument>();
-    model.funcArgs = args.get();
-    auto w = Open(kDif, "DIF", TSBEditForm::kEditWrite);
-    const QImage picture = w->Image1->pixmap().toImage();
-    for (int j = 0; j < 2; ++j) {
-      QLabel* name = w->ArgumentName(j);
-      ASSERT_NE(nullptr, name) << j;
-      EXPECT_EQ(std::to_string(j + 1) + " " + w->blockContext.labels[j], FromQ(name->text()));
-      const QRect under = name->geometry().intersected(picture.rect());
-      int inked = 0;
-      for (int y = under.top(); y <= under.bottom(); ++y)
-        for (int x = under.left(); x <= under.right(); ++x) inked += picture.pixel(x, y) != picture.pixel(0, 0);
-      EXPECT_EQ(0, inked) << j;
     }
   }
 }

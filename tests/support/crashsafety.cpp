@@ -17,6 +17,7 @@
 #include "platform/fileio.h"
 #include "platform/instancelock.h"
 #include "platform/leftovers.h"
+#include "platform/syncqueue.h"
 
 namespace kdtq::test {
 
@@ -70,8 +71,18 @@ void CountStepsFromHere(int killAt, int stopAt) {
 }
 }  // namespace
 
-bool KilledInChild(const std::function<int()>& body, int* result) {
+namespace {
+// The work this process handed to its own threads is done before a fork: a
+// thread caught inside the allocator at the fork leaves its lock held in the
+// child, whose own threads then wait on it for ever.
+void QuietBeforeFork() {
+  kdtq::io::SyncQueue::WaitLater();
   ::fflush(nullptr);
+}
+}  // namespace
+
+bool KilledInChild(const std::function<int()>& body, int* result) {
+  QuietBeforeFork();
   const pid_t pid = ::fork();
   if (pid == 0) ::_exit(body());
   int status = 0;
@@ -161,7 +172,7 @@ void EveryKillPointBesideAnInstance(const StepRun& op, int steps,
 }
 
 StoppedInChild::StoppedInChild(int step, const std::function<int()>& body) {
-  ::fflush(nullptr);
+  QuietBeforeFork();
   pid_ = ::fork();
   if (pid_ == 0) {
     CountStepsFromHere(-1, step);
@@ -191,7 +202,7 @@ int StoppedInChild::Finish() {
 OtherInstance::OtherInstance() {
   int ready[2];
   if (::pipe(ready) != 0) return;
-  ::fflush(nullptr);
+  QuietBeforeFork();
   pid_ = ::fork();
   if (pid_ == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test

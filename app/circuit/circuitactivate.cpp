@@ -3,6 +3,7 @@
 // items, the number base of the shown operands, and the function palettes'
 // clicks.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolBar>
@@ -45,6 +46,7 @@ void TCircuitForm::FormActivate() {
 }
 
 void TCircuitForm::ScrollBarPageChange() {
+  SPBList->hide();
   if (ScrollBarPage->value() != circuitNo) circuitNo = ScrollBarPage->value();
   if (circuitModel) ImConvdh(circuitModel, circuitNo, numberBase);
   RepaintVisibleCells();
@@ -58,6 +60,9 @@ void TCircuitForm::ShowCircuitCaption() {
 }
 
 void TCircuitForm::CircuitGridTopLeftChanged() {
+  // The list of blocks stands over the cell it was offered for: it goes when
+  // that cell moves away.
+  SPBList->hide();
   if (IsWriteMode()) {
     // The cursor stays on a row the grid shows whole.
     const int t = CircuitGrid->TopRow(), v = CircuitGrid->VisibleRowCount();

@@ -152,7 +152,12 @@ void TCircuitForm::AfterElementPlaced(int position, int row, int column) {
     // A block with arguments: its parameter window at once, as a double
     // click on the block's glyph opens it (the cursor stands after a fixed
     // block, on the name of a block call).
-    if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) ElementEntryAt(context.row, context.column / 2);
+    if (FuncParaCheck(context, 1) != 0 && CursorColumn() != 0) {
+      ElementEntryAt(context.row, context.column / 2);
+      // Its arguments given, the block is the one the user wanted: the list
+      // goes. A window closed without them leaves the list for another block.
+      if (FuncParaExist(context)) SPBList->hide();
+    }
     return;
   }
   // Only an element without an operand yet: the box holds its blank field.

@@ -24,6 +24,7 @@
 #include "app/circuit/blocklayout.h"
 #include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
+#include "app/circuit/circuitgrid.h"
 #include "app/circuit/edittag.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
@@ -43,11 +44,13 @@ using circuit_test_glyphs::kLoad;
 using circuit_test_glyphs::kStore;
 
 // Fills the arguments of the parameter window the next call opens with the
-// operands given (operand box 2j of argument j) and closes it with OK.
+// operands given (operand box 2j of argument j) and closes it with OK, or
+// with Cancel when cancel is set.
 struct BlockWindowAnswer {
   std::string title;
   int boxes = -1;
   std::string shown;  // the operand boxes' texts as the window opened
+  bool cancel = false;
   void Arm(const std::vector<std::string>& operands) {
     QTimer::singleShot(0, [this, operands] {
       auto* d = dynamic_cast<TSBEditForm*>(QApplication::activeModalWidget());
@@ -58,7 +61,7 @@ struct BlockWindowAnswer {
         if (d->Box(k)) ++boxes, shown += k % 2 == 0 ? FromQ(d->Box(k)->text()) : std::string();
       for (size_t j = 0; j < operands.size(); ++j)
         if (QLineEdit* box = d->Box(static_cast<int>(2 * j))) box->setText(ToQ(operands[j]));
-      d->OKButton->click();
+      (cancel ? d->CancelButton : d->OKButton)->click();
     });
   }
 };
@@ -172,21 +175,34 @@ TEST_F(BlockMenus, FixedAndGeneralBlocksAreStoredAndCompiledWithTheirArguments) 
 
 TEST_F(BlockMenus, TheBlockListAfterAPlacedBlockGoesWhenTheUserGoesOn) {
   // The list of blocks offered after a block is placed stands over the cells
-  // above the block: a key, a press on the grid or the end of write mode
-  // takes it away, so it never hides an operand typed later.
+  // above the block. A block whose window took its arguments is the block the
+  // user wanted: the list goes at once. After a window closed without them it
+  // stays for another choice, until a key, a press on the grid, a scroll of
+  // the grid or the end of write mode, so it never hides an operand typed
+  // later nor floats away from its cell.
   TCircuitForm* w = Open("SUB");
   w->WriteModeMenuClick(w->WriteModeMenu);
   ASSERT_TRUE(w->IsWriteMode());
+  {
+    BlockWindowAnswer dif;
+    dif.Arm({"gr0002", "gr0003"});
+    PlaceFromMenu(w, 1, 4, "DIF");
+    ASSERT_EQ(4, dif.boxes);
+    EXPECT_TRUE(w->SPBList->isHidden());
+  }
   const std::function<void()> goOn[] = {
       [w] { QTest::keyClick(w->Edit, Qt::Key_Right); },
       [w] { w->CircuitGridMouseDown(Qt::LeftButton, 5 * w->sizeTag, 5 * w->sizeTag); },
+      [w] { w->CircuitGrid->SetTopRow(w->CircuitGrid->TopRow() + 1); },
       [w] { w->ReadModeMenuClick(nullptr); },
   };
-  int line = 1;
+  int line = 2;
   for (const std::function<void()>& step : goOn) {
     SCOPED_TRACE(line);
+    w->CircuitGrid->SetTopRow(1);
     BlockWindowAnswer dif;
-    dif.Arm({"gr0002", "gr0003"});
+    dif.cancel = true;
+    dif.Arm({});
     PlaceFromMenu(w, 3 * line + 1, 4, "DIF");
     ASSERT_EQ(4, dif.boxes);
     EXPECT_FALSE(w->SPBList->isHidden());

@@ -336,6 +336,22 @@ int CcmData::ClearArea(const char* areaName, int areaIndex) {
   return 0;
 }
 
+int CcmData::Remove(const char* regName) {
+  int area;
+  uint16_t address;
+  if (!regName || !ParseName(regName, &area, &address)) return -1;
+  const int k = Find(area, address);
+  if (k < 0) return 0;
+  const int n = head_.entries;
+  std::memmove(&addr_[k], &addr_[k + 1], sizeof(addr_[0]) * static_cast<size_t>(n - k - 1));
+  std::memmove(&text_[k], &text_[k + 1], sizeof(text_[0]) * static_cast<size_t>(n - k - 1));
+  addr_[n - 1] = 0;
+  std::memset(text_[n - 1], 0, kCmtTextSize);
+  --counts_[area];
+  head_.entries = static_cast<uint16_t>(n - 1);
+  return 0;
+}
+
 namespace {
 std::string ProgramFilePath(const char* name, const char* ext) {
   std::vector<char> buf(static_cast<size_t>(FileNameCreateSize(name, ext)));
@@ -421,4 +437,11 @@ int CommentProcess::SetComment(const char* regName, const char* text, int mode) 
   const int area = local_->AreaOf(First(regName, 6).c_str());
   if (area < 0) return -1;
   return (KindOf(area) == 1 ? global_ : local_)->Set(regName, text, mode);
+}
+
+int CommentProcess::RemoveComment(const char* regName) {
+  if (!regName) return -1;
+  const int area = local_->AreaOf(First(regName, 6).c_str());
+  if (area < 0) return -1;
+  return (KindOf(area) == 1 ? global_ : local_)->Remove(regName);
 }

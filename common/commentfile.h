@@ -79,6 +79,9 @@ class CcmData {
   // Removes the entries of an area (by the first two characters of areaName, or
   // areaIndex 0..25 when areaName is null). 0 or -1.
   int ClearArea(const char* areaName, int areaIndex);
+  // Removes regName's comment, if it has one. 0, or -1 when the name has no
+  // comment area.
+  int Remove(const char* regName);
 
   static bool IsLeadByte(unsigned char b);
   // True when text[pos] starts a complete double-byte character.
@@ -133,6 +136,8 @@ class CommentProcess {
   std::vector<std::pair<std::string, std::string>> SaveFiles();
   int GetComment(const char* regName, char* out) const;
   int SetComment(const char* regName, const char* text, int mode);
+  // Removes regName's comment from the file that keeps it. 0, or -1.
+  int RemoveComment(const char* regName);
   // Whether SetComment with these would store text as the comment (CcmData::Takes).
   bool TakesComment(const char* regName, const char* text, int mode) const;
   // Removes the entries of area areaIndex (0..25) from the program's and the

@@ -42,12 +42,9 @@ void TCrossForm::ShowCommentList() {
   comments_ = std::make_unique<CommentProcess>(prog, table_.get());
   cross_ = std::make_unique<CrossReference>(prog, nullptr, 0, table_.get(), comments_.get());
   monitorArea_ = table_->FindRegArea(symbol_.c_str());
-  if (monitorArea_ >= 0 && monitorArea_ < 27) {
-    if (table_->GetRegKind(symbol_.c_str()) == 1)
-      cross_->SearchProject(symbol_.c_str());
-    else
-      cross_->Search(symbol_.c_str(), 0);
-  }
+  // The relays of the area that this window's program uses, also for an area
+  // the whole project shares: the other programs' relays are theirs to list.
+  if (monitorArea_ >= 0 && monitorArea_ < 27) cross_->Search(symbol_.c_str(), 0);
   filling_ = true;
   SetEditing(true);
   fixedRows_ = 1;
@@ -102,11 +99,19 @@ void TCrossForm::SaveComments() {
     StringGrid1->setCurrentCell(firstRow, firstCol);
     return;
   }
-  if (monitorArea_ >= 0 && monitorArea_ < 26) comments_->ClearArea(symbol_.c_str(), monitorArea_);
+  // A program's own area is written as the list shows it. An area the whole
+  // project shares keeps the comments of the relays other programs use: only
+  // the listed relays' comments change, an emptied one is removed.
+  const bool shared = table_->GetRegKind(symbol_.c_str()) == 1;
+  if (!shared && monitorArea_ >= 0 && monitorArea_ < 26) comments_->ClearArea(symbol_.c_str(), monitorArea_);
   for (int r = 1; r < StringGrid1->rowCount(); ++r)
     for (int k = 0; k + 1 < StringGrid1->columnCount(); k += 2) {
-      const std::string name = CellText(k, r);
-      if (!name.empty()) comments_->SetComment(name.c_str(), CellText(k + 1, r).c_str(), 2);
+      const std::string name = CellText(k, r), text = CellText(k + 1, r);
+      if (name.empty()) continue;
+      if (kdtq::Trim(text).empty())
+        comments_->RemoveComment(name.c_str());
+      else
+        comments_->SetComment(name.c_str(), text.c_str(), 2);
     }
   if (comments_->Save() != 0) {
     kdtq::MessageBox(GetMsgPtr("MainErr18"), GetMsgPtr("AboutMsg1"), kdtq::kMbIconError);

@@ -44,6 +44,7 @@
 #include "app/shared/projectstate.h"
 #include "app/shared/seams.h"
 #include "common/addresstables.h"
+#include "common/codetable.h"
 #include "common/commentfile.h"
 #include "common/crossref.h"
 #include "common/intformat.h"
@@ -377,6 +378,50 @@ TEST_F(CrossFormTest, CommentListEditsSaveAndAskBeforeTheyAreLost) {
   w->CommentClick();
   ASSERT_NE(nullptr, CrossForm.data());
   EXPECT_EQ("Start", CrossForm->CellText(3, 1));
+}
+
+// The relays an area shares across the project are listed from a program's
+// window as far as that program uses them; saving its list changes only the
+// comments listed and keeps those of the relays the other program uses.
+TEST_F(CrossFormTest, AProgramsCommentListHoldsItsOwnRelaysAndKeepsTheOthers) {
+  ElementRecord high, low;
+  high.Line(1, 1, 0).Line(4, 2, 1);
+  low.Line(1, 7, 0);
+  Rewrite("MAIN", {{high.Bytes(), ""}});
+  Rewrite("SUB", {{low.Bytes(), ""}});
+  {
+    CSTBL table((Work() + "SUB").c_str());
+    ASSERT_EQ(1, table.GetRegKind("MR0007")) << "MR is an area of the whole project";
+    CommentProcess comments((Work() + "SUB").c_str(), &table);
+    ASSERT_EQ(0, comments.SetComment("MR0001", "PUMP", 2));
+    ASSERT_EQ(0, comments.SetComment("MR0007", "FAN", 2));
+    ASSERT_EQ(0, comments.Save());
+  }
+  auto comment = [this](const char* name) {
+    CommentProcess c((Work() + "SUB").c_str(), nullptr);
+    char text[64] = {};
+    c.GetComment(name, text);
+    return std::string(text);
+  };
+  TCircuitForm* w = Open("SUB");
+  Services().inputQuery = [](const std::string&, const std::string&, std::string& v) {
+    v = "MR";
+    return true;
+  };
+  for (const char* typed : {"BLOWER", ""}) {
+    SCOPED_TRACE(typed);
+    w->CommentClick();
+    TCrossForm* f = CrossForm;
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ("MR0007", f->CellText(0, 1));
+    EXPECT_EQ("", f->CellText(2, 1)) << "MR0001 and MR0002 are the high-speed program's";
+    f->StringGrid1->setItem(1, 1, new QTableWidgetItem(typed));
+    f->OKButton->click();
+    Settle();
+    EXPECT_EQ(nullptr, CrossForm.data());
+    EXPECT_EQ(typed, comment("MR0007"));
+    EXPECT_EQ("PUMP", comment("MR0001"));
+  }
 }
 
 // A comment longer than the six bytes a comment holds is not cut without a

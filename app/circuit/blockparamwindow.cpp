@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHideEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +62,11 @@ void FitOperandFont(QLineEdit* box) {
   box->setFont(f);
 }
 
+// Whether r meets any of the others.
+bool Meets(const QRect& r, const std::vector<QRect>& others) {
+  return std::any_of(others.begin(), others.end(), [&r](const QRect& o) { return o.intersects(r); });
+}
+
 // Where a name of width x height stands at its box's mark: above the mark,
 // below it, right of it or left of it (and above or below it ending at the
 // mark's right edge), the first of these places inside `area` that meets no
@@ -74,11 +81,98 @@ QRect FreeNamePlace(const QRect& mark, int width, int height, const QRect& area,
                          QRect(mark.left() - 3 - width, middle, width, height),
                          QRect(mark.right() + 1 - width, above, width, height),
                          QRect(mark.right() + 1 - width, below, width, height)};
-  auto meets = [](const QRect& r, const std::vector<QRect>& others) {
-    return std::any_of(others.begin(), others.end(), [&r](const QRect& o) { return o.intersects(r); });
-  };
   for (const QRect& r : tries)
-    if (area.contains(r) && !meets(r, marks) && !meets(r, names)) return r;
+    if (area.contains(r) && !Meets(r, marks) && !Meets(r, names)) return r;
+  return {};
+}
+
+// What a block's picture draws (every pixel of another colour than its
+// corner, the background), asked of any rectangle at once from running sums.
+class PictureInk {
+ public:
+  explicit PictureInk(const QImage& picture)
+      : width_(picture.width()), height_(picture.height()),
+        sums_(static_cast<size_t>((width_ + 1) * (height_ + 1)), 0) {
+    if (picture.isNull()) return;
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = pixels.pixel(0, 0);
+    for (int y = 0; y < height_; ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+      for (int x = 0; x < width_; ++x)
+        At(x + 1, y + 1) = At(x, y + 1) + At(x + 1, y) - At(x, y) + (row[x] != background ? 1 : 0);
+    }
+  }
+  bool Covers(const QRect& r) const {
+    const QRect on = r.intersected(QRect(0, 0, width_, height_));
+    if (on.isEmpty()) return false;
+    const int inked = At(on.right() + 1, on.bottom() + 1) - At(on.left(), on.bottom() + 1) -
+                      At(on.right() + 1, on.top()) + At(on.left(), on.top());
+    return inked > 0;
+  }
+
+ private:
+  int& At(int x, int y) { return sums_[static_cast<size_t>(y * (width_ + 1) + x)]; }
+  int At(int x, int y) const { return sums_[static_cast<size_t>(y * (width_ + 1) + x)]; }
+  int width_, height_;
+  std::vector<int> sums_;
+};
+
+// For a name FreeNamePlace put over the picture's drawing (`found`, at
+// `mark`): the nearest place of its size that covers none of it, still at its
+// mark (at most three pixels off it, facing at least half of it, and no other
+// argument's mark as near facing as much of it), first on the side the name
+// stood on, then on the mark's other sides; inside `area`, meeting no mark
+// and no other name. `own` holds the marks of the name's argument. An empty
+// rectangle when there is none.
+QRect InkFreeNamePlace(const QRect& mark, const QRect& found, const QRect& area, const std::vector<QRect>& marks,
+                       const std::vector<QRect>& own, const std::vector<QRect>& names, const PictureInk& ink) {
+  constexpr int kMostGap = 3;
+  const int w = found.width(), h = found.height();
+  enum Side { kAbove, kBelow, kRight, kLeft };
+  const Side first = found.bottom() < mark.top()   ? kAbove
+                     : found.top() > mark.bottom() ? kBelow
+                     : found.left() > mark.right() ? kRight
+                                                   : kLeft;
+  auto free = [&](const QRect& r) {
+    if (!area.contains(r) || Meets(r, marks) || Meets(r, names) || ink.Covers(r)) return false;
+    const int near = RectGap(r, mark), facing = RectFacing(r, mark);
+    return std::none_of(marks.begin(), marks.end(), [&](const QRect& o) {
+      return std::find(own.begin(), own.end(), o) == own.end() && RectGap(r, o) <= near && RectFacing(r, o) >= facing;
+    });
+  };
+  const Side sides[] = {first, kAbove, kBelow, kRight, kLeft};
+  for (size_t s = 0; s < std::size(sides); ++s) {
+    const Side side = sides[s];
+    if (s > 0 && side == first) continue;  // tried first
+    // Every place on this side, nearest to where the name stood (or to the
+    // side's first try) first.
+    const bool along = side == kAbove || side == kBelow;  // the name runs along the mark
+    const QRect base = side == first    ? found
+                       : side == kAbove ? QRect(mark.left(), mark.top() - 1 - h, w, h)
+                       : side == kBelow ? QRect(mark.left(), mark.bottom() + 2, w, h)
+                       : side == kRight ? QRect(mark.right() + 3, mark.center().y() - h / 2, w, h)
+                                        : QRect(mark.left() - 3 - w, mark.center().y() - h / 2, w, h);
+    const int length = along ? w : h, markLength = along ? mark.width() : mark.height();
+    const int facing = (std::min(length, markLength) + 1) / 2;
+    const int from = (along ? mark.left() : mark.top()) - length + facing;
+    const int to = (along ? mark.right() : mark.bottom()) + 1 - facing;
+    std::vector<QRect> places;
+    for (int gap = 0; gap <= kMostGap; ++gap)
+      for (int at = from; at <= to; ++at) {
+        if (side == kAbove) places.emplace_back(at, mark.top() - gap - h, w, h);
+        if (side == kBelow) places.emplace_back(at, mark.bottom() + 1 + gap, w, h);
+        if (side == kRight) places.emplace_back(mark.right() + 1 + gap, at, w, h);
+        if (side == kLeft) places.emplace_back(mark.left() - gap - w, at, w, h);
+      }
+    auto distance = [&base](const QRect& r) {
+      const QPoint d = r.topLeft() - base.topLeft();
+      return d.x() * d.x() + d.y() * d.y();
+    };
+    std::stable_sort(places.begin(), places.end(),
+                     [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+    for (const QRect& r : places)
+      if (free(r)) return r;
+  }
   return {};
 }
 
@@ -319,8 +413,17 @@ void TSBEditForm::NameArguments(const QRect& picture) {
       marks.push_back(markOf(box));
       area |= marks.back();
     }
-  QPalette ink = palette();
-  ink.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x50));
+  QPalette nameColour = palette();
+  nameColour.setColor(QPalette::WindowText, QColor(0x20, 0x30, 0x50));
+  // Each name placed by the rule below, with the mark it stands at, the
+  // marks of its argument and its place among the names.
+  struct Placed {
+    QLabel* name;
+    QRect mark;
+    std::vector<QRect> own;
+    size_t index;
+  };
+  std::vector<Placed> placed;
   for (int j = 0; j < ArgumentCount(); ++j) {
     // The name stands at the argument's operand box, else at its value box.
     std::vector<QRect> at;
@@ -331,19 +434,21 @@ void TSBEditForm::NameArguments(const QRect& picture) {
     const QString text = QString::number(j + 1) + " " + ToQ(description);
     auto* name = new QLabel(this);
     name->setObjectName(QString("Name%1").arg(j));
-    name->setPalette(ink);
+    name->setPalette(nameColour);
     name->setToolTip(text);
     // A small font that shrinks until the name finds a free place whole; cut
     // with an ellipsis above the mark only when even the smallest finds none
     // (the box's tip holds the whole name).
     QFont font = name->font();
     QRect place;
+    size_t placedAt = 0;
     for (int size = 11; size >= 8 && place.isNull(); --size) {
       font.setPixelSize(size);
       const QFontMetrics fm(font);
-      for (size_t m = 0; m < at.size() && place.isNull(); ++m)
-        place = FreeNamePlace(at[m], fm.horizontalAdvance(text) + 1, fm.height(), area, marks, names);
+      for (placedAt = 0; placedAt < at.size() && place.isNull(); ++placedAt)
+        place = FreeNamePlace(at[placedAt], fm.horizontalAdvance(text) + 1, fm.height(), area, marks, names);
     }
+    if (!place.isNull()) placed.push_back({name, at[placedAt - 1], at, names.size()});
     name->setFont(font);
     const QFontMetrics fm(font);
     if (place.isNull()) {
@@ -359,6 +464,31 @@ void TSBEditForm::NameArguments(const QRect& picture) {
     name->raise();
     names.push_back(place);
   }
+  // A name that covers the block or its lines moves, in its size, to the
+  // nearest place at its mark that leaves them seen and meets no other name
+  // (the others keep their places); where there is none it stays.
+  const PictureInk ink(Image1->pixmap().toImage());
+  for (const Placed& p : placed) {
+    if (!ink.Covers(names[p.index])) continue;
+    std::vector<QRect> others = names;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(p.index));
+    if (const QRect off = InkFreeNamePlace(p.mark, names[p.index], area, marks, p.own, others, ink); !off.isNull()) {
+      p.name->setGeometry(off);
+      names[p.index] = off;
+    }
+  }
+}
+
+int RectGap(const QRect& a, const QRect& b) {
+  const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+  const int dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+  return std::max(dx, dy);
+}
+
+int RectFacing(const QRect& a, const QRect& b) {
+  const bool stacked = a.bottom() < b.top() || b.bottom() < a.top();
+  return stacked ? std::max(0, std::min(a.right(), b.right()) - std::max(a.left(), b.left()) + 1)
+                 : std::max(0, std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1);
 }
 
 QLabel* TSBEditForm::ArgumentName(int j) const { return findChild<QLabel*>(QString("Name%1").arg(j)); }

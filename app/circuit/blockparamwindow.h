@@ -36,6 +36,14 @@ namespace kdtq {
 class IniFile;
 }
 
+// The gap in pixels between two rectangles that do not meet (0 when they
+// touch), and how long a stretch of b the rectangle a faces: their common
+// width when one stands above the other, else their common height. An
+// argument's name stands next to a box of its own: near it, and no other
+// box as near facing more of the name.
+int RectGap(const QRect& a, const QRect& b);
+int RectFacing(const QRect& a, const QRect& b);
+
 class TSBEditForm : public QDialog {
   Q_OBJECT
  public:
@@ -111,7 +119,8 @@ class TSBEditForm : public QDialog {
   void PlaceValueBoxes();
   // Labels each argument's box with its number and name in the user's
   // language, on the picture (or beside boxes placed past it), clear of
-  // every box shown and of each other.
+  // every box shown and of each other, and of what the picture draws where
+  // it leaves room for that at the box.
   void NameArguments(const QRect& picture);
   void ShowLiveValue(int j);
 

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -116,6 +119,44 @@ class BlockWindow : public OperandTest {
     QApplication::processEvents();
     return w;
   }
+  // Every block window the installed settings offer, in either language, in
+  // write mode and in monitor mode with the values beside the operands, shown
+  // in turn to `check` with the block's label, the language and the mode.
+  void ForEveryBlockWindow(
+      const std::function<void(TSBEditForm& w, const std::string& label, bool english, bool monitor)>& check) {
+    const kdtq::IniFile ini(SpbIniPath());
+    std::vector<std::string> labels;
+    for (const std::string& key : ini.ReadSection("SBEList"))
+      if (ini.SectionExists(key + "_Form")) labels.push_back(key);
+    ASSERT_EQ(28u, labels.size());  // the fixed blocks and the general blocks
+    struct Mode {
+      int edit;
+      bool live;
+    } const modes[] = {{TSBEditForm::kEditWrite, false}, {TSBEditForm::kEditMonitor, true}};
+    for (bool english : {true, false}) {
+      UseLanguage(english);
+      args = std::make_unique<FunctionArgument>();
+      model.funcArgs = args.get();
+      for (const std::string& label : labels) {
+        // A fixed block's glyph, else the general block's call.
+        uint16_t code = circuit::kBlockCall;
+        for (uint16_t c = 0xEB00; c < 0xEC00; ++c)
+          if (const FunctionDefinition* d = args->DefinitionOf(FunctionArgument::KindOfCode(c)); d && label == d->name)
+            code = c;
+        for (const Mode& m : modes) {
+          SCOPED_TRACE(label + (english ? " English" : " Japanese") + (m.live ? " monitor" : " write"));
+          auto w = std::make_unique<TSBEditForm>(nullptr);
+          w->blockContext = Context(code, label.c_str());
+          w->editMode = m.edit;
+          w->readLiveValues = m.live;
+          w->show();
+          QApplication::processEvents();
+          ASSERT_GT(w->blockContext.count, 0);
+          check(*w, label, english, m.live);
+        }
+      }
+    }
+  }
   std::string Text(QLineEdit* e) { return FromQ(e->text()); }
   std::string Par() { return ReadFile(params->ParPath()); }
 
@@ -207,58 +248,106 @@ TEST_F(BlockWindow, TitlesAndArgumentNamesInTheUsersLanguage) {
 // argument's name shows whole (not cut, in a font that holds it) and no two
 // of the names, boxes and buttons meet.
 TEST_F(BlockWindow, EveryBlockWindowShowsItsNamesAndBoxesWholeAndApart) {
-  const kdtq::IniFile ini(SpbIniPath());
-  std::vector<std::string> labels;
-  for (const std::string& key : ini.ReadSection("SBEList"))
-    if (ini.SectionExists(key + "_Form")) labels.push_back(key);
-  ASSERT_EQ(28u, labels.size());  // the fixed blocks and the general blocks
-  struct Mode {
-    int edit;
-    bool live;
-  } const modes[] = {{TSBEditForm::kEditWrite, false}, {TSBEditForm::kEditMonitor, true}};
-  for (bool english : {true, false}) {
-    UseLanguage(english);
-    args = std::make_unique<FunctionArgument>();
-    model.funcArgs = args.get();
-    for (const std::string& label : labels) {
-      // A fixed block's glyph, else the general block's call.
-      uint16_t code = circuit::kBlockCall;
-      for (uint16_t c = 0xEB00; c < 0xEC00; ++c)
-        if (const FunctionDefinition* d = args->DefinitionOf(FunctionArgument::KindOfCode(c)); d && label == d->name)
-          code = c;
-      for (const Mode& m : modes) {
-        SCOPED_TRACE(label + (english ? " English" : " Japanese") + (m.live ? " monitor" : " write"));
-        auto w = std::make_unique<TSBEditForm>(nullptr);
-        w->blockContext = Context(code, label.c_str());
-        w->editMode = m.edit;
-        w->readLiveValues = m.live;
-        w->show();
-        QApplication::processEvents();
-        ASSERT_GT(w->blockContext.count, 0);
-        std::vector<std::pair<std::string, QRect>> shown;
-        for (int k = 0; k < 2 * w->blockContext.count; ++k)
-          if (w->Box(k)->isVisible()) shown.emplace_back(FromQ(w->Box(k)->objectName()), w->Box(k)->geometry());
-        for (QPushButton* b : {w->OKButton, w->CancelButton}) shown.emplace_back(FromQ(b->text()), b->geometry());
-        for (int j = 0; j < w->blockContext.count; ++j) {
-          QLabel* name = w->ArgumentName(j);
-          ASSERT_NE(nullptr, name) << j;
-          EXPECT_TRUE(name->isVisible()) << j;
-          const std::string text = std::to_string(j + 1) + " " + w->blockContext.labels[j];
-          EXPECT_EQ(text, FromQ(name->text()));
-          const QFontMetrics fm(name->font());
-          EXPECT_LE(fm.horizontalAdvance(name->text()), name->width()) << text;
-          EXPECT_LE(fm.height(), name->height()) << text;
-          EXPECT_GE(name->font().pixelSize(), 8) << text;
-          shown.emplace_back(text, name->geometry());
-        }
-        for (size_t a = 0; a < shown.size(); ++a) {
-          EXPECT_TRUE(w->rect().contains(shown[a].second)) << shown[a].first;
-          for (size_t b = a + 1; b < shown.size(); ++b)
-            EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " / " << shown[b].first;
-        }
-      }
+  ForEveryBlockWindow([](TSBEditForm& w, const std::string&, bool, bool) {
+    std::vector<std::pair<std::string, QRect>> shown;
+    for (int k = 0; k < 2 * w.blockContext.count; ++k)
+      if (w.Box(k)->isVisible()) shown.emplace_back(FromQ(w.Box(k)->objectName()), w.Box(k)->geometry());
+    for (QPushButton* b : {w.OKButton, w.CancelButton}) shown.emplace_back(FromQ(b->text()), b->geometry());
+    for (int j = 0; j < w.blockContext.count; ++j) {
+      QLabel* name = w.ArgumentName(j);
+      ASSERT_NE(nullptr, name) << j;
+      EXPECT_TRUE(name->isVisible()) << j;
+      const std::string text = std::to_string(j + 1) + " " + w.blockContext.labels[j];
+      EXPECT_EQ(text, FromQ(name->text()));
+      const QFontMetrics fm(name->font());
+      EXPECT_LE(fm.horizontalAdvance(name->text()), name->width()) << text;
+      EXPECT_LE(fm.height(), name->height()) << text;
+      EXPECT_GE(name->font().pixelSize(), 8) << text;
+      shown.emplace_back(text, name->geometry());
     }
-  }
+    for (size_t a = 0; a < shown.size(); ++a) {
+      EXPECT_TRUE(w.rect().contains(shown[a].second)) << shown[a].first;
+      for (size_t b = a + 1; b < shown.size(); ++b)
+        EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " / " << shown[b].first;
+    }
+  });
+}
+
+namespace {
+
+// The pixels of the block's picture that draw something (of another colour
+// than its corner, the background) under r.
+int InkUnder(const QImage& picture, const QRect& r) {
+  const QRect under = r.intersected(picture.rect());
+  int inked = 0;
+  for (int y = under.top(); y <= under.bottom(); ++y)
+    for (int x = under.left(); x <= under.right(); ++x) inked += picture.pixel(x, y) != picture.pixel(0, 0);
+  return inked;
+}
+
+}  // namespace
+
+// Every block window with a picture, in either language, in write mode and in
+// monitor mode (values beside the operands): no argument's name covers what
+// the picture draws (the block, its lines), and each name stands next to its
+// own box (at most three pixels off it, no other argument's box as near and
+// facing more of the name), never shrunk to keep off the drawing.
+TEST_F(BlockWindow, EveryArgumentNameStandsOffTheDrawingAtItsOwnBox) {
+  // The names whose pictures leave no place free of the drawing next to their
+  // box in their size (a line runs past the box's corner, or the boxes stand
+  // shoulder to shoulder beside the block): they keep the place the names
+  // always had. And two names of the monitor that stand at their value box
+  // as near to a neighbour's box.
+  struct Known {
+    const char* block;
+    bool english, monitor;
+    int argument;  // 1-based, as the name shows it
+    bool covers;   // the drawing, else stands as near to another box
+  } const known[] = {
+      {"ASR1", true, false, 2, true},  {"ASR1", true, true, 2, true},   {"AVRG", true, false, 2, true},
+      {"AVRG", true, true, 2, true},   {"AVRG", false, false, 2, true}, {"AVRG", false, true, 2, true},
+      {"LIMT", true, false, 2, true},  {"PID1", true, false, 2, true},  {"PID1", true, true, 2, true},
+      {"PIDF", true, true, 5, true},   {"PIF", true, true, 3, true},    {"PIF", false, true, 3, true},
+      {"SAF", false, true, 2, true},   {"XPTN", true, true, 2, true},   {"XPTN", true, true, 3, true},
+      {"XPTN", false, true, 2, true},  {"PIDF", true, true, 6, false},  {"XPTN", false, true, 3, false},
+  };
+  auto isKnown = [&known](const std::string& block, bool english, bool monitor, int j, bool covers) {
+    return std::any_of(std::begin(known), std::end(known), [&](const Known& k) {
+      return block == k.block && english == k.english && monitor == k.monitor && j + 1 == k.argument &&
+             covers == k.covers;
+    });
+  };
+  int pictured = 0;
+  ForEveryBlockWindow([&](TSBEditForm& w, const std::string& label, bool english, bool monitor) {
+    const QImage picture = w.Image1->pixmap().toImage();
+    if (InkUnder(picture, picture.rect()) == 0) return;  // no picture installed
+    pictured += english && !monitor;
+    std::vector<QRect> marks;  // argument j's boxes at 2j and 2j+1, as the picture frames them
+    for (int k = 0; k < 2 * w.blockContext.count; ++k)
+      marks.push_back(w.Box(k)->isVisible() ? w.Box(k)->geometry().adjusted(-3, -3, 3, 3) : QRect());
+    for (int j = 0; j < w.blockContext.count; ++j) {
+      QLabel* name = w.ArgumentName(j);
+      ASSERT_NE(nullptr, name) << j;
+      const QRect r = name->geometry();
+      const std::string text = FromQ(name->text());
+      EXPECT_EQ(isKnown(label, english, monitor, j, true), InkUnder(picture, r) > 0) << text;
+      // A size below the first only where the first finds no place at all.
+      EXPECT_GE(name->font().pixelSize(), 10) << text;
+      int gap = 1 << 20, facing = 0;
+      for (int k : {2 * j, 2 * j + 1})
+        if (const QRect& mark = marks[static_cast<size_t>(k)]; !mark.isNull() && RectGap(r, mark) < gap) {
+          gap = RectGap(r, mark);
+          facing = RectFacing(r, mark);
+        }
+      EXPECT_LE(gap, 3) << text;
+      bool beside = false;
+      for (int k = 0; k < static_cast<int>(marks.size()); ++k)
+        if (const QRect& mark = marks[static_cast<size_t>(k)]; k / 2 != j && !mark.isNull())
+          beside |= RectGap(r, mark) <= gap && RectFacing(r, mark) > facing;
+      EXPECT_EQ(isKnown(label, english, monitor, j, false), beside) << text;
+    }
+  });
+  EXPECT_GT(pictured, 20);
 }
 
 TEST_F(BlockWindow, OperandNamesShowWholeInTheirBoxes) {

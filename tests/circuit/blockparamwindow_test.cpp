@@ -294,9 +294,8 @@ int InkUnder(const QImage& picture, const QRect& r) {
 // facing more of the name), never shrunk to keep off the drawing.
 TEST_F(BlockWindow, EveryArgumentNameStandsOffTheDrawingAtItsOwnBox) {
   // The names whose pictures leave no place free of the drawing next to their
-  // box in their size (a line runs past the box's corner, or the boxes stand
-  // shoulder to shoulder beside the block): they keep the place the names
-  // always had. And two names of the monitor that stand at their value box
+  // box in their size (a line runs past the box's corner): they keep the place
+  // the names always had. And two names of the monitor that stand at their value box
   // as near to a neighbour's box.
   struct Known {
     const char* block;
@@ -304,8 +303,7 @@ TEST_F(BlockWindow, EveryArgumentNameStandsOffTheDrawingAtItsOwnBox) {
     int argument;  // 1-based, as the name shows it
     bool covers;   // the drawing, else stands as near to another box
   } const known[] = {
-      {"ASR1", true, false, 2, true},  {"ASR1", true, true, 2, true},   {"AVRG", true, false, 2, true},
-      {"AVRG", true, true, 2, true},   {"AVRG", false, false, 2, true}, {"AVRG", false, true, 2, true},
+      {"ASR1", true, false, 2, true},  {"ASR1", true, true, 2, true},
       {"LIMT", true, false, 2, true},  {"PID1", true, false, 2, true},  {"PID1", true, true, 2, true},
       {"PIDF", true, true, 5, true},   {"PIF", true, true, 3, true},    {"PIF", false, true, 3, true},
       {"SAF", false, true, 2, true},   {"XPTN", true, true, 2, true},   {"XPTN", true, true, 3, true},

@@ -120,15 +120,26 @@ def picture_size(places, labels, japanese):
     return max(w, 260), h
 
 
-def body_rect(places, w, h):
+def crowded_above(places, k):
+    """Whether mark k has no room for its name above it (the window then writes
+    the name at the mark's right)."""
+    top, left = places[k]
+    return top < 18 or any(t < top and top - t < D.BOX_H + 18 and abs(l - left) < D.BOX_W
+                           for t, l in places)
+
+
+def body_rect(places, w, h, rooms):
     """The block's frame: the place clear of every mark (and its name) nearest to
-    the middle of the marks."""
+    the middle of the marks. rooms: the room each mark's name takes."""
     cx = sum(left + D.BOX_W // 2 for _, left in places) // len(places)
     cy = sum(top + D.BOX_H // 2 for top, _ in places) // len(places)
+    # Right of a mark whose name cannot stand above it, the name keeps its room.
+    right = [left + D.BOX_W + (MARK_GAP + rooms[k] + 2 if crowded_above(places, k) else 12)
+             for k, (_, left) in enumerate(places)]
 
     def clear(x0, y0, x1, y1):
-        return all(x1 < left - 12 or x0 > left + D.BOX_W + 12 or y1 < top - 18 or y0 > top + D.BOX_H + 14
-                   for top, left in places)
+        return all(x1 < left - 12 or x0 > right[k] or y1 < top - 18 or y0 > top + D.BOX_H + 14
+                   for k, (top, left) in enumerate(places))
 
     hw, hh = 56, 32
     while True:
@@ -147,9 +158,11 @@ def body_rect(places, w, h):
 
 
 def draw(name, types, labels, places):
-    w, h = picture_size(places, labels, japanese_labels(name))
+    japanese = japanese_labels(name)
+    w, h = picture_size(places, labels, japanese)
     c = Canvas(w, h, PAPER)
-    x0, y0, x1, y1 = body_rect(places, w, h)
+    rooms = [name_room(j, label, ja) for j, (label, ja) in enumerate(zip(labels, japanese))]
+    x0, y0, x1, y1 = body_rect(places, w, h, rooms)
     # wires first, so the frames and marks lie on top of them
     for (top, left), t in zip(places, types):
         mx, my = left + D.BOX_W // 2, top + D.BOX_H // 2

@@ -303,9 +303,7 @@ TEST_F(BlockWindow, EveryArgumentNameStandsOffTheDrawingAtItsOwnBox) {
     int argument;  // 1-based, as the name shows it
     bool covers;   // the drawing, else stands as near to another box
   } const known[] = {
-      {"ASR1", true, false, 2, true},  {"ASR1", true, true, 2, true},
-      {"LIMT", true, false, 2, true},  {"PID1", true, false, 2, true},  {"PID1", true, true, 2, true},
-      {"PIDF", true, true, 5, true},   {"PIF", true, true, 3, true},    {"PIF", false, true, 3, true},
+      {"LIMT", true, false, 2, true},  {"PIDF", true, true, 5, true},   {"PIF", false, true, 3, true},
       {"SAF", false, true, 2, true},   {"XPTN", true, true, 2, true},   {"XPTN", true, true, 3, true},
       {"XPTN", false, true, 2, true},  {"PIDF", true, true, 6, false},  {"XPTN", false, true, 3, false},
   };

@@ -163,10 +163,24 @@ def draw(name, types, labels, places):
     c = Canvas(w, h, PAPER)
     rooms = [name_room(j, label, ja) for j, (label, ja) in enumerate(zip(labels, japanese))]
     x0, y0, x1, y1 = body_rect(places, w, h, rooms)
-    # wires first, so the frames and marks lie on top of them
-    for (top, left), t in zip(places, types):
+    # wires first, so the frames and marks lie on top of them. A straight wire
+    # that would cross the room of a name written above another mark leaves its
+    # mark level instead and turns only near the block.
+    names = {k: (left - MARK_GAP, top - 18, left - MARK_GAP + rooms[k], top - MARK_GAP)
+             for k, (top, left) in enumerate(places) if not crowded_above(places, k)}
+
+    def crosses(own, ax, ay, bx, by):
+        n = max(abs(bx - ax), abs(by - ay), 1)
+        return any(nx0 <= ax + (bx - ax) * i / n <= nx1 and ny0 <= ay + (by - ay) * i / n <= ny1
+                   for i in range(n + 1) for k, (nx0, ny0, nx1, ny1) in names.items() if k != own)
+
+    for k, ((top, left), t) in enumerate(zip(places, types)):
         mx, my = left + D.BOX_W // 2, top + D.BOX_H // 2
         ex, ey = min(max(mx, x0), x1), min(max(my, y0), y1)
+        kx = x0 - 10 if mx < x0 else x1 + 10
+        if ex != mx and ey != my and crosses(k, mx, my, ex, ey) and not crosses(k, kx, my, ex, ey):
+            c.line(mx, my, kx, my, MARK[t])
+            mx = kx
         c.line(mx, my, ex, ey, MARK[t])
     c.rect(x0, y0, x1, y1, INK, BODY)
     c.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, INK)

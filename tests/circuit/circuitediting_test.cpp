@@ -49,41 +49,6 @@
 
 namespace {
 
-// EditingAnswers the windows an element opens while a step runs: the operand list
-// takes the next operand given (or is closed when none is left), a block's
-// parameter window gets the operands given for its boxes and OK.
-struct EditingAnswers {
-  std::vector<std::string> operands;
-  std::vector<std::string> blockOperands, blockValues;
-  int lists = 0, blockWindows = 0;
-  QTimer timer;
-  EditingAnswers() {
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      QWidget* m = QApplication::activeModalWidget();
-      if (auto* d = dynamic_cast<TSPB_Input*>(m)) {
-        ++lists;
-        if (operands.empty()) {
-          d->reject();
-          return;
-        }
-        d->Edit1->setText(QString::fromStdString(operands.front()));
-        operands.erase(operands.begin());
-        d->Exec->click();
-      } else if (auto* b = dynamic_cast<TSBEditForm*>(m)) {
-        ++blockWindows;
-        for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k) {
-          b->Box(static_cast<int>(2 * k))->setText(QString::fromStdString(blockOperands[k]));
-          if (k < blockValues.size() && b->Box(static_cast<int>(2 * k + 1)))
-            b->Box(static_cast<int>(2 * k + 1))->setText(QString::fromStdString(blockValues[k]));
-        }
-        b->OKButton->click();
-        if (b->isVisible()) b->reject();
-      }
-    });
-    timer.start(5);
-  }
-};
-
 class CircuitEditing : public CircuitEditorTest {
  protected:
   TCircuitForm* OpenWrite(const char* program) {

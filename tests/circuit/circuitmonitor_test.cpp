@@ -15,11 +15,13 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -30,11 +32,13 @@
 #include "app/circuit/circuitgrid.h"
 #include "app/circuit/crossform.h"
 #include "app/circuit/finddialog.h"
+#include "app/circuit/headercontrol.h"
 #include "app/circuit/elementcontext.h"
 #include "app/circuit/onlinethread.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
+#include "common/blockargs.h"
 #include "common/cellcode.h"
 #include "common/numbertext.h"
 #include "common/programsettings.h"
@@ -598,6 +602,160 @@ TEST_F(CircuitMonitor, GuiMonitorByKeyboard) {
     EXPECT_EQ(base, w->numberBase);
     QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
     EXPECT_TRUE(w->IsReadMode());
+  }
+}
+
+// ---- what the monitor shows on its first entry -------------------------------------------
+
+// The header's drawing: as the window shows it, or drawn afresh with or
+// without the sections' contents (captions and key numbers).
+QImage ShownHeader(TCircuitForm* w) {
+  QApplication::processEvents();
+  return w->HeaderControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+QImage DrawnHeader(TCircuitForm* w, bool contents) {
+  CircuitHeaderControl* h = w->HeaderControl;
+  QImage image(h->size(), QImage::Format_RGB32);
+  const auto hook = h->drawSection;
+  if (!contents) h->drawSection = nullptr;
+  {
+    QPainter canvas(&image);
+    h->PaintSections(canvas);
+  }
+  h->drawSection = hook;
+  return image;
+}
+// Pixels of a rectangle in which two pictures differ.
+int Differing(const QImage& a, const QImage& b, const QRect& r) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+// The pixels of a grid cell that are not the background.
+std::vector<bool> Ink(const QImage& grid, const QRect& cell, QRgb back) {
+  std::vector<bool> ink;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) ink.push_back(grid.pixel(x, y) != back);
+  return ink;
+}
+
+// The high-speed program with fixed blocks on four lines, each a load, a block
+// and a store, stored by leaving write mode. Monitor mode entered by F2 from
+// read mode (the first entry after write mode) and by the File menu, with the
+// header at the top and at the bottom: the header shows the monitor's keys
+// with their captions (F3 Read, F9 Find, F10 the number base) from the first
+// moment on, and every block cell shows the block's glyph, pixel for pixel
+// where read mode draws it.
+TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  TCircuitForm* w = Open("MAIN");
+  ASSERT_TRUE(w->isVisible());
+  w->WriteModeMenuClick(w->WriteModeMenu);
+  ASSERT_TRUE(w->IsWriteMode());
+  main->UpdateActions();
+  auto key = [w](Qt::Key k) { QTest::keyClick(w->Edit, k); };
+  auto click = [w](int row, int cell) {
+    QTest::mouseClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->GridCellRect(cell + 2, row + 1).center());
+  };
+  auto element = [&](Qt::Key page, Qt::Key which) {
+    if (w->headerMode != 1) key(Qt::Key_F1);
+    key(page);
+    key(which);
+  };
+  struct Line {
+    const char* block;
+    std::vector<std::string> arguments;
+    const char *load, *store;
+  } const lines[] = {
+      {"DIF", {"gr0002", "gr0003"}, "gr0000", "gr0001"},
+      {"PULS", {"MR0000", "gr0005", "gr0006", "MR0001"}, "gr0004", "gr0007"},
+      {"LIMT", {"gr0009", "gr0010", "gr0011", "gr0012"}, "gr0008", "gr0013"},
+      {"PIDF", {"gr0015", "gr0016", "gr0017", "gr0018", "gr0019", "gr0020", "gr0021", "gr0022"}, "gr0014",
+       "gr0023"},
+  };
+  // Lines 3 to 6 (the circuit's own lines are 1 and 2), the block in slot 2.
+  constexpr int kBlockCell = 5;
+  auto rowOf = [](int k) { return 3 * (k + 2) + 1; };
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(lines[k].block);
+    QAction* palette = nullptr;
+    for (QAction* b : main->PaletteButtons)
+      if (b && b->objectName() == lines[k].block) palette = b;
+    ASSERT_NE(nullptr, palette);
+    EditingAnswers answers;
+    answers.operands = {lines[k].load, lines[k].store};
+    answers.blockOperands = lines[k].arguments;
+    const int r = rowOf(k);
+    click(r, 1);
+    element(Qt::Key_F4, Qt::Key_F2);
+    key(Qt::Key_Return);
+    click(r, kBlockCell);
+    palette->trigger();
+    click(r, 9);
+    element(Qt::Key_F4, Qt::Key_F3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(2, answers.lists);
+    EXPECT_EQ(1, answers.blockWindows);
+  }
+  boxes.Clear();
+  w->ReadModeMenuClick(w->ReadModeMenu);
+  ASSERT_TRUE(w->IsReadMode()) << Boxes();
+  std::vector<uint16_t> codes;
+  for (int k = 0; k < 4; ++k) codes.push_back(ReadCellCode(w->imageRows[rowOf(k)], 2 * kBlockCell));
+  w->ScrollBarPageChange();  // the circuit as stored
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NE(0, FunctionArgument::KindOfCode(codes[static_cast<size_t>(k)])) << lines[k].block;
+    EXPECT_EQ(codes[static_cast<size_t>(k)], ReadCellCode(w->imageRows[rowOf(k)], 2 * kBlockCell)) << lines[k].block;
+  }
+  // The drive holds the program as compiled.
+  sim.SetLong(0x7FFC, static_cast<uint32_t>(ReadRegInt("MotVer", 0)));
+  const QRgb back = 0xFF000000u | w->painter->BackColor;  // white: 0x00FFFFFF
+  auto blockCells = [&] {
+    std::vector<std::vector<bool>> cells;
+    const QImage grid = w->CircuitGrid->viewport()->grab().toImage();
+    for (int k = 0; k < 4; ++k) cells.push_back(Ink(grid, w->GridCellRect(kBlockCell + 2, rowOf(k) + 1), back));
+    return cells;
+  };
+  QApplication::processEvents();
+  const std::vector<std::vector<bool>> readCells = blockCells();
+  for (const std::vector<bool>& cell : readCells)
+    EXPECT_GT(std::count(cell.begin(), cell.end(), true), 20) << "read mode draws the block";
+
+  w->CircuitGrid->setFocus();
+  for (bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "File > Monitor mode, header at the bottom" : "F2, header at the top");
+    if (menu) {
+      w->PlaceHeader(true);
+      w->MonitorModeMenu->trigger();
+    } else {
+      QTest::keyClick(w->CircuitGrid, Qt::Key_F2);
+    }
+    ASSERT_TRUE(w->IsMonitoring()) << Boxes();
+    w->Timer1->stop();
+    EXPECT_EQ(15, w->headerMode);
+    // At once, before the monitor's first values.
+    const QImage first = ShownHeader(w);
+    EXPECT_TRUE(first == DrawnHeader(w, true)) << "the header shows the monitor's keys";
+    const QImage faces = DrawnHeader(w, false);
+    int digitsOnly = 0;
+    for (int section : {0, 1, 3, 4, 5, 6, 7})
+      digitsOnly = std::max(digitsOnly, Differing(first, faces, w->HeaderControl->SectionRect(section)));
+    for (int section : {2, 8, 9})
+      EXPECT_GT(Differing(first, faces, w->HeaderControl->SectionRect(section)), 2 * digitsOnly)
+          << "F" << section + 1 << " carries its caption";
+
+    if (!w->refreshRunning) FirstTick(w);
+    NextBlock(w);
+    NextBlock(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShownHeader(w) == DrawnHeader(w, true));
+    const std::vector<std::vector<bool>> monitorCells = blockCells();
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(readCells[k] == monitorCells[k]) << "the block glyph of line " << k + 1;
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
+    ASSERT_TRUE(w->IsReadMode());
   }
 }
 

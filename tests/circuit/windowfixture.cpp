@@ -4,12 +4,16 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 
+#include "app/circuit/blockparamwindow.h"
 #include "app/circuit/circuitform.h"
 #include "app/circuit/circuitglobals.h"
 #include "app/circuit/circuittool.h"
+#include "app/circuit/operanddialog.h"
 #include "app/main/mainform.h"
 #include "app/shared/programcommon.h"
 #include "app/shared/projectstate.h"
@@ -129,4 +133,30 @@ bool TitleLog::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::WindowTitleChange)
     if (auto* w = qobject_cast<QWidget*>(watched)) titles << w->windowTitle();
   return false;
+}
+
+EditingAnswers::EditingAnswers() {
+  QObject::connect(&timer, &QTimer::timeout, [this] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (auto* d = dynamic_cast<TSPB_Input*>(m)) {
+      ++lists;
+      if (operands.empty()) {
+        d->reject();
+        return;
+      }
+      d->Edit1->setText(QString::fromStdString(operands.front()));
+      operands.erase(operands.begin());
+      d->Exec->click();
+    } else if (auto* b = dynamic_cast<TSBEditForm*>(m)) {
+      ++blockWindows;
+      for (size_t k = 0; k < blockOperands.size() && b->Box(static_cast<int>(2 * k)); ++k) {
+        b->Box(static_cast<int>(2 * k))->setText(QString::fromStdString(blockOperands[k]));
+        if (k < blockValues.size() && b->Box(static_cast<int>(2 * k + 1)))
+          b->Box(static_cast<int>(2 * k + 1))->setText(QString::fromStdString(blockValues[k]));
+      }
+      b->OKButton->click();
+      if (b->isVisible()) b->reject();
+    }
+  });
+  timer.start(5);
 }

@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/testenv.h"
 
@@ -64,4 +66,15 @@ class TitleLog : public QObject {
   explicit TitleLog(std::initializer_list<QWidget*> windows);
   bool eventFilter(QObject* watched, QEvent* e) override;
   QStringList titles;
+};
+
+// Answers the windows an element opens while a step runs: the operand list
+// takes the next operand given (or is closed when none is left), a block's
+// parameter window gets the operands given for its boxes and OK.
+struct EditingAnswers {
+  EditingAnswers();
+  std::vector<std::string> operands;
+  std::vector<std::string> blockOperands, blockValues;
+  int lists = 0, blockWindows = 0;
+  QTimer timer;
 };

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -607,12 +608,18 @@ TEST_F(CircuitMonitor, GuiMonitorByKeyboard) {
 
 // ---- what the monitor shows on its first entry -------------------------------------------
 
-// The header's drawing: as the window shows it, or drawn afresh with or
-// without the sections' contents (captions and key numbers).
-QImage ShownHeader(TCircuitForm* w) {
+// What the screen shows of a widget (after the pending paints).
+QImage OnScreen(QWidget* widget) {
   QApplication::processEvents();
-  return w->HeaderControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QWidget* top = widget->window();
+  const QPoint at = widget->mapTo(top, QPoint(0, 0));
+  return top->screen()
+      ->grabWindow(top->winId(), at.x(), at.y(), widget->width(), widget->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
+// The header drawn afresh, with or without the sections' contents (captions
+// and key numbers).
 QImage DrawnHeader(TCircuitForm* w, bool contents) {
   CircuitHeaderControl* h = w->HeaderControl;
   QImage image(h->size(), QImage::Format_RGB32);
@@ -652,6 +659,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
   TCircuitForm* w = Open("MAIN");
   ASSERT_TRUE(w->isVisible());
+  w->SubWindow()->showMaximized();  // the whole header on the screen
   w->WriteModeMenuClick(w->WriteModeMenu);
   ASSERT_TRUE(w->IsWriteMode());
   main->UpdateActions();
@@ -715,7 +723,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   const QRgb back = 0xFF000000u | w->painter->BackColor;  // white: 0x00FFFFFF
   auto blockCells = [&] {
     std::vector<std::vector<bool>> cells;
-    const QImage grid = w->CircuitGrid->viewport()->grab().toImage();
+    const QImage grid = OnScreen(w->CircuitGrid->viewport());
     for (int k = 0; k < 4; ++k) cells.push_back(Ink(grid, w->GridCellRect(kBlockCell + 2, rowOf(k) + 1), back));
     return cells;
   };
@@ -737,7 +745,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
     w->Timer1->stop();
     EXPECT_EQ(15, w->headerMode);
     // At once, before the monitor's first values.
-    const QImage first = ShownHeader(w);
+    const QImage first = OnScreen(w->HeaderControl);
     EXPECT_TRUE(first == DrawnHeader(w, true)) << "the header shows the monitor's keys";
     const QImage faces = DrawnHeader(w, false);
     int digitsOnly = 0;
@@ -751,7 +759,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
     NextBlock(w);
     NextBlock(w);
     QApplication::processEvents();
-    EXPECT_TRUE(ShownHeader(w) == DrawnHeader(w, true));
+    EXPECT_TRUE(OnScreen(w->HeaderControl) == DrawnHeader(w, true));
     const std::vector<std::vector<bool>> monitorCells = blockCells();
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(readCells[k] == monitorCells[k]) << "the block glyph of line " << k + 1;
     QTest::keyClick(w->CircuitGrid, Qt::Key_F3);

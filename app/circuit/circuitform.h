@@ -463,7 +463,9 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   void DrawMonitorCell(int row, int column);
   // The cursor block at a grid cell (toggle: the blink phase changes first).
   void DrawCursorBlock(int column, int row, bool toggle);
-  // The cursor block onto a grid canvas, as the phase and flags say.
+  // The cursor block onto a grid canvas, as the phase and flags say: in the
+  // on phase the left half of the cell filled in the cursor colour, off and
+  // solid the same in the background colour, otherwise nothing.
   void PaintCursorBlock(QPainter& canvas, const QRect& cell);
   void SetCursorBlink(bool on, bool solidWhenOff);
   void CursorBlinkTick();

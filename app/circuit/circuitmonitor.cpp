@@ -278,17 +278,15 @@ void TCircuitForm::DrawCursorBlock(int column, int row, bool toggle) {
 
 void TCircuitForm::PaintCursorBlock(QPainter& canvas, const QRect& cell) {
   if (!painter) return;
+  // The cell is drawn whole from the snapshot before the block: a block whose
+  // phase is off and that is not solid leaves it as it is (an outline in the
+  // background colour would cut through the cell's glyph).
+  if (!g_blinkPhase && !blinkFill) return;
   const int size = std::max(sizeTag, 1);
   canvas.save();
-  if (g_blinkPhase) {
-    const QColor on = ColorFromValue(painter->GraphColor);
-    canvas.setPen(on);
-    canvas.setBrush(QBrush(on, Qt::SolidPattern));
-  } else {
-    const QColor off = ColorFromValue(painter->BackColor);
-    canvas.setPen(off);
-    canvas.setBrush(blinkFill ? QBrush(off, Qt::SolidPattern) : QBrush(Qt::NoBrush));
-  }
+  const QColor colour = ColorFromValue(g_blinkPhase ? painter->GraphColor : painter->BackColor);
+  canvas.setPen(colour);
+  canvas.setBrush(QBrush(colour, Qt::SolidPattern));
   // The left half of the cell, and the pen.
   canvas.drawRect(QRect(cell.left(), cell.top(), std::max(cell.width() - size / 2, 1), cell.height()));
   canvas.restore();

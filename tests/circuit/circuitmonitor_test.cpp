@@ -653,7 +653,7 @@ std::vector<bool> Ink(const QImage& grid, const QRect& cell, QRgb back) {
 // header at the top and at the bottom: the header shows the monitor's keys
 // with their captions (F3 Read, F9 Find, F10 the number base) from the first
 // moment on, and every block cell shows the block's glyph, pixel for pixel
-// where read mode draws it.
+// as read mode draws it, the monitor's cursor standing on it as well.
 TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   main->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -762,6 +762,18 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
     EXPECT_TRUE(OnScreen(w->HeaderControl) == DrawnHeader(w, true));
     const std::vector<std::vector<bool>> monitorCells = blockCells();
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(readCells[k] == monitorCells[k]) << "the block glyph of line " << k + 1;
+    // The cursor on a block (a click, as before a double click opens its
+    // window) leaves the block's glyph whole, at the click and after the
+    // monitor's next redraws.
+    for (int k = 0; k < 4; ++k) {
+      click(rowOf(k), kBlockCell);
+      ASSERT_EQ(rowOf(k), w->CursorRow());
+      ASSERT_EQ(kBlockCell, w->CursorColumn());
+      EXPECT_TRUE(readCells[k] == blockCells()[k]) << "the cursor on the block of line " << k + 1;
+      NextBlock(w);
+      NextBlock(w);
+      EXPECT_TRUE(readCells[k] == blockCells()[k]) << "the cursor on the block of line " << k + 1 << ", redrawn";
+    }
     QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
     ASSERT_TRUE(w->IsReadMode());
   }

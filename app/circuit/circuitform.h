@@ -578,6 +578,10 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   int entryKind = -1;
   int pendingCaret = -1;
   int headerMode = 0;
+  // While a block's parameter window opened from the circuit shows, the
+  // header mode is -1 (no function key acts, the window refuses to close) and
+  // this is the page the header shows greyed meanwhile; -1 none.
+  int heldHeaderMode = -1;
   int storeRow = 1, storeColumn = 0;
   int circuitCount = 1;
   int circuitNo = 1;

@@ -54,24 +54,27 @@ std::string TCircuitForm::HeaderSectionText(int section) const {
 }
 
 void TCircuitForm::HeaderControlDrawSection(QPainter& canvas, int section, const QRect& rect, bool pressed) {
-  if (headerMode < 0 || headerMode >= kFunctionKeyRows || !painter) return;
+  // While a block's parameter window shows no key acts: the page under it
+  // shows greyed.
+  const bool held = headerMode < 0;
+  const int page = held ? heldHeaderMode : headerMode;
+  if (page < 0 || page >= kFunctionKeyRows || !painter) return;
   const int left = rect.left(), top = rect.top(), width = rect.width();
   if (section < 10) {
-    const char* label = FunctionKeyLabels[headerMode * 10 + section];
+    const char* label = FunctionKeyLabels[page * 10 + section];
     const int n = static_cast<int>(strnlen(label, kFunctionKeyLabelBytes)) / 2;
     const int s = n == 0 || (width - 4) / n >= 17 ? 16 : (width - width / 6) / n;
     QColor color = Qt::black;
-    const bool nothingToUndo = headerMode == 13 && section == 8 && !(circuitModel && UndoEnable(circuitModel));
-    const bool readModeIdle = headerMode == 0 && (section == 0 || section == 5 || section == 7);
-    if (nothingToUndo || readModeIdle || !HeaderKeyOffered(section))
+    const bool nothingToUndo = page == 13 && section == 8 && !(circuitModel && UndoEnable(circuitModel));
+    const bool readModeIdle = page == 0 && (section == 0 || section == 5 || section == 7);
+    if (held || nothingToUndo || readModeIdle || !HeaderKeyOffered(section))
       color = kGray;
     else if (pressed)
       color = kBlue;
     const QColor face = HeaderControl->palette().color(QPalette::Button);
     // The F10 label shows which operand base is in use.
-    const bool decimalShown = numberBase == 10 && (headerMode == 1 || headerMode == 15 || headerMode == 16);
-    const bool hexShown =
-        numberBase == 16 && (headerMode == 1 || headerMode == 15 || headerMode == 16 || headerMode == 17);
+    const bool decimalShown = !held && numberBase == 10 && (page == 1 || page == 15 || page == 16);
+    const bool hexShown = !held && numberBase == 16 && (page == 1 || page == 15 || page == 16 || page == 17);
     for (int i = 0; i < 4; ++i) {
       const uint16_t code = ReadCellCode(label, 2 * i);
       QColor cellColor = color;
@@ -85,7 +88,7 @@ void TCircuitForm::HeaderControlDrawSection(QPainter& canvas, int section, const
                     QString::number((section + 1) % 10));
     return;
   }
-  const bool shifted = headerMode > 0 && headerMode < 15 && headerMode % 2 == 0;
+  const bool shifted = page > 0 && page < 15 && page % 2 == 0;
   canvas.setFont(SizedFont(HeaderControl->font(), circuitFontName, std::min(width / 6, 10)));
   canvas.setPen(section == kShiftSection && shifted ? kBlue : QColor(Qt::black));
   canvas.drawText(QRect(left + 2, top + 4, width, rect.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
@@ -98,8 +101,9 @@ QString TCircuitForm::HeaderContentKey() const {
   const bool nothingToUndo = headerMode == 13 && !(circuitModel && UndoEnable(circuitModel));
   QString offered;
   for (int section = 0; section < 10; ++section) offered += HeaderKeyOffered(section) ? '1' : '0';
-  return QStringLiteral("%1|%2|%3|%4|%5|%6|")
+  return QStringLiteral("%1/%2|%3|%4|%5|%6|%7|")
              .arg(headerMode)
+             .arg(headerMode < 0 ? heldHeaderMode : 0)
              .arg(offered)
              .arg(numberBase)
              .arg(nothingToUndo ? 1 : 0)

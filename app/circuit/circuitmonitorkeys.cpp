@@ -170,13 +170,15 @@ void TCircuitForm::OpenMonitorBlockWindow() {
   // stands in for the rest.
   if (!HasBlockForm(kdtq::IniFile(SpbIniPath()), label)) return;
   if (FuncParaCheck(context, 1) == 0) return;
-  const int mode = headerMode;
+  const int mode = headerMode, held = heldHeaderMode;
+  if (mode >= 0) heldHeaderMode = mode;
   SetHeaderMode(-1);
   // Read-only until it hides, with live values only while monitoring (read
   // mode shows the stored arguments and needs no drive); the refresh goes on
   // meanwhile.
   ::OpenBlockParameterWindow(this, context, TSBEditForm::kEditMonitor, IsMonitoring(),
                              QPoint(PopupLeft(), PopupTop()));
+  heldHeaderMode = held;
   SetHeaderMode(mode);
 }
 

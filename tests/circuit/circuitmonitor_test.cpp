@@ -161,9 +161,10 @@ class CircuitMonitor : public CircuitWindowTest {
       if (f->isVisible()) return f;
     return nullptr;
   }
-  // Opens the PULS's block window as the monitor's double click does and runs
-  // steps in it while it shows; Cancel closes it. False when it never showed.
-  bool InPulsWindow(TCircuitForm* w, const std::function<void(TSBEditForm*)>& steps) {
+  // Runs steps in the block window that `open` shows, while it shows; Cancel
+  // closes it. False when it never showed.
+  static bool InBlockWindow(TCircuitForm* w, const std::function<void()>& open,
+                            const std::function<void(TSBEditForm*)>& steps) {
     bool shown = false;
     QTimer act;
     act.setSingleShot(true);
@@ -175,10 +176,20 @@ class CircuitMonitor : public CircuitWindowTest {
       d->CancelButton->click();
     });
     act.start(5);
-    w->SetCursorRow(kPulsRow);
-    w->SetCursorColumn(kPulsColumn);
-    w->OpenMonitorBlockWindow();
+    open();
     return shown;
+  }
+  // Opens the PULS's block window as the monitor's double click does and runs
+  // steps in it while it shows.
+  static bool InPulsWindow(TCircuitForm* w, const std::function<void(TSBEditForm*)>& steps) {
+    return InBlockWindow(
+        w,
+        [w] {
+          w->SetCursorRow(kPulsRow);
+          w->SetCursorColumn(kPulsColumn);
+          w->OpenMonitorBlockWindow();
+        },
+        steps);
   }
   // Items of the table read at a drive word in one pass.
   static int ReadsPerPass(TCircuitForm* w, uint32_t address) {
@@ -639,6 +650,22 @@ int Differing(const QImage& a, const QImage& b, const QRect& r) {
     for (int x = r.left(); x <= r.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
   return n;
 }
+// The header on the screen is the header drawn afresh, and the monitor's
+// keys F3 (Read), F9 (Find) and F10 (the number base) carry their captions:
+// each section more than twice the pixels the sections with a key number
+// alone have.
+void HeaderShowsTheMonitorsCaptions(TCircuitForm* w, const char* when) {
+  SCOPED_TRACE(when);
+  const QImage shown = OnScreen(w->HeaderControl);
+  EXPECT_TRUE(shown == DrawnHeader(w, true)) << "the header as drawn";
+  const QImage faces = DrawnHeader(w, false);
+  int digitsOnly = 0;
+  for (int section : {0, 1, 3, 4, 5, 6, 7})
+    digitsOnly = std::max(digitsOnly, Differing(shown, faces, w->HeaderControl->SectionRect(section)));
+  for (int section : {2, 8, 9})
+    EXPECT_GT(Differing(shown, faces, w->HeaderControl->SectionRect(section)), 2 * digitsOnly)
+        << "F" << section + 1 << " carries its caption";
+}
 // The pixels of a grid cell that are not the background.
 std::vector<bool> Ink(const QImage& grid, const QRect& cell, QRgb back) {
   std::vector<bool> ink;
@@ -652,8 +679,9 @@ std::vector<bool> Ink(const QImage& grid, const QRect& cell, QRgb back) {
 // read mode (the first entry after write mode) and by the File menu, with the
 // header at the top and at the bottom: the header shows the monitor's keys
 // with their captions (F3 Read, F9 Find, F10 the number base) from the first
-// moment on, and every block cell shows the block's glyph, pixel for pixel
-// as read mode draws it, the monitor's cursor standing on it as well.
+// moment on, and greyed while a block's window opened by a double click
+// shows; every block cell shows the block's glyph, pixel for pixel as read
+// mode draws it, the monitor's cursor standing on it as well.
 TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   main->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -745,15 +773,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
     w->Timer1->stop();
     EXPECT_EQ(15, w->headerMode);
     // At once, before the monitor's first values.
-    const QImage first = OnScreen(w->HeaderControl);
-    EXPECT_TRUE(first == DrawnHeader(w, true)) << "the header shows the monitor's keys";
-    const QImage faces = DrawnHeader(w, false);
-    int digitsOnly = 0;
-    for (int section : {0, 1, 3, 4, 5, 6, 7})
-      digitsOnly = std::max(digitsOnly, Differing(first, faces, w->HeaderControl->SectionRect(section)));
-    for (int section : {2, 8, 9})
-      EXPECT_GT(Differing(first, faces, w->HeaderControl->SectionRect(section)), 2 * digitsOnly)
-          << "F" << section + 1 << " carries its caption";
+    HeaderShowsTheMonitorsCaptions(w, "on entry");
 
     if (!w->refreshRunning) FirstTick(w);
     NextBlock(w);
@@ -774,6 +794,21 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
       NextBlock(w);
       EXPECT_TRUE(readCells[k] == blockCells()[k]) << "the cursor on the block of line " << k + 1 << ", redrawn";
     }
+    // A double click on the block opens its window with live values: while
+    // it shows no key acts, and the header shows the monitor's keys greyed.
+    EXPECT_TRUE(InBlockWindow(
+        w,
+        [&] {
+          QTest::mouseDClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                             w->GridCellRect(kBlockCell + 2, rowOf(3) + 1).center());
+        },
+        [&](TSBEditForm*) {
+          EXPECT_EQ(-1, w->headerMode);
+          HeaderShowsTheMonitorsCaptions(w, "while the block window shows");
+          EXPECT_TRUE(readCells[3] == blockCells()[3]) << "the block under its window";
+        }));
+    EXPECT_EQ(15, w->headerMode);
+    HeaderShowsTheMonitorsCaptions(w, "after the block window");
     QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
     ASSERT_TRUE(w->IsReadMode());
   }

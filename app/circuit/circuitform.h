@@ -580,7 +580,8 @@ class TCircuitForm : public QWidget, public CircuitWindow {
   int headerMode = 0;
   // While a block's parameter window opened from the circuit shows, the
   // header mode is -1 (no function key acts, the window refuses to close) and
-  // this is the page the header shows greyed meanwhile; -1 none.
+  // this is the page the header shows greyed meanwhile, and shows again when
+  // the window is gone (a change of mode meanwhile replaces it); -1 none.
   int heldHeaderMode = -1;
   int storeRow = 1, storeColumn = 0;
   int circuitCount = 1;

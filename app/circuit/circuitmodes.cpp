@@ -143,7 +143,14 @@ static void ApplyMenuState(TCircuitForm* w, QAction* checkedItem, bool checked, 
     item->setProperty("ownEnabled", on);
     item->setEnabled(on && (item != w->MonitorModeMenu || TCircuitForm::monitorViewAvailable));
   }
-  w->SetHeaderMode(s.header);
+  // While a block's parameter window holds the header, the mode's page
+  // waits under it (greyed) until the window is gone.
+  if (w->headerMode == -1) {
+    w->heldHeaderMode = s.header;
+    w->HeaderControl->update();
+  } else {
+    w->SetHeaderMode(s.header);
+  }
   w->CopyModeStates();
   w->WriteModeEnabledActionUpdate();
   if (w->Main) w->Main->UpdateActions();

@@ -170,7 +170,9 @@ void TCircuitForm::OpenMonitorBlockWindow() {
   // stands in for the rest.
   if (!HasBlockForm(kdtq::IniFile(SpbIniPath()), label)) return;
   if (FuncParaCheck(context, 1) == 0) return;
-  const int mode = headerMode, held = heldHeaderMode;
+  // The outermost window holds the header's page (a window opened from
+  // another one finds the header held already).
+  const int mode = headerMode;
   if (mode >= 0) heldHeaderMode = mode;
   SetHeaderMode(-1);
   // Read-only until it hides, with live values only while monitoring (read
@@ -178,8 +180,13 @@ void TCircuitForm::OpenMonitorBlockWindow() {
   // meanwhile.
   ::OpenBlockParameterWindow(this, context, TSBEditForm::kEditMonitor, IsMonitoring(),
                              QPoint(PopupLeft(), PopupTop()));
-  heldHeaderMode = held;
-  SetHeaderMode(mode);
+  // The outermost window gives the page back: the one held, or the page of
+  // the mode chosen meanwhile.
+  if (mode >= 0) {
+    const int page = heldHeaderMode;
+    heldHeaderMode = -1;
+    SetHeaderMode(page);
+  }
 }
 
 bool TCircuitForm::MonitorCloseQuery() {

@@ -680,7 +680,8 @@ std::vector<bool> Ink(const QImage& grid, const QRect& cell, QRgb back) {
 // header at the top and at the bottom: the header shows the monitor's keys
 // with their captions (F3 Read, F9 Find, F10 the number base) from the first
 // moment on, and greyed while a block's window opened by a double click
-// shows; every block cell shows the block's glyph, pixel for pixel as read
+// shows (read mode chosen meanwhile brings read mode's keys once the window
+// is gone); every block cell shows the block's glyph, pixel for pixel as read
 // mode draws it, the monitor's cursor standing on it as well.
 TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   main->activateWindow();
@@ -809,6 +810,31 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
         }));
     EXPECT_EQ(15, w->headerMode);
     HeaderShowsTheMonitorsCaptions(w, "after the block window");
+    if (!menu) {
+      QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
+      ASSERT_TRUE(w->IsReadMode());
+      continue;
+    }
+    // Read mode chosen from the File menu while the window shows: the keys
+    // stay held until the window is gone, then read mode's keys act.
+    EXPECT_TRUE(InBlockWindow(
+        w,
+        [&] {
+          QTest::mouseDClick(w->CircuitGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                             w->GridCellRect(kBlockCell + 2, rowOf(3) + 1).center());
+        },
+        [&](TSBEditForm*) {
+          w->ReadModeMenu->trigger();
+          EXPECT_TRUE(w->IsReadMode());
+          EXPECT_EQ(-1, w->headerMode);
+          EXPECT_FALSE(w->MonitorCloseQuery()) << "the window still shows";
+        }));
+    ASSERT_TRUE(w->IsReadMode());
+    EXPECT_EQ(0, w->headerMode);
+    EXPECT_TRUE(OnScreen(w->HeaderControl) == DrawnHeader(w, true));
+    QTest::keyClick(w->CircuitGrid, Qt::Key_F2);
+    EXPECT_TRUE(w->IsMonitoring()) << "read mode's F2 acts";
+    w->Timer1->stop();
     QTest::keyClick(w->CircuitGrid, Qt::Key_F3);
     ASSERT_TRUE(w->IsReadMode());
   }

@@ -238,8 +238,15 @@ void ConnectRight(S_ANALYS& e, char** image, int row, int last) {
   LineDraw(&e, image, row, last, row, x - 2);
 }
 
+// A wire glyph with a leg downwards.
+bool WireGoesDown(uint16_t code) {
+  return code == kWireV || code == kCornerLD || code == kTeeUDR || code == kTeeUDL || code == kTeeLRD || code == kCross;
+}
+
 // Vertical connections of a wire glyph or an element that connects down. Up:
-// to the first non-blank cell above when that cell connects down. Down: to the
+// to the first non-blank cell above when that cell connects down (an element
+// that connects down, or a wire whose leg goes down: the wire of an operation
+// whose next line was cleared is joined again). Down: to the
 // next non-blank cell below (it joins the wire when it is a wire cell); with
 // nothing below, over the two text rows to the next element row, and into that
 // row when a cell beside the column there connects towards it. The rows the
@@ -250,7 +257,11 @@ int ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code) 
   if (std::find(std::begin(kVertical), std::end(kVertical), code) != std::end(kVertical)) {
     int r = row - 1;
     while (r >= 0 && IsBlankCode(img.Cell(r, col))) --r;
-    if (r >= 0 && r < row - 1 && ConnectsDown(e, img.Cell(r, col))) LineDraw(&e, image, r + 1, col, row - 1, col);
+    const uint16_t above = r >= 0 ? img.Cell(r, col) : kBlank;
+    // Under a wire the span starts on the wire's own cell: a gap of one row
+    // (a text row) is still drawn as a vertical span.
+    if (r >= 0 && r < row - 1 && (WireGoesDown(above) || ConnectsDown(e, above)))
+      LineDraw(&e, image, WireGoesDown(above) ? r : r + 1, col, row - 1, col);
   }
   if (!ConnectsDown(e, code)) return 0;
   int bottom = row + 1;

@@ -816,6 +816,55 @@ TEST_F(CircuitEditing, EveryPalettePageDrawsTheLineByKeysThatTheMouseDraws) {
   EXPECT_EQ(std::string::npos, Row(w, 1, 0, 118).find("mi0004"));
 }
 
+// The line under an operation of two inputs cleared (line page F7) takes the
+// operation's wire off that line's text row; its second input drawn again by
+// keys (a load, then the corner) joins the wire still coming down from the
+// operation, and the circuit stores. Both shapes: the calculation page's ADD
+// on the junction, the function page's ORW in its slot (a wire, then the
+// corner under it).
+TEST_F(CircuitEditing, ASecondInputDrawnAgainAfterItsLineWasClearedJoinsTheOperation) {
+  TCircuitForm* w = OpenWrite("SUB");
+  EditingAnswers answers;  // the operand lists are closed: the operand is typed
+  auto typed = [&](const char* operand) {
+    Type(w, operand);
+    Key(w, Qt::Key_Return);
+  };
+  auto secondInput = [&](bool wireFirst) {
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    typed("g00002");
+    if (wireFirst) Key(w, Qt::Key_F9);
+    Key(w, Qt::Key_F10);
+  };
+  struct Case {
+    const char* what;
+    Qt::Key page, key;  // the operation
+    bool wireFirst;     // its second input reaches it over a wire
+  };
+  const Case cases[] = {{"ADD", Qt::Key_F5, Qt::Key_F6, false}, {"ORW", Qt::Key_F6, Qt::Key_F2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+    Click(w, 1, 0);
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    typed("g00001");
+    Element(w, c.page, c.key);
+    Element(w, Qt::Key_F4, Qt::Key_F3);
+    typed("g00003");
+    Click(w, 4, 0);
+    secondInput(c.wireFirst);
+    const std::string drawn = Row(w, 3, 0, 118);
+    // The second line cleared and drawn again.
+    Element(w, Qt::Key_F8, Qt::Key_F7);
+    ASSERT_EQ(std::string(118, ' '), Row(w, 4, 0, 118));
+    Click(w, 4, 0);
+    secondInput(c.wireFirst);
+    EXPECT_EQ(drawn, Row(w, 3, 0, 118));
+    const std::string memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+    w->WriteModeMenuClick(w->WriteModeMenu);
+  }
+}
+
 // A name typed in capitals, Shift held for each letter as the user types it,
 // leaves the page the user is on: only Shift pressed and let go alone turns
 // the page over.

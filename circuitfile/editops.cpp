@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/circuitengine.h"
@@ -90,6 +91,15 @@ constexpr unsigned kF1 = 112, kF10 = 121;
 
 int g_undoRow = 0;
 
+// The cells of every row of the image, one after the other.
+std::string ImageCells(char* const* image) {
+  std::string cells;
+  cells.reserve(static_cast<size_t>(kRows) * kCellBytes);
+  for (int r = 0; r < kRows; ++r)
+    if (image[r]) cells.append(image[r], kCellBytes);
+  return cells;
+}
+
 int ChkRow(const S_ANALYS& e, uint16_t code) {
   if (!e.table || code == 0) return -1;
   int r = e.table->FindChkCode(code);
@@ -153,9 +163,15 @@ void LineOperation(S_ANALYS& e, char** image, unsigned vk, int row) {
         for (int r = std::max(first, 54); r < std::max(first, 54) + 3; ++r) BlankRow(image, r);
         if (e.funcArgs) e.funcArgs->DeleteLine(first);
       }
+      e.undoImage = ImageCells(image);
       break;
     case kF1 + 8: {  // F9 undo
-      if (e.undoKind != kLineCleared && e.undoKind != kLineDeleted) return;
+      // Only while the circuit is as the clear or delete left it: what was
+      // drawn since is never overwritten.
+      if (!LineUndoHolds(e, image)) {
+        e.undoKind = 0;
+        return;
+      }
       const int at = g_undoRow;
       if (at < 0 || at % 3 != 0 || at + 2 >= kRows) {
         e.undoKind = 0;  // nothing that can be put back
@@ -319,6 +335,13 @@ KeyElement KeyElementOf(int page, unsigned vk) {
 }
 
 int UndoRow() { return g_undoRow; }
+
+bool LineUndoHolds(const S_ANALYS& e, char* const* image) {
+  if (e.undoKind != kLineCleared && e.undoKind != kLineDeleted) return false;
+  for (int r = 0; r < kRows; ++r)
+    if (!image || !image[r]) return false;
+  return e.undoImage == ImageCells(image);
+}
 
 }  // namespace circuit
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -590,6 +591,62 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
   Key(other, Qt::Key_F8);
   Key(other, Qt::Key_F5);
   EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
+}
+
+// The line page's undo (F9) puts back the line the last clear or delete took
+// while the circuit is as that left it. After anything else changed the
+// circuit (a line drawn where the cleared one stood, a paste) there is
+// nothing to undo (the header draws F9 in grey) and F9 changes nothing: what
+// was drawn since is kept.
+TEST_F(CircuitEditing, TheLineUndoNeverOverwritesWhatWasDrawnSince) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  auto image = [&] {
+    std::string all;
+    for (int r = 0; r < 57; ++r) all += Row(w, r, 0, 118);
+    return all;
+  };
+  auto linePage = [&](Qt::Key key) {
+    Click(w, 7, 0);
+    Element(w, Qt::Key_F8, key);
+  };
+  const std::string drawn = image();
+  linePage(Qt::Key_F7);
+  EXPECT_TRUE(UndoEnable(w->circuitModel));
+  Key(w, Qt::Key_F9);
+  EXPECT_EQ(drawn, image());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a load drawn in the cleared line",
+       [&] {
+         Click(w, 7, 1);
+         Element(w, Qt::Key_F4, Qt::Key_F2);
+         Type(w, "g00003");
+         Key(w, Qt::Key_Return);
+       }},
+      {"a range pasted",
+       [&] {
+         Click(w, 1, 0);
+         Element(w, Qt::Key_F8, Qt::Key_F2);
+         for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+         Key(w, Qt::Key_F4);
+         Key(w, Qt::Key_Down);
+         Key(w, Qt::Key_F5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    linePage(Qt::Key_F8);  // the line deleted ...
+    EXPECT_TRUE(UndoEnable(w->circuitModel));
+    c.change();            // ... and the circuit changed since
+    const std::string changed = image();
+    linePage(Qt::Key_F9);
+    EXPECT_FALSE(UndoEnable(w->circuitModel));
+    EXPECT_EQ(changed, image());
+  }
 }
 
 // The line page's copy (F8 F10) puts the line into the blank line below with

@@ -449,17 +449,18 @@ void TCircuitForm::DrawRangeView() {
         drawRange(QRect(first.topLeft(), last.bottomRight()));
       }
     } else if (st.phase == 2) {
-      // The clip rows where a paste would put them.
+      // The clip rows where a paste would put them, on the whole area the
+      // paste replaces: its blank cells blank what stands there.
       const QColor fore = ColorFromValue(painter->FontColor), back = ColorFromValue(painter->BackColor);
       QRect drawn;
       for (int i = 0; i <= st.clipHeight && i < kClipRows; ++i)
         for (int b = 0; b <= 2 * st.clipWidth && b + 1 < kClipRowBytes; b += 2) {
+          const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);
+          drawn = drawn.united(cell);
           const uint16_t code = ClipCell(i, b);
           if (code == 0x2020 || code == 0) continue;
-          const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);
           painter->DrawSymbolCell(&canvas, code, static_cast<float>(cell.left()), static_cast<float>(cell.top()), s, 0,
                                   fore, back);
-          drawn = drawn.united(cell);
         }
       if (!drawn.isEmpty()) drawRange(drawn);
     }

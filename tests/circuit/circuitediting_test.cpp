@@ -593,6 +593,42 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
   EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
 }
 
+// After a copy the paste position shows the whole area a paste replaces, the
+// range's blank lines too (a paste blanks what stands under them): the same
+// rectangle as the range selected, not only the cells that hold something.
+TEST_F(CircuitEditing, ThePastePositionShowsTheWholeAreaAPasteReplaces) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  // The cells the window shows in the range's colour (a corner of each cell,
+  // where no glyph or grid mark is drawn), as a rectangle of image cells.
+  auto rangeBox = [&] {
+    w->DrawRangeView();
+    const QImage img = w->snapshotBitmap->convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int r = 0; r < 57; ++r)
+      for (int c = 0; c < 59; ++c) {
+        const QRect cell = w->GridCellRect(c + 2, r + 1);
+        if (!cell.isEmpty() && img.valid(cell.topLeft() + QPoint(2, 2)) &&
+            img.pixel(cell.topLeft() + QPoint(2, 2)) == qRgb(0, 0xFF, 0))
+          box = box.united(QRect(c, r, 1, 1));
+      }
+    return box;
+  };
+  // The drawn line and the two blank lines below it.
+  Click(w, 7, 0);
+  Element(w, Qt::Key_F8, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  for (int i = 0; i < 2; ++i) Key(w, Qt::Key_Down);
+  const QRect selected = rangeBox();
+  ASSERT_FALSE(selected.isEmpty());
+  Key(w, Qt::Key_F4);
+  // The paste position moved back to where the range was taken.
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Left);
+  for (int i = 0; i < 2; ++i) Key(w, Qt::Key_Up);
+  const QRect shown = rangeBox();
+  EXPECT_EQ(selected, shown);
+}
+
 // The line page's undo (F9) puts back the line the last clear or delete took
 // while the circuit is as that left it. After anything else changed the
 // circuit (a line drawn where the cleared one stood, a paste) there is

@@ -595,7 +595,8 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
 
 // After a copy the paste position shows the whole area a paste replaces, the
 // range's blank lines too (a paste blanks what stands under them): the same
-// rectangle as the range selected, not only the cells that hold something.
+// rectangle as the range selected, not only the cells that hold something,
+// and where F5 puts it.
 TEST_F(CircuitEditing, ThePastePositionShowsTheWholeAreaAPasteReplaces) {
   EditingAnswers answers;
   TCircuitForm* w = StorableLine(answers);
@@ -625,8 +626,24 @@ TEST_F(CircuitEditing, ThePastePositionShowsTheWholeAreaAPasteReplaces) {
   // The paste position moved back to where the range was taken.
   for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Left);
   for (int i = 0; i < 2; ++i) Key(w, Qt::Key_Up);
-  const QRect shown = rangeBox();
-  EXPECT_EQ(selected, shown);
+  EXPECT_EQ(selected, rangeBox());
+
+  // Right after a copy of the line and the blank line below it, the paste
+  // position stands where F5 puts the range.
+  Key(w, Qt::Key_Escape);
+  Click(w, 7, 0);
+  Element(w, Qt::Key_F8, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  Key(w, Qt::Key_Down);
+  const QRect taken = rangeBox();
+  std::vector<std::string> rows;
+  for (int r = taken.top(); r <= taken.bottom(); ++r) rows.push_back(Row(w, r, 2 * taken.left(), 2 * taken.width()));
+  Key(w, Qt::Key_F4);
+  const QRect at = rangeBox();
+  ASSERT_EQ(taken.size(), at.size());
+  Key(w, Qt::Key_F5);
+  for (int i = 0; i < taken.height(); ++i)
+    EXPECT_EQ(rows[static_cast<size_t>(i)], Row(w, at.top() + i, 2 * at.left(), 2 * at.width())) << i;
 }
 
 // The line page's undo (F9) puts back the line the last clear or delete took
@@ -1156,3 +1173,4 @@ TEST_F(CircuitEditing, ALineEndTextLongerThanACommentIsNamedNotCut) {
 }
 
 }  // namespace
+

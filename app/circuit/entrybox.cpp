@@ -60,7 +60,9 @@ bool CircuitEntryBox::PasteText(const QString& text) {
 
 void CircuitEntryBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Base));
+  // Empty, the box shows the cell under it (the element the cursor stands
+  // on) and only its caret; with text it covers what the text replaces.
+  if (frame_ || !model_.Text().empty()) p.fillRect(rect(), palette().color(QPalette::Base));
   if (frame_) {
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

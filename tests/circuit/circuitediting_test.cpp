@@ -593,6 +593,33 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
   EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
 }
 
+// The cursor on an element leaves the element in sight: the caret box, empty
+// there, shows the cell under it and only its caret; a box holding text (an
+// operand being typed) covers what it replaces.
+TEST_F(CircuitEditing, TheCursorOnAnElementLeavesItInSight) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  QWidget* grid = w->CircuitGrid->viewport();
+  // The load's cell (line 3, slot 1) as the window shows it.
+  auto loadCell = [&] {
+    QApplication::processEvents();
+    const QRect cell = w->GridCellRect(1 + 2, 7 + 1);
+    return grid->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage away = loadCell();
+  Click(w, 7, 1);
+  ASSERT_TRUE(w->Edit->isVisible());
+  ASSERT_TRUE(w->Edit->Bytes().empty());
+  const QImage on = loadCell();
+  ASSERT_EQ(away.size(), on.size());
+  // Every pixel but the caret's (the box's first few columns) is as before.
+  const int caretRight = w->Edit->mapTo(grid, QPoint(4, 0)).x() - w->GridCellRect(1 + 2, 7 + 1).left();
+  int changed = 0;
+  for (int y = 0; y < on.height(); ++y)
+    for (int x = std::max(caretRight, 0); x < on.width(); ++x) changed += on.pixel(x, y) != away.pixel(x, y);
+  EXPECT_EQ(0, changed);
+}
+
 // After a copy the paste position shows the whole area a paste replaces, the
 // range's blank lines too (a paste blanks what stands under them): the same
 // rectangle as the range selected, not only the cells that hold something,

@@ -594,8 +594,8 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
 }
 
 // The cursor on an element leaves the element in sight: the caret box, empty
-// there, shows the cell under it and only its caret; a box holding text (an
-// operand being typed) covers what it replaces.
+// there, shows the cell under it within its outline and caret; a box holding
+// text (an operand being typed) covers what it replaces.
 TEST_F(CircuitEditing, TheCursorOnAnElementLeavesItInSight) {
   EditingAnswers answers;
   TCircuitForm* w = StorableLine(answers);
@@ -612,12 +612,20 @@ TEST_F(CircuitEditing, TheCursorOnAnElementLeavesItInSight) {
   ASSERT_TRUE(w->Edit->Bytes().empty());
   const QImage on = loadCell();
   ASSERT_EQ(away.size(), on.size());
-  // Every pixel but the caret's (the box's first few columns) is as before.
-  const int caretRight = w->Edit->mapTo(grid, QPoint(4, 0)).x() - w->GridCellRect(1 + 2, 7 + 1).left();
-  int changed = 0;
+  // Every pixel of the element is still drawn, but where the box's outline
+  // and caret stand (its edge and first few columns).
+  const QRect box = QRect(w->Edit->mapTo(grid, QPoint(0, 0)), w->Edit->size())
+                        .translated(-w->GridCellRect(1 + 2, 7 + 1).topLeft())
+                        .adjusted(4, 1, -1, -1);
+  int element = 0, hidden = 0;
   for (int y = 0; y < on.height(); ++y)
-    for (int x = std::max(caretRight, 0); x < on.width(); ++x) changed += on.pixel(x, y) != away.pixel(x, y);
-  EXPECT_EQ(0, changed);
+    for (int x = 0; x < on.width(); ++x) {
+      if (qGray(away.pixel(x, y)) > 128 || !box.contains(x, y)) continue;
+      ++element;
+      hidden += qGray(on.pixel(x, y)) > 128;
+    }
+  EXPECT_GT(element, 0);
+  EXPECT_EQ(0, hidden);
 }
 
 // After a copy the paste position shows the whole area a paste replaces, the

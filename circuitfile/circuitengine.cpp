@@ -10,6 +10,7 @@
 #include "circuitfile/circuitcheck.h"
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/drawcircuit.h"
+#include "circuitfile/editops.h"
 #include "circuitfile/enginestate.h"
 #include "common/workfolder.h"
 #include "common/messages.h"
@@ -94,7 +95,7 @@ int Circuitimbuf_set(S_ANALYS* e, char* row, int index) {
   return index;
 }
 
-bool UndoEnable(S_ANALYS* e) { return e && e->undoKind != 0; }
+bool UndoEnable(S_ANALYS* e) { return e && circuit::LineUndoHolds(*e, e->image); }
 
 // --- inserting a circuit ---
 

@@ -83,6 +83,7 @@ class S_ANALYS {
   // --- editing state ---
   int32_t undoKind = 0;                        // 0 none, 118 line cleared, 119 line deleted
   char workLines[4][kWorkLine + 1] = {};       // [0] 118 spaces; [1..3] the saved line
+  std::string undoImage;                       // the rows as the clear or delete left them
   int32_t storeCircuitNo = 0;                  // during a store, else 0
   uint8_t doubleCoilCheck = 0;
   int32_t lineX1 = 0, lineY1 = 0, lineX2 = 0, lineY2 = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "circuitfile/circuitimage.h"
 #include "circuitfile/circuitengine.h"
@@ -90,6 +91,15 @@ constexpr unsigned kF1 = 112, kF10 = 121;
 
 int g_undoRow = 0;
 
+// The cells of every row of the image, one after the other.
+std::string ImageCells(char* const* image) {
+  std::string cells;
+  cells.reserve(static_cast<size_t>(kRows) * kCellBytes);
+  for (int r = 0; r < kRows; ++r)
+    if (image[r]) cells.append(image[r], kCellBytes);
+  return cells;
+}
+
 int ChkRow(const S_ANALYS& e, uint16_t code) {
   if (!e.table || code == 0) return -1;
   int r = e.table->FindChkCode(code);
@@ -153,9 +163,15 @@ void LineOperation(S_ANALYS& e, char** image, unsigned vk, int row) {
         for (int r = std::max(first, 54); r < std::max(first, 54) + 3; ++r) BlankRow(image, r);
         if (e.funcArgs) e.funcArgs->DeleteLine(first);
       }
+      e.undoImage = ImageCells(image);
       break;
     case kF1 + 8: {  // F9 undo
-      if (e.undoKind != kLineCleared && e.undoKind != kLineDeleted) return;
+      // Only while the circuit is as the clear or delete left it: what was
+      // drawn since is never overwritten.
+      if (!LineUndoHolds(e, image)) {
+        e.undoKind = 0;
+        return;
+      }
       const int at = g_undoRow;
       if (at < 0 || at % 3 != 0 || at + 2 >= kRows) {
         e.undoKind = 0;  // nothing that can be put back
@@ -238,8 +254,15 @@ void ConnectRight(S_ANALYS& e, char** image, int row, int last) {
   LineDraw(&e, image, row, last, row, x - 2);
 }
 
+// A wire glyph with a leg downwards.
+bool WireGoesDown(uint16_t code) {
+  return code == kWireV || code == kCornerLD || code == kTeeUDR || code == kTeeUDL || code == kTeeLRD || code == kCross;
+}
+
 // Vertical connections of a wire glyph or an element that connects down. Up:
-// to the first non-blank cell above when that cell connects down. Down: to the
+// to the first non-blank cell above when that cell connects down (an element
+// that connects down, or a wire whose leg goes down: the wire of an operation
+// whose next line was cleared is joined again). Down: to the
 // next non-blank cell below (it joins the wire when it is a wire cell); with
 // nothing below, over the two text rows to the next element row, and into that
 // row when a cell beside the column there connects towards it. The rows the
@@ -250,7 +273,11 @@ int ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code) 
   if (std::find(std::begin(kVertical), std::end(kVertical), code) != std::end(kVertical)) {
     int r = row - 1;
     while (r >= 0 && IsBlankCode(img.Cell(r, col))) --r;
-    if (r >= 0 && r < row - 1 && ConnectsDown(e, img.Cell(r, col))) LineDraw(&e, image, r + 1, col, row - 1, col);
+    const uint16_t above = r >= 0 ? img.Cell(r, col) : kBlank;
+    // Under a wire the span starts on the wire's own cell: a gap of one row
+    // (a text row) is still drawn as a vertical span.
+    if (r >= 0 && r < row - 1 && (WireGoesDown(above) || ConnectsDown(e, above)))
+      LineDraw(&e, image, WireGoesDown(above) ? r : r + 1, col, row - 1, col);
   }
   if (!ConnectsDown(e, code)) return 0;
   int bottom = row + 1;
@@ -308,6 +335,13 @@ KeyElement KeyElementOf(int page, unsigned vk) {
 }
 
 int UndoRow() { return g_undoRow; }
+
+bool LineUndoHolds(const S_ANALYS& e, char* const* image) {
+  if (e.undoKind != kLineCleared && e.undoKind != kLineDeleted) return false;
+  for (int r = 0; r < kRows; ++r)
+    if (!image || !image[r]) return false;
+  return e.undoImage == ImageCells(image);
+}
 
 }  // namespace circuit
 

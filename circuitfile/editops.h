@@ -42,6 +42,11 @@ inline constexpr int kLineCleared = 118;   // undo kinds
 inline constexpr int kLineDeleted = 119;
 // The process-wide undo row (first row of the line cleared or deleted).
 int UndoRow();
+// True when the line the last clear or delete took can be put back: the
+// circuit is still as that clear or delete left it. Any later change (an
+// element placed, a text typed, a paste, another line operation) ends it, so
+// the undo never overwrites what was drawn since.
+bool LineUndoHolds(const S_ANALYS& engine, char* const* image);
 
 }  // namespace circuit
 

@@ -211,14 +211,22 @@ void TCircuitForm::DuplicateLine(int key) {
       }
 }
 
+namespace {
+
+// The first row and cell a select or a paste takes from the range row and
+// column of the cursor (RangeRowOf, RangeColumnOf).
+void RangeCorner(int& column, int& row) {
+  row -= 2;
+  column = column >= 48 ? 48 : column >= 43 ? 43 : column - 2;
+}
+
+}  // namespace
+
 bool ApplyRangeOperation(SYMBOL* painter, char** rows, int code, int& column, int& row, int size) {
   RangeState& s = State();
   if (painter) painter->CellSize = size;
   if (code != kSelect && code != kPaste && !s.active) return false;
-  if (code == kSelect || code == kPaste) {
-    row -= 2;
-    column = column >= 48 ? 48 : column >= 43 ? 43 : column - 2;
-  }
+  if (code == kSelect || code == kPaste) RangeCorner(column, row);
   switch (code) {
     case kSelect:
       s.active = true;
@@ -449,17 +457,22 @@ void TCircuitForm::DrawRangeView() {
         drawRange(QRect(first.topLeft(), last.bottomRight()));
       }
     } else if (st.phase == 2) {
-      // The clip rows where a paste would put them.
+      // The clip rows where a paste would put them, on the whole area the
+      // paste replaces: its blank cells blank what stands there.
+      // It stands where F5 or the paste command puts the range: the line and
+      // slot of the cursor, as the paste takes them.
       const QColor fore = ColorFromValue(painter->FontColor), back = ColorFromValue(painter->BackColor);
+      int pasteRow = RangeRowOf(CursorRow()), pasteCell = RangeColumnOf(CaretColumn());
+      RangeCorner(pasteCell, pasteRow);
       QRect drawn;
       for (int i = 0; i <= st.clipHeight && i < kClipRows; ++i)
         for (int b = 0; b <= 2 * st.clipWidth && b + 1 < kClipRowBytes; b += 2) {
+          const QRect cell = GridCellRect(pasteCell + b / 2 + 2, pasteRow + i + 1);
+          drawn = drawn.united(cell);
           const uint16_t code = ClipCell(i, b);
           if (code == 0x2020 || code == 0) continue;
-          const QRect cell = GridCellRect(storeColumn + b / 2 + 2, storeRow + i + 1);
           painter->DrawSymbolCell(&canvas, code, static_cast<float>(cell.left()), static_cast<float>(cell.top()), s, 0,
                                   fore, back);
-          drawn = drawn.united(cell);
         }
       if (!drawn.isEmpty()) drawRange(drawn);
     }

@@ -60,7 +60,15 @@ bool CircuitEntryBox::PasteText(const QString& text) {
 
 void CircuitEntryBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Base));
+  // Empty, the box shows the cell under it (the element the cursor stands
+  // on) within a thin outline, and its caret; with text it covers what the
+  // text replaces.
+  const bool empty = model_.Text().empty();
+  if (frame_ || !empty) p.fillRect(rect(), palette().color(QPalette::Base));
+  if (empty && !frame_ && hasFocus()) {
+    p.setPen(palette().color(QPalette::Highlight));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   if (frame_) {
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -557,6 +558,150 @@ TEST_F(CircuitEditing, TheLinePagesRangeKeysCopyAndPasteAsTheEditMenu) {
   EXPECT_EQ(line[1].substr(0, 28), Row(other, 4, 0, 28));
 }
 
+// The cursor on an element leaves the element in sight: the caret box, empty
+// there, shows the cell under it within its outline and caret; a box holding
+// text (an operand being typed) covers what it replaces.
+TEST_F(CircuitEditing, TheCursorOnAnElementLeavesItInSight) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  QWidget* grid = w->CircuitGrid->viewport();
+  // The load's cell (line 3, slot 1) as the window shows it.
+  auto loadCell = [&] {
+    QApplication::processEvents();
+    const QRect cell = w->GridCellRect(1 + 2, 7 + 1);
+    return grid->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage away = loadCell();
+  Click(w, 7, 1);
+  ASSERT_TRUE(w->Edit->isVisible());
+  ASSERT_TRUE(w->Edit->Bytes().empty());
+  const QImage on = loadCell();
+  ASSERT_EQ(away.size(), on.size());
+  // Every pixel of the element is still drawn, but where the box's outline
+  // and caret stand (its edge and first few columns).
+  const QRect box = QRect(w->Edit->mapTo(grid, QPoint(0, 0)), w->Edit->size())
+                        .translated(-w->GridCellRect(1 + 2, 7 + 1).topLeft())
+                        .adjusted(4, 1, -1, -1);
+  int element = 0, hidden = 0;
+  for (int y = 0; y < on.height(); ++y)
+    for (int x = 0; x < on.width(); ++x) {
+      if (qGray(away.pixel(x, y)) > 128 || !box.contains(x, y)) continue;
+      ++element;
+      hidden += qGray(on.pixel(x, y)) > 128;
+    }
+  EXPECT_GT(element, 0);
+  EXPECT_EQ(0, hidden);
+}
+
+// After a copy the paste position shows the whole area a paste replaces, the
+// range's blank lines too (a paste blanks what stands under them): the same
+// rectangle as the range selected, not only the cells that hold something,
+// and where F5 puts it.
+TEST_F(CircuitEditing, ThePastePositionShowsTheWholeAreaAPasteReplaces) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  // The cells the window shows in the range's colour (a corner of each cell,
+  // where no glyph or grid mark is drawn), as a rectangle of image cells.
+  auto rangeBox = [&] {
+    w->DrawRangeView();
+    const QImage img = w->snapshotBitmap->convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int r = 0; r < 57; ++r)
+      for (int c = 0; c < 59; ++c) {
+        const QRect cell = w->GridCellRect(c + 2, r + 1);
+        if (!cell.isEmpty() && img.valid(cell.topLeft() + QPoint(2, 2)) &&
+            img.pixel(cell.topLeft() + QPoint(2, 2)) == qRgb(0, 0xFF, 0))
+          box = box.united(QRect(c, r, 1, 1));
+      }
+    return box;
+  };
+  // The drawn line and the two blank lines below it.
+  Click(w, 7, 0);
+  Element(w, Qt::Key_F8, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  for (int i = 0; i < 2; ++i) Key(w, Qt::Key_Down);
+  const QRect selected = rangeBox();
+  ASSERT_FALSE(selected.isEmpty());
+  Key(w, Qt::Key_F4);
+  // The paste position moved back to where the range was taken.
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Left);
+  for (int i = 0; i < 2; ++i) Key(w, Qt::Key_Up);
+  EXPECT_EQ(selected, rangeBox());
+
+  // Right after a copy of the line and the blank line below it, the paste
+  // position stands where F5 puts the range.
+  Key(w, Qt::Key_Escape);
+  Click(w, 7, 0);
+  Element(w, Qt::Key_F8, Qt::Key_F2);
+  for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+  Key(w, Qt::Key_Down);
+  const QRect taken = rangeBox();
+  std::vector<std::string> rows;
+  for (int r = taken.top(); r <= taken.bottom(); ++r) rows.push_back(Row(w, r, 2 * taken.left(), 2 * taken.width()));
+  Key(w, Qt::Key_F4);
+  const QRect at = rangeBox();
+  ASSERT_EQ(taken.size(), at.size());
+  Key(w, Qt::Key_F5);
+  for (int i = 0; i < taken.height(); ++i)
+    EXPECT_EQ(rows[static_cast<size_t>(i)], Row(w, at.top() + i, 2 * at.left(), 2 * at.width())) << i;
+}
+
+// The line page's undo (F9) puts back the line the last clear or delete took
+// while the circuit is as that left it. After anything else changed the
+// circuit (a line drawn where the cleared one stood, a paste) there is
+// nothing to undo (the header draws F9 in grey) and F9 changes nothing: what
+// was drawn since is kept.
+TEST_F(CircuitEditing, TheLineUndoNeverOverwritesWhatWasDrawnSince) {
+  EditingAnswers answers;
+  TCircuitForm* w = StorableLine(answers);
+  auto image = [&] {
+    std::string all;
+    for (int r = 0; r < 57; ++r) all += Row(w, r, 0, 118);
+    return all;
+  };
+  auto linePage = [&](Qt::Key key) {
+    Click(w, 7, 0);
+    Element(w, Qt::Key_F8, key);
+  };
+  const std::string drawn = image();
+  linePage(Qt::Key_F7);
+  EXPECT_TRUE(UndoEnable(w->circuitModel));
+  Key(w, Qt::Key_F9);
+  EXPECT_EQ(drawn, image());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a load drawn in the cleared line",
+       [&] {
+         Click(w, 7, 1);
+         Element(w, Qt::Key_F4, Qt::Key_F2);
+         Type(w, "g00003");
+         Key(w, Qt::Key_Return);
+       }},
+      {"a range pasted",
+       [&] {
+         Click(w, 1, 0);
+         Element(w, Qt::Key_F8, Qt::Key_F2);
+         for (int i = 0; i < 3; ++i) Key(w, Qt::Key_Right);
+         Key(w, Qt::Key_F4);
+         Key(w, Qt::Key_Down);
+         Key(w, Qt::Key_F5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    linePage(Qt::Key_F8);  // the line deleted ...
+    EXPECT_TRUE(UndoEnable(w->circuitModel));
+    c.change();            // ... and the circuit changed since
+    const std::string changed = image();
+    linePage(Qt::Key_F9);
+    EXPECT_FALSE(UndoEnable(w->circuitModel));
+    EXPECT_EQ(changed, image());
+  }
+}
+
 // The line page's copy (F8 F10) puts the line into the blank line below with
 // its fixed block's arguments; a block whose arguments are not all given is
 // refused by the store with a message that names the block and the argument.
@@ -781,6 +926,55 @@ TEST_F(CircuitEditing, EveryPalettePageDrawsTheLineByKeysThatTheMouseDraws) {
   EXPECT_EQ(std::string::npos, Row(w, 1, 0, 118).find("mi0004"));
 }
 
+// The line under an operation of two inputs cleared (line page F7) takes the
+// operation's wire off that line's text row; its second input drawn again by
+// keys (a load, then the corner) joins the wire still coming down from the
+// operation, and the circuit stores. Both shapes: the calculation page's ADD
+// on the junction, the function page's ORW in its slot (a wire, then the
+// corner under it).
+TEST_F(CircuitEditing, ASecondInputDrawnAgainAfterItsLineWasClearedJoinsTheOperation) {
+  TCircuitForm* w = OpenWrite("SUB");
+  EditingAnswers answers;  // the operand lists are closed: the operand is typed
+  auto typed = [&](const char* operand) {
+    Type(w, operand);
+    Key(w, Qt::Key_Return);
+  };
+  auto secondInput = [&](bool wireFirst) {
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    typed("g00002");
+    if (wireFirst) Key(w, Qt::Key_F9);
+    Key(w, Qt::Key_F10);
+  };
+  struct Case {
+    const char* what;
+    Qt::Key page, key;  // the operation
+    bool wireFirst;     // its second input reaches it over a wire
+  };
+  const Case cases[] = {{"ADD", Qt::Key_F5, Qt::Key_F6, false}, {"ORW", Qt::Key_F6, Qt::Key_F2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int r = 0; r < 57; ++r) std::memset(w->imageRows[r], ' ', 118);
+    Click(w, 1, 0);
+    Element(w, Qt::Key_F4, Qt::Key_F2);
+    typed("g00001");
+    Element(w, c.page, c.key);
+    Element(w, Qt::Key_F4, Qt::Key_F3);
+    typed("g00003");
+    Click(w, 4, 0);
+    secondInput(c.wireFirst);
+    const std::string drawn = Row(w, 3, 0, 118);
+    // The second line cleared and drawn again.
+    Element(w, Qt::Key_F8, Qt::Key_F7);
+    ASSERT_EQ(std::string(118, ' '), Row(w, 4, 0, 118));
+    Click(w, 4, 0);
+    secondInput(c.wireFirst);
+    EXPECT_EQ(drawn, Row(w, 3, 0, 118));
+    const std::string memo = LeaveWriteMode(w);
+    EXPECT_TRUE(w->IsReadMode()) << memo << Boxes();
+    w->WriteModeMenuClick(w->WriteModeMenu);
+  }
+}
+
 // A name typed in capitals, Shift held for each letter as the user types it,
 // leaves the page the user is on: only Shift pressed and let go alone turns
 // the page over.
@@ -979,3 +1173,4 @@ TEST_F(CircuitEditing, ALineEndTextLongerThanACommentIsNamedNotCut) {
 }
 
 }  // namespace
+

@@ -273,7 +273,7 @@ int ConnectVertical(S_ANALYS& e, char** image, int row, int col, uint16_t code) 
   if (std::find(std::begin(kVertical), std::end(kVertical), code) != std::end(kVertical)) {
     int r = row - 1;
     while (r >= 0 && IsBlankCode(img.Cell(r, col))) --r;
-    const uint16_t above = r >= 0 ? img.Cell(r, col) : kBlank;
+    const uint16_t above = r >= 0 ? img.Cell(r, col) : static_cast<uint16_t>(kBlank);
     // Under a wire the span starts on the wire's own cell: a gap of one row
     // (a text row) is still drawn as a vertical span.
     if (r >= 0 && r < row - 1 && (WireGoesDown(above) || ConnectsDown(e, above)))

@@ -134,7 +134,8 @@ QRect InkFreeNamePlace(const QRect& mark, const QRect& found, const QRect& area,
                      : found.left() > mark.right() ? kRight
                                                    : kLeft;
   auto free = [&](const QRect& r) {
-    if (!area.contains(r) || Meets(r, marks) || Meets(r, names) || ink.Covers(r)) return false;
+    // A moved name keeps a space from the names beside it, so two never read as one.
+    if (!area.contains(r) || Meets(r, marks) || Meets(r.adjusted(-4, 0, 4, 0), names) || ink.Covers(r)) return false;
     const int near = RectGap(r, mark), facing = RectFacing(r, mark);
     return std::none_of(marks.begin(), marks.end(), [&](const QRect& o) {
       return std::find(own.begin(), own.end(), o) == own.end() && RectGap(r, o) <= near && RectFacing(r, o) >= facing;

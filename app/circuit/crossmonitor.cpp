@@ -59,13 +59,11 @@ void TCrossForm::ShowCommentList() {
   }
   // Pairs of (name, comment), five to a row: each register once, none with an
   // index qualifier.
-  int k = 0, previous = -1;
+  int k = 0;
   highestListed_ = 0;
   for (int i = 0; i < cross_->Count(); ++i) {
     if (cross_->ReferenceCountAt(i) == 0 || cross_->HasQualifier(i)) continue;
     const int number = cross_->NumberAt(i);
-    if (cross_->IsProjectSearch() && number == previous) continue;
-    previous = number;
     const int row = 1 + k / 5, col = (k % 5) * 2;
     SetCellText(col, row, cross_->OperandNameAt(i));
     SetCellText(col + 1, row, cross_->CommentTextAt(i));

@@ -148,6 +148,12 @@ void ProjectCycle::WriteProgramFiles(TMainForm* f, const std::string& name) {
     kdtq::test::WriteFile(Work(f) + name + e, name + e + std::string("\0\x01\xFF", 3));
 }
 
+void ProjectCycle::NewProjectClosed(TMainForm* f, const std::string& file) {
+  AnswerDialog(file);
+  NewProjectClick(f);
+  ProjectCloseClick(f);
+}
+
 std::string ProjectCycle::Work(TMainForm* f) const { return f->Config().WorkDir; }
 
 std::string ProjectCycle::UserIni(const char* key) const {

@@ -27,6 +27,9 @@ class ProjectCycle : public ::testing::Test {
   std::unique_ptr<TMainForm> Start(int instance = 1);
   // The next file dialogs answer these paths in order ("" = cancel).
   void AnswerDialog(const std::string& path) { dialogAnswers.push_back(path); }
+  // File > New project saved as `file` (the model window answered as set up
+  // before), then closed.
+  void NewProjectClosed(TMainForm* f, const std::string& file);
   // The tree as its file text, one "depth:text" line per node.
   std::string TreeShape(TMainForm* f);
   // Four bytes-distinct files of a program in the work folder.

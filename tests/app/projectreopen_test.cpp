@@ -93,9 +93,7 @@ TEST_F(ProjectCycle, ArchiveReopensWithModelPortAndAddressListsOfItsProjectFile)
 
   // Another project of the first kind leaves its own lists in the work folder.
   UseModelWindow("Standard", 0);
-  AnswerDialog(Dir() + "Pump.kdpn");
-  NewProjectClick(f.get());
-  ProjectCloseClick(f.get());
+  NewProjectClosed(f.get(), Dir() + "Pump.kdpn");
   ASSERT_NE(fromFile.regAdd, ReadFile(work + "RegAdd.INI"));
   boxes.Clear();
 
@@ -111,9 +109,7 @@ TEST_F(ProjectCycle, ArchiveReopensWithModelPortAndAddressListsOfItsProjectFile)
 TEST_F(ProjectCycle, ExitWithAnUnchangedArchiveAsksNothingAndWritesNothing) {
   auto f = Start();
   UseModelWindow("KdTqG", 2);
-  AnswerDialog(Dir() + "Fan.kdpn");
-  NewProjectClick(f.get());
-  ProjectCloseClick(f.get());
+  NewProjectClosed(f.get(), Dir() + "Fan.kdpn");
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
   const std::string zip = Dir() + "Fan.zip";
   AnswerDialog(zip);
@@ -170,9 +166,7 @@ TEST_F(ProjectCycle, AProjectOpenedAfterAnotherComesWithItsOwnBuiltFiles) {
   auto f = Start();
   UseModelWindow("KdTqG", 2);
   for (const char* name : {"Fan", "Pump"}) {
-    AnswerDialog(Dir() + name + ".kdpn");
-    NewProjectClick(f.get());
-    ProjectCloseClick(f.get());
+    NewProjectClosed(f.get(), Dir() + name + ".kdpn");
     const std::string n = name, folder = Dir() + n + "/";
     kdtq::IniFile entries(folder + kProjectEntriesFile);
     entries.WriteStrings(kProjectFileListSection, {{"CompileZipFile", n + ".zip"},
@@ -196,9 +190,7 @@ TEST_F(ProjectCycle, AProjectOpenedAfterAnotherComesWithItsOwnBuiltFiles) {
 TEST_F(ProjectCycle, ASaveThatSucceedsEndsTheExit) {
   auto f = Start();
   UseModelWindow("KdTqG", 2);
-  AnswerDialog(Dir() + "Fan.kdpn");
-  NewProjectClick(f.get());
-  ProjectCloseClick(f.get());
+  NewProjectClosed(f.get(), Dir() + "Fan.kdpn");
   ASSERT_TRUE(OpenProject(f.get(), Dir() + "Fan.kdpn"));
   kdtq::test::WriteFile(Work(f.get()) + "FAN_H.smb", "changed");
   ASSERT_EQ("FAN_H.smb", ProjectDifference(f.get()));

@@ -355,9 +355,7 @@ TEST_F(CircuitEditing, TypingIntoAnOperandRowReplacesTheOperand) {
 TEST_F(CircuitEditing, ALineDrawnRightToLeftIsWiredAndAnOpenJunctionIsNamed) {
   TCircuitForm* w = OpenWrite("SUB");
   main->UpdateActions();
-  QAction* dif = nullptr;
-  for (QAction* b : main->PaletteButtons)
-    if (b && b->objectName() == "DIF") dif = b;
+  QAction* dif = PaletteButton(main.get(), "DIF");
   ASSERT_NE(nullptr, dif);
   EditingAnswers answers;
   answers.blockOperands = {"MR0010", "MR0011"};
@@ -708,9 +706,7 @@ TEST_F(CircuitEditing, TheLineUndoNeverOverwritesWhatWasDrawnSince) {
 TEST_F(CircuitEditing, ALineCopiedByF10KeepsItsBlocksArgumentsAndAMissingArgumentIsNamed) {
   TCircuitForm* w = OpenWrite("SUB");
   main->UpdateActions();
-  QAction* dif = nullptr;
-  for (QAction* b : main->PaletteButtons)
-    if (b && b->objectName() == "DIF") dif = b;
+  QAction* dif = PaletteButton(main.get(), "DIF");
   ASSERT_NE(nullptr, dif);
   // LD g00002 - DIF(MR0010, MR0011) - ST g00001 on the third line.
   auto drawLine = [&](int row, std::vector<std::string> blockOperands) {

@@ -527,9 +527,7 @@ TEST_F(CircuitKeys, ProgramCallButtonsPlaceProgramCalls) {
   } cases[] = {{"SUBF", 18, circuit::kProgCall}, {"SUBL", 82, circuit::kProgCallEnd}, {"SBF", 18, circuit::kBlockCall}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    QAction* button = nullptr;
-    for (QAction* b : main->PaletteButtons)
-      if (b && b->objectName() == c.button) button = b;
+    QAction* button = PaletteButton(main.get(), c.button);
     ASSERT_NE(nullptr, button);
     std::memset(w->imageRows[9], ' ', 118);
     std::memset(w->imageRows[10], ' ', 118);

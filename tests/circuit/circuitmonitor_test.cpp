@@ -718,9 +718,7 @@ TEST_F(CircuitMonitor, FirstEntryShowsTheHeadersCaptionsAndTheBlocksGlyphs) {
   auto rowOf = [](int k) { return 3 * (k + 2) + 1; };
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(lines[k].block);
-    QAction* palette = nullptr;
-    for (QAction* b : main->PaletteButtons)
-      if (b && b->objectName() == lines[k].block) palette = b;
+    QAction* palette = PaletteButton(main.get(), lines[k].block);
     ASSERT_NE(nullptr, palette);
     EditingAnswers answers;
     answers.operands = {lines[k].load, lines[k].store};

@@ -1,5 +1,6 @@
 #include "tests/circuit/windowfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -118,6 +119,12 @@ void CircuitEditorTest::TearDown() {
   CircuitWindowTest::TearDown();
   glyphs.reset();
   ResetRangeState();
+}
+
+QAction* PaletteButton(TMainForm* main, const std::string& name) {
+  for (QAction* b : main->PaletteButtons)
+    if (b && b->objectName() == QString::fromStdString(name)) return b;
+  return nullptr;
 }
 
 std::string Row(TCircuitForm* w, int r, int c, int n) {

@@ -15,6 +15,7 @@
 
 #include "tests/support/testenv.h"
 
+class QAction;
 class QWidget;
 class SYMBOL;
 class TCircuitForm;
@@ -59,6 +60,9 @@ class CircuitEditorTest : public CircuitWindowTest {
 
 // The bytes of n cells of image row r from cell c.
 std::string Row(TCircuitForm* w, int r, int c, int n);
+
+// The main window's palette button of that name (a tool bar element), or null.
+QAction* PaletteButton(TMainForm* main, const std::string& name);
 
 // Every caption the watched windows take from now on, in order.
 class TitleLog : public QObject {
